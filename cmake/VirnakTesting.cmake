@@ -1,0 +1,27 @@
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+# virnak_add_gtest(NAME <exe> LABELS <label...> SOURCES <src...> [LIBS <target...>] [ENV <VAR=value...>]
+#                  [GUI] [TIMEOUT <s>])
+# Builds one GoogleTest program and registers each of its cases with CTest under the given labels.
+# The program's main creates a QCoreApplication, or a QApplication with GUI (offscreen platform).
+# Cases are discovered when ctest runs, so building never has to execute the tests.
+function(virnak_add_gtest)
+  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  virnak_warnings(${T_NAME})
+  if(T_GUI)
+    set(main virnak_test_main_gui)
+  else()
+    set(main virnak_test_main)
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set(env QT_QPA_PLATFORM=offscreen ${T_ENV})
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
