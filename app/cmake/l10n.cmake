@@ -1,0 +1,3 @@
+virnak_app_library(app_l10n
+  SOURCES l10n/localized_text.cpp
+  LIBS Qt6::Core)
