@@ -28,6 +28,7 @@ public:
 
 private:
     bool nextFrame(float frame[2]);
+    bool nextFrameSlow(float frame[2]);
     bool refill();
 
     std::unique_ptr<SoundReader> reader_;
@@ -42,6 +43,7 @@ private:
     float gainRight_ = 1;
     bool looping_;
     std::vector<float> block_;
+    std::vector<float> stage_;
     std::size_t blockFrames_ = 0;
     std::size_t blockIndex_ = 0;
     bool starved_ = false;
