@@ -1,0 +1,28 @@
+#include "features/game/audio/footstep_scheduler.h"
+
+namespace game_audio {
+
+namespace {
+
+double intervalFor(ActorState state) {
+    if (state == ActorState::run) return 0.30;
+    if (state == ActorState::walk) return 0.45;
+    return 0;
+}
+
+}  // namespace
+
+void FootstepScheduler::update(double dt) {
+    const double interval = intervalFor(state);
+    if (interval <= 0) {
+        elapsed = 0;
+        return;
+    }
+    elapsed += dt;
+    if (elapsed >= interval) {
+        elapsed = 0;
+        if (onStep) onStep(state);
+    }
+}
+
+}  // namespace game_audio
