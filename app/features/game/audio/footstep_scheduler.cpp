@@ -4,6 +4,9 @@ namespace game_audio {
 
 namespace {
 
+// Frame times summed in floating point fall a hair short of the interval they add up to.
+constexpr double kTolerance = 1e-9;
+
 double intervalFor(ActorState state) {
     if (state == ActorState::run) return 0.30;
     if (state == ActorState::walk) return 0.45;
@@ -19,7 +22,7 @@ void FootstepScheduler::update(double dt) {
         return;
     }
     elapsed += dt;
-    if (elapsed >= interval) {
+    if (elapsed >= interval - kTolerance) {
         elapsed = 0;
         if (onStep) onStep(state);
     }
