@@ -20,12 +20,17 @@ LoadedSound loadEffectNow(const QString& filePath) { return loadNow<audio::Sampl
 
 LoadedSound loadMusicNow(const QString& filePath) { return loadNow<audio::StreamedSound>(filePath); }
 
+// The future is held in a local: a temporary inside `co_return co_await` is destroyed twice by GCC 12.
 QCoro::Task<LoadedSound> ThreadedSoundLoader::loadEffect(QString filePath) {
-    co_return co_await QtConcurrent::run([filePath] { return loadEffectNow(filePath); });
+    QFuture<LoadedSound> future = QtConcurrent::run(&loadEffectNow, filePath);
+    LoadedSound loaded = co_await future;
+    co_return loaded;
 }
 
 QCoro::Task<LoadedSound> ThreadedSoundLoader::loadMusic(QString filePath) {
-    co_return co_await QtConcurrent::run([filePath] { return loadMusicNow(filePath); });
+    QFuture<LoadedSound> future = QtConcurrent::run(&loadMusicNow, filePath);
+    LoadedSound loaded = co_await future;
+    co_return loaded;
 }
 
 }  // namespace game_audio
