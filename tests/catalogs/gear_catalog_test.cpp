@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalog_ids.h"
 #include "features/game/hud/gear_slots.h"
 #include "features/game/hud/gear_stats.h"
 
@@ -13,11 +14,9 @@ using l10n::Lang;
 constexpr Lang kAllLangs[] = {Lang::En, Lang::Ko, Lang::Ja, Lang::Zh};
 
 TEST(GearCatalog, listsTheTwelveSetItemsInSetThenSlotOrder) {
-    QStringList ids;
-    for (const GearDef& def : gearCatalog()) ids << def.id;
-    EXPECT_EQ(
-        ids, (QStringList{"s1_weapon", "s1_armor", "s1_accessory", "s2_weapon", "s2_armor", "s2_accessory",
-                          "s3_weapon", "s3_armor", "s3_accessory", "s4_weapon", "s4_armor", "s4_accessory"}));
+    EXPECT_EQ(idsOf(gearCatalog()), (QStringList{"s1_weapon", "s1_armor", "s1_accessory", "s2_weapon",
+                                                 "s2_armor", "s2_accessory", "s3_weapon", "s3_armor",
+                                                 "s3_accessory", "s4_weapon", "s4_armor", "s4_accessory"}));
 }
 
 TEST(GearCatalog, setBonusesAreInTierOrderNotIdOrder) {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "catalog_ids.h"
 #include "features/game/hud/material_catalog.h"
 #include "features/game/hud/potion_catalog.h"
 
@@ -11,9 +12,8 @@ namespace {
 using l10n::Lang;
 
 TEST(PotionCatalog, iteratesInItsFixedOrder) {
-    QStringList ids;
-    for (const PotionDef& potion : kPotionCatalog) ids << QString::fromLatin1(potion.id);
-    EXPECT_EQ(ids, (QStringList{"potion_hp", "potion_run", "potion_atkspeed", "potion_crit"}));
+    EXPECT_EQ(idsOf(kPotionCatalog),
+              (QStringList{"potion_hp", "potion_run", "potion_atkspeed", "potion_crit"}));
 }
 
 TEST(PotionCatalog, rowsCarryTheirLookAndTiming) {
@@ -54,9 +54,7 @@ TEST(ItemCatalogs, unknownIdsHaveNoRow) {
 }
 
 TEST(MaterialCatalog, iteratesInItsFixedOrder) {
-    QStringList ids;
-    for (const MaterialItemDef& item : kMaterialCatalog) ids << QString::fromLatin1(item.id);
-    EXPECT_EQ(ids,
+    EXPECT_EQ(idsOf(kMaterialCatalog),
               (QStringList{"material_broken_battery", "material_scrap_part", "material_damaged_circuit_board",
                            "material_data_fragment", "material_hbm4_stack", "material_2nm_processor_die",
                            "material_ai_gpu_module", "material_npu_chip", "material_silicon_photonics",

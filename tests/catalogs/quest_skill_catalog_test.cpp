@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <set>
 
+#include "catalog_ids.h"
 #include "features/game/hud/quest_catalog.h"
 #include "features/game/hud/skill_catalog.h"
 
@@ -34,9 +35,7 @@ TEST(QuestCatalog, unknownIdsAreTheirOwnTitleWithoutDescription) {
 }
 
 TEST(SkillCatalog, sixteenSkillsInTableOrder) {
-    QStringList ids;
-    for (const SkillDef& skill : kSkillCatalog) ids << QString::fromLatin1(skill.id);
-    EXPECT_EQ(ids,
+    EXPECT_EQ(idsOf(kSkillCatalog),
               (QStringList{"skill_scatter_burst", "skill_flame_vortex", "skill_overcurrent_field",
                            "skill_energy_shield", "skill_signal_jammer", "skill_data_glitch",
                            "skill_plasma_shot", "skill_homing_missile", "skill_orbital_strike",
