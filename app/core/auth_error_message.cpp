@@ -55,7 +55,7 @@ const StatusRule kStatusRules[] = {
 };
 
 const char* const kNetworkSubstrings[] = {
-    "SocketException", "Connection refused",     "Connection reset", "Connection closed",
+    "SocketException",    "Connection refused",     "Connection reset", "Connection closed",
     "Failed host lookup", "Network is unreachable", "TimeoutException", "ClientException",
 };
 

@@ -25,7 +25,8 @@ struct AuthError {
 /// The short user-facing text for `error` in the language of `texts`. With `diagnostics`, the
 /// generic fallback carries the diagnostics line on a second line; configuration and internal
 /// failures always carry it.
-QString authErrorMessage(const AuthError& error, const l10n::AppLocalizations& texts, bool diagnostics = false);
+QString authErrorMessage(const AuthError& error, const l10n::AppLocalizations& texts,
+                         bool diagnostics = false);
 
 /// One line for logs and support: type · code (or grpc=N) · message (at most 160 characters).
 QString authErrorDiagnostics(const AuthError& error);

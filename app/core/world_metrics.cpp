@@ -30,7 +30,9 @@ std::int64_t capXp(std::optional<Wide> value) {
 }
 
 // L * (L - 1) / 2 for L >= 1.
-Wide triangle(Wide level) { return level * (level - 1) / 2; }
+Wide triangle(Wide level) {
+    return level * (level - 1) / 2;
+}
 
 }  // namespace
 
@@ -47,7 +49,8 @@ WorldMetrics& WorldMetrics::instance() {
 
 int WorldMetrics::effectiveAttackCooldownTicks(int bonusPct, int lvupDeci, bool potionActive,
                                                bool partyHasteActive) const {
-    std::int64_t speed = (std::int64_t{baseAttackSpeedPct} + bonusPct + (potionActive ? aspdPotionBonusPct : 0)) * 10;
+    std::int64_t speed =
+        (std::int64_t{baseAttackSpeedPct} + bonusPct + (potionActive ? aspdPotionBonusPct : 0)) * 10;
     if (partyHasteActive) speed += 200;
     const int levelUp = std::min(lvupDeci, 500);
     if (levelUp > 0) speed += levelUp;
@@ -95,9 +98,15 @@ int XpCurve::xpProgressPct(std::int64_t xp, int level) const {
     return static_cast<int>(std::clamp<Wide>(pct, 0, 100));
 }
 
-std::int64_t minXpForLv(std::int64_t level) { return XpCurve::instance().minXpForLv(level); }
-int lvFromXp(std::int64_t xp) { return XpCurve::instance().lvFromXp(xp); }
-int xpProgressPct(std::int64_t xp, int level) { return XpCurve::instance().xpProgressPct(xp, level); }
+std::int64_t minXpForLv(std::int64_t level) {
+    return XpCurve::instance().minXpForLv(level);
+}
+int lvFromXp(std::int64_t xp) {
+    return XpCurve::instance().lvFromXp(xp);
+}
+int xpProgressPct(std::int64_t xp, int level) {
+    return XpCurve::instance().xpProgressPct(xp, level);
+}
 
 StatChoiceValues& StatChoiceValues::instance() {
     static StatChoiceValues values;
@@ -108,11 +117,14 @@ QString StatChoiceValues::labelFor(const QString& statKey) const {
     const QString plus = QStringLiteral("+");
     if (statKey == QLatin1String("atk")) return plus + deciPctLabel(atkDeciPctPerPoint) + QStringLiteral("%");
     if (statKey == QLatin1String("hp")) return plus + deciPctLabel(hpDeciPctPerPoint) + QStringLiteral("%");
-    if (statKey == QLatin1String("eva")) return plus + deciPctLabel(evaDeciPctPerPoint) + QStringLiteral("%p");
+    if (statKey == QLatin1String("eva"))
+        return plus + deciPctLabel(evaDeciPctPerPoint) + QStringLiteral("%p");
     if (statKey == QLatin1String("def")) return plus + QString::number(defPerPoint);
     if (statKey == QLatin1String("aspd")) return plus + deciPctLabel(aspdDeciPerPoint);
-    if (statKey == QLatin1String("crit")) return plus + deciPctLabel(critDeciPctPerPoint) + QStringLiteral("%p");
-    if (statKey == QLatin1String("mspd")) return plus + deciPctLabel(mspdDeciPctPerPoint) + QStringLiteral("%");
+    if (statKey == QLatin1String("crit"))
+        return plus + deciPctLabel(critDeciPctPerPoint) + QStringLiteral("%p");
+    if (statKey == QLatin1String("mspd"))
+        return plus + deciPctLabel(mspdDeciPctPerPoint) + QStringLiteral("%");
     if (statKey == QLatin1String("mp")) return plus + mpAbsLabel(mpDeciPerPoint);
     return {};
 }
@@ -136,9 +148,13 @@ void setServerLvUpStatChoice(const ServerStatChoice& server) {
     setServerLvUpStatChoice(StatChoiceValues::instance(), server);
 }
 
-QString deciPctLabel(int tenths) { return QString::number(tenths / 10.0, 'f', 1); }
+QString deciPctLabel(int tenths) {
+    return QString::number(tenths / 10.0, 'f', 1);
+}
 
-QString mpAbsLabel(int tenths) { return QString::number(tenths / 10); }
+QString mpAbsLabel(int tenths) {
+    return QString::number(tenths / 10);
+}
 
 SheetHeightConstraints sheetMaxHeightConstraints(double screenHeight, double factor) {
     return {0, screenHeight * factor};

@@ -10,13 +10,15 @@ namespace core {
 /// Metrics of one map: its square walkable grid and its dungeon level gate.
 struct MapMetrics {
     QString mapId;
-    int gridCells = 0;     // cells per side of the walkable grid
-    int cellCm = 0;        // cell size in centimetres
-    int halfExtentCm = 0;  // half of the world's side: gridCells * cellCm / 2
+    int gridCells = 0;         // cells per side of the walkable grid
+    int cellCm = 0;            // cell size in centimetres
+    int halfExtentCm = 0;      // half of the world's side: gridCells * cellCm / 2
     int readOnlyMaxLevel = 0;  // characters of level 1..this value only watch; below 1: no gate
 
     /// True when a character of `level` may enter but only watches.
-    bool isReadOnlyFor(int level) const { return readOnlyMaxLevel >= 1 && level >= 1 && level <= readOnlyMaxLevel; }
+    bool isReadOnlyFor(int level) const {
+        return readOnlyMaxLevel >= 1 && level >= 1 && level <= readOnlyMaxLevel;
+    }
     bool operator==(const MapMetrics&) const = default;
 };
 
@@ -106,8 +108,8 @@ struct StatChoiceValues {
 
 /// The server's stat-choice values; an absent value, or one of 0 or less, keeps the stored one.
 struct ServerStatChoice {
-    std::optional<int> atkDeciPctPerPoint, hpDeciPctPerPoint, evaDeciPctPerPoint, defPerPoint, aspdDeciPerPoint,
-        critDeciPctPerPoint, mspdDeciPctPerPoint, mpDeciPerPoint, maxPointsPerStat;
+    std::optional<int> atkDeciPctPerPoint, hpDeciPctPerPoint, evaDeciPctPerPoint, defPerPoint,
+        aspdDeciPerPoint, critDeciPctPerPoint, mspdDeciPctPerPoint, mpDeciPerPoint, maxPointsPerStat;
 };
 void setServerLvUpStatChoice(StatChoiceValues& values, const ServerStatChoice& server);
 /// The same on the process's values.

@@ -32,10 +32,11 @@ constexpr LocalizedText kCheckInput{.en = "Please check your email and password.
                                     .ko = "이메일과 비밀번호를 다시 확인해 주세요.",
                                     .ja = "メールアドレスとパスワードをご確認ください。",
                                     .zh = "请检查邮箱和密码。"};
-constexpr LocalizedText kNoConnection{.en = "Can't reach the server. Check your connection and try again.",
-                                      .ko = "서버에 연결할 수 없습니다. 인터넷 연결을 확인한 뒤 다시 시도해 주세요.",
-                                      .ja = "サーバーに接続できません。通信環境を確認して、もう一度お試しください。",
-                                      .zh = "无法连接服务器，请检查网络后重试。"};
+constexpr LocalizedText kNoConnection{
+    .en = "Can't reach the server. Check your connection and try again.",
+    .ko = "서버에 연결할 수 없습니다. 인터넷 연결을 확인한 뒤 다시 시도해 주세요.",
+    .ja = "サーバーに接続できません。通信環境を確認して、もう一度お試しください。",
+    .zh = "无法连接服务器，请检查网络后重试。"};
 constexpr LocalizedText kGeneric{.en = "Something went wrong. Please try again shortly.",
                                  .ko = "문제가 발생했습니다. 잠시 후 다시 시도해 주세요.",
                                  .ja = "問題が発生しました。しばらくしてからもう一度お試しください。",
@@ -43,23 +44,47 @@ constexpr LocalizedText kGeneric{.en = "Something went wrong. Please try again s
 
 }  // namespace
 
-QString AppLocalizations::appTitle() const { return kAppTitle.in(lang_); }
-QString AppLocalizations::exitTitle() const { return kExitTitle.in(lang_); }
-QString AppLocalizations::exitMessageZoneLive() const { return kExitMessageZoneLive.in(lang_); }
-QString AppLocalizations::exitMessage() const { return kExitMessage.in(lang_); }
-QString AppLocalizations::cancel() const { return kCancel.in(lang_); }
-QString AppLocalizations::authErrorNotRegistered() const { return kNotRegistered.in(lang_); }
-QString AppLocalizations::authErrorWrongPassword() const { return kWrongPassword.in(lang_); }
-QString AppLocalizations::authErrorInUse() const { return kInUse.in(lang_); }
-QString AppLocalizations::authErrorCheckInput() const { return kCheckInput.in(lang_); }
-QString AppLocalizations::authErrorNoConnection() const { return kNoConnection.in(lang_); }
-QString AppLocalizations::authErrorGeneric() const { return kGeneric.in(lang_); }
+QString AppLocalizations::appTitle() const {
+    return kAppTitle.in(lang_);
+}
+QString AppLocalizations::exitTitle() const {
+    return kExitTitle.in(lang_);
+}
+QString AppLocalizations::exitMessageZoneLive() const {
+    return kExitMessageZoneLive.in(lang_);
+}
+QString AppLocalizations::exitMessage() const {
+    return kExitMessage.in(lang_);
+}
+QString AppLocalizations::cancel() const {
+    return kCancel.in(lang_);
+}
+QString AppLocalizations::authErrorNotRegistered() const {
+    return kNotRegistered.in(lang_);
+}
+QString AppLocalizations::authErrorWrongPassword() const {
+    return kWrongPassword.in(lang_);
+}
+QString AppLocalizations::authErrorInUse() const {
+    return kInUse.in(lang_);
+}
+QString AppLocalizations::authErrorCheckInput() const {
+    return kCheckInput.in(lang_);
+}
+QString AppLocalizations::authErrorNoConnection() const {
+    return kNoConnection.in(lang_);
+}
+QString AppLocalizations::authErrorGeneric() const {
+    return kGeneric.in(lang_);
+}
 
 QStringList supportedLanguageCodes() {
     return {QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("ko"), QStringLiteral("zh")};
 }
 
-bool isSupportedLocale(const Locale& locale) { return supportedLanguageCodes().contains(locale.languageCode); }
+bool isSupportedLocale(const Locale& locale) {
+    return supportedLanguageCodes().contains(locale.languageCode);
+}
 
 AppLocalizationsLookup lookupAppLocalizations(const Locale& locale) {
     const QString& code = locale.languageCode;
@@ -67,8 +92,8 @@ AppLocalizationsLookup lookupAppLocalizations(const Locale& locale) {
     if (code == QLatin1String("ja")) return {std::make_unique<AppLocalizationsJa>(), {}};
     if (code == QLatin1String("ko")) return {std::make_unique<AppLocalizationsKo>(), {}};
     if (code == QLatin1String("zh")) return {std::make_unique<AppLocalizationsZh>(), {}};
-    return {nullptr, QStringLiteral("no message set for the unsupported locale \"%1\"")
-                         .arg(locale.toString())};
+    return {nullptr,
+            QStringLiteral("no message set for the unsupported locale \"%1\"").arg(locale.toString())};
 }
 
 }  // namespace l10n

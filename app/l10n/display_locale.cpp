@@ -35,7 +35,9 @@ bool isDisplayLanguage(const QString& code) {
 }  // namespace
 
 Locale::Locale(QString language, QString script, QString country)
-    : languageCode(canonicalLanguageCode(language)), scriptCode(std::move(script)), countryCode(std::move(country)) {}
+    : languageCode(canonicalLanguageCode(language)),
+      scriptCode(std::move(script)),
+      countryCode(std::move(country)) {}
 
 QString canonicalLanguageCode(QStringView code) {
     const QString lower = code.toString().toLower();
@@ -61,7 +63,8 @@ Locale Locale::fromTag(QStringView tag) {
 }
 
 Locale Locale::fromQLocale(const QLocale& locale) {
-    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage) return Locale(QString());
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return Locale(QString());
     return Locale(QLocale::languageToCode(locale.language()), QLocale::scriptToCode(locale.script()),
                   QLocale::territoryToCode(locale.territory()));
 }
@@ -74,7 +77,8 @@ QString Locale::toString() const {
 }
 
 Locale resolveDisplayLocale(const std::optional<Locale>& deviceLocale) {
-    if (deviceLocale && isDisplayLanguage(deviceLocale->languageCode)) return Locale(deviceLocale->languageCode);
+    if (deviceLocale && isDisplayLanguage(deviceLocale->languageCode))
+        return Locale(deviceLocale->languageCode);
     return Locale(QStringLiteral("en"));
 }
 

@@ -42,7 +42,8 @@ private:
 ConnectivityController::ConnectivityController(NetworkStateService& network, desktop::HostResolver& resolver,
                                                base::Scheduler& scheduler, QString probeHost)
     : network_(network), resolver_(resolver), scheduler_(scheduler), probeHost_(std::move(probeHost)) {
-    networkEvents_ = network_.onConnectivityChanged().listen([this](const desktop::ConnectionKinds&) { refresh(); });
+    networkEvents_ =
+        network_.onConnectivityChanged().listen([this](const desktop::ConnectionKinds&) { refresh(); });
     refresh();
 }
 
@@ -75,8 +76,9 @@ QCoro::Task<bool> ConnectivityController::probeOnline() {
     const base::LifetimeGuard guard = lifetime_.guard();
     const std::optional<desktop::ConnectionKinds> kinds = co_await network_.checkConnectivity();
     if (!guard || !kinds) co_return false;  // a platform that cannot tell counts as offline
-    const bool noConnection = std::all_of(kinds->begin(), kinds->end(),
-                                          [](desktop::ConnectionKind k) { return k == desktop::ConnectionKind::None; });
+    const bool noConnection = std::all_of(kinds->begin(), kinds->end(), [](desktop::ConnectionKind k) {
+        return k == desktop::ConnectionKind::None;
+    });
     if (noConnection) co_return false;
     co_return co_await reachable();
 }

@@ -24,8 +24,8 @@ public:
     static constexpr std::int64_t kProbeTimeoutMs = 4000;
     static constexpr std::int64_t kRecheckMs = 5000;
 
-    ConnectivityController(NetworkStateService& network, desktop::HostResolver& resolver, base::Scheduler& scheduler,
-                           QString probeHost);
+    ConnectivityController(NetworkStateService& network, desktop::HostResolver& resolver,
+                           base::Scheduler& scheduler, QString probeHost);
     ~ConnectivityController();
     ConnectivityController(const ConnectivityController&) = delete;
     ConnectivityController& operator=(const ConnectivityController&) = delete;

@@ -30,8 +30,8 @@ struct Field {
 };
 
 bool isHostName(const QString& host) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*$"));
     return !QHostAddress(host).isNull() || pattern.match(host).hasMatch();
 }
 
@@ -101,7 +101,8 @@ std::optional<Raw> fileValue(const Json* object, const char* key) {
     const Json* member = base::json::member(*object, key);
     if (member == nullptr || member->is_null()) return Raw{};
     if (const auto text = base::json::asString(*member)) return Raw{QString::fromStdString(*text)};
-    if (const auto flag = base::json::asBool(*member)) return Raw{*flag ? QStringLiteral("true") : QStringLiteral("false")};
+    if (const auto flag = base::json::asBool(*member))
+        return Raw{*flag ? QStringLiteral("true") : QStringLiteral("false")};
     return std::nullopt;
 }
 
@@ -111,7 +112,8 @@ DeploymentLoad parseDeploymentSettings(const QByteArray& json, const QProcessEnv
     DeploymentLoad load;
     const std::optional<Json> parsed = base::json::parse(json);
     const Json* object = parsed && parsed->is_object() ? &*parsed : nullptr;
-    if (object == nullptr && !json.trimmed().isEmpty()) load.problems.append(QStringLiteral("deployment.json is not a JSON object"));
+    if (object == nullptr && !json.trimmed().isEmpty())
+        load.problems.append(QStringLiteral("deployment.json is not a JSON object"));
 
     for (const Field& field : kFields) {
         const QString envVar = QString::fromLatin1(field.envVar);
@@ -129,7 +131,8 @@ DeploymentLoad parseDeploymentSettings(const QByteArray& json, const QProcessEnv
             continue;
         }
         if (!raw || raw->isEmpty()) {
-            load.problems.append(QStringLiteral("%1 is missing (set it in deployment.json or %2)").arg(key, envVar));
+            load.problems.append(
+                QStringLiteral("%1 is missing (set it in deployment.json or %2)").arg(key, envVar));
             continue;
         }
         if (const QString problem = field.apply(*raw, load.settings); !problem.isEmpty())
@@ -153,7 +156,8 @@ DeploymentLoad loadDeploymentSettings(const QString& dataDir, const QProcessEnvi
     if (load.ok()) {
         const DeploymentSettings& s = load.settings;
         base::logLine(kTag, QStringLiteral("game server %1 (TLS %2), identity %3, web host %4")
-                                .arg(s.gameServerHost, s.transportSecurity ? QStringLiteral("on") : QStringLiteral("off"),
+                                .arg(s.gameServerHost,
+                                     s.transportSecurity ? QStringLiteral("on") : QStringLiteral("off"),
                                      s.identityEndpoint.host(), s.webHost()));
     }
     return load;

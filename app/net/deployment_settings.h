@@ -12,14 +12,14 @@ namespace core {
 /// each overridable by an environment variable (listed in deployment_settings.cpp).
 /// `serverKey` and `identityApiKey` are secrets: never log or show them.
 struct DeploymentSettings {
-    QString gameServerHost;          // "gameServerHost", VIRNAK_GAME_SERVER_HOST
-    QString serverKey;               // "serverKey", VIRNAK_SERVER_KEY: 32 lowercase hex digits
-    bool transportSecurity = true;   // "transportSecurity", VIRNAK_TRANSPORT_SECURITY: TLS to the game server
-    QUrl identityEndpoint;           // "identityEndpoint", VIRNAK_IDENTITY_ENDPOINT
-    QString identityApiKey;          // "identityApiKey", VIRNAK_IDENTITY_API_KEY
-    QString identityProjectId;       // "identityProjectId", VIRNAK_IDENTITY_PROJECT_ID
-    QUrl webBaseUrl;                 // "webBaseUrl", VIRNAK_WEB_BASE_URL: downloads and the reachability probe
-    QUrl accountDeletionEndpoint;    // "accountDeletionEndpoint", VIRNAK_ACCOUNT_DELETION_ENDPOINT
+    QString gameServerHost;         // "gameServerHost", VIRNAK_GAME_SERVER_HOST
+    QString serverKey;              // "serverKey", VIRNAK_SERVER_KEY: 32 lowercase hex digits
+    bool transportSecurity = true;  // "transportSecurity", VIRNAK_TRANSPORT_SECURITY: TLS to the game server
+    QUrl identityEndpoint;          // "identityEndpoint", VIRNAK_IDENTITY_ENDPOINT
+    QString identityApiKey;         // "identityApiKey", VIRNAK_IDENTITY_API_KEY
+    QString identityProjectId;      // "identityProjectId", VIRNAK_IDENTITY_PROJECT_ID
+    QUrl webBaseUrl;                // "webBaseUrl", VIRNAK_WEB_BASE_URL: downloads and the reachability probe
+    QUrl accountDeletionEndpoint;   // "accountDeletionEndpoint", VIRNAK_ACCOUNT_DELETION_ENDPOINT
 
     /// The game's web host, probed by the connectivity check.
     QString webHost() const { return webBaseUrl.host(); }
@@ -39,7 +39,7 @@ DeploymentLoad parseDeploymentSettings(const QByteArray& json, const QProcessEnv
 
 /// Reads `<dataDir>/deployment.json` with the process environment's overrides and logs the
 /// result: one "[deployment]" line per problem, or one line naming what is used (no secrets).
-DeploymentLoad loadDeploymentSettings(const QString& dataDir,
-                                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+DeploymentLoad loadDeploymentSettings(const QString& dataDir, const QProcessEnvironment& environment =
+                                                                  QProcessEnvironment::systemEnvironment());
 
 }  // namespace core

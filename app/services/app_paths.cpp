@@ -27,7 +27,9 @@ QString appSupportDir(const QProcessEnvironment& environment) {
                            kAppFolder);
 }
 
-QString diagnosticsLogPath(const QProcessEnvironment&) { return QStringLiteral("C:/temp/virnak_diag.log"); }
+QString diagnosticsLogPath(const QProcessEnvironment&) {
+    return QStringLiteral("C:/temp/virnak_diag.log");
+}
 
 #else
 

@@ -12,7 +12,8 @@ CrashlyticsService& CrashlyticsService::instance() {
     return service;
 }
 
-CrashlyticsService::CrashlyticsService(std::function<QString()> supportDir) : supportDir_(std::move(supportDir)) {}
+CrashlyticsService::CrashlyticsService(std::function<QString()> supportDir)
+    : supportDir_(std::move(supportDir)) {}
 
 QString CrashlyticsService::markerPath() {
     if (!markerPath_) markerPath_ = supportDir_() + QStringLiteral("/virnak_session_heartbeat.json");

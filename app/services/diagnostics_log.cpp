@@ -6,10 +6,11 @@
 #include <utility>
 
 #ifndef _WIN32
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 #include "services/app_paths.h"
@@ -72,7 +73,8 @@ void appendLine(const QString& path, const QByteArray& line) {
 
 }  // namespace
 
-DiagnosticsLog::DiagnosticsLog(QString path, const base::Clock& clock) : path_(std::move(path)), clock_(clock) {}
+DiagnosticsLog::DiagnosticsLog(QString path, const base::Clock& clock)
+    : path_(std::move(path)), clock_(clock) {}
 
 DiagnosticsLog& DiagnosticsLog::instance() {
     static const base::SystemClock clock;
@@ -89,6 +91,8 @@ void DiagnosticsLog::append(const QString& message) const {
     appendLine(path_, formatLine(clock_.now().toLocalTime(), message).toUtf8());
 }
 
-void diagLog(const QString& message) { DiagnosticsLog::instance().append(message); }
+void diagLog(const QString& message) {
+    DiagnosticsLog::instance().append(message);
+}
 
 }  // namespace core

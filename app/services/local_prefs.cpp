@@ -26,14 +26,17 @@ LocalPrefs::LocalPrefs(Opener opener) : opener_(std::move(opener)) {}
 QCoro::Task<> LocalPrefs::init() {
     const PreferencesOpen opened = co_await opener_();
     if (opened.store == nullptr) {
-        base::logLine(QStringLiteral("prefs"), QStringLiteral("LocalPrefs init 실패(기본값으로 동작): ") + opened.error);
+        base::logLine(QStringLiteral("prefs"),
+                      QStringLiteral("LocalPrefs init 실패(기본값으로 동작): ") + opened.error);
         co_return;
     }
     store_ = opened.store;
     lastPlayed_ = co_await store_->read(kLastPlayedKey);
 }
 
-std::optional<QString> LocalPrefs::lastPlayedCharacterId() const { return lastPlayed_; }
+std::optional<QString> LocalPrefs::lastPlayedCharacterId() const {
+    return lastPlayed_;
+}
 
 void LocalPrefs::setLastPlayedCharacterId(const QString& id) {
     if (store_ == nullptr) return;

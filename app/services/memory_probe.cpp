@@ -28,11 +28,15 @@ std::int64_t currentRssBytes() {
 
 QString memoryReportFor(std::int64_t rssBytes) {
     constexpr std::int64_t kMiB = 1048576;
-    const QString rss = rssBytes < 0 ? QStringLiteral("n/a")
-                                     : QString::number(rssBytes / kMiB + (rssBytes % kMiB >= kMiB / 2 ? 1 : 0)) + QStringLiteral("MB");
+    const QString rss =
+        rssBytes < 0
+            ? QStringLiteral("n/a")
+            : QString::number(rssBytes / kMiB + (rssBytes % kMiB >= kMiB / 2 ? 1 : 0)) + QStringLiteral("MB");
     return QStringLiteral("rss=") + rss + QStringLiteral(" avail=n/a");
 }
 
-QString memoryReport() { return memoryReportFor(currentRssBytes()); }
+QString memoryReport() {
+    return memoryReportFor(currentRssBytes());
+}
 
 }  // namespace core

@@ -15,11 +15,13 @@ std::unique_ptr<PreferencesStore> PreferencesStore::open(const QString& path, QS
         if (error != nullptr) *error = reason;
         return std::unique_ptr<PreferencesStore>();
     };
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return fail(QStringLiteral("cannot create the folder of %1").arg(path));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return fail(QStringLiteral("cannot create the folder of %1").arg(path));
     std::unique_ptr<PreferencesStore> store(new PreferencesStore(path));
     QFile file(path);
     if (!file.exists()) return store;
-    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     const auto parsed = base::json::parse(file.readAll());
     if (!parsed || !parsed->is_object()) return store;
     for (const auto& [key, value] : parsed->items())
@@ -30,7 +32,8 @@ std::unique_ptr<PreferencesStore> PreferencesStore::open(const QString& path, QS
 
 bool PreferencesStore::save(const QHash<QString, QString>& values) const {
     base::json::Json object = base::json::Json::object();
-    for (auto it = values.cbegin(); it != values.cend(); ++it) object[it.key().toStdString()] = it.value().toStdString();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        object[it.key().toStdString()] = it.value().toStdString();
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.write(base::json::dumpBytes(object));
@@ -67,7 +70,8 @@ QCoro::Task<PreferencesOpen> openPreferences() {
     };
     static const Opened opened = [] {
         Opened result;
-        result.store = PreferencesStore::open(appSupportDir() + QStringLiteral("/preferences.json"), &result.error);
+        result.store =
+            PreferencesStore::open(appSupportDir() + QStringLiteral("/preferences.json"), &result.error);
         return result;
     }();
     co_return PreferencesOpen{opened.store.get(), opened.error};

@@ -11,9 +11,14 @@ HostLookupResult resultOf(const QHostInfo& info) {
     HostLookupResult result;
     result.addresses = info.addresses();
     switch (info.error()) {
-        case QHostInfo::NoError: break;
-        case QHostInfo::HostNotFound: result.error = HostLookupResult::Error::HostNotFound; break;
-        case QHostInfo::UnknownError: result.error = HostLookupResult::Error::Other; break;
+        case QHostInfo::NoError:
+            break;
+        case QHostInfo::HostNotFound:
+            result.error = HostLookupResult::Error::HostNotFound;
+            break;
+        case QHostInfo::UnknownError:
+            result.error = HostLookupResult::Error::Other;
+            break;
     }
     if (result.error != HostLookupResult::Error::None) result.errorText = info.errorString();
     return result;
@@ -41,6 +46,8 @@ HostResolver::LookupId SystemHostResolver::lookup(const QString& host, Done done
     return id;
 }
 
-void SystemHostResolver::cancel(LookupId id) { state_->pending.remove(id); }
+void SystemHostResolver::cancel(LookupId id) {
+    state_->pending.remove(id);
+}
 
 }  // namespace desktop

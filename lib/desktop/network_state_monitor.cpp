@@ -23,21 +23,30 @@ constexpr std::array<std::pair<ConnectionKind, const char*>, 7> kNames{{
 
 std::optional<ConnectionKind> kindOfMedium(Medium medium) {
     switch (medium) {
-        case Medium::Ethernet: return ConnectionKind::Ethernet;
-        case Medium::WiFi: return ConnectionKind::Wifi;
-        case Medium::Cellular: return ConnectionKind::Mobile;
-        case Medium::Bluetooth: return ConnectionKind::Bluetooth;
-        case Medium::Unknown: break;
+        case Medium::Ethernet:
+            return ConnectionKind::Ethernet;
+        case Medium::WiFi:
+            return ConnectionKind::Wifi;
+        case Medium::Cellular:
+            return ConnectionKind::Mobile;
+        case Medium::Bluetooth:
+            return ConnectionKind::Bluetooth;
+        case Medium::Unknown:
+            break;
     }
     return std::nullopt;
 }
 
 ConnectionKind kindOfInterface(QNetworkInterface::InterfaceType type) {
     switch (type) {
-        case QNetworkInterface::Ethernet: return ConnectionKind::Ethernet;
-        case QNetworkInterface::Wifi: return ConnectionKind::Wifi;
-        case QNetworkInterface::Ppp: return ConnectionKind::Vpn;
-        default: return ConnectionKind::Other;
+        case QNetworkInterface::Ethernet:
+            return ConnectionKind::Ethernet;
+        case QNetworkInterface::Wifi:
+            return ConnectionKind::Wifi;
+        case QNetworkInterface::Ppp:
+            return ConnectionKind::Vpn;
+        default:
+            return ConnectionKind::Other;
     }
 }
 
@@ -83,11 +92,12 @@ ConnectionKinds kindsFromInterfaces(const QList<QNetworkInterface>& interfaces) 
     return kinds;
 }
 
-NetworkStateMonitor::NetworkStateMonitor()
-    : information_(loadInformation()) {
+NetworkStateMonitor::NetworkStateMonitor() : information_(loadInformation()) {
     if (information_ == nullptr) return;
-    QObject::connect(information_, &QNetworkInformation::reachabilityChanged, &context_, [this] { publish(); });
-    QObject::connect(information_, &QNetworkInformation::transportMediumChanged, &context_, [this] { publish(); });
+    QObject::connect(information_, &QNetworkInformation::reachabilityChanged, &context_,
+                     [this] { publish(); });
+    QObject::connect(information_, &QNetworkInformation::transportMediumChanged, &context_,
+                     [this] { publish(); });
 }
 
 NetworkStateMonitor::~NetworkStateMonitor() = default;

@@ -7,10 +7,14 @@ namespace desktop {
 
 QString urlOpenErrorCode(UrlOpenError error) {
     switch (error) {
-        case UrlOpenError::InvalidUrl: return QStringLiteral("invalid-url");
-        case UrlOpenError::UnsupportedScheme: return QStringLiteral("unsupported-scheme");
-        case UrlOpenError::LaunchFailed: return QStringLiteral("launch-failed");
-        case UrlOpenError::None: break;
+        case UrlOpenError::InvalidUrl:
+            return QStringLiteral("invalid-url");
+        case UrlOpenError::UnsupportedScheme:
+            return QStringLiteral("unsupported-scheme");
+        case UrlOpenError::LaunchFailed:
+            return QStringLiteral("launch-failed");
+        case UrlOpenError::None:
+            break;
     }
     return {};
 }
@@ -33,7 +37,8 @@ UrlOpenResult UrlOpener::open(const QString& text) const {
     const QUrl url(text, QUrl::StrictMode);
     UrlOpenResult result = check(url);
     if (!result.opened()) return result;
-    if (!launcher_(url)) return {UrlOpenError::LaunchFailed, QStringLiteral("the desktop could not open the URL")};
+    if (!launcher_(url))
+        return {UrlOpenError::LaunchFailed, QStringLiteral("the desktop could not open the URL")};
     return result;
 }
 

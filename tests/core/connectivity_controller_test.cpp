@@ -1,3 +1,5 @@
+#include "net/connectivity_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -6,7 +8,6 @@
 #include "base/event_loop.h"
 #include "base/manual_clock.h"
 #include "base/stream.h"
-#include "net/connectivity_controller.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ protected:
     std::vector<bool> published;
 
     std::unique_ptr<core::ConnectivityController> start() {
-        auto controller = std::make_unique<core::ConnectivityController>(network, resolver, clock, "web.example.com");
+        auto controller =
+            std::make_unique<core::ConnectivityController>(network, resolver, clock, "web.example.com");
         subscription_ = controller->listen([this](bool online) { published.push_back(online); });
         return controller;
     }
@@ -216,7 +218,7 @@ TEST_F(ConnectivityControllerTest, disposalDuringAProbeDropsItsResult) {
     auto controller = start();
     ASSERT_EQ(resolver.running(), 1u);
     controller.reset();
-    EXPECT_EQ(resolver.running(), 0u);  // the lookup was cancelled
+    EXPECT_EQ(resolver.running(), 0u);     // the lookup was cancelled
     EXPECT_EQ(clock.pendingTimers(), 0u);  // and the time-out with it
     clock.advance(10000);
     EXPECT_TRUE(published.empty());

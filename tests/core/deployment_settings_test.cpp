@@ -1,3 +1,5 @@
+#include "net/deployment_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include "base/log.h"
-#include "net/deployment_settings.h"
 
 namespace {
 
@@ -62,12 +63,22 @@ TEST(DeploymentSettings, missingAndMalformedValuesAreEachReported) {
     } cases[] = {
         {"not JSON", "{oops", {}, "deployment.json is not a JSON object"},
         {"array", "[]", {}, "deployment.json is not a JSON object"},
-        {"missing host", R"({"serverKey": "0123456789abcdef0123456789abcdef"})", {}, "gameServerHost is missing"},
-        {"host with a path", R"({"gameServerHost": "example.com/x"})", {}, "gameServerHost is not a host name"},
+        {"missing host",
+         R"({"serverKey": "0123456789abcdef0123456789abcdef"})",
+         {},
+         "gameServerHost is missing"},
+        {"host with a path",
+         R"({"gameServerHost": "example.com/x"})",
+         {},
+         "gameServerHost is not a host name"},
         {"host of wrong type", R"({"gameServerHost": 12})", {}, "gameServerHost has the wrong type"},
         {"short key", R"({"serverKey": "abc"})", {}, "serverKey must be 32 lowercase hexadecimal digits"},
-        {"upper-case key", R"({"serverKey": "0123456789ABCDEF0123456789ABCDEF"})", {}, "serverKey must be 32"},
-        {"key from the environment", "{}", env({{"VIRNAK_SERVER_KEY", "nope"}}), "VIRNAK_SERVER_KEY must be 32"},
+        {"upper-case key",
+         R"({"serverKey": "0123456789ABCDEF0123456789ABCDEF"})",
+         {},
+         "serverKey must be 32"},
+        {"key from the environment", "{}", env({{"VIRNAK_SERVER_KEY", "nope"}}),
+         "VIRNAK_SERVER_KEY must be 32"},
         {"tls as text", R"({"transportSecurity": "yes"})", {}, "transportSecurity must be true or false"},
         {"missing tls", "{}", {}, "transportSecurity is missing"},
         {"file URL", R"({"identityEndpoint": "file:///etc/passwd"})", {}, "identityEndpoint is not an http"},
@@ -95,7 +106,8 @@ TEST(DeploymentSettings, loadingLogsProblemsWithoutSecrets) {
     file.close();
 
     base::LogCapture capture;
-    const auto load = core::loadDeploymentSettings(dir.path(), env({{"VIRNAK_SERVER_KEY", "not-a-valid-secret"}}));
+    const auto load =
+        core::loadDeploymentSettings(dir.path(), env({{"VIRNAK_SERVER_KEY", "not-a-valid-secret"}}));
     EXPECT_FALSE(load.ok());
     const QStringList lines = capture.matching("[deployment]");
     EXPECT_EQ(lines.size(), 2) << lines.join("\n").toStdString();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -6,8 +8,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/log.h"
 #include "base/manual_clock.h"
@@ -41,12 +41,18 @@ TEST(AppPaths, diagnosticsLiveInTheUsersOwnStateFolder) {
         const char* log;
         const char* support;
     } cases[] = {
-        {"XDG folders", {{"HOME", "/home/u"}, {"XDG_STATE_HOME", "/s"}, {"XDG_DATA_HOME", "/d"}},
-         "/s/virnak/virnak_diag.log", "/d/virnak"},
-        {"defaults under HOME", {{"HOME", "/home/u"}}, "/home/u/.local/state/virnak/virnak_diag.log",
+        {"XDG folders",
+         {{"HOME", "/home/u"}, {"XDG_STATE_HOME", "/s"}, {"XDG_DATA_HOME", "/d"}},
+         "/s/virnak/virnak_diag.log",
+         "/d/virnak"},
+        {"defaults under HOME",
+         {{"HOME", "/home/u"}},
+         "/home/u/.local/state/virnak/virnak_diag.log",
          "/home/u/.local/share/virnak"},
-        {"relative XDG values are ignored", {{"HOME", "/home/u"}, {"XDG_STATE_HOME", "tmp"}, {"XDG_DATA_HOME", "x"}},
-         "/home/u/.local/state/virnak/virnak_diag.log", "/home/u/.local/share/virnak"},
+        {"relative XDG values are ignored",
+         {{"HOME", "/home/u"}, {"XDG_STATE_HOME", "tmp"}, {"XDG_DATA_HOME", "x"}},
+         "/home/u/.local/state/virnak/virnak_diag.log",
+         "/home/u/.local/share/virnak"},
     };
     for (const auto& c : cases) {
         QProcessEnvironment env;
@@ -80,7 +86,8 @@ TEST_F(DiagnosticsLogTest, createsItsFoldersAndAppendsInOrder) {
     log.append("second");
     const QStringList lines = QString::fromUtf8(readAll(path())).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    static const QRegularExpression pattern("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d{3} (first|second)$");
+    static const QRegularExpression pattern(
+        "^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d{3} (first|second)$");
     EXPECT_TRUE(pattern.match(lines[0]).hasMatch()) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(" first"));
     EXPECT_TRUE(lines[1].endsWith(" second"));
@@ -137,10 +144,8 @@ TEST(MemoryReport, residentSizeInRoundedMebibytes) {
         const char* line;
     } cases[] = {
         {1572864, "rss=2MB avail=n/a"},  // 1.5 MiB rounds up
-        {1572863, "rss=1MB avail=n/a"},
-        {0, "rss=0MB avail=n/a"},
-        {524288, "rss=1MB avail=n/a"},
-        {-1, "rss=n/a avail=n/a"},
+        {1572863, "rss=1MB avail=n/a"}, {0, "rss=0MB avail=n/a"},
+        {524288, "rss=1MB avail=n/a"},  {-1, "rss=n/a avail=n/a"},
     };
     for (const auto& c : cases) EXPECT_EQ(core::memoryReportFor(c.bytes), c.line) << c.bytes;
     EXPECT_GT(core::currentRssBytes(), 0);
@@ -197,7 +202,9 @@ TEST(PreferencesStore, anUnusableFolderFailsToOpen) {
 TEST(LocalPrefs, remembersTheLastPlayedCharacter) {
     storage::InMemoryKeyValueStore store;
     QCoro::waitFor(store.write("last_played_character_id", "c-41"));
-    core::LocalPrefs prefs([&]() -> QCoro::Task<core::PreferencesOpen> { co_return core::PreferencesOpen{&store, {}}; });
+    core::LocalPrefs prefs([&]() -> QCoro::Task<core::PreferencesOpen> {
+        co_return core::PreferencesOpen{&store, {}};
+    });
     EXPECT_EQ(prefs.lastPlayedCharacterId(), std::nullopt);  // before init
     QCoro::waitFor(prefs.init());
     EXPECT_EQ(prefs.lastPlayedCharacterId(), "c-41");
@@ -212,7 +219,8 @@ TEST(LocalPrefs, withoutAStoreReadsNoneAndDropsWrites) {
         co_return core::PreferencesOpen{nullptr, QStringLiteral("disk on fire")};
     });
     QCoro::waitFor(prefs.init());
-    EXPECT_EQ(capture.matching(QString::fromUtf8("LocalPrefs init 실패(기본값으로 동작): disk on fire")).size(), 1);
+    EXPECT_EQ(
+        capture.matching(QString::fromUtf8("LocalPrefs init 실패(기본값으로 동작): disk on fire")).size(), 1);
     prefs.setLastPlayedCharacterId("c-1");
     EXPECT_EQ(prefs.lastPlayedCharacterId(), std::nullopt);
 }

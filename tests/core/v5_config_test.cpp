@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "net/v5_config.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/world_metrics.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,8 +14,8 @@ TEST(XpCurve, minimumExperienceOfALevel) {
         std::int64_t level;
         std::int64_t xp;
     } cases[] = {
-        {-5, 0}, {0, 0}, {1, 0}, {2, 2000}, {3, 6000}, {10, 90000}, {120, 14280000},
-        {121, 15000000}, {122, 15726000}, {999, 2962446000},
+        {-5, 0},     {0, 0},          {1, 0},          {2, 2000},       {3, 6000},
+        {10, 90000}, {120, 14280000}, {121, 15000000}, {122, 15726000}, {999, 2962446000},
     };
     for (const auto& c : cases) EXPECT_EQ(curve.minXpForLv(c.level), c.xp) << "level " << c.level;
 }
@@ -26,8 +26,15 @@ TEST(XpCurve, levelFromExperience) {
         std::int64_t xp;
         int level;
     } cases[] = {
-        {-100, 1},          {0, 1},           {1999, 1},         {2000, 2},          {14999999, 120},
-        {15000000, 121},    {2962445999, 998}, {2962446000, 999}, {XpCurve::kMaxXp, 999},
+        {-100, 1},
+        {0, 1},
+        {1999, 1},
+        {2000, 2},
+        {14999999, 120},
+        {15000000, 121},
+        {2962445999, 998},
+        {2962446000, 999},
+        {XpCurve::kMaxXp, 999},
     };
     for (const auto& c : cases) EXPECT_EQ(curve.lvFromXp(c.xp), c.level) << "xp " << c.xp;
 }
@@ -39,10 +46,11 @@ TEST(XpCurve, progressThroughALevel) {
         int level;
         int pct;
     } cases[] = {
-        {3000, 2, 25},     {14640000, 120, 50}, {2000, 2, 0},   {1000, 2, 0},  // below the level's minimum
-        {5999, 2, 99},     {99999, 2, 100},     {0, 999, 100},  {5, 1500, 100},
+        {3000, 2, 25}, {14640000, 120, 50}, {2000, 2, 0},  {1000, 2, 0},  // below the level's minimum
+        {5999, 2, 99}, {99999, 2, 100},     {0, 999, 100}, {5, 1500, 100},
     };
-    for (const auto& c : cases) EXPECT_EQ(curve.xpProgressPct(c.xp, c.level), c.pct) << c.xp << " @ " << c.level;
+    for (const auto& c : cases)
+        EXPECT_EQ(curve.xpProgressPct(c.xp, c.level), c.pct) << c.xp << " @ " << c.level;
 }
 
 TEST(XpCurve, hugeParametersSaturateInsteadOfOverflowing) {
@@ -77,7 +85,8 @@ TEST(WorldMetrics, effectiveAttackCooldown) {
         {"negative level-up bonus ignored", 0, -300, false, false, 42},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(metrics.effectiveAttackCooldownTicks(c.bonusPct, c.lvupDeci, c.potion, c.haste), c.ticks) << c.name;
+        EXPECT_EQ(metrics.effectiveAttackCooldownTicks(c.bonusPct, c.lvupDeci, c.potion, c.haste), c.ticks)
+            << c.name;
 }
 
 TEST(WorldMetrics, cooldownNeverBelowTheFloor) {
@@ -122,8 +131,8 @@ TEST(StatChoice, labelsOfTheInitialValues) {
         const char* key;
         const char* label;
     } cases[] = {
-        {"atk", "+0.1%"}, {"hp", "+0.4%"},  {"eva", "+0.2%p"}, {"def", "+1"}, {"aspd", "+0.5"},
-        {"crit", "+0.2%p"}, {"mspd", "+0.8%"}, {"mp", "+1"},     {"luck", ""},
+        {"atk", "+0.1%"},   {"hp", "+0.4%"},   {"eva", "+0.2%p"}, {"def", "+1"}, {"aspd", "+0.5"},
+        {"crit", "+0.2%p"}, {"mspd", "+0.8%"}, {"mp", "+1"},      {"luck", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(values.labelFor(c.key), c.label) << c.key;
     EXPECT_EQ(values.maxPointsPerStat, 100);
@@ -151,7 +160,8 @@ TEST(StatChoice, numberLabels) {
         const char* deci;
         const char* mp;
     } cases[] = {
-        {25, "2.5", "2"}, {10, "1.0", "1"}, {0, "0.0", "0"}, {-15, "-1.5", "-1"}, {-5, "-0.5", "0"}, {7, "0.7", "0"},
+        {25, "2.5", "2"},    {10, "1.0", "1"},  {0, "0.0", "0"},
+        {-15, "-1.5", "-1"}, {-5, "-0.5", "0"}, {7, "0.7", "0"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(core::deciPctLabel(c.tenths), c.deci) << c.tenths;

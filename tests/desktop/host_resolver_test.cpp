@@ -1,8 +1,9 @@
+#include "desktop/host_resolver.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "desktop/host_resolver.h"
 #include "wait_until.h"
 
 namespace {
@@ -34,7 +35,8 @@ TEST(SystemHostResolver, anEmptyNameIsNotFound) {
 TEST(SystemHostResolver, aCancelledLookupNeverAnswers) {
     desktop::SystemHostResolver resolver;
     int answers = 0;
-    const auto cancelled = resolver.lookup(QStringLiteral("localhost"), [&](const HostLookupResult&) { ++answers; });
+    const auto cancelled =
+        resolver.lookup(QStringLiteral("localhost"), [&](const HostLookupResult&) { ++answers; });
     bool other = false;
     resolver.lookup(QStringLiteral("localhost"), [&](const HostLookupResult&) { other = true; });
     resolver.cancel(cancelled);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "desktop/network_state_monitor.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,11 +16,12 @@ TEST(NetworkStateMonitor, answersTheRealStateOfThisMachine) {
     EXPECT_FALSE(monitor.backendName().isEmpty());
     const bool none = kinds == ConnectionKinds{ConnectionKind::None};
     if (!none) {
-        for (ConnectionKind kind : kinds) EXPECT_NE(kind, ConnectionKind::None) << "no connection is reported alone";
+        for (ConnectionKind kind : kinds)
+            EXPECT_NE(kind, ConnectionKind::None) << "no connection is reported alone";
     }
     // The platform's answer agrees with the interfaces on whether there is any connection.
-    const bool interfacesNone =
-        desktop::kindsFromInterfaces(QNetworkInterface::allInterfaces()) == ConnectionKinds{ConnectionKind::None};
+    const bool interfacesNone = desktop::kindsFromInterfaces(QNetworkInterface::allInterfaces()) ==
+                                ConnectionKinds{ConnectionKind::None};
     EXPECT_EQ(none, interfacesNone) << "backend " << monitor.backendName().toStdString();
 }
 
@@ -60,9 +61,9 @@ TEST(NetworkStateMonitor, noInterfacesMeansNoConnection) {
 }
 
 TEST(NetworkStateMonitor, kindNamesRoundTrip) {
-    for (ConnectionKind kind : {ConnectionKind::None, ConnectionKind::Ethernet, ConnectionKind::Wifi,
-                                ConnectionKind::Mobile, ConnectionKind::Bluetooth, ConnectionKind::Vpn,
-                                ConnectionKind::Other})
+    for (ConnectionKind kind :
+         {ConnectionKind::None, ConnectionKind::Ethernet, ConnectionKind::Wifi, ConnectionKind::Mobile,
+          ConnectionKind::Bluetooth, ConnectionKind::Vpn, ConnectionKind::Other})
         EXPECT_EQ(desktop::connectionKindFromName(desktop::connectionKindName(kind)), kind);
     EXPECT_EQ(desktop::connectionKindName(ConnectionKind::None), "none");
     EXPECT_EQ(desktop::connectionKindFromName("satellite"), std::nullopt);

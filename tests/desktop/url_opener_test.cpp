@@ -1,8 +1,8 @@
+#include "desktop/url_opener.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
-#include "desktop/url_opener.h"
 
 namespace {
 

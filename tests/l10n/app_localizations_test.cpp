@@ -1,6 +1,7 @@
+#include "l10n/app_localizations.h"
+
 #include <gtest/gtest.h>
 
-#include "l10n/app_localizations.h"
 #include "l10n/display_locale.h"
 
 namespace {
@@ -15,10 +16,20 @@ struct ResolveCase {
 
 TEST(DisplayLocale, deviceLocalesResolveToTheFourLanguagesElseEnglish) {
     const ResolveCase cases[] = {
-        {"ko_KR", "ko"},     {"ja_JP", "ja"},     {"zh_TW", "zh"},   {"zh_CN", "zh"},     {"zh-Hant-TW", "zh"},
-        {"de_DE", "en"},     {"fr", "en"},        {nullptr, "en"},   {"en_US", "en"},     {"KO", "ko"},
-        {"iw_IL", "en"},  // deprecated code: replaced ("he") first, still English
-        {"in", "en"},        {"", "en"},
+        {"ko_KR", "ko"},
+        {"ja_JP", "ja"},
+        {"zh_TW", "zh"},
+        {"zh_CN", "zh"},
+        {"zh-Hant-TW", "zh"},
+        {"de_DE", "en"},
+        {"fr", "en"},
+        {nullptr, "en"},
+        {"en_US", "en"},
+        {"KO", "ko"},
+        {"iw_IL", "en"},  // deprecated code: replaced ("he") first,
+                          // still English
+        {"in", "en"},
+        {"", "en"},
     };
     for (const auto& c : cases) {
         const std::optional<Locale> device =
@@ -42,7 +53,8 @@ TEST(DisplayLocale, deprecatedLanguageSubtagsAreReplaced) {
 
 TEST(DisplayLocale, theSystemLocaleOfQtMapsToCodes) {
     EXPECT_EQ(Locale::fromQLocale(QLocale(QLocale::Korean, QLocale::SouthKorea)).languageCode, "ko");
-    EXPECT_EQ(l10n::resolveDisplayLocale(Locale::fromQLocale(QLocale(QLocale::Chinese, QLocale::Taiwan))), Locale("zh"));
+    EXPECT_EQ(l10n::resolveDisplayLocale(Locale::fromQLocale(QLocale(QLocale::Chinese, QLocale::Taiwan))),
+              Locale("zh"));
     EXPECT_EQ(l10n::resolveDisplayLocale(Locale::fromQLocale(QLocale::c())), Locale("en"));
 }
 
@@ -52,7 +64,7 @@ TEST(AppLocalizations, lookupIgnoresScriptAndCountry) {
         Lang lang;
         const char* name;
     } cases[] = {
-        {"en", Lang::En, "en"}, {"en_GB", Lang::En, "en"}, {"ja_JP", Lang::Ja, "ja"},
+        {"en", Lang::En, "en"}, {"en_GB", Lang::En, "en"},      {"ja_JP", Lang::Ja, "ja"},
         {"ko", Lang::Ko, "ko"}, {"zh_Hant_TW", Lang::Zh, "zh"}, {"zh_CN", Lang::Zh, "zh"},
     };
     for (const auto& c : cases) {
@@ -78,7 +90,8 @@ TEST(AppLocalizations, eachSetSpeaksItsLanguage) {
     EXPECT_EQ(l10n::AppLocalizationsEn().exitTitle(), "Exit");
     EXPECT_EQ(l10n::AppLocalizationsKo().exitTitle(), QString::fromUtf8("종료"));
     EXPECT_EQ(l10n::AppLocalizationsJa().cancel(), QString::fromUtf8("キャンセル"));
-    EXPECT_EQ(l10n::AppLocalizationsZh().exitMessageZoneLive(), QString::fromUtf8("确定要断开连接并退出吗？"));
+    EXPECT_EQ(l10n::AppLocalizationsZh().exitMessageZoneLive(),
+              QString::fromUtf8("确定要断开连接并退出吗？"));
     EXPECT_EQ(l10n::AppLocalizationsEn().appTitle(), "Virnak");
     EXPECT_EQ(l10n::AppLocalizationsKo().appTitle(), "virnak");
 }
