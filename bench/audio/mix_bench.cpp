@@ -18,7 +18,8 @@ std::shared_ptr<const audio::Sound> tone(double frequency, double seconds, int r
     const auto frames = static_cast<std::size_t>(seconds * rate);
     for (std::size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            pcm.samples.push_back(static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * frequency * i / rate)));
+            pcm.samples.push_back(
+                static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * frequency * i / rate)));
     return std::make_shared<audio::SampleSound>(std::move(pcm));
 }
 
@@ -26,7 +27,8 @@ void BM_Mix32VoicesFor10Seconds(benchmark::State& state) {
     constexpr int kRate = 44100;
     constexpr int kSeconds = 10;
     const std::vector<std::shared_ptr<const audio::Sound>> sounds = {
-        tone(220, 1.3, 44100, 1), tone(330, 0.7, 22050, 1), tone(440, 2.1, 48000, 2), tone(550, 1.1, 44100, 2)};
+        tone(220, 1.3, 44100, 1), tone(330, 0.7, 22050, 1), tone(440, 2.1, 48000, 2),
+        tone(550, 1.1, 44100, 2)};
     for (auto _ : state) {
         state.PauseTiming();
         audio::Engine engine(audio::OfflineOutput::factory(kRate));
@@ -42,9 +44,9 @@ void BM_Mix32VoicesFor10Seconds(benchmark::State& state) {
         auto out = renderer.render(kSeconds * 1000);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["real_time_fraction"] = benchmark::Counter(
-        static_cast<double>(kSeconds) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["real_time_fraction"] =
+        benchmark::Counter(static_cast<double>(kSeconds) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_Mix32VoicesFor10Seconds)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -18,7 +18,9 @@ Engine::Engine(OutputFactory outputs) : outputs_(std::move(outputs)) {
     if (!outputs_) outputs_ = [] { return std::make_unique<SdlOutput>(); };
 }
 
-Engine::~Engine() { deinit(); }
+Engine::~Engine() {
+    deinit();
+}
 
 bool Engine::init(std::string& error) {
     if (isInitialized()) return true;
@@ -94,7 +96,8 @@ float Engine::globalVolume() const {
 }
 
 bool Engine::makeRoom() {
-    const auto oldest = std::find_if(slots_.begin(), slots_.end(), [](const auto& slot) { return !slot->protect; });
+    const auto oldest =
+        std::find_if(slots_.begin(), slots_.end(), [](const auto& slot) { return !slot->protect; });
     if (oldest == slots_.end()) return false;
     slots_.erase(oldest);
     return true;
@@ -108,7 +111,8 @@ Handle Engine::play(const std::shared_ptr<const Sound>& sound, float volume, flo
     if (!output_) return 0;
     if (static_cast<int>(slots_.size()) >= maxVoices_ && !makeRoom()) return 0;
     if (++lastHandle_ == 0) ++lastHandle_;
-    slots_.push_back(std::make_unique<Slot>(Slot{lastHandle_, false, Voice(std::move(reader), sampleRate_, volume, pan, looping)}));
+    slots_.push_back(std::make_unique<Slot>(
+        Slot{lastHandle_, false, Voice(std::move(reader), sampleRate_, volume, pan, looping)}));
     return lastHandle_;
 }
 
@@ -175,7 +179,8 @@ void Engine::setLooping(Handle handle, bool looping) {
 void Engine::fadeVolume(Handle handle, float target, double seconds) {
     std::lock_guard lock(mutex_);
     if (auto* slot = find(handle))
-        slot->voice.fadeTo(target, static_cast<std::int64_t>(std::llround(std::max(0.0, seconds) * sampleRate_)));
+        slot->voice.fadeTo(target,
+                           static_cast<std::int64_t>(std::llround(std::max(0.0, seconds) * sampleRate_)));
 }
 
 void Engine::mix(float* out, std::size_t frames) {

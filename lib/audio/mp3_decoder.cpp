@@ -81,6 +81,8 @@ std::size_t Mp3Decoder::read(float* out, std::size_t frames) {
     return filled / frameBytes;
 }
 
-bool Mp3Decoder::rewind() { return mpg123_seek(handle_, 0, SEEK_SET) >= 0; }
+bool Mp3Decoder::rewind() {
+    return mpg123_seek(handle_, 0, SEEK_SET) >= 0;
+}
 
 }  // namespace audio

@@ -20,7 +20,8 @@ std::vector<float> OfflineRenderer::renderFrames(std::size_t frames) {
 }
 
 std::vector<float> OfflineRenderer::render(int ms) {
-    const auto frames = static_cast<std::size_t>(std::max(0, ms)) * static_cast<std::size_t>(engine_.sampleRate()) / 1000;
+    const auto frames =
+        static_cast<std::size_t>(std::max(0, ms)) * static_cast<std::size_t>(engine_.sampleRate()) / 1000;
     return renderFrames(frames);
 }
 

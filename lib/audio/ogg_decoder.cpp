@@ -13,7 +13,9 @@ int seekCallback(void* source, ogg_int64_t offset, int whence) {
     return static_cast<MemoryCursor*>(source)->seek(offset, whence) < 0 ? -1 : 0;
 }
 
-long tellCallback(void* source) { return static_cast<long>(static_cast<MemoryCursor*>(source)->position); }
+long tellCallback(void* source) {
+    return static_cast<long>(static_cast<MemoryCursor*>(source)->position);
+}
 
 const ov_callbacks kCallbacks{readCallback, seekCallback, nullptr, tellCallback};
 
@@ -60,6 +62,8 @@ std::size_t OggDecoder::read(float* out, std::size_t frames) {
     return filled;
 }
 
-bool OggDecoder::rewind() { return ov_pcm_seek(&file_, 0) == 0; }
+bool OggDecoder::rewind() {
+    return ov_pcm_seek(&file_, 0) == 0;
+}
 
 }  // namespace audio

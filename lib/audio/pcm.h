@@ -15,7 +15,9 @@ struct Pcm {
     int channels = 0;
     std::vector<float> samples;
 
-    std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    std::size_t frames() const {
+        return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+    }
 };
 
 }  // namespace audio

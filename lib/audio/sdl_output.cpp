@@ -9,7 +9,9 @@ constexpr int kPreferredRate = 44100;
 constexpr Uint16 kBufferFrames = 1024;
 }  // namespace
 
-SdlOutput::~SdlOutput() { close(); }
+SdlOutput::~SdlOutput() {
+    close();
+}
 
 bool SdlOutput::open(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

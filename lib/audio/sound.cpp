@@ -62,7 +62,8 @@ std::shared_ptr<SampleSound> SampleSound::load(const std::string& path, std::str
 }
 
 std::unique_ptr<SoundReader> SampleSound::open() const {
-    if (pcm_->frames() == 0 || pcm_->sampleRate <= 0 || pcm_->channels < 1 || pcm_->channels > 2) return nullptr;
+    if (pcm_->frames() == 0 || pcm_->sampleRate <= 0 || pcm_->channels < 1 || pcm_->channels > 2)
+        return nullptr;
     return std::make_unique<PcmReader>(pcm_);
 }
 

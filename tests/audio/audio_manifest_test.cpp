@@ -1,8 +1,9 @@
+#include "features/game/audio/audio_manifest.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>
 
-#include "features/game/audio/audio_manifest.h"
 #include "features/game/audio/sound_category.h"
 
 namespace {
@@ -21,7 +22,9 @@ struct PathsCase {
     int setIndex;
     QStringList expected;
 };
-void PrintTo(const PathsCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const PathsCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ManifestPaths : public ::testing::TestWithParam<PathsCase> {};
 
@@ -36,38 +39,90 @@ const auto kFemale = CharacterGender::female;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ManifestPaths,
     ::testing::Values(
-        PathsCase{"default attack", AudioCue::pcAttack, {}, {}, 0,
+        PathsCase{"default attack",
+                  AudioCue::pcAttack,
+                  {},
+                  {},
+                  0,
                   {"sfx/weapon/pc_default/attack_00.mp3", "sfx/weapon/pc_default/attack_01.mp3",
                    "sfx/weapon/pc_default/attack_02.mp3", "sfx/weapon/pc_default/attack_03.ogg",
                    "sfx/weapon/pc_default/attack_04.ogg", "sfx/weapon/pc_default/attack_05.ogg"}},
-        PathsCase{"quantum attack", AudioCue::pcAttack, {}, {}, 2,
+        PathsCase{"quantum attack",
+                  AudioCue::pcAttack,
+                  {},
+                  {},
+                  2,
                   {"sfx/weapon/quantum/attack_00.mp3", "sfx/weapon/quantum/attack_01.mp3",
                    "sfx/weapon/quantum/attack_02.mp3"}},
-        PathsCase{"fourth set attack", AudioCue::pcAttack, {}, {}, 4,
+        PathsCase{"fourth set attack",
+                  AudioCue::pcAttack,
+                  {},
+                  {},
+                  4,
                   {"sfx/weapon/pc_default/attack_00.mp3", "sfx/weapon/pc_default/attack_01.mp3",
                    "sfx/weapon/pc_default/attack_02.mp3"}},
-        PathsCase{"chrome impact", AudioCue::pcAttackHit, {}, {}, 3,
+        PathsCase{"chrome impact",
+                  AudioCue::pcAttackHit,
+                  {},
+                  {},
+                  3,
                   {"sfx/weapon/chrome/impact_00.mp3", "sfx/weapon/chrome/impact_01.mp3",
                    "sfx/weapon/chrome/impact_02.mp3"}},
-        PathsCase{"hit, default set, female", AudioCue::pcHit, {}, kFemale, 0,
+        PathsCase{"hit, default set, female",
+                  AudioCue::pcHit,
+                  {},
+                  kFemale,
+                  0,
                   {"sfx/pc/female/hit_00.mp3", "sfx/pc/female/hit_01.mp3", "sfx/pc/female/hit_02.mp3"}},
-        PathsCase{"hit, vector set", AudioCue::pcHit, {}, kFemale, 1,
+        PathsCase{"hit, vector set",
+                  AudioCue::pcHit,
+                  {},
+                  kFemale,
+                  1,
                   {"sfx/pc/vector/hit_00.mp3", "sfx/pc/vector/hit_01.mp3"}},
-        PathsCase{"hit, fourth set, no gender", AudioCue::pcHit, {}, {}, 4,
+        PathsCase{"hit, fourth set, no gender",
+                  AudioCue::pcHit,
+                  {},
+                  {},
+                  4,
                   {"sfx/pc/male/hit_00.mp3", "sfx/pc/male/hit_01.mp3"}},
-        PathsCase{"death", AudioCue::pcDeath, {}, kFemale, 2,
+        PathsCase{"death",
+                  AudioCue::pcDeath,
+                  {},
+                  kFemale,
+                  2,
                   {"sfx/pc/female/death_00.mp3", "sfx/pc/female/death_01.mp3"}},
         PathsCase{"respawn without gender", AudioCue::pcRespawn, {}, {}, 0, {"sfx/pc/male/respawn.mp3"}},
-        PathsCase{"recon attack", AudioCue::mobAttack, ArchetypeKind::recon, {}, 0,
+        PathsCase{"recon attack",
+                  AudioCue::mobAttack,
+                  ArchetypeKind::recon,
+                  {},
+                  0,
                   {"sfx/mob/recon/attack_00.mp3"}},
-        PathsCase{"titan attack", AudioCue::mobAttack, ArchetypeKind::titan, {}, 0,
+        PathsCase{"titan attack",
+                  AudioCue::mobAttack,
+                  ArchetypeKind::titan,
+                  {},
+                  0,
                   {"sfx/mob/crusher/attack_00.mp3", "sfx/mob/crusher/attack_01.mp3"}},
-        PathsCase{"attack without archetype", AudioCue::mobAttack, {}, {}, 0,
+        PathsCase{"attack without archetype",
+                  AudioCue::mobAttack,
+                  {},
+                  {},
+                  0,
                   {"sfx/mob/crusher/attack_00.mp3", "sfx/mob/crusher/attack_01.mp3"}},
         PathsCase{"gemma hit", AudioCue::mobHit, ArchetypeKind::gemma, {}, 0, {"sfx/mob/bibot/hit_00.mp3"}},
-        PathsCase{"chassis death", AudioCue::mobDeath, ArchetypeKind::chassis, {}, 0,
+        PathsCase{"chassis death",
+                  AudioCue::mobDeath,
+                  ArchetypeKind::chassis,
+                  {},
+                  0,
                   {"sfx/mob/scrap/death_00.mp3"}},
-        PathsCase{"walk", AudioCue::pcRun, {}, {}, 0,
+        PathsCase{"walk",
+                  AudioCue::pcRun,
+                  {},
+                  {},
+                  0,
                   {"sfx/footstep/walk_00.mp3", "sfx/footstep/walk_01.mp3", "sfx/footstep/walk_02.mp3",
                    "sfx/footstep/walk_03.mp3", "sfx/footstep/walk_04.mp3", "sfx/footstep/walk_05.mp3",
                    "sfx/footstep/walk_06.mp3", "sfx/footstep/walk_07.mp3", "sfx/footstep/walk_08.mp3",
@@ -76,7 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
         PathsCase{"combat music has no files", AudioCue::bgmCombat, {}, {}, 0, {}},
         PathsCase{"crit, default set", AudioCue::critHit, {}, {}, 0, {"sfx/reward/crit_hit.ogg"}},
         PathsCase{"crit, vector set", AudioCue::critHit, {}, {}, 1, {"sfx/weapon/vector/crit_00.ogg"}},
-        PathsCase{"crit, fourth set takes the shared crit", AudioCue::critHit, {}, {}, 4,
+        PathsCase{"crit, fourth set takes the shared crit",
+                  AudioCue::critHit,
+                  {},
+                  {},
+                  4,
                   {"sfx/reward/crit_hit.ogg"}},
         PathsCase{"ui close", AudioCue::uiClose, {}, {}, 0, {"sfx/ui/close.mp3"}},
         PathsCase{"item reward", AudioCue::rewardItem, {}, {}, 0, {"sfx/reward/item_get.mp3"}},
@@ -109,8 +168,8 @@ TEST(AudioManifest, everyPathOfEveryCueIsInThePreloadList) {
     QSet<QString> reached;
     for (std::size_t c = 0; c < game_audio::kAudioCueCount; ++c)
         for (const auto& archetype : archetypes)
-            for (std::optional<CharacterGender> gender : {std::optional<CharacterGender>{}, std::optional(kMale),
-                                                          std::optional(kFemale)})
+            for (std::optional<CharacterGender> gender :
+                 {std::optional<CharacterGender>{}, std::optional(kMale), std::optional(kFemale)})
                 for (int set : {-1, 0, 1, 2, 3, 4, 5})
                     for (const QString& path :
                          AudioManifest::pathsFor(static_cast<AudioCue>(c), archetype, gender, set)) {
@@ -138,10 +197,11 @@ TEST(SoundCategory, namesDefaultsAndLabels) {
     EXPECT_EQ(game_audio::categoryText(SoundCategory::bgm), "SoundCategory.bgm");
     EXPECT_DOUBLE_EQ(game_audio::defaultVolume(SoundCategory::master), 0.33);
     EXPECT_DOUBLE_EQ(game_audio::defaultVolume(SoundCategory::bgm), 0.6);
-    EXPECT_EQ(game_audio::label(SoundCategory::bgm, l10n::Lang::Ja), "BGM");
-    EXPECT_EQ(game_audio::label(SoundCategory::effects, l10n::Lang::Ko), QStringLiteral("효과음"));
-    EXPECT_EQ(game_audio::label(SoundCategory::master, l10n::Lang::Zh), QStringLiteral("总音量"));
-    EXPECT_EQ(game_audio::label(SoundCategory::footstep, l10n::Lang::En), "Footsteps");
+    EXPECT_EQ(game_audio::label(SoundCategory::bgm, l10n::AppLocalizationsJa()), "BGM");
+    EXPECT_EQ(game_audio::label(SoundCategory::effects, l10n::AppLocalizationsKo()),
+              QStringLiteral("효과음"));
+    EXPECT_EQ(game_audio::label(SoundCategory::master, l10n::AppLocalizationsZh()), QStringLiteral("总音量"));
+    EXPECT_EQ(game_audio::label(SoundCategory::footstep, l10n::AppLocalizationsEn()), "Footsteps");
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST(SfxThrottle, priorityCuesKeepTheirCooldownButNeverUseTheWindow) {
     EXPECT_FALSE(throttle.allow(AudioCue::rewardLevelUp, 1000));
     EXPECT_TRUE(throttle.allow(AudioCue::rewardLevelUp, 1600));
 
-    for (AudioCue skill : {AudioCue::skillScatter, AudioCue::skillFlame, AudioCue::skillPlasma, AudioCue::skillDrone})
+    for (AudioCue skill :
+         {AudioCue::skillScatter, AudioCue::skillFlame, AudioCue::skillPlasma, AudioCue::skillDrone})
         EXPECT_TRUE(throttle.allow(skill, 5000));
     EXPECT_FALSE(throttle.allow(AudioCue::skillFlame, 5799));
     EXPECT_TRUE(throttle.allow(AudioCue::skillFlame, 5800));

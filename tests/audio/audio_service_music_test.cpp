@@ -18,7 +18,9 @@ protected:
     }
     void playTrack(const QString& path) { audio_test::finishNow(service->playTrack(path)); }
     /// Tone of what plays, in upward zero crossings over the next 100 ms.
-    int pitchOfNext100Ms() { return audio_test::upwardCrossings(audio_test::channel(renderer.render(100), 0)); }
+    int pitchOfNext100Ms() {
+        return audio_test::upwardCrossings(audio_test::channel(renderer.render(100), 0));
+    }
 };
 
 TEST_F(AudioServiceMusic, crossFadeTimeline) {
@@ -60,7 +62,9 @@ struct OverlapCase {
     const char* label;
     bool laterLoadFinishesFirst;
 };
-void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class AudioServiceOverlap : public AudioServiceMusic, public ::testing::WithParamInterface<OverlapCase> {};
 

@@ -29,9 +29,12 @@ struct LoudnessCase {
     PlayOptions options;
     std::optional<float> expected;  // nullopt: nothing plays
 };
-void PrintTo(const LoudnessCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const LoudnessCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
-class AudioServiceLoudness : public AudioServiceEffects, public ::testing::WithParamInterface<LoudnessCase> {};
+class AudioServiceLoudness : public AudioServiceEffects,
+                             public ::testing::WithParamInterface<LoudnessCase> {};
 
 TEST_P(AudioServiceLoudness, volumeIsCueTimesMasterTimesCategoryTimesDistance) {
     const LoudnessCase& c = GetParam();
@@ -47,15 +50,16 @@ TEST_P(AudioServiceLoudness, volumeIsCueTimesMasterTimesCategoryTimesDistance) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AudioServiceLoudness,
-    ::testing::Values(LoudnessCase{"mob hit at 380 px", AudioCue::mobHit, {.distancePx = 380}, 0.04125f},
-                      LoudnessCase{"mob hit at 0 px", AudioCue::mobHit, {.distancePx = 0}, 0.165f},
-                      LoudnessCase{"mob hit without distance", AudioCue::mobHit, {}, 0.165f},
-                      LoudnessCase{"mob hit at 760 px", AudioCue::mobHit, {.distancePx = 760}, std::nullopt},
-                      LoudnessCase{"mob hit at 2000 px", AudioCue::mobHit, {.distancePx = 2000}, std::nullopt},
-                      LoudnessCase{"far enough to fall under the floor", AudioCue::uiClick, {.distancePx = 610},
-                                   std::nullopt},
-                      LoudnessCase{"crit of the fourth set", AudioCue::critHit, {.setIndex = 4}, 0.3135f},
-                      LoudnessCase{"music cue has no file", AudioCue::bgmField, {}, std::nullopt}));
+    ::testing::Values(
+        LoudnessCase{"mob hit at 380 px", AudioCue::mobHit, {.distancePx = 380}, 0.04125f},
+        LoudnessCase{"mob hit at 0 px", AudioCue::mobHit, {.distancePx = 0}, 0.165f},
+        LoudnessCase{"mob hit without distance", AudioCue::mobHit, {}, 0.165f},
+        LoudnessCase{"mob hit at 760 px", AudioCue::mobHit, {.distancePx = 760}, std::nullopt},
+        LoudnessCase{"mob hit at 2000 px", AudioCue::mobHit, {.distancePx = 2000}, std::nullopt},
+        LoudnessCase{
+            "far enough to fall under the floor", AudioCue::uiClick, {.distancePx = 610}, std::nullopt},
+        LoudnessCase{"crit of the fourth set", AudioCue::critHit, {.setIndex = 4}, 0.3135f},
+        LoudnessCase{"music cue has no file", AudioCue::bgmField, {}, std::nullopt}));
 
 TEST_F(AudioServiceEffects, panIsClampedToTheSides) {
     service->play(AudioCue::uiClick, {.panX = -5});

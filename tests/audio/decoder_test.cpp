@@ -1,9 +1,10 @@
+#include "audio/decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "audio/decoder.h"
 #include "audio/sound.h"
 #include "support/audio_test_support.h"
 
@@ -17,7 +18,9 @@ struct FixtureCase {
     int frequency;
 };
 
-void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FixtureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecodeFixture : public ::testing::TestWithParam<FixtureCase> {};
 

@@ -25,7 +25,8 @@ struct Loaded {
         audio_test::finishNow(controller->load());
     }
     int loadFailures(const char* tag) const {
-        return static_cast<int>(log.matching(QStringLiteral("[%1] 로드 실패(기본값 사용): ").arg(tag)).size());
+        return static_cast<int>(
+            log.matching(QStringLiteral("[%1] 로드 실패(기본값 사용): ").arg(tag)).size());
     }
 };
 
@@ -35,7 +36,9 @@ struct GraphicsCase {
     GraphicsSettings expected;
     bool logsFailure;
 };
-void PrintTo(const GraphicsCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const GraphicsCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class GraphicsLoad : public ::testing::TestWithParam<GraphicsCase> {};
 
@@ -47,17 +50,21 @@ TEST_P(GraphicsLoad, readsTheStoredSettings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GraphicsLoad,
-    ::testing::Values(
-        GraphicsCase{"nothing stored", std::nullopt, {}, false},
-        GraphicsCase{"empty text", "", {}, false},
-        GraphicsCase{"only the version", R"({"version":1})", {}, false},
-        GraphicsCase{"unknown level keeps the bools", R"({"particle":"ultra","screenShake":false})",
-                     {ParticleLevel::low, true, false, true}, false},
-        GraphicsCase{"all set", R"({"particle":"high","colorGrading":false,"screenShake":false,"showCombo":null})",
-                     {ParticleLevel::high, false, false, true}, false},
-        GraphicsCase{"number for a bool", R"({"particle":"off","showCombo":0})", {}, true},
-        GraphicsCase{"number for the level", R"({"particle":2})", {}, true},
-        GraphicsCase{"not JSON", "particle=high", {}, true}));
+    ::testing::Values(GraphicsCase{"nothing stored", std::nullopt, {}, false},
+                      GraphicsCase{"empty text", "", {}, false},
+                      GraphicsCase{"only the version", R"({"version":1})", {}, false},
+                      GraphicsCase{"unknown level keeps the bools",
+                                   R"({"particle":"ultra","screenShake":false})",
+                                   {ParticleLevel::low, true, false, true},
+                                   false},
+                      GraphicsCase{
+                          "all set",
+                          R"({"particle":"high","colorGrading":false,"screenShake":false,"showCombo":null})",
+                          {ParticleLevel::high, false, false, true},
+                          false},
+                      GraphicsCase{"number for a bool", R"({"particle":"off","showCombo":0})", {}, true},
+                      GraphicsCase{"number for the level", R"({"particle":2})", {}, true},
+                      GraphicsCase{"not JSON", "particle=high", {}, true}));
 
 struct OverheadCase {
     const char* label;
@@ -65,9 +72,13 @@ struct OverheadCase {
     OverheadSettings expected;
     bool logsFailure;
 };
-void PrintTo(const OverheadCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const OverheadCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
-OverheadSettings overheadWith(OverheadSettings::Change change) { return OverheadSettings{}.copyWith(change); }
+OverheadSettings overheadWith(OverheadSettings::Change change) {
+    return OverheadSettings{}.copyWith(change);
+}
 
 class OverheadLoad : public ::testing::TestWithParam<OverheadCase> {};
 
@@ -81,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OverheadLoad,
     ::testing::Values(OverheadCase{"nothing stored", std::nullopt, {}, false},
                       OverheadCase{"only the version", R"({"version":1})", {}, false},
-                      OverheadCase{"own name on", R"({"selfName":true})", overheadWith({.selfName = true}), false},
+                      OverheadCase{"own name on", R"({"selfName":true})", overheadWith({.selfName = true}),
+                                   false},
                       OverheadCase{"null keeps the default", R"({"mobName":null,"mobLevel":false})",
                                    overheadWith({.mobLevel = false}), false},
                       OverheadCase{"text for a bool", R"({"selfName":true,"mobLevel":"true"})", {}, true},

@@ -44,7 +44,8 @@ TEST(Engine, protectedVoiceSurvivesFortyOneShotsWhileUnprotectedOnesAreTaken) {
     const auto music = e.engine.play(sampleSound(audio_test::constant(0.1f, kRate)), 1.0f, 0.0f, true);
     e.engine.setProtectVoice(music, true);
     std::vector<audio::Handle> shots;
-    for (int i = 0; i < 40; ++i) shots.push_back(e.engine.play(sampleSound(audio_test::constant(0.1f, kRate))));
+    for (int i = 0; i < 40; ++i)
+        shots.push_back(e.engine.play(sampleSound(audio_test::constant(0.1f, kRate))));
 
     EXPECT_TRUE(e.engine.isValidVoiceHandle(music));
     EXPECT_EQ(e.engine.activeVoiceCount(), 32);
@@ -59,7 +60,8 @@ TEST(Engine, aNewSoundFindsNoVoiceWhenEveryVoiceIsProtected) {
     OfflineEngine e;
     e.engine.setMaxActiveVoiceCount(2);
     for (int i = 0; i < 2; ++i)
-        e.engine.setProtectVoice(e.engine.play(sampleSound(audio_test::constant(0.1f, 100)), 1, 0, true), true);
+        e.engine.setProtectVoice(e.engine.play(sampleSound(audio_test::constant(0.1f, 100)), 1, 0, true),
+                                 true);
     EXPECT_EQ(e.engine.play(sampleSound(audio_test::constant(0.1f, 100))), 0u);
     EXPECT_EQ(e.engine.activeVoiceCount(), 2);
 }
@@ -116,7 +118,9 @@ struct PanCase {
     float right;
 };
 
-void PrintTo(const PanCase& c, std::ostream* os) { *os << "pan " << c.pan; }
+void PrintTo(const PanCase& c, std::ostream* os) {
+    *os << "pan " << c.pan;
+}
 
 class EnginePan : public ::testing::TestWithParam<PanCase> {};
 
@@ -146,7 +150,8 @@ TEST(Engine, loopOfWholePeriodsContinuesTheWaveAcrossTheSeam) {
     e.engine.play(sampleSound(audio_test::sine(100, 0.1)), 1.0f, 0.0f, true);
     const auto left = audio_test::channel(e.renderer.renderFrames(3 * 4410 + 100), 0);
     for (std::size_t i = 0; i < left.size(); ++i) {
-        const double expected = 0.5 * std::sin(2 * std::numbers::pi * 100 * static_cast<double>(i % 4410) / kRate);
+        const double expected =
+            0.5 * std::sin(2 * std::numbers::pi * 100 * static_cast<double>(i % 4410) / kRate);
         ASSERT_NEAR(left[i], expected, 1e-5) << "frame " << i;
     }
 }

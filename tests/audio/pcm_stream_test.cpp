@@ -1,8 +1,9 @@
+#include "audio/pcm_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "audio/pcm_stream.h"
 #include "support/audio_test_support.h"
 
 namespace {

@@ -1,13 +1,16 @@
+#include "features/game/audio/sound_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <QThread>
 
-#include "features/game/audio/sound_loader.h"
 #include "support/audio_test_support.h"
 
 namespace {
 
-QString fixture(const char* name) { return QString::fromStdString(audio_test::fixture(name)); }
+QString fixture(const char* name) {
+    return QString::fromStdString(audio_test::fixture(name));
+}
 
 TEST(ThreadedSoundLoader, decodesOnAWorkerAndHandsTheResultBackOnTheCallingThread) {
     game_audio::ThreadedSoundLoader loader;

@@ -1,7 +1,8 @@
+#include "features/game/settings/sound_settings_store.h"
+
 #include <gtest/gtest.h>
 
 #include "base/log.h"
-#include "features/game/settings/sound_settings_store.h"
 #include "support/recording_key_value_store.h"
 
 namespace {
@@ -17,7 +18,9 @@ struct StoredCase {
     bool logsFailure;
 };
 
-void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 SoundSettingsRecord record(bool muted, bool voice, std::map<SoundCategory, double> volumes) {
     return {muted, voice, std::move(volumes)};
@@ -31,11 +34,11 @@ const StoredCase kCases[] = {
      record(true, false, {{SoundCategory::master, 0.5}, {SoundCategory::bgm, 1.0}}), false},
     {"null volume is skipped", R"({"volumes":{"master":null,"attack":0.25}})",
      record(false, true, {{SoundCategory::attack, 0.25}}), false},
-    {"text volume fails the whole load", R"({"muted":true,"volumes":{"master":"loud","bgm":0.1}})", std::nullopt,
-     true},
+    {"text volume fails the whole load", R"({"muted":true,"volumes":{"master":"loud","bgm":0.1}})",
+     std::nullopt, true},
     {"loose flags", R"({"muted":1,"voiceAssistant":"off"})", record(false, true, {}), false},
-    {"null volumes and a later version", R"({"version":2,"volumes":null,"muted":true})", record(true, true, {}),
-     false},
+    {"null volumes and a later version", R"({"version":2,"volumes":null,"muted":true})",
+     record(true, true, {}), false},
     {"negative volume is clamped", R"({"volumes":{"effects":-3,"footstep":0}})",
      record(false, true, {{SoundCategory::effects, 0.0}, {SoundCategory::footstep, 0.0}}), false},
     {"volumes not an object", R"({"volumes":[0.5]})", std::nullopt, true},

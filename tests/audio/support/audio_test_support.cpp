@@ -6,13 +6,16 @@
 
 namespace audio_test {
 
-std::string fixture(const std::string& name) { return std::string(VIRNAK_AUDIO_FIXTURE_DIR) + "/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(VIRNAK_AUDIO_FIXTURE_DIR) + "/" + name;
+}
 
 audio::Pcm sine(double frequency, double seconds, int rate, int channels, double amplitude) {
     audio::Pcm pcm{rate, channels, {}};
     const auto frames = static_cast<std::size_t>(seconds * rate);
     for (std::size_t i = 0; i < frames; ++i) {
-        const auto value = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * frequency * i / rate));
+        const auto value =
+            static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * frequency * i / rate));
         for (int c = 0; c < channels; ++c) pcm.samples.push_back(value);
     }
     return pcm;

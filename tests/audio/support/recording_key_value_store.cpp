@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "support/recording_key_value_store.h"
+
+#include <gtest/gtest.h>
 
 namespace audio_test {
 

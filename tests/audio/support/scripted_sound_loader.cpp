@@ -6,7 +6,9 @@ ScriptedSoundLoader::~ScriptedSoundLoader() {
     for (auto& [suffix, gate] : gates_) gate->complete();
 }
 
-void ScriptedSoundLoader::hold(const QString& suffix) { gates_[suffix] = std::make_unique<game_audio::OneTimeStart>(); }
+void ScriptedSoundLoader::hold(const QString& suffix) {
+    gates_[suffix] = std::make_unique<game_audio::OneTimeStart>();
+}
 
 void ScriptedSoundLoader::release(const QString& suffix) {
     if (auto gate = gates_.find(suffix); gate != gates_.end()) gate->second->complete();

@@ -18,8 +18,8 @@
 
 namespace audio_test {
 
-inline const QString kTrackA = QStringLiteral("assets/background_music/gangbuk.ogg");   // 220 Hz
-inline const QString kTrackB = QStringLiteral("assets/background_music/gangseo.ogg");   // 440 Hz
+inline const QString kTrackA = QStringLiteral("assets/background_music/gangbuk.ogg");     // 220 Hz
+inline const QString kTrackB = QStringLiteral("assets/background_music/gangseo.ogg");     // 440 Hz
 inline const QString kTrackC = QStringLiteral("assets/background_music/main_theme.ogg");  // 880 Hz
 
 /// An audio service over a real engine on an offline output, a manual clock, a scripted loader and an

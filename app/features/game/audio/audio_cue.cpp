@@ -45,8 +45,12 @@ constexpr std::array<CueTraits, kAudioCueCount> kCues = {{
 
 }  // namespace
 
-const CueTraits& cueTraits(AudioCue cue) { return kCues[static_cast<std::size_t>(cue)]; }
+const CueTraits& cueTraits(AudioCue cue) {
+    return kCues[static_cast<std::size_t>(cue)];
+}
 
-QString cueText(AudioCue cue) { return QStringLiteral("AudioCue.") + QString::fromUtf8(cueTraits(cue).name); }
+QString cueText(AudioCue cue) {
+    return QStringLiteral("AudioCue.") + QString::fromUtf8(cueTraits(cue).name);
+}
 
 }  // namespace game_audio

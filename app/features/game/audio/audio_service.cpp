@@ -61,7 +61,8 @@ QCoro::Task<> AudioService::doInitialize() {
         co_await preload();
         if (!guard) co_return;
     } else {
-        base::logLine(kTag, QStringLiteral("초기화 경고(사운드 비활성 가능): ") + QString::fromStdString(error));
+        base::logLine(kTag,
+                      QStringLiteral("초기화 경고(사운드 비활성 가능): ") + QString::fromStdString(error));
     }
     ready_ = true;
     init_.complete();
@@ -96,15 +97,16 @@ QCoro::Task<> AudioService::preload() {
 
 void AudioService::play(AudioCue cue, const PlayOptions& options) {
     if (!ready_ || muted_.value() || suppressed_) return;
-    const QStringList paths = AudioManifest::pathsFor(cue, options.archetype, options.gender, options.setIndex);
+    const QStringList paths =
+        AudioManifest::pathsFor(cue, options.archetype, options.gender, options.setIndex);
     if (paths.isEmpty()) return;
     const QString file = paths.size() == 1
                              ? paths.front()
                              : paths[std::uniform_int_distribution<qsizetype>(0, paths.size() - 1)(random_)];
-    const double volume = std::clamp(AudioManifest::volumeFor(cue) * categoryVolume(SoundCategory::master) *
-                                         categoryVolume(AudioManifest::categoryOf(cue)) *
-                                         distanceFactor(options.distancePx),
-                                     0.0, 1.0);
+    const double volume =
+        std::clamp(AudioManifest::volumeFor(cue) * categoryVolume(SoundCategory::master) *
+                       categoryVolume(AudioManifest::categoryOf(cue)) * distanceFactor(options.distancePx),
+                   0.0, 1.0);
     if (volume <= 0.01) return;
     if (!throttle_.allow(cue, elapsedMs())) return;
     const auto source = sources_.find(file);
@@ -211,7 +213,8 @@ void AudioService::applyBgmVolume() {
         }
         return;
     }
-    deps_.engine.setVolume(bgmHandle_, muted_.value() || suppressed_ ? 0.0f : static_cast<float>(trackVolume()));
+    deps_.engine.setVolume(bgmHandle_,
+                           muted_.value() || suppressed_ ? 0.0f : static_cast<float>(trackVolume()));
 }
 
 double AudioService::trackVolume() const {
@@ -233,7 +236,9 @@ void AudioService::setMuted(bool value) {
     scheduleSave();
 }
 
-void AudioService::toggleMuted() { setMuted(!muted_.value()); }
+void AudioService::toggleMuted() {
+    setMuted(!muted_.value());
+}
 
 void AudioService::setVoiceAssistantEnabled(bool on) {
     voiceAssistantEnabled_.setValue(on);
@@ -291,7 +296,9 @@ double AudioService::categoryVolume(SoundCategory category) const {
     return volumes_[static_cast<std::size_t>(category)]->value();
 }
 
-QString AudioService::assetPath(const QString& key) const { return deps_.assetDir + "/" + key; }
+QString AudioService::assetPath(const QString& key) const {
+    return deps_.assetDir + "/" + key;
+}
 
 std::int64_t AudioService::elapsedMs() const {
     return clockStartMs_ ? deps_.clock.monotonicMs() - *clockStartMs_ : 0;

@@ -93,7 +93,9 @@ public:
 
     bool ready() const { return ready_; }
     // Notifiers for the screens that show them; change them only through the operations above.
-    base::ValueNotifier<double>& volume(SoundCategory category) { return *volumes_[static_cast<std::size_t>(category)]; }
+    base::ValueNotifier<double>& volume(SoundCategory category) {
+        return *volumes_[static_cast<std::size_t>(category)];
+    }
     base::ValueNotifier<bool>& muted() { return muted_; }
     base::ValueNotifier<bool>& voiceAssistantEnabled() { return voiceAssistantEnabled_; }
     base::ValueNotifier<bool>& entryBgmEnabled() { return entryBgmEnabled_; }
@@ -109,8 +111,8 @@ private:
     QCoro::Task<> loadSettings();
     QCoro::Task<> preload();
     QCoro::Task<> crossfadeTo(QString path, int durationMs);
-    void startMusic(const std::shared_ptr<const audio::Sound>& sound, const std::optional<QString>& previousTrack,
-                    int durationMs);
+    void startMusic(const std::shared_ptr<const audio::Sound>& sound,
+                    const std::optional<QString>& previousTrack, int durationMs);
     void musicFailed(const QString& error, const std::optional<QString>& previousTrack);
     void scheduleStop(audio::Handle voice, int durationMs);
     void applyBgmVolume();

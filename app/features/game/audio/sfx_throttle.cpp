@@ -5,7 +5,8 @@ namespace game_audio {
 bool SfxThrottle::allow(AudioCue cue, std::int64_t nowMs) {
     const CueTraits& traits = cueTraits(cue);
     const auto last = lastPlayed_.find(cue);
-    if (traits.cooldownMs > 0 && last != lastPlayed_.end() && nowMs - last->second < traits.cooldownMs) return false;
+    if (traits.cooldownMs > 0 && last != lastPlayed_.end() && nowMs - last->second < traits.cooldownMs)
+        return false;
     if (traits.priority) {
         lastPlayed_[cue] = nowMs;
         return true;

@@ -14,7 +14,8 @@ public:
     static constexpr int maxPerWindow = 2;
     static constexpr std::int64_t windowMs = 200;
 
-    /// Whether `cue` may start at `nowMs`; an accepted cue starts its cooldown, a refused one changes nothing.
+    /// Whether `cue` may start at `nowMs`; an accepted cue starts its cooldown, a refused one changes
+    /// nothing.
     bool allow(AudioCue cue, std::int64_t nowMs);
 
 private:

@@ -18,11 +18,15 @@ constexpr std::array<CategoryRow, 5> kRows = {{
     {"effects", 1.0, {.en = "Effects", .ko = "효과음", .ja = "効果音", .zh = "音效"}},
 }};
 
-const CategoryRow& row(SoundCategory category) { return kRows[static_cast<std::size_t>(category)]; }
+const CategoryRow& row(SoundCategory category) {
+    return kRows[static_cast<std::size_t>(category)];
+}
 
 }  // namespace
 
-std::string_view categoryName(SoundCategory category) { return row(category).name; }
+std::string_view categoryName(SoundCategory category) {
+    return row(category).name;
+}
 
 std::optional<SoundCategory> categoryNamed(std::string_view name) {
     for (SoundCategory category : kAllSoundCategories)
@@ -34,8 +38,12 @@ QString categoryText(SoundCategory category) {
     return QStringLiteral("SoundCategory.") + QString::fromUtf8(categoryName(category));
 }
 
-double defaultVolume(SoundCategory category) { return row(category).defaultVolume; }
+double defaultVolume(SoundCategory category) {
+    return row(category).defaultVolume;
+}
 
-QString label(SoundCategory category, l10n::Lang lang) { return row(category).label.in(lang); }
+QString label(SoundCategory category, const l10n::AppLocalizations& messages) {
+    return row(category).label.in(messages.lang());
+}
 
 }  // namespace game_audio

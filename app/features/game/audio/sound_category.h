@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "l10n/localized_text.h"
+#include "l10n/app_localizations.h"
 
 namespace game_audio {
 
@@ -24,7 +24,7 @@ std::optional<SoundCategory> categoryNamed(std::string_view name);
 QString categoryText(SoundCategory category);
 /// The volume the service starts with before stored settings apply.
 double defaultVolume(SoundCategory category);
-/// The category's label in the display language.
-QString label(SoundCategory category, l10n::Lang lang);
+/// The category's label in the language of the message set.
+QString label(SoundCategory category, const l10n::AppLocalizations& messages);
 
 }  // namespace game_audio

@@ -16,9 +16,13 @@ LoadedSound loadNow(const QString& filePath) {
 
 }  // namespace
 
-LoadedSound loadEffectNow(const QString& filePath) { return loadNow<audio::SampleSound>(filePath); }
+LoadedSound loadEffectNow(const QString& filePath) {
+    return loadNow<audio::SampleSound>(filePath);
+}
 
-LoadedSound loadMusicNow(const QString& filePath) { return loadNow<audio::StreamedSound>(filePath); }
+LoadedSound loadMusicNow(const QString& filePath) {
+    return loadNow<audio::StreamedSound>(filePath);
+}
 
 // The future is held in a local: a temporary inside `co_return co_await` is destroyed twice by GCC 12.
 QCoro::Task<LoadedSound> ThreadedSoundLoader::loadEffect(QString filePath) {

@@ -8,7 +8,9 @@ namespace {
 constexpr const char* kLevelNames[] = {"off", "low", "high"};
 }
 
-const char* particleLevelName(ParticleLevel level) { return kLevelNames[static_cast<int>(level)]; }
+const char* particleLevelName(ParticleLevel level) {
+    return kLevelNames[static_cast<int>(level)];
+}
 
 QString particleLevelText(ParticleLevel level) {
     return QStringLiteral("ParticleLevel.") + QLatin1String(particleLevelName(level));

@@ -10,7 +10,8 @@ namespace game_settings {
 class GraphicsSettingsController final : public SettingsController<GraphicsSettings, GraphicsSettingsStore>,
                                          public ProcessWide<GraphicsSettingsController> {
 public:
-    explicit GraphicsSettingsController(storage::KeyValueStore& secureStorage) : SettingsController(secureStorage) {}
+    explicit GraphicsSettingsController(storage::KeyValueStore& secureStorage)
+        : SettingsController(secureStorage) {}
 };
 
 }  // namespace game_settings

@@ -34,7 +34,8 @@ constexpr std::array<Field, 9> kFields = {{
 
 OverheadSettings OverheadSettings::copyWith(const Change& change) const {
     OverheadSettings next = *this;
-    for (const Field& field : kFields) next.*field.value = (change.*field.change).value_or(this->*field.value);
+    for (const Field& field : kFields)
+        next.*field.value = (change.*field.change).value_or(this->*field.value);
     return next;
 }
 
@@ -48,7 +49,8 @@ nlohmann::ordered_json OverheadSettings::toJson() const {
 std::optional<OverheadSettings> OverheadSettings::fromJson(const base::json::Json& object, QString& error) {
     const OverheadSettings defaults;
     OverheadSettings settings;
-    for (const Field& field : kFields) settings.*field.value = readFlag(object, field.name, defaults.*field.value, error);
+    for (const Field& field : kFields)
+        settings.*field.value = readFlag(object, field.name, defaults.*field.value, error);
     if (!error.isEmpty()) return std::nullopt;
     return settings;
 }

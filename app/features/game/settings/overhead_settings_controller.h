@@ -10,7 +10,8 @@ namespace game_settings {
 class OverheadSettingsController final : public SettingsController<OverheadSettings, OverheadSettingsStore>,
                                          public ProcessWide<OverheadSettingsController> {
 public:
-    explicit OverheadSettingsController(storage::KeyValueStore& secureStorage) : SettingsController(secureStorage) {}
+    explicit OverheadSettingsController(storage::KeyValueStore& secureStorage)
+        : SettingsController(secureStorage) {}
 };
 
 }  // namespace game_settings

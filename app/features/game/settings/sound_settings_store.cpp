@@ -53,7 +53,8 @@ QCoro::Task<> SoundSettingsStore::save(bool muted, bool voiceAssistant,
     json["muted"] = muted;
     json["voiceAssistant"] = voiceAssistant;
     nlohmann::ordered_json levels = nlohmann::ordered_json::object();
-    for (const auto& [category, volume] : volumes) levels[std::string(game_audio::categoryName(category))] = volume;
+    for (const auto& [category, volume] : volumes)
+        levels[std::string(game_audio::categoryName(category))] = volume;
     json["volumes"] = std::move(levels);
     return saveSettingsObject(storage_, QLatin1String(key), std::move(json), kTag);
 }

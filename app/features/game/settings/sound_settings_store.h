@@ -27,7 +27,8 @@ public:
     /// The stored record; nullopt when nothing is stored or it cannot be read (then logged).
     QCoro::Task<std::optional<SoundSettingsRecord>> load() const;
     /// Writes the record; a failure is logged and otherwise ignored.
-    QCoro::Task<> save(bool muted, bool voiceAssistant, std::map<game_audio::SoundCategory, double> volumes) const;
+    QCoro::Task<> save(bool muted, bool voiceAssistant,
+                       std::map<game_audio::SoundCategory, double> volumes) const;
 
 private:
     storage::KeyValueStore& storage_;
