@@ -1,0 +1,220 @@
+#include "engine/standard_codec.h"
+
+#include <cstring>
+
+namespace engine::standard_codec {
+
+namespace {
+
+enum Tag : std::uint8_t {
+    kNull = 0,
+    kFalse = 1,
+    kTrue = 2,
+    kInt32 = 3,
+    kInt64 = 4,
+    kDouble = 5,
+    kString = 6,
+    kBytes = 7,
+    kList = 8,
+    kMap = 9,
+};
+
+void putSize(Bytes& out, std::uint64_t size) {
+    do {
+        std::uint8_t byte = size & 0x7f;
+        size >>= 7;
+        if (size != 0) byte |= 0x80;
+        out.push_back(byte);
+    } while (size != 0);
+}
+
+template <typename T>
+void putLittleEndian(Bytes& out, T value) {
+    std::uint64_t raw = 0;
+    std::memcpy(&raw, &value, sizeof(T));
+    for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<std::uint8_t>(raw >> (8 * i)));
+}
+
+struct Writer {
+    Bytes& out;
+
+    void operator()(std::monostate) { out.push_back(kNull); }
+    void operator()(bool b) { out.push_back(b ? kTrue : kFalse); }
+    void operator()(std::int32_t v) {
+        out.push_back(kInt32);
+        putLittleEndian(out, v);
+    }
+    void operator()(std::int64_t v) {
+        out.push_back(kInt64);
+        putLittleEndian(out, v);
+    }
+    void operator()(double v) {
+        out.push_back(kDouble);
+        putLittleEndian(out, v);
+    }
+    void operator()(const std::string& s) {
+        out.push_back(kString);
+        putSize(out, s.size());
+        out.insert(out.end(), s.begin(), s.end());
+    }
+    void operator()(const Bytes& b) {
+        out.push_back(kBytes);
+        putSize(out, b.size());
+        out.insert(out.end(), b.begin(), b.end());
+    }
+    void operator()(const EncodableList& list) {
+        out.push_back(kList);
+        putSize(out, list.size());
+        for (const auto& item : list) encodeInto(out, item);
+    }
+    void operator()(const EncodableMap& map) {
+        out.push_back(kMap);
+        putSize(out, map.size());
+        for (const auto& [key, value] : map) {
+            encodeInto(out, key);
+            encodeInto(out, value);
+        }
+    }
+};
+
+/// Reads values from a byte span; every read is checked and the first failure is kept.
+class Reader {
+public:
+    explicit Reader(const Bytes& bytes) : bytes_(bytes) {}
+
+    std::optional<EncodableValue> value(int depth) {
+        if (depth > kMaxDepth) return fail("nesting deeper than " + std::to_string(kMaxDepth));
+        const auto tag = byte();
+        if (!tag) return std::nullopt;
+        switch (*tag) {
+            case kNull: return EncodableValue();
+            case kFalse: return EncodableValue(false);
+            case kTrue: return EncodableValue(true);
+            case kInt32: return fixed<std::int32_t>();
+            case kInt64: return fixed<std::int64_t>();
+            case kDouble: return fixed<double>();
+            case kString: return string();
+            case kBytes: return bytes();
+            case kList: return list(depth);
+            case kMap: return map(depth);
+            default: return fail("unknown type byte " + std::to_string(*tag));
+        }
+    }
+
+    bool atEnd() const { return pos_ == bytes_.size(); }
+    std::size_t position() const { return pos_; }
+    const std::string& error() const { return error_; }
+    std::nullopt_t fail(std::string why) {
+        if (error_.empty()) error_ = std::move(why) + " at byte " + std::to_string(pos_);
+        return std::nullopt;
+    }
+
+private:
+    std::size_t remaining() const { return bytes_.size() - pos_; }
+
+    std::optional<std::uint8_t> byte() {
+        if (remaining() < 1) return fail("truncated input");
+        return bytes_[pos_++];
+    }
+
+    /// A size or count no larger than what is left, as every element takes at least one byte.
+    std::optional<std::size_t> size() {
+        std::uint64_t result = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const auto b = byte();
+            if (!b) return std::nullopt;
+            result |= static_cast<std::uint64_t>(*b & 0x7f) << shift;
+            if ((*b & 0x80) == 0) {
+                if (result > remaining()) return fail("size " + std::to_string(result) + " beyond the input");
+                return static_cast<std::size_t>(result);
+            }
+        }
+        return fail("size longer than 64 bits");
+    }
+
+    template <typename T>
+    std::optional<EncodableValue> fixed() {
+        if (remaining() < sizeof(T)) return fail("truncated number");
+        std::uint64_t raw = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i) raw |= static_cast<std::uint64_t>(bytes_[pos_ + i]) << (8 * i);
+        pos_ += sizeof(T);
+        T value;
+        std::memcpy(&value, &raw, sizeof(T));
+        return EncodableValue(value);
+    }
+
+    std::optional<EncodableValue> string() {
+        const auto n = size();
+        if (!n) return std::nullopt;
+        std::string text(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                         bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + *n));
+        pos_ += *n;
+        return EncodableValue(std::move(text));
+    }
+
+    std::optional<EncodableValue> bytes() {
+        const auto n = size();
+        if (!n) return std::nullopt;
+        Bytes data(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                   bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + *n));
+        pos_ += *n;
+        return EncodableValue(std::move(data));
+    }
+
+    std::optional<EncodableValue> list(int depth) {
+        const auto n = size();
+        if (!n) return std::nullopt;
+        EncodableList items;
+        items.reserve(*n);
+        for (std::size_t i = 0; i < *n; ++i) {
+            auto item = value(depth + 1);
+            if (!item) return std::nullopt;
+            items.push_back(std::move(*item));
+        }
+        return EncodableValue(std::move(items));
+    }
+
+    std::optional<EncodableValue> map(int depth) {
+        const auto n = size();
+        if (!n) return std::nullopt;
+        EncodableMap entries;
+        entries.reserve(*n);
+        for (std::size_t i = 0; i < *n; ++i) {
+            auto key = value(depth + 1);
+            if (!key) return std::nullopt;
+            auto item = value(depth + 1);
+            if (!item) return std::nullopt;
+            entries.emplace_back(std::move(*key), std::move(*item));
+        }
+        return EncodableValue(std::move(entries));
+    }
+
+    const Bytes& bytes_;
+    std::size_t pos_ = 0;
+    std::string error_;
+};
+
+}  // namespace
+
+void encodeInto(Bytes& out, const EncodableValue& value) {
+    std::visit(Writer{out}, static_cast<const EncodableValue::variant&>(value));
+}
+
+Bytes encode(const EncodableValue& value) {
+    Bytes out;
+    encodeInto(out, value);
+    return out;
+}
+
+Decoded<EncodableValue> decode(const Bytes& bytes) {
+    Reader reader(bytes);
+    auto value = reader.value(0);
+    if (!value) return {std::nullopt, reader.error()};
+    if (!reader.atEnd()) {
+        reader.fail("trailing bytes");
+        return {std::nullopt, reader.error()};
+    }
+    return {std::move(value), {}};
+}
+
+}  // namespace engine::standard_codec
