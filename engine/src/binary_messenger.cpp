@@ -14,19 +14,24 @@ void postToUiLoop(std::function<void()> fn) {
 
 namespace {
 
-/// Answers once; the last copy dropped without an answer sends an empty reply.
+/// Answers once; the last copy dropped without an answer sends an empty reply. Nothing is
+/// delivered once the messenger pair is gone.
 class ReplyOnce {
 public:
-    explicit ReplyOnce(BinaryMessenger::ReplyHandler onReply) : onReply_(std::move(onReply)) {}
+    ReplyOnce(std::weak_ptr<void> pair, BinaryMessenger::ReplyHandler onReply)
+        : pair_(std::move(pair)), onReply_(std::move(onReply)) {}
     ~ReplyOnce() { answer({}); }
 
     void answer(Bytes reply) {
         if (!onReply_) return;
-        postToUiLoop([onReply = std::move(onReply_), reply = std::move(reply)] { onReply(reply); });
+        postToUiLoop([pair = pair_, onReply = std::move(onReply_), reply = std::move(reply)] {
+            if (!pair.expired()) onReply(reply);
+        });
         onReply_ = nullptr;
     }
 
 private:
+    std::weak_ptr<void> pair_;
     BinaryMessenger::ReplyHandler onReply_;
 };
 
@@ -43,9 +48,9 @@ public:
     void send(const std::string& channel, Bytes message, ReplyHandler onReply) override {
         postToUiLoop([state = state_, target = 1 - index_, channel, message = std::move(message),
                       onReply = std::move(onReply)]() mutable {
-            auto reply = std::make_shared<ReplyOnce>(std::move(onReply));
             auto live = state.lock();
             if (!live) return;
+            auto reply = std::make_shared<ReplyOnce>(state, std::move(onReply));
             auto it = live->handlers[target].find(channel);
             if (it == live->handlers[target].end()) return;  // the reply goes out empty
             const MessageHandler handler = it->second;  // the handler may replace itself

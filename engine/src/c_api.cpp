@@ -11,7 +11,7 @@
 
 #include "engine/engine.h"
 #include "engine/view_controller.h"
-#include "view.h"
+#include "engine/view.h"
 #include "virnak_engine.h"
 
 using engine::Bytes;

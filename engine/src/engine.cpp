@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "view.h"
+#include "engine/view.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "view.h"
+#include "engine/view.h"
 
 namespace engine {
 

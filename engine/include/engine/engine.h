@@ -12,11 +12,11 @@
 #include "engine/binary_messenger.h"
 #include "engine/engine_project.h"
 #include "engine/plugin_registrar.h"
+#include "engine/view.h"
 #include "virnak_engine.h"
 
 namespace engine {
 
-class View;
 
 /// The engine: loads the application library, runs its entry point once a view exists, owns the
 /// message channels between the application and the plug-ins, and the plug-in registrars.

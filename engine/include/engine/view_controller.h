@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/view.h"
 #include "virnak_engine.h"
 
 class QEvent;
@@ -12,7 +13,6 @@ class QWidget;
 
 namespace engine {
 
-class View;
 
 /// Owns a view and the engine it took over; destroying it destroys both, the view first.
 class ViewController {
