@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -68,7 +69,8 @@ public:
 
     /// Calls `listener` with each new value of the provider while the subscription lives.
     template <typename T>
-    [[nodiscard]] base::Subscription watch(const Provider<T>& provider, std::function<void(const T&)> listener) {
+    [[nodiscard]] base::Subscription watch(const Provider<T>& provider,
+                                           std::type_identity_t<std::function<void(const T&)>> listener) {
         return entry(provider).listen(std::move(listener));
     }
 
