@@ -117,17 +117,20 @@ private:
         return bytes_[pos_++];
     }
 
-    /// A size or count no larger than what is left, as every element takes at least one byte.
+    /// A size or count in its shortest form, no larger than what is left, as every element
+    /// takes at least one byte. The shortest form keeps each value to one encoding.
     std::optional<std::size_t> size() {
         std::uint64_t result = 0;
         for (int shift = 0; shift < 64; shift += 7) {
             const auto b = byte();
             if (!b) return std::nullopt;
-            result |= static_cast<std::uint64_t>(*b & 0x7f) << shift;
-            if ((*b & 0x80) == 0) {
-                if (result > remaining()) return fail("size " + std::to_string(result) + " beyond the input");
-                return static_cast<std::size_t>(result);
-            }
+            const std::uint64_t bits = *b & 0x7f;
+            if (shift == 63 && bits > 1) break;
+            result |= bits << shift;
+            if ((*b & 0x80) != 0) continue;
+            if (shift > 0 && bits == 0) return fail("size not in its shortest form");
+            if (result > remaining()) return fail("size " + std::to_string(result) + " beyond the input");
+            return static_cast<std::size_t>(result);
         }
         return fail("size longer than 64 bits");
     }
