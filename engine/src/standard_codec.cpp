@@ -93,8 +93,8 @@ public:
             case kInt32: return fixed<std::int32_t>();
             case kInt64: return fixed<std::int64_t>();
             case kDouble: return fixed<double>();
-            case kString: return string();
-            case kBytes: return bytes();
+            case kString: return sized<std::string>();
+            case kBytes: return sized<Bytes>();
             case kList: return list(depth);
             case kMap: return map(depth);
             default: return fail("unknown type byte " + std::to_string(*tag));
@@ -146,49 +146,47 @@ private:
         return EncodableValue(value);
     }
 
-    std::optional<EncodableValue> string() {
+    /// A string or byte array: a size, then that many bytes.
+    template <typename T>
+    std::optional<EncodableValue> sized() {
         const auto n = size();
         if (!n) return std::nullopt;
-        std::string text(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                         bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + *n));
+        const auto from = bytes_.begin() + static_cast<std::ptrdiff_t>(pos_);
         pos_ += *n;
-        return EncodableValue(std::move(text));
+        return EncodableValue(T(from, from + static_cast<std::ptrdiff_t>(*n)));
     }
 
-    std::optional<EncodableValue> bytes() {
-        const auto n = size();
-        if (!n) return std::nullopt;
-        Bytes data(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                   bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + *n));
-        pos_ += *n;
-        return EncodableValue(std::move(data));
+    /// `count` values in a row, one level deeper.
+    std::optional<EncodableList> values(std::size_t count, int depth) {
+        EncodableList items;
+        items.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            auto item = value(depth + 1);
+            if (!item) return std::nullopt;
+            items.push_back(std::move(*item));
+        }
+        return items;
     }
 
     std::optional<EncodableValue> list(int depth) {
         const auto n = size();
         if (!n) return std::nullopt;
-        EncodableList items;
-        items.reserve(*n);
-        for (std::size_t i = 0; i < *n; ++i) {
-            auto item = value(depth + 1);
-            if (!item) return std::nullopt;
-            items.push_back(std::move(*item));
-        }
-        return EncodableValue(std::move(items));
+        auto items = values(*n, depth);
+        if (!items) return std::nullopt;
+        return EncodableValue(std::move(*items));
     }
 
+    /// A count of entries, then each key followed by its value.
     std::optional<EncodableValue> map(int depth) {
         const auto n = size();
         if (!n) return std::nullopt;
+        if (*n > remaining() / 2) return fail("size " + std::to_string(*n) + " beyond the input");
+        auto items = values(*n * 2, depth);
+        if (!items) return std::nullopt;
         EncodableMap entries;
         entries.reserve(*n);
-        for (std::size_t i = 0; i < *n; ++i) {
-            auto key = value(depth + 1);
-            if (!key) return std::nullopt;
-            auto item = value(depth + 1);
-            if (!item) return std::nullopt;
-            entries.emplace_back(std::move(*key), std::move(*item));
-        }
+        for (std::size_t i = 0; i < items->size(); i += 2)
+            entries.emplace_back(std::move((*items)[i]), std::move((*items)[i + 1]));
         return EncodableValue(std::move(entries));
     }
 

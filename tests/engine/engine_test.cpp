@@ -39,7 +39,8 @@ struct TestProject {
 /// Starts the test application and collects what it reports on "test/app".
 class StartedEngine {
 public:
-    explicit StartedEngine(VirnakEngineRef engine) : engine_(engine) {
+    explicit StartedEngine(VirnakEngineRef engine) {
+        if (engine == nullptr) return;
         channel_ = std::make_unique<engine::MethodChannel>(engine::Engine::fromRef(engine).platformMessenger(),
                                                            "test/app");
         channel_->setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
@@ -51,7 +52,6 @@ public:
     std::optional<EncodableValue> startArguments;
 
 private:
-    VirnakEngineRef engine_;
     std::unique_ptr<engine::MethodChannel> channel_;
 };
 
@@ -83,24 +83,29 @@ TEST(Engine, startsTheApplicationWithCopiedArgumentsOnlyAfterTheViewExists) {
     virnak_view_controller_destroy(controller);
 }
 
-TEST(Engine, noArgumentsGiveAnEmptyList) {
-    TestProject project({});
+/// The test application started without arguments in a small view.
+class RunningApp : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(engine, nullptr);
+        controller = virnak_view_controller_create(64, 36, engine);
+        ASSERT_NE(controller, nullptr);
+    }
+    void TearDown() override { virnak_view_controller_destroy(controller); }
+
+    TestProject project{{}};
     VirnakEngineRef engine = virnak_engine_create(&project.properties);
-    ASSERT_NE(engine, nullptr);
-    StartedEngine app(engine);
-    VirnakViewControllerRef controller = virnak_view_controller_create(64, 36, engine);
+    StartedEngine app{engine};
+    VirnakViewControllerRef controller = nullptr;
+};
+
+TEST_F(RunningApp, noArgumentsGiveAnEmptyList) {
     ASSERT_TRUE(pumpUntil([&] { return app.startArguments.has_value(); }));
     EXPECT_TRUE(*app.startArguments == EncodableValue(EncodableList{}));
-    virnak_view_controller_destroy(controller);
 }
 
-TEST(Engine, platformCallsTheApplicationBothWays) {
-    TestProject project({});
-    VirnakEngineRef engine = virnak_engine_create(&project.properties);
-    StartedEngine app(engine);
-    VirnakViewControllerRef controller = virnak_view_controller_create(64, 36, engine);
+TEST_F(RunningApp, platformCallsTheApplicationBothWays) {
     ASSERT_TRUE(pumpUntil([&] { return app.startArguments.has_value(); }));
-
     std::optional<MethodResult> echo, failure, unknown;
     app.channel().invokeMethod("echo", EncodableValue(std::int64_t{42}), [&](const MethodResult& r) { echo = r; });
     app.channel().invokeMethod("fail", {}, [&](const MethodResult& r) { failure = r; });
@@ -109,14 +114,9 @@ TEST(Engine, platformCallsTheApplicationBothWays) {
     EXPECT_TRUE(echo->isSuccess() && echo->value == EncodableValue(std::int64_t{42}));
     EXPECT_EQ(failure->errorCode, "test-error");
     EXPECT_TRUE(unknown->isNotImplemented());
-    virnak_view_controller_destroy(controller);
 }
 
-TEST(Engine, nextFrameCallbackRunsOnceAfterTheApplicationsFirstFrame) {
-    TestProject project({});
-    VirnakEngineRef engine = virnak_engine_create(&project.properties);
-    StartedEngine app(engine);
-    VirnakViewControllerRef controller = virnak_view_controller_create(64, 36, engine);
+TEST_F(RunningApp, nextFrameCallbackRunsOnceAfterTheApplicationsFirstFrame) {
     int frames = 0;
     virnak_engine_set_next_frame_callback(
         engine, [](void* count) { ++*static_cast<int*>(count); }, &frames);
@@ -130,7 +130,6 @@ TEST(Engine, nextFrameCallbackRunsOnceAfterTheApplicationsFirstFrame) {
     virnak_view_controller_force_redraw(controller);
     engine_test::pump(20);
     EXPECT_EQ(frames, 1);  // one-shot
-    virnak_view_controller_destroy(controller);
 }
 
 TEST(Engine, destroyIsRefusedOnceAViewControllerTookTheEngineOver) {

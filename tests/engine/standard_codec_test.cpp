@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"sizeBits65To70", Bytes{7, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f},
                                   "64 bits"},
                     MalformedCase{"sizeNotShortest", {6, 0x80, 0x00}, "shortest form"},
-                    MalformedCase{"mapMissingValue", {9, 1, 0}, "truncated"},
+                    MalformedCase{"mapEntriesBeyondInput", {9, 1, 0}, "beyond the input"},
+                    MalformedCase{"mapValueTruncated", {9, 1, 0, 3}, "truncated"},
                     MalformedCase{"trailingBytes", {0, 0}, "trailing"},
                     MalformedCase{"tooDeep", nestedLists(engine::standard_codec::kMaxDepth + 1), "nesting"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
