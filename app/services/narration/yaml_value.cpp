@@ -12,22 +12,47 @@ namespace {
 
 // Bounds that keep a hostile document (deep nesting, alias expansion) from exhausting stack or memory.
 constexpr int kMaxDepth = 64;
-constexpr int kMaxNodes = 100000;
+constexpr int kMaxNodes = 20000;
 
 struct TooLarge {};
 
-bool matches(const char* pattern, const QString& text) {
-    return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern))).match(text).hasMatch();
+using RE = QRegularExpression;
+
+bool matches(const RE& re, const QString& text) { return re.match(text).hasMatch(); }
+
+const RE& decimalInt() {
+    static const RE re(RE::anchoredPattern(QStringLiteral("[-+]?[0-9]+")));
+    return re;
+}
+const RE& octalInt() {
+    static const RE re(RE::anchoredPattern(QStringLiteral("0o[0-7]+")));
+    return re;
+}
+const RE& hexInt() {
+    static const RE re(RE::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]+")));
+    return re;
+}
+const RE& decimalReal() {
+    static const RE re(RE::anchoredPattern(QStringLiteral("[-+]?(\\.[0-9]+|[0-9]+(\\.[0-9]*)?)([eE][-+]?[0-9]+)?")));
+    return re;
+}
+const RE& infinity() {
+    static const RE re(RE::anchoredPattern(QStringLiteral("[-+]?(\\.inf|\\.Inf|\\.INF)")));
+    return re;
+}
+const RE& notANumber() {
+    static const RE re(RE::anchoredPattern(QStringLiteral("\\.nan|\\.NaN|\\.NAN")));
+    return re;
 }
 
 std::optional<qint64> parseCoreInt(const QString& s) {
     bool ok = false;
     qint64 value = 0;
-    if (matches("[-+]?[0-9]+", s)) {
+    if (matches(decimalInt(), s)) {
         value = s.toLongLong(&ok, 10);
-    } else if (matches("0o[0-7]+", s)) {
+    } else if (matches(octalInt(), s)) {
         value = s.mid(2).toLongLong(&ok, 8);
-    } else if (matches("0x[0-9a-fA-F]+", s)) {
+    } else if (matches(hexInt(), s)) {
         value = s.mid(2).toLongLong(&ok, 16);
     } else {
         return std::nullopt;
@@ -37,11 +62,11 @@ std::optional<qint64> parseCoreInt(const QString& s) {
 }
 
 std::optional<double> parseCoreReal(const QString& s) {
-    if (matches("[-+]?(\\.[0-9]+|[0-9]+(\\.[0-9]*)?)([eE][-+]?[0-9]+)?", s)) return s.toDouble();
-    if (matches("[-+]?(\\.inf|\\.Inf|\\.INF)", s)) {
+    if (matches(decimalReal(), s)) return s.toDouble();
+    if (matches(infinity(), s)) {
         return s.startsWith('-') ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
-    if (matches("\\.nan|\\.NaN|\\.NAN", s)) return std::numeric_limits<double>::quiet_NaN();
+    if (matches(notANumber(), s)) return std::numeric_limits<double>::quiet_NaN();
     return std::nullopt;
 }
 
