@@ -4,7 +4,9 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <limits>
 
 namespace companion {
@@ -18,55 +20,37 @@ struct TooLarge {};
 
 using RE = QRegularExpression;
 
-bool matches(const RE& re, const QString& text) { return re.match(text).hasMatch(); }
+RE anchored(const char* pattern) { return RE(RE::anchoredPattern(QString::fromLatin1(pattern))); }
 
-const RE& decimalInt() {
-    static const RE re(RE::anchoredPattern(QStringLiteral("[-+]?[0-9]+")));
-    return re;
-}
-const RE& octalInt() {
-    static const RE re(RE::anchoredPattern(QStringLiteral("0o[0-7]+")));
-    return re;
-}
-const RE& hexInt() {
-    static const RE re(RE::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]+")));
-    return re;
-}
-const RE& decimalReal() {
-    static const RE re(RE::anchoredPattern(QStringLiteral("[-+]?(\\.[0-9]+|[0-9]+(\\.[0-9]*)?)([eE][-+]?[0-9]+)?")));
-    return re;
-}
-const RE& infinity() {
-    static const RE re(RE::anchoredPattern(QStringLiteral("[-+]?(\\.inf|\\.Inf|\\.INF)")));
-    return re;
-}
-const RE& notANumber() {
-    static const RE re(RE::anchoredPattern(QStringLiteral("\\.nan|\\.NaN|\\.NAN")));
-    return re;
-}
-
+/// Integers of the core schema: decimal, octal ("0o") and hexadecimal ("0x").
 std::optional<qint64> parseCoreInt(const QString& s) {
-    bool ok = false;
-    qint64 value = 0;
-    if (matches(decimalInt(), s)) {
-        value = s.toLongLong(&ok, 10);
-    } else if (matches(octalInt(), s)) {
-        value = s.mid(2).toLongLong(&ok, 8);
-    } else if (matches(hexInt(), s)) {
-        value = s.mid(2).toLongLong(&ok, 16);
-    } else {
-        return std::nullopt;
+    struct Form {
+        RE re;
+        int base;
+        int prefix;
+    };
+    static const std::array<Form, 3> forms{{{anchored("[-+]?[0-9]+"), 10, 0},
+                                            {anchored("0o[0-7]+"), 8, 2},
+                                            {anchored("0x[0-9a-fA-F]+"), 16, 2}}};
+    for (const Form& form : forms) {
+        if (!form.re.match(s).hasMatch()) continue;
+        bool ok = false;
+        const qint64 value = s.mid(form.prefix).toLongLong(&ok, form.base);
+        if (!ok) return std::nullopt;  // too large: read as a real
+        return value;
     }
-    if (!ok) return std::nullopt;
-    return value;
+    return std::nullopt;
 }
 
 std::optional<double> parseCoreReal(const QString& s) {
-    if (matches(decimalReal(), s)) return s.toDouble();
-    if (matches(infinity(), s)) {
+    static const RE decimal = anchored("[-+]?(\\.[0-9]+|[0-9]+(\\.[0-9]*)?)([eE][-+]?[0-9]+)?");
+    static const RE infinity = anchored("[-+]?(\\.inf|\\.Inf|\\.INF)");
+    static const RE notANumber = anchored("\\.nan|\\.NaN|\\.NAN");
+    if (decimal.match(s).hasMatch()) return s.toDouble();
+    if (infinity.match(s).hasMatch()) {
         return s.startsWith('-') ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
-    if (matches(notANumber(), s)) return std::numeric_limits<double>::quiet_NaN();
+    if (notANumber.match(s).hasMatch()) return std::numeric_limits<double>::quiet_NaN();
     return std::nullopt;
 }
 
