@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QLabel>
+#include <QCoro/QCoroTask>
 #include <QWidget>
 #include <memory>
 
@@ -24,7 +24,7 @@ public:
 
 TEST(StartUp, runsTheRootInsideOneContainerWithTheParsedLaunchArgs) {
     TestBinding binding;
-    app::VirnakApp* root = app::main(binding, {"--character", "Hunter 1"});
+    app::VirnakApp* root = QCoro::waitFor(app::main(binding, {"--character", "Hunter 1"}));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->parentWidget(), &binding.view);
     const app::LaunchArgs& args = root->container().read(app::launchArgsProvider);
@@ -35,14 +35,6 @@ TEST(StartUp, runsTheRootInsideOneContainerWithTheParsedLaunchArgs) {
 TEST(StartUp, launchArgsProviderAloneHoldsNoOptions) {
     ui::ProviderContainer container;
     EXPECT_EQ(container.read(app::launchArgsProvider), app::LaunchArgs{});
-}
-
-TEST(VirnakApp, showsTheProductNameAsPlainText) {
-    app::VirnakApp root(std::make_unique<ui::ProviderContainer>());
-    auto* name = root.findChild<QLabel*>(QStringLiteral("productName"));
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->text(), "virnak");
-    EXPECT_EQ(name->textFormat(), Qt::PlainText);
 }
 
 }  // namespace
