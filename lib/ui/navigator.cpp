@@ -345,17 +345,22 @@ const Route* Navigator::routeAt(int index) const {
 }
 
 bool Navigator::animating() const {
-    for (const auto& entry : routes_)
-        if (entry.host->animating()) return true;
-    for (const auto* child : findChildren<RouteHost*>(Qt::FindDirectChildrenOnly))
-        if (child->exiting()) return true;
+    // Popped routes are no longer in the stack but still run their exit.
+    for (const RouteHost* host : hosts())
+        if (host->animating()) return true;
     return false;
 }
 
 void Navigator::resizeEvent(QResizeEvent*) {
-    for (auto& entry : routes_) entry.host->relayout();
-    for (auto* host : findChildren<RouteHost*>(Qt::FindDirectChildrenOnly)) host->relayout();
+    for (RouteHost* host : hosts()) host->relayout();
     snackBars_->layout();
+}
+
+std::vector<RouteHost*> Navigator::hosts() const {
+    std::vector<RouteHost*> result;
+    for (QObject* child : children())
+        if (auto* host = dynamic_cast<RouteHost*>(child)) result.push_back(host);
+    return result;
 }
 
 void Navigator::raiseLayers() {

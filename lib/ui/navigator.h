@@ -109,6 +109,8 @@ private:
 
     RouteResult add(RouteOptions options, QWidget* content);
     void removeAt(std::size_t index);
+    /// Every route's widget, the popped ones still leaving included.
+    std::vector<RouteHost*> hosts() const;
     void raiseLayers();
     void updatePageVisibility();
 
