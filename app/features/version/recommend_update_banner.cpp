@@ -13,7 +13,7 @@ namespace app {
 namespace t = version_texts;
 
 namespace {
-const QColor kBar(0x1E, 0x22, 0x3A, 235);
+const QColor kBar(0x1E, 0x22, 0x3A);
 const QColor kText(0xF2, 0xF3, 0xF8);
 const QColor kAccent(0x9F, 0xA8, 0xDA);
 constexpr int kHeight = 64;

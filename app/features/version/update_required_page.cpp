@@ -80,12 +80,13 @@ UpdateRequiredPage::UpdateRequiredPage(const GateState& gate, l10n::Lang lang, O
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
 
     auto* content = new QWidget;
+    content->setAutoFillBackground(false);
     auto* centre = new QHBoxLayout(content);
     auto* column = new QWidget(content);
     column->setMaximumWidth(kMaxWidth);
