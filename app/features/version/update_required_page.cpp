@@ -86,7 +86,6 @@ UpdateRequiredPage::UpdateRequiredPage(const GateState& gate, l10n::Lang lang, O
     outer->addWidget(scroll);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* centre = new QHBoxLayout(content);
     auto* column = new QWidget(content);
     column->setMaximumWidth(kMaxWidth);
@@ -118,6 +117,7 @@ UpdateRequiredPage::UpdateRequiredPage(const GateState& gate, l10n::Lang lang, O
     layout->addWidget(version);
     layout->addStretch();
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns it on; the page paints the background
 }
 
 void UpdateRequiredPage::paintEvent(QPaintEvent*) {
