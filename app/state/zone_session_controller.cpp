@@ -28,7 +28,9 @@ struct ZoneSessionController::Dispatch {
 ZoneSessionController::ZoneSessionController(base::Clock& clock, base::Scheduler& scheduler)
     : clock_(clock), scheduler_(scheduler) {}
 
-ZoneSessionController::~ZoneSessionController() {
+ZoneSessionController::~ZoneSessionController() { dispose(); }
+
+void ZoneSessionController::dispose() {
     packetSubscription_.cancel();
     std::apply([](auto&... stream) { (stream.close(), ...); }, streams_);
     if (client_) closeDetached(std::move(client_), true);
@@ -49,9 +51,11 @@ QCoro::Task<bool> ZoneSessionController::connect(ZoneConnectRequest request) {
     const int generation = ++generation_;
     auto client = std::make_shared<V5ZoneClient>(address.host, address.port, clock_, scheduler_);
     const auto guard = lifetime_.guard();
-    const HelloResult hello = co_await client->connect(HelloRequest{request.accountId, request.characterId,
-                                                                    request.nonce, request.appearance, request.name,
-                                                                    request.mapId, request.arriveX, request.arriveY});
+    // Named locals around co_await: temporaries inside a co_await expression are not safe with every compiler.
+    HelloRequest helloRequest{request.accountId, request.characterId, request.nonce, request.appearance,
+                               request.name,      request.mapId,       request.arriveX, request.arriveY};
+    QCoro::Task<HelloResult> handshake = client->connect(std::move(helloRequest));
+    const HelloResult hello = co_await handshake;
     if (!guard) co_return false;
     if (generation != generation_) {
         // The caller disconnected while the handshake ran: a late success is closed, not installed.
@@ -81,7 +85,8 @@ QCoro::Task<> ZoneSessionController::disconnect() {
     packetSubscription_.cancel();
     if (auto client = std::move(client_)) {
         const auto guard = lifetime_.guard();
-        co_await client->close(true);
+        QCoro::Task<> farewell = client->close(true);
+        co_await farewell;
         if (!guard) co_return;
     }
     client_.reset();
@@ -133,8 +138,10 @@ void ZoneSessionController::dropClient() {
 
 void ZoneSessionController::closeDetached(std::shared_ptr<V5ZoneClient> client, bool sendBye) {
     // The task keeps the client alive until its farewell is done.
-    [](std::shared_ptr<V5ZoneClient> c, bool bye) -> QCoro::Task<> { co_await c->close(bye); }(std::move(client),
-                                                                                             sendBye);
+    [](std::shared_ptr<V5ZoneClient> c, bool bye) -> QCoro::Task<> {
+        QCoro::Task<> closing = c->close(bye);
+        co_await closing;
+    }(std::move(client), sendBye);
 }
 
 }  // namespace zone

@@ -37,7 +37,7 @@ struct ZoneConnectRequest {
 class ZoneSessionController {
 public:
     ZoneSessionController(base::Clock& clock, base::Scheduler& scheduler);
-    /// Disposal: closes every stream and says farewell on the live client without waiting.
+    /// Disposes (below).
     ~ZoneSessionController();
     ZoneSessionController(const ZoneSessionController&) = delete;
     ZoneSessionController& operator=(const ZoneSessionController&) = delete;
@@ -51,6 +51,9 @@ public:
     QCoro::Task<> disconnect();
     /// From Kicked, Error or ServerShutdown back to Idle.
     void acknowledgeKick();
+    /// Closes every stream and says farewell on the live client without waiting. Idempotent; the
+    /// destructor calls it.
+    void dispose();
     void chooseStatPoint(const QString& stat);
     void chooseStatBatch(const QList<int>& values);
 
