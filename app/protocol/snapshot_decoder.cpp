@@ -1,6 +1,7 @@
 #include "protocol/snapshot_decoder.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace zone {
 
@@ -24,9 +25,7 @@ public:
     std::uint32_t u32(qsizetype at) const { return std::uint32_t{u16(at)} << 16 | u16(at + 2); }
     std::uint64_t u64(qsizetype at) const { return std::uint64_t{u32(at)} << 32 | u32(at + 4); }
     QPointF vec(qsizetype at) const { return QPointF(i16(at), i16(at + 2)); }
-    QString utf8(qsizetype at, qsizetype length) const {
-        return QString::fromUtf8(reinterpret_cast<const char*>(data_ + at), length);
-    }
+    const char* chars(qsizetype at) const { return reinterpret_cast<const char*>(data_ + at); }
 
 private:
     const std::uint8_t* data_;
@@ -34,6 +33,8 @@ private:
 };
 
 ActorState actorState(int value) { return static_cast<ActorState>(value); }
+
+const EntityState kDefaultEntity{};
 
 EntityState readSelf(const ByteReader& r) {
     EntityState s;
@@ -60,32 +61,38 @@ EntityState readSelf(const ByteReader& r) {
     return s;
 }
 
-EntityState readMob(const ByteReader& r, qsizetype at) {
-    EntityState m;
-    m.position = r.vec(at + 2);
-    m.velocity = r.vec(at + 6);
-    const std::uint8_t flags = r.u8(at + 10);
-    m.state = actorState(flags & 0x07);
-    m.boss = (flags & 0x08) != 0;
-    m.hp = r.u16(at + 11);
-    m.maxHp = r.u16(at + 13);
-    m.level = r.u8(at + 15);
-    m.archetype = r.u8(at + 16);
-    return m;
+/// The fields a monster or another player carries; everything else keeps its default.
+struct ActorFields {
+    QPointF position, velocity;
+    ActorState state;
+    int archetype, hp, maxHp, level;
+    bool boss;
+    int appearance;
+    QString name;
+    int facing;
+};
+
+/// Builds the record in place, every field given at once: a default-constructed record would first
+/// be cleared with a block store, which costs more than the decoding itself.
+template <typename Key>
+void emplaceActor(std::vector<std::pair<Key, EntityState>>& records, Key id, ActorFields f) {
+    records.emplace_back(std::piecewise_construct, std::forward_as_tuple(id),
+                         std::forward_as_tuple(f.position, f.velocity, f.state, f.archetype, f.hp, f.maxHp, 0, 0,
+                                               false, false, 0, 0, 0, 0, 0, 0, 0, 0, f.level, f.boss, 0, 0,
+                                               f.appearance, std::move(f.name), f.facing));
 }
 
-EntityState readPlayer(const ByteReader& r, qsizetype at, qsizetype nameLength) {
-    EntityState p;
-    p.position = r.vec(at + 8);
-    p.velocity = r.vec(at + 12);
-    p.state = actorState(r.u8(at + 16) & 0x07);
-    p.level = r.u8(at + 17);
-    p.appearance = r.u8(at + 18);
-    p.facing = r.u8(at + 19) & 0x0F;
-    p.hp = r.u16(at + 20);
-    p.maxHp = r.u16(at + 22);
-    p.name = r.utf8(at + kPlayerHeadSize, nameLength);
-    return p;
+ActorFields mobFields(const ByteReader& r, qsizetype at) {
+    const std::uint8_t flags = r.u8(at + 10);
+    return {r.vec(at + 2),      r.vec(at + 6), actorState(flags & 0x07), r.u8(at + 16), r.u16(at + 11),
+            r.u16(at + 13),     r.u8(at + 15), (flags & 0x08) != 0,      0,             {},
+            kDefaultEntity.facing};
+}
+
+ActorFields playerFields(const ByteReader& r, qsizetype at, QString name) {
+    return {r.vec(at + 8),  r.vec(at + 12), actorState(r.u8(at + 16) & 0x07), 0,          r.u16(at + 20),
+            r.u16(at + 22), r.u8(at + 17),  false,                            r.u8(at + 18), std::move(name),
+            r.u8(at + 19) & 0x0F};
 }
 
 NpcSnap readNpc(const ByteReader& r, qsizetype at) {
@@ -108,11 +115,12 @@ MobRecords readMobs(const ByteReader& r, qsizetype& offset) {
     const int count = r.u8(41);
     mobs.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count && offset + kMobRecordSize <= r.size(); ++i, offset += kMobRecordSize)
-        if ((r.u8(offset + 10) & 0x07) < kActorStateCount) mobs.emplace_back(r.u16(offset), readMob(r, offset));
+        if ((r.u8(offset + 10) & 0x07) < kActorStateCount)
+            emplaceActor(mobs, r.u16(offset), mobFields(r, offset));
     return mobs;
 }
 
-PlayerRecords readPlayers(const ByteReader& r, qsizetype& offset) {
+PlayerRecords readPlayers(const ByteReader& r, qsizetype& offset, SnapshotDecoder& decoder) {
     PlayerRecords players;
     if (offset >= r.size()) return players;
     const int count = r.u8(offset++);
@@ -121,7 +129,9 @@ PlayerRecords readPlayers(const ByteReader& r, qsizetype& offset) {
         const qsizetype nameLength = r.u8(offset + 24);
         if (offset + kPlayerHeadSize + nameLength > r.size()) break;
         if ((r.u8(offset + 16) & 0x07) < kActorStateCount)
-            players.emplace_back(r.u64(offset), readPlayer(r, offset, nameLength));
+            emplaceActor(players, r.u64(offset),
+                         playerFields(r, offset, decoder.name(static_cast<std::size_t>(i),
+                                                              r.chars(offset + kPlayerHeadSize), nameLength)));
         offset += kPlayerHeadSize + nameLength;
     }
     return players;
@@ -140,6 +150,21 @@ NpcRecords readNpcs(const ByteReader& r, qsizetype& offset) {
 }  // namespace
 
 std::optional<Snapshot> decodeSnapBinary(const QByteArray& bytes, const QDateTime& receivedAt) {
+    SnapshotDecoder decoder(false);
+    return decoder.decode(bytes, receivedAt);
+}
+
+QString SnapshotDecoder::name(std::size_t index, const char* utf8, qsizetype length) {
+    if (length == 0) return {};
+    if (!cacheNames_) return QString::fromUtf8(utf8, length);  // malformed sequences are replaced
+    if (index >= names_.size()) names_.resize(index + 1);
+    CachedName& cached = names_[index];
+    if (cached.utf8.size() != length || std::memcmp(cached.utf8.constData(), utf8, static_cast<std::size_t>(length)) != 0)
+        cached = CachedName{QByteArray(utf8, length), QString::fromUtf8(utf8, length)};
+    return cached.text;
+}
+
+std::optional<Snapshot> SnapshotDecoder::decode(const QByteArray& bytes, const QDateTime& receivedAt) {
     const ByteReader r(bytes);
     if (r.size() < kFixedSize || r.u8(0) != kMagic) return std::nullopt;
     if ((r.u8(13) & 0x07) >= kActorStateCount) return std::nullopt;
@@ -148,7 +173,7 @@ std::optional<Snapshot> decodeSnapBinary(const QByteArray& bytes, const QDateTim
     snap.self = readSelf(r);
     qsizetype offset = kFixedSize;
     snap.mobs = IdMap<std::uint16_t, EntityState>::fromRecords(readMobs(r, offset));
-    snap.players = IdMap<std::uint64_t, EntityState>::fromRecords(readPlayers(r, offset));
+    snap.players = IdMap<std::uint64_t, EntityState>::fromRecords(readPlayers(r, offset, *this));
     snap.npcs = IdMap<std::uint16_t, NpcSnap>::fromRecords(readNpcs(r, offset));
     snap.receivedAt = receivedAt;
     return snap;

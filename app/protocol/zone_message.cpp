@@ -83,7 +83,12 @@ const QHash<QString, LineDecoder>& lineDecoders() {
 }  // namespace
 
 ZoneMessage decodeZonePacket(const ZonePacket& packet, const QDateTime& receivedAt) {
-    if (packet.bytes) return orIgnored(decodeSnapBinary(*packet.bytes, receivedAt));
+    SnapshotDecoder oneOff(false);
+    return decodeZonePacket(packet, receivedAt, oneOff);
+}
+
+ZoneMessage decodeZonePacket(const ZonePacket& packet, const QDateTime& receivedAt, SnapshotDecoder& snapshots) {
+    if (packet.bytes) return orIgnored(snapshots.decode(*packet.bytes, receivedAt));
     if (packet.tokens.isEmpty()) return std::monostate{};
     const LineDecoder decoder = lineDecoders().value(packet.tokens.first());
     return decoder ? decoder(packet.tokens) : std::monostate{};

@@ -6,6 +6,7 @@
 #include "protocol/inventory_records.h"
 #include "protocol/party_records.h"
 #include "protocol/snapshot.h"
+#include "protocol/snapshot_decoder.h"
 #include "protocol/trade_records.h"
 #include "protocol/zone_packet.h"
 #include "protocol/zone_records.h"
@@ -22,5 +23,7 @@ using ZoneMessage =
 /// Dispatches one packet by its kind to its decoder. Pure: it touches no state, so a test feeds
 /// it packets and reads messages. `receivedAt` stamps a decoded snapshot.
 ZoneMessage decodeZonePacket(const ZonePacket& packet, const QDateTime& receivedAt);
+/// The same, decoding snapshots with a decoder that lives as long as the session.
+ZoneMessage decodeZonePacket(const ZonePacket& packet, const QDateTime& receivedAt, SnapshotDecoder& snapshots);
 
 }  // namespace zone

@@ -109,7 +109,7 @@ void ZoneSessionController::chooseStatBatch(const QList<int>& values) {
 }
 
 void ZoneSessionController::onPacket(const ZonePacket& packet) {
-    ZoneMessage message = decodeZonePacket(packet, clock_.now());
+    ZoneMessage message = decodeZonePacket(packet, clock_.now(), snapshotDecoder_);
     std::visit(Dispatch{*this}, message);
 }
 

@@ -117,6 +117,7 @@ private:
     std::optional<QString> assignedMapId_;
     std::optional<QDateTime> lastSnapshotAt_;
     Streams streams_;
+    SnapshotDecoder snapshotDecoder_;
     base::ValueNotifier<QList<NpcExchangeWire>> exchangeList_;
     base::ValueNotifier<QList<QuestWire>> questList_;
     int generation_ = 0;  // a disconnect moves it on, so a handshake that ends later is known as stale

@@ -201,6 +201,23 @@ TEST(SnapshotDecoder, bytesAfterTheTownCharactersAreIgnored) {
     EXPECT_EQ(snap->npcs.size(), 1u);
 }
 
+TEST(SnapshotDecoder, aSessionDecoderGivesTheSameNamesAsAOneOffDecode) {
+    auto withPlayers = [](std::initializer_list<const char*> names) {
+        Bytes b = fixedPart(0, 0);
+        b.u8(static_cast<int>(names.size()));
+        std::uint64_t sid = 1;
+        for (const char* name : names) player(b, sid++, 0, 0, name);
+        return b;
+    };
+    zone::SnapshotDecoder session;
+    for (const Bytes& b : {withPlayers({"Ann", "Bo"}), withPlayers({"Bob", "Bo"}), withPlayers({"Ann", "Bo", ""}),
+                           withPlayers({"Annie", "B\xC3\xB6"}), withPlayers({"Ann"})}) {
+        const auto cached = session.decode(b.data, kAt);
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(*cached, *decode(b));
+    }
+}
+
 TEST(EntityState, copyWithPositionChangesOnlyThePosition) {
     zone::EntityState s;
     s.hp = 5;
