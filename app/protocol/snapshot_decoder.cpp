@@ -34,6 +34,9 @@ private:
 
 ActorState actorState(int value) { return static_cast<ActorState>(value); }
 
+// Monster and player records start as copies of a default record and get their wire fields assigned
+// in place: constructing each one from scratch clears it with a block store first, which costs more
+// than decoding it.
 const EntityState kDefaultEntity{};
 
 EntityState readSelf(const ByteReader& r) {
@@ -61,38 +64,28 @@ EntityState readSelf(const ByteReader& r) {
     return s;
 }
 
-/// The fields a monster or another player carries; everything else keeps its default.
-struct ActorFields {
-    QPointF position, velocity;
-    ActorState state;
-    int archetype, hp, maxHp, level;
-    bool boss;
-    int appearance;
-    QString name;
-    int facing;
-};
-
-/// Builds the record in place, every field given at once: a default-constructed record would first
-/// be cleared with a block store, which costs more than the decoding itself.
-template <typename Key>
-void emplaceActor(std::vector<std::pair<Key, EntityState>>& records, Key id, ActorFields f) {
-    records.emplace_back(std::piecewise_construct, std::forward_as_tuple(id),
-                         std::forward_as_tuple(f.position, f.velocity, f.state, f.archetype, f.hp, f.maxHp, 0, 0,
-                                               false, false, 0, 0, 0, 0, 0, 0, 0, 0, f.level, f.boss, 0, 0,
-                                               f.appearance, std::move(f.name), f.facing));
-}
-
-ActorFields mobFields(const ByteReader& r, qsizetype at) {
+void readMob(const ByteReader& r, qsizetype at, EntityState& m) {
+    m.position = r.vec(at + 2);
+    m.velocity = r.vec(at + 6);
     const std::uint8_t flags = r.u8(at + 10);
-    return {r.vec(at + 2),      r.vec(at + 6), actorState(flags & 0x07), r.u8(at + 16), r.u16(at + 11),
-            r.u16(at + 13),     r.u8(at + 15), (flags & 0x08) != 0,      0,             {},
-            kDefaultEntity.facing};
+    m.state = actorState(flags & 0x07);
+    m.boss = (flags & 0x08) != 0;
+    m.hp = r.u16(at + 11);
+    m.maxHp = r.u16(at + 13);
+    m.level = r.u8(at + 15);
+    m.archetype = r.u8(at + 16);
 }
 
-ActorFields playerFields(const ByteReader& r, qsizetype at, QString name) {
-    return {r.vec(at + 8),  r.vec(at + 12), actorState(r.u8(at + 16) & 0x07), 0,          r.u16(at + 20),
-            r.u16(at + 22), r.u8(at + 17),  false,                            r.u8(at + 18), std::move(name),
-            r.u8(at + 19) & 0x0F};
+void readPlayer(const ByteReader& r, qsizetype at, QString name, EntityState& p) {
+    p.position = r.vec(at + 8);
+    p.velocity = r.vec(at + 12);
+    p.state = actorState(r.u8(at + 16) & 0x07);
+    p.level = r.u8(at + 17);
+    p.appearance = r.u8(at + 18);
+    p.facing = r.u8(at + 19) & 0x0F;
+    p.hp = r.u16(at + 20);
+    p.maxHp = r.u16(at + 22);
+    p.name = std::move(name);
 }
 
 NpcSnap readNpc(const ByteReader& r, qsizetype at) {
@@ -116,7 +109,7 @@ MobRecords readMobs(const ByteReader& r, qsizetype& offset) {
     mobs.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count && offset + kMobRecordSize <= r.size(); ++i, offset += kMobRecordSize)
         if ((r.u8(offset + 10) & 0x07) < kActorStateCount)
-            emplaceActor(mobs, r.u16(offset), mobFields(r, offset));
+            readMob(r, offset, mobs.emplace_back(r.u16(offset), kDefaultEntity).second);
     return mobs;
 }
 
@@ -129,9 +122,9 @@ PlayerRecords readPlayers(const ByteReader& r, qsizetype& offset, SnapshotDecode
         const qsizetype nameLength = r.u8(offset + 24);
         if (offset + kPlayerHeadSize + nameLength > r.size()) break;
         if ((r.u8(offset + 16) & 0x07) < kActorStateCount)
-            emplaceActor(players, r.u64(offset),
-                         playerFields(r, offset, decoder.name(static_cast<std::size_t>(i),
-                                                              r.chars(offset + kPlayerHeadSize), nameLength)));
+            readPlayer(r, offset,
+                       decoder.name(static_cast<std::size_t>(i), r.chars(offset + kPlayerHeadSize), nameLength),
+                       players.emplace_back(r.u64(offset), kDefaultEntity).second);
         offset += kPlayerHeadSize + nameLength;
     }
     return players;
