@@ -10,8 +10,12 @@ namespace zone {
 
 namespace {
 
-QString number(std::int64_t value) { return QString::number(value); }
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString number(std::int64_t value) {
+    return QString::number(value);
+}
+QString flag(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 /// Control characters (CR, LF, tab, ...) become blanks so that one line stays one line.
 QString withoutControls(QString text) {
@@ -27,11 +31,14 @@ QString helloName(const QString& name) {
     return token.replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
-HelloResult failure(const QString& text) { return HelloResult{false, text, {}, {}, {}, {}}; }
+HelloResult failure(const QString& text) {
+    return HelloResult{false, text, {}, {}, {}, {}};
+}
 
 HelloResult welcomeResult(const QString& line, const QStringList& tokens) {
     const Welcome welcome = decodeWelcome(tokens);
-    return HelloResult{true, line, welcome.sid, welcome.tuning, welcome.assignedMapId, welcome.autoCombatDefault};
+    return HelloResult{
+        true, line, welcome.sid, welcome.tuning, welcome.assignedMapId, welcome.autoCombatDefault};
 }
 
 }  // namespace
@@ -46,8 +53,15 @@ V5ZoneClient::~V5ZoneClient() {
 }
 
 QString V5ZoneClient::helloLine(const HelloRequest& r) {
-    return QStringList{QString::fromLatin1(wire::kHello), r.characterId, r.accountId, r.nonce, number(r.appearance),
-                       helloName(r.name), QString::fromLatin1(wire::kProtocolVersion), r.mapId, number(r.arriveX),
+    return QStringList{QString::fromLatin1(wire::kHello),
+                       r.characterId,
+                       r.accountId,
+                       r.nonce,
+                       number(r.appearance),
+                       helloName(r.name),
+                       QString::fromLatin1(wire::kProtocolVersion),
+                       r.mapId,
+                       number(r.arriveX),
                        number(r.arriveY)}
         .join(QLatin1Char(' '));
 }
@@ -70,13 +84,16 @@ QCoro::Task<HelloResult> V5ZoneClient::connect(HelloRequest request) {
     co_return result;
 }
 
-quint16 V5ZoneClient::localPort() const { return socket_ ? socket_->localPort() : 0; }
+quint16 V5ZoneClient::localPort() const {
+    return socket_ ? socket_->localPort() : 0;
+}
 
 bool V5ZoneClient::bindSocket(QString& error) {
     auto socket = std::make_unique<QUdpSocket>();
     // The socket's family follows the server's address, so an IPv6 server is reachable too.
-    const QHostAddress any = address_.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(QHostAddress::AnyIPv6)
-                                                                                    : QHostAddress(QHostAddress::AnyIPv4);
+    const QHostAddress any = address_.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? QHostAddress(QHostAddress::AnyIPv6)
+                                 : QHostAddress(QHostAddress::AnyIPv4);
     if (!socket->bind(any, 0, QAbstractSocket::ReuseAddressHint)) {
         error = socket->errorString();
         return false;
@@ -89,8 +106,9 @@ bool V5ZoneClient::bindSocket(QString& error) {
 void V5ZoneClient::readPendingDatagrams() {
     while (socket_ && socket_->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_->receiveDatagram();
-        const bool fromServer = datagram.senderAddress().isEqual(address_, QHostAddress::ConvertV4MappedToIPv4) &&
-                                datagram.senderPort() == port_;
+        const bool fromServer =
+            datagram.senderAddress().isEqual(address_, QHostAddress::ConvertV4MappedToIPv4) &&
+            datagram.senderPort() == port_;
         if (fromServer) handleDatagram(datagram.data());
     }
 }
@@ -109,15 +127,19 @@ void V5ZoneClient::handleDatagram(const QByteArray& datagram) {
 void V5ZoneClient::handleHandshakeLine(const ZonePacket& packet, const QByteArray& datagram) {
     const QString kind = packet.kind();
     const QString line = QString::fromUtf8(datagram).trimmed();
-    if (kind == QLatin1String(wire::kWelcome)) finishHandshake(welcomeResult(line, packet.tokens));
-    else if (kind == QLatin1String(wire::kKicked) || kind == QLatin1String(wire::kError)) finishHandshake(failure(line));
+    if (kind == QLatin1String(wire::kWelcome))
+        finishHandshake(welcomeResult(line, packet.tokens));
+    else if (kind == QLatin1String(wire::kKicked) || kind == QLatin1String(wire::kError))
+        finishHandshake(failure(line));
 }
 
 void V5ZoneClient::finishHandshake(HelloResult result) {
     if (!handshake_ || handshake_->isDone()) return;
     handshakeTimer_.cancel();
-    if (result.ok) pingTimer_.startPeriodic(scheduler_, kPingIntervalMs, [this] { sendPing(); });
-    else shutdown();  // a failed handshake closes without farewell
+    if (result.ok)
+        pingTimer_.startPeriodic(scheduler_, kPingIntervalMs, [this] { sendPing(); });
+    else
+        shutdown();  // a failed handshake closes without farewell
     handshake_->complete(std::move(result));
 }
 
@@ -150,7 +172,8 @@ std::optional<std::int64_t> V5ZoneClient::sendReliable(const char* word, const Q
     const QString line = parts.join(QLatin1Char(' '));
     sendText(line);  // a failed first send is still kept and resent
     pending_[seq] = PendingAttack{line, clock_.nowMs(), 0};
-    if (!retryTimer_.isActive()) retryTimer_.startPeriodic(scheduler_, kRetryTickMs, [this] { tickAttackRetry(); });
+    if (!retryTimer_.isActive())
+        retryTimer_.startPeriodic(scheduler_, kRetryTickMs, [this] { tickAttackRetry(); });
     return seq;
 }
 
@@ -225,16 +248,26 @@ void V5ZoneClient::retireSocket() {
 
 // --- Commands: one line each ---
 
-void V5ZoneClient::sendInput(int ix, int iy) { sendNumbered(wire::kInput, {number(ix), number(iy)}); }
-void V5ZoneClient::sendAttack() { sendReliable(wire::kAttack, {}); }
-void V5ZoneClient::sendSkill(const QString& skillId) { sendReliable(wire::kSkill, {skillId}); }
-
-void V5ZoneClient::sendAuto(bool on, int huntXCm, int huntYCm, int leashCm) {
-    if (on && leashCm >= 0) sendPlain(wire::kAuto, {flag(true), number(huntXCm), number(huntYCm), number(leashCm)});
-    else sendPlain(wire::kAuto, {flag(on)});
+void V5ZoneClient::sendInput(int ix, int iy) {
+    sendNumbered(wire::kInput, {number(ix), number(iy)});
+}
+void V5ZoneClient::sendAttack() {
+    sendReliable(wire::kAttack, {});
+}
+void V5ZoneClient::sendSkill(const QString& skillId) {
+    sendReliable(wire::kSkill, {skillId});
 }
 
-void V5ZoneClient::sendChooseStatPoint(const QString& stat) { sendReliable(wire::kStatChoose, {stat}); }
+void V5ZoneClient::sendAuto(bool on, int huntXCm, int huntYCm, int leashCm) {
+    if (on && leashCm >= 0)
+        sendPlain(wire::kAuto, {flag(true), number(huntXCm), number(huntYCm), number(leashCm)});
+    else
+        sendPlain(wire::kAuto, {flag(on)});
+}
+
+void V5ZoneClient::sendChooseStatPoint(const QString& stat) {
+    sendReliable(wire::kStatChoose, {stat});
+}
 
 void V5ZoneClient::sendChooseStatBatch(const QList<int>& values) {
     constexpr qsizetype kStats = 8;
@@ -244,15 +277,23 @@ void V5ZoneClient::sendChooseStatBatch(const QList<int>& values) {
     sendReliable(wire::kStatBatch, args);
 }
 
-void V5ZoneClient::sendEquip(const QString& itemId) { sendReliable(wire::kEquip, {itemId}); }
-void V5ZoneClient::sendUnequip(const QString& slot) { sendReliable(wire::kUnequip, {slot}); }
-void V5ZoneClient::sendUseItem(const QString& itemId) { sendReliable(wire::kUseItem, {itemId}); }
+void V5ZoneClient::sendEquip(const QString& itemId) {
+    sendReliable(wire::kEquip, {itemId});
+}
+void V5ZoneClient::sendUnequip(const QString& slot) {
+    sendReliable(wire::kUnequip, {slot});
+}
+void V5ZoneClient::sendUseItem(const QString& itemId) {
+    sendReliable(wire::kUseItem, {itemId});
+}
 
 int V5ZoneClient::sendOpenBox(const QString& itemId) {
     return static_cast<int>(sendReliable(wire::kOpenBox, {itemId}).value_or(-1));
 }
 
-void V5ZoneClient::sendEnhance(const QString& setId) { sendReliable(wire::kEnhance, {setId}); }
+void V5ZoneClient::sendEnhance(const QString& setId) {
+    sendReliable(wire::kEnhance, {setId});
+}
 
 void V5ZoneClient::sendExchange(const QString& exchangeId, int count) {
     sendReliable(wire::kExchange, {exchangeId, number(std::max(count, 1))});
@@ -264,9 +305,15 @@ void V5ZoneClient::sendQuest(const QString& questId, int npcId, const QString& s
     sendReliable(wire::kQuest, args);
 }
 
-void V5ZoneClient::sendTradeReady(bool ready) { sendReliable(wire::kTradeReady, {flag(ready)}); }
-void V5ZoneClient::sendInvRequest() { sendPlain(wire::kInvRequest); }
-void V5ZoneClient::sendProgRequest() { sendPlain(wire::kProgRequest); }
+void V5ZoneClient::sendTradeReady(bool ready) {
+    sendReliable(wire::kTradeReady, {flag(ready)});
+}
+void V5ZoneClient::sendInvRequest() {
+    sendPlain(wire::kInvRequest);
+}
+void V5ZoneClient::sendProgRequest() {
+    sendPlain(wire::kProgRequest);
+}
 
 void V5ZoneClient::sendChat(const QString& text) {
     const QString safe = withoutControls(text).trimmed();
@@ -278,19 +325,33 @@ void V5ZoneClient::sendDmBubble(const QString& peerId, const QString& text) {
     if (!safe.isEmpty() && !peerId.isEmpty()) sendPlain(wire::kDmBubble, {peerId, safe});
 }
 
-void V5ZoneClient::sendWhois(std::int64_t sid) { sendPlain(wire::kWhois, {number(sid)}); }
+void V5ZoneClient::sendWhois(std::int64_t sid) {
+    sendPlain(wire::kWhois, {number(sid)});
+}
 void V5ZoneClient::sendPartyInvite(std::int64_t sid, const QString& partyId) {
     sendPlain(wire::kPartyInvite, {number(sid), partyId});
 }
-void V5ZoneClient::sendPartyDecline(std::int64_t inviterId) { sendPlain(wire::kPartyDecline, {number(inviterId)}); }
-void V5ZoneClient::sendPartyCancel(std::int64_t sid) { sendPlain(wire::kPartyCancel, {number(sid)}); }
-void V5ZoneClient::sendPartyPromote(std::int64_t sid) { sendPlain(wire::kPartyPromote, {number(sid)}); }
-void V5ZoneClient::sendPartyKick(std::int64_t sid) { sendPlain(wire::kPartyKick, {number(sid)}); }
+void V5ZoneClient::sendPartyDecline(std::int64_t inviterId) {
+    sendPlain(wire::kPartyDecline, {number(inviterId)});
+}
+void V5ZoneClient::sendPartyCancel(std::int64_t sid) {
+    sendPlain(wire::kPartyCancel, {number(sid)});
+}
+void V5ZoneClient::sendPartyPromote(std::int64_t sid) {
+    sendPlain(wire::kPartyPromote, {number(sid)});
+}
+void V5ZoneClient::sendPartyKick(std::int64_t sid) {
+    sendPlain(wire::kPartyKick, {number(sid)});
+}
 void V5ZoneClient::sendSetParty(const QString& partyId, bool created) {
     sendPlain(wire::kSetParty, {partyId, flag(created)});
 }
-void V5ZoneClient::sendPartyLeadStart() { sendPlain(wire::kPartyLeadStart); }
-void V5ZoneClient::sendPartyLeadStop() { sendPlain(wire::kPartyLeadStop); }
+void V5ZoneClient::sendPartyLeadStart() {
+    sendPlain(wire::kPartyLeadStart);
+}
+void V5ZoneClient::sendPartyLeadStop() {
+    sendPlain(wire::kPartyLeadStop);
+}
 void V5ZoneClient::sendPartyLeadAccept(std::int64_t leadId, std::int64_t leaderSid) {
     sendPlain(wire::kPartyLeadAccept, {number(leadId), number(leaderSid)});
 }
@@ -300,17 +361,29 @@ void V5ZoneClient::sendPartyLeadDecline(std::int64_t leadId, std::int64_t leader
 void V5ZoneClient::sendPartyLeadRange(int metres) {
     sendPlain(wire::kPartyLeadRange, {number(static_cast<std::int64_t>(metres) * 100)});
 }
-void V5ZoneClient::sendTradeRequest(std::int64_t sid) { sendPlain(wire::kTradeRequest, {number(sid)}); }
-void V5ZoneClient::sendTradeAccept(std::int64_t sid) { sendPlain(wire::kTradeAccept, {number(sid)}); }
-void V5ZoneClient::sendTradeDecline(std::int64_t sid) { sendPlain(wire::kTradeDecline, {number(sid)}); }
-void V5ZoneClient::sendTradeCancelReq(std::int64_t sid) { sendPlain(wire::kTradeCancelReq, {number(sid)}); }
+void V5ZoneClient::sendTradeRequest(std::int64_t sid) {
+    sendPlain(wire::kTradeRequest, {number(sid)});
+}
+void V5ZoneClient::sendTradeAccept(std::int64_t sid) {
+    sendPlain(wire::kTradeAccept, {number(sid)});
+}
+void V5ZoneClient::sendTradeDecline(std::int64_t sid) {
+    sendPlain(wire::kTradeDecline, {number(sid)});
+}
+void V5ZoneClient::sendTradeCancelReq(std::int64_t sid) {
+    sendPlain(wire::kTradeCancelReq, {number(sid)});
+}
 void V5ZoneClient::sendTradeSetGear(const QString& itemId, int count) {
     sendPlain(wire::kTradeSetGear, {itemId, number(count)});
 }
 void V5ZoneClient::sendTradeSetPotion(const QString& itemId, int count) {
     sendPlain(wire::kTradeSetPotion, {itemId, number(count)});
 }
-void V5ZoneClient::sendTradeClearOffer() { sendPlain(wire::kTradeClear); }
-void V5ZoneClient::sendTradeCancel() { sendPlain(wire::kTradeCancel); }
+void V5ZoneClient::sendTradeClearOffer() {
+    sendPlain(wire::kTradeClear);
+}
+void V5ZoneClient::sendTradeCancel() {
+    sendPlain(wire::kTradeCancel);
+}
 
 }  // namespace zone

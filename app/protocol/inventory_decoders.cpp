@@ -11,14 +11,18 @@ using namespace tokens;
 
 namespace {
 
-bool isNone(const QString& token) { return token.isEmpty() || token == QLatin1String("-"); }
+bool isNone(const QString& token) {
+    return token.isEmpty() || token == QLatin1String("-");
+}
 
 std::optional<QString> slotAt(const QStringList& t, qsizetype i) {
     if (i >= t.size() || t[i] == QLatin1String("-")) return std::nullopt;
     return t[i];
 }
 
-QString codeOr(const QStringList& t, qsizetype i) { return textOr(t, i, QString::fromLatin1(wire::kOk)); }
+QString codeOr(const QStringList& t, qsizetype i) {
+    return textOr(t, i, QString::fromLatin1(wire::kOk));
+}
 
 /// Set id of an item: the text before its first "_", when that "_" exists and is not first.
 std::optional<QString> setIdOf(const std::optional<QString>& itemId) {
@@ -87,7 +91,8 @@ std::optional<InventoryState> decodeInv(const QStringList& t) {
     inv.armor = slotAt(t, 6);
     inv.accessory = slotAt(t, 7);
     inv.critPotions = intOr(t, 8, 0);
-    std::optional<QString>* const laterSlots[] = {&inv.cloak, &inv.gloves, &inv.legs, &inv.helmet, &inv.boots};
+    std::optional<QString>* const laterSlots[] = {&inv.cloak, &inv.gloves, &inv.legs, &inv.helmet,
+                                                  &inv.boots};
     qsizetype token = 9;
     for (auto* slot : laterSlots) *slot = slotAt(t, token++);
     inv.materials = parseStackableCsv(textOr(t, 14));
@@ -151,16 +156,9 @@ QList<QuestWire> decodeQuestList(const QStringList& t) {
 
 ItemCounts parseStackableCsv(const QString& token) {
     ItemCounts counts;
-    if (isNone(token)) return counts;
-    for (const QString& item : token.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const qsizetype colon = item.indexOf(QLatin1Char(':'));
-        if (colon < 0) {
-            counts.add(item, 1);
-            continue;
-        }
-        const QString id = item.left(colon);
-        if (!id.isEmpty()) counts.add(id, parseInt(QStringView(item).mid(colon + 1)).value_or(1));
-    }
+    forEachListItem(
+        token, [&](const QString& id) { counts.add(id, 1); },
+        [&](const QString& id, QStringView n) { counts.add(id, parseInt(n).value_or(1)); });  // counts add up
     return counts;
 }
 
@@ -189,8 +187,8 @@ std::optional<QString> InventoryState::fullSetId() const {
 }
 
 int InventoryState::equippedCount(const QString& itemId) const {
-    const std::array<const std::optional<QString>*, 8> equipped{&weapon, &armor,  &accessory, &cloak,
-                                                               &gloves, &legs, &helmet,    &boots};
+    const std::array<const std::optional<QString>*, 8> equipped{&weapon, &armor, &accessory, &cloak,
+                                                                &gloves, &legs,  &helmet,    &boots};
     int count = 0;
     for (const auto* slot : equipped)
         if (*slot && **slot == itemId) ++count;

@@ -13,13 +13,17 @@ public:
 
     /// Sets the count of `id`, keeping its place when it is already present.
     void set(const QString& id, int count) {
-        if (int* c = find(id)) *c = count;
-        else entries_.emplace_back(id, count);
+        if (int* c = find(id))
+            *c = count;
+        else
+            entries_.emplace_back(id, count);
     }
     /// Adds to the count of `id` (an absent id starts at 0).
     void add(const QString& id, int count) {
-        if (int* c = find(id)) *c += count;
-        else entries_.emplace_back(id, count);
+        if (int* c = find(id))
+            *c += count;
+        else
+            entries_.emplace_back(id, count);
     }
     /// The count of `id`, or 0 when absent.
     int count(const QString& id) const {

@@ -79,9 +79,9 @@ struct PartyLeadEnded {
 };
 
 /// Every party record the zone server sends.
-using ZonePartyEvent = std::variant<PartyInviteReceived, PartyInviteCanceled, PartyErrorReceived, PartyDisbanded,
-                                    PartyMembersReceived, PartyLeadInviteReceived, PartyLeadStateReceived,
-                                    PartyLeadEnded>;
+using ZonePartyEvent =
+    std::variant<PartyInviteReceived, PartyInviteCanceled, PartyErrorReceived, PartyDisbanded,
+                 PartyMembersReceived, PartyLeadInviteReceived, PartyLeadStateReceived, PartyLeadEnded>;
 
 /// Joins the pages of a member list into the whole party.
 class PartyMemberAccumulator {

@@ -13,7 +13,9 @@ using namespace tokens;
 
 namespace {
 
-bool isFlagOn(const QString& token) { return token == QLatin1String("1"); }
+bool isFlagOn(const QString& token) {
+    return token == QLatin1String("1");
+}
 
 std::optional<ZonePartyEvent> decodePartyInvite(const QStringList& t) {
     if (t.size() < 4) return std::nullopt;
@@ -30,9 +32,13 @@ std::optional<ZonePartyEvent> decodePartyError(const QStringList& t) {
     return PartyErrorReceived{t[1], decliner};
 }
 
-std::optional<ZonePartyEvent> decodePartyDisband(const QStringList& t) { return PartyDisbanded{textOr(t, 1)}; }
+std::optional<ZonePartyEvent> decodePartyDisband(const QStringList& t) {
+    return PartyDisbanded{textOr(t, 1)};
+}
 
-std::optional<ZonePartyEvent> decodePartyInviteCanceled(const QStringList&) { return PartyInviteCanceled{}; }
+std::optional<ZonePartyEvent> decodePartyInviteCanceled(const QStringList&) {
+    return PartyInviteCanceled{};
+}
 
 std::optional<PartyMemberStat> decodeMember(const QStringList& t, qsizetype at) {
     const auto id = int64At(t, at);
@@ -40,7 +46,8 @@ std::optional<PartyMemberStat> decodeMember(const QStringList& t, qsizetype at) 
     const auto maxHp = intAt(t, at + 4);
     const auto level = intAt(t, at + 5);
     if (!id || !hp || !maxHp || !level) return std::nullopt;
-    return PartyMemberStat{*id, userId(t[at + 1]), playerName(t[at + 2]), *hp, *maxHp, *level, isFlagOn(t[at + 6])};
+    return PartyMemberStat{*id,    userId(t[at + 1]),  playerName(t[at + 2]), *hp, *maxHp,
+                           *level, isFlagOn(t[at + 6])};
 }
 
 std::optional<ZonePartyEvent> decodePartyMembers(const QStringList& t) {
@@ -57,12 +64,18 @@ std::optional<ZonePartyEvent> decodePartyMembers(const QStringList& t) {
     return page;
 }
 
-std::optional<ZonePartyEvent> decodePartyLeadInvite(const QStringList& t) {
+/// "KIND id id name": two integers and a player name, the shape of PLEADINV and TOPEN.
+template <typename Record>
+std::optional<Record> twoIdsAndName(const QStringList& t) {
     if (t.size() < 4) return std::nullopt;
-    const auto leadId = int64At(t, 1);
-    const auto leaderSid = int64At(t, 2);
-    if (!leadId || !leaderSid) return std::nullopt;
-    return PartyLeadInviteReceived{*leadId, *leaderSid, playerName(t[3])};
+    const auto first = int64At(t, 1);
+    const auto second = int64At(t, 2);
+    if (!first || !second) return std::nullopt;
+    return Record{*first, *second, playerName(t[3])};
+}
+
+std::optional<ZonePartyEvent> decodePartyLeadInvite(const QStringList& t) {
+    return twoIdsAndName<PartyLeadInviteReceived>(t);
 }
 
 /// A range in cm as whole metres, halves away from zero, within 1..7; 1 without a usable token.
@@ -94,14 +107,12 @@ std::optional<ZoneTradeEvent> decodeTradeInvite(const QStringList& t) {
     return TradeRequestReceived{TradeRequest{*requester, playerName(t[2])}};
 }
 
-std::optional<ZoneTradeEvent> decodeTradeInviteCanceled(const QStringList&) { return TradeRequestCanceled{}; }
+std::optional<ZoneTradeEvent> decodeTradeInviteCanceled(const QStringList&) {
+    return TradeRequestCanceled{};
+}
 
 std::optional<ZoneTradeEvent> decodeTradeOpen(const QStringList& t) {
-    if (t.size() < 4) return std::nullopt;
-    const auto tradeId = int64At(t, 1);
-    const auto peerId = int64At(t, 2);
-    if (!tradeId || !peerId) return std::nullopt;
-    return TradeOpened{*tradeId, *peerId, playerName(t[3])};
+    return twoIdsAndName<TradeOpened>(t);
 }
 
 std::optional<ZoneTradeEvent> decodeTradeUpdate(const QStringList& t) {
@@ -139,9 +150,9 @@ const QHash<QString, Decoder<ZonePartyEvent>>& partyDecoders() {
 
 const QHash<QString, Decoder<ZoneTradeEvent>>& tradeDecoders() {
     static const QHash<QString, Decoder<ZoneTradeEvent>> table{
-        {wire::kTradeInv, decodeTradeInvite},     {wire::kTradeInvCanceled, decodeTradeInviteCanceled},
-        {wire::kTradeOpen, decodeTradeOpen},      {wire::kTradeUpdate, decodeTradeUpdate},
-        {wire::kTradeResult, decodeTradeResult},  {wire::kTradeError, decodeTradeError},
+        {wire::kTradeInv, decodeTradeInvite},    {wire::kTradeInvCanceled, decodeTradeInviteCanceled},
+        {wire::kTradeOpen, decodeTradeOpen},     {wire::kTradeUpdate, decodeTradeUpdate},
+        {wire::kTradeResult, decodeTradeResult}, {wire::kTradeError, decodeTradeError},
     };
     return table;
 }
@@ -160,17 +171,12 @@ std::optional<ZoneTradeEvent> decodeTradePacket(const QString& kind, const QStri
 
 ItemCounts decodeOfferCsv(const QString& token) {
     ItemCounts counts;
-    if (token.isEmpty() || token == QLatin1String("-")) return counts;
-    for (const QString& item : token.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const qsizetype colon = item.indexOf(QLatin1Char(':'));
-        if (colon < 0) {
-            counts.add(item, 1);
-            continue;
-        }
-        const QString id = item.left(colon);
-        const auto n = parseInt(QStringView(item).mid(colon + 1));
-        if (!id.isEmpty() && n && *n > 0) counts.set(id, *n);
-    }
+    forEachListItem(
+        token, [&](const QString& id) { counts.add(id, 1); },
+        [&](const QString& id, QStringView n) {
+            const auto count = parseInt(n);
+            if (count && *count > 0) counts.set(id, *count);  // a later count replaces
+        });
     return counts;
 }
 
@@ -183,22 +189,30 @@ QString PartyMemberStat::displayName() const {
     return name.isEmpty() ? QStringLiteral("P%1").arg(id) : name;
 }
 
-bool PartyLeadStateReceived::isAvailable() const { return state == QLatin1String(wire::kLeadAvailable); }
+bool PartyLeadStateReceived::isAvailable() const {
+    return state == QLatin1String(wire::kLeadAvailable);
+}
 
 std::optional<QList<PartyMemberStat>> PartyMemberAccumulator::add(const PartyMembersReceived& page) {
     if (page.offset == 0) members_.clear();
     for (const PartyMemberStat& member : page.members) {
         auto it = std::find_if(members_.begin(), members_.end(),
                                [&](const PartyMemberStat& m) { return m.id == member.id; });
-        if (it != members_.end()) *it = member;
-        else members_.append(member);
+        if (it != members_.end())
+            *it = member;
+        else
+            members_.append(member);
     }
     if (static_cast<qint64>(page.offset) + page.members.size() >= page.total) return members_;
     return std::nullopt;
 }
 
-QString TradeRequest::displayName() const { return name.isEmpty() ? QStringLiteral("P%1").arg(requesterId) : name; }
+QString TradeRequest::displayName() const {
+    return name.isEmpty() ? QStringLiteral("P%1").arg(requesterId) : name;
+}
 
-QString TradeState::peerDisplayName() const { return peerName.isEmpty() ? QStringLiteral("P%1").arg(peerId) : peerName; }
+QString TradeState::peerDisplayName() const {
+    return peerName.isEmpty() ? QStringLiteral("P%1").arg(peerId) : peerName;
+}
 
 }  // namespace zone

@@ -20,7 +20,9 @@ public:
         : data_(reinterpret_cast<const std::uint8_t*>(bytes.constData())), size_(bytes.size()) {}
     qsizetype size() const { return size_; }
     std::uint8_t u8(qsizetype at) const { return data_[at]; }
-    std::uint16_t u16(qsizetype at) const { return static_cast<std::uint16_t>(data_[at] << 8 | data_[at + 1]); }
+    std::uint16_t u16(qsizetype at) const {
+        return static_cast<std::uint16_t>(data_[at] << 8 | data_[at + 1]);
+    }
     std::int16_t i16(qsizetype at) const { return static_cast<std::int16_t>(u16(at)); }
     std::uint32_t u32(qsizetype at) const { return std::uint32_t{u16(at)} << 16 | u16(at + 2); }
     std::uint64_t u64(qsizetype at) const { return std::uint64_t{u32(at)} << 32 | u32(at + 4); }
@@ -32,7 +34,9 @@ private:
     qsizetype size_;
 };
 
-ActorState actorState(int value) { return static_cast<ActorState>(value); }
+ActorState actorState(int value) {
+    return static_cast<ActorState>(value);
+}
 
 // Monster and player records start as copies of a default record and get their wire fields assigned
 // in place: constructing each one from scratch clears it with a block store first, which costs more
@@ -122,9 +126,10 @@ PlayerRecords readPlayers(const ByteReader& r, qsizetype& offset, SnapshotDecode
         const qsizetype nameLength = r.u8(offset + 24);
         if (offset + kPlayerHeadSize + nameLength > r.size()) break;
         if ((r.u8(offset + 16) & 0x07) < kActorStateCount)
-            readPlayer(r, offset,
-                       decoder.name(static_cast<std::size_t>(i), r.chars(offset + kPlayerHeadSize), nameLength),
-                       players.emplace_back(r.u64(offset), kDefaultEntity).second);
+            readPlayer(
+                r, offset,
+                decoder.name(static_cast<std::size_t>(i), r.chars(offset + kPlayerHeadSize), nameLength),
+                players.emplace_back(r.u64(offset), kDefaultEntity).second);
         offset += kPlayerHeadSize + nameLength;
     }
     return players;
@@ -152,7 +157,8 @@ QString SnapshotDecoder::name(std::size_t index, const char* utf8, qsizetype len
     if (!cacheNames_) return QString::fromUtf8(utf8, length);  // malformed sequences are replaced
     if (index >= names_.size()) names_.resize(index + 1);
     CachedName& cached = names_[index];
-    if (cached.utf8.size() != length || std::memcmp(cached.utf8.constData(), utf8, static_cast<std::size_t>(length)) != 0)
+    if (cached.utf8.size() != length ||
+        std::memcmp(cached.utf8.constData(), utf8, static_cast<std::size_t>(length)) != 0)
         cached = CachedName{QByteArray(utf8, length), QString::fromUtf8(utf8, length)};
     return cached.text;
 }

@@ -66,7 +66,9 @@ struct TradeState {
     TradeOffer own;
     TradeOffer peer;
 
-    static TradeState opened(const TradeOpened& open) { return {open.tradeId, open.peerId, open.peerName, {}, {}}; }
+    static TradeState opened(const TradeOpened& open) {
+        return {open.tradeId, open.peerId, open.peerName, {}, {}};
+    }
     TradeState copyWith(TradeOffer newOwn, TradeOffer newPeer) const {
         return {tradeId, peerId, peerName, std::move(newOwn), std::move(newPeer)};
     }

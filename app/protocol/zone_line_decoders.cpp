@@ -42,8 +42,8 @@ std::optional<ProgressionEvent> decodeProg(const QStringList& t) {
         if (!value) return std::nullopt;
         required[static_cast<std::size_t>(i - 1)] = *value;
     }
-    return ProgressionEvent{required[1], required[2], required[3], required[4],
-                            intOr(t, 6, 0),  intOr(t, 7, 0),  intOr(t, 8, 0)};
+    return ProgressionEvent{required[1],    required[2],    required[3],   required[4],
+                            intOr(t, 6, 0), intOr(t, 7, 0), intOr(t, 8, 0)};
 }
 
 std::optional<LvUpPointsEvent> decodeLvUpPoints(const QStringList& t) {
@@ -52,9 +52,9 @@ std::optional<LvUpPointsEvent> decodeLvUpPoints(const QStringList& t) {
         if (!intAt(t, i)) return std::nullopt;
     LvUpPointsEvent e;
     // Token order: points, six bonuses, six spent values, then the MP and critical-rate pairs.
-    int* const fields[] = {&e.points,    &e.atkBonus,  &e.hpBonus,  &e.evaBonus,  &e.defBonus,  &e.aspdBonus,
-                           &e.mspdBonus, &e.atkSpent,  &e.hpSpent,  &e.evaSpent,  &e.defSpent,  &e.aspdSpent,
-                           &e.mspdSpent, &e.mpBonus,   &e.mpSpent,  &e.critBonus, &e.critSpent};
+    int* const fields[] = {&e.points,    &e.atkBonus, &e.hpBonus, &e.evaBonus,  &e.defBonus, &e.aspdBonus,
+                           &e.mspdBonus, &e.atkSpent, &e.hpSpent, &e.evaSpent,  &e.defSpent, &e.aspdSpent,
+                           &e.mspdSpent, &e.mpBonus,  &e.mpSpent, &e.critBonus, &e.critSpent};
     qsizetype token = 2;
     for (int* field : fields) *field = intOr(t, token++, 0);
     return e;

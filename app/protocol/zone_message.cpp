@@ -20,26 +20,66 @@ ZoneMessage orIgnored(std::optional<Record> record) {
     return ZoneMessage(std::move(*record));
 }
 
-ZoneMessage tele(const QStringList& t) { return orIgnored(decodeTele(t)); }
-ZoneMessage kicked(const QStringList& t) { return decodeKicked(t); }
-ZoneMessage reconnect(const QStringList& t) { return decodeReconnect(t); }
-ZoneMessage event(const QStringList& t) { return orIgnored(decodeEvent(t)); }
-ZoneMessage prog(const QStringList& t) { return orIgnored(decodeProg(t)); }
-ZoneMessage lvUpPoints(const QStringList& t) { return orIgnored(decodeLvUpPoints(t)); }
-ZoneMessage party(const QStringList& t) { return orIgnored(decodePartyPacket(t[0], t)); }
-ZoneMessage trade(const QStringList& t) { return orIgnored(decodeTradePacket(t[0], t)); }
-ZoneMessage chat(const QStringList& t) { return orIgnored(decodeChatPacket(t)); }
-ZoneMessage whois(const QStringList& t) { return orIgnored(decodeWhoisPacket(t)); }
-ZoneMessage inv(const QStringList& t) { return orIgnored(decodeInv(t)); }
-ZoneMessage drop(const QStringList& t) { return orIgnored(decodeDrop(t)); }
-ZoneMessage enh(const QStringList& t) { return orIgnored(decodeEnh(t)); }
-ZoneMessage exch(const QStringList& t) { return orIgnored(decodeExch(t)); }
-ZoneMessage boxRes(const QStringList& t) { return orIgnored(decodeBoxRes(t)); }
-ZoneMessage exlist(const QStringList& t) { return ExchangeListMessage{decodeExlist(t)}; }
-ZoneMessage questRes(const QStringList& t) { return orIgnored(decodeQuestRes(t)); }
-ZoneMessage questList(const QStringList& t) { return QuestListMessage{decodeQuestList(t)}; }
-ZoneMessage skillRes(const QStringList& t) { return orIgnored(decodeSkillRes(t)); }
-ZoneMessage skillFx(const QStringList& t) { return orIgnored(decodeSkillFx(t)); }
+ZoneMessage tele(const QStringList& t) {
+    return orIgnored(decodeTele(t));
+}
+ZoneMessage kicked(const QStringList& t) {
+    return decodeKicked(t);
+}
+ZoneMessage reconnect(const QStringList& t) {
+    return decodeReconnect(t);
+}
+ZoneMessage event(const QStringList& t) {
+    return orIgnored(decodeEvent(t));
+}
+ZoneMessage prog(const QStringList& t) {
+    return orIgnored(decodeProg(t));
+}
+ZoneMessage lvUpPoints(const QStringList& t) {
+    return orIgnored(decodeLvUpPoints(t));
+}
+ZoneMessage party(const QStringList& t) {
+    return orIgnored(decodePartyPacket(t[0], t));
+}
+ZoneMessage trade(const QStringList& t) {
+    return orIgnored(decodeTradePacket(t[0], t));
+}
+ZoneMessage chat(const QStringList& t) {
+    return orIgnored(decodeChatPacket(t));
+}
+ZoneMessage whois(const QStringList& t) {
+    return orIgnored(decodeWhoisPacket(t));
+}
+ZoneMessage inv(const QStringList& t) {
+    return orIgnored(decodeInv(t));
+}
+ZoneMessage drop(const QStringList& t) {
+    return orIgnored(decodeDrop(t));
+}
+ZoneMessage enh(const QStringList& t) {
+    return orIgnored(decodeEnh(t));
+}
+ZoneMessage exch(const QStringList& t) {
+    return orIgnored(decodeExch(t));
+}
+ZoneMessage boxRes(const QStringList& t) {
+    return orIgnored(decodeBoxRes(t));
+}
+ZoneMessage exlist(const QStringList& t) {
+    return ExchangeListMessage{decodeExlist(t)};
+}
+ZoneMessage questRes(const QStringList& t) {
+    return orIgnored(decodeQuestRes(t));
+}
+ZoneMessage questList(const QStringList& t) {
+    return QuestListMessage{decodeQuestList(t)};
+}
+ZoneMessage skillRes(const QStringList& t) {
+    return orIgnored(decodeSkillRes(t));
+}
+ZoneMessage skillFx(const QStringList& t) {
+    return orIgnored(decodeSkillFx(t));
+}
 
 const QHash<QString, LineDecoder>& lineDecoders() {
     static const QHash<QString, LineDecoder> table{
@@ -87,7 +127,8 @@ ZoneMessage decodeZonePacket(const ZonePacket& packet, const QDateTime& received
     return decodeZonePacket(packet, receivedAt, oneOff);
 }
 
-ZoneMessage decodeZonePacket(const ZonePacket& packet, const QDateTime& receivedAt, SnapshotDecoder& snapshots) {
+ZoneMessage decodeZonePacket(const ZonePacket& packet, const QDateTime& receivedAt,
+                             SnapshotDecoder& snapshots) {
     if (packet.bytes) return orIgnored(snapshots.decode(*packet.bytes, receivedAt));
     if (packet.tokens.isEmpty()) return std::monostate{};
     const LineDecoder decoder = lineDecoders().value(packet.tokens.first());

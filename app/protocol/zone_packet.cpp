@@ -13,7 +13,9 @@ QString ZonePacket::kind() const {
     return tokens.isEmpty() ? QString() : tokens.first();
 }
 
-QString ZonePacket::argOr(qsizetype i) const { return i >= 0 && i < tokens.size() ? tokens[i] : QString(); }
+QString ZonePacket::argOr(qsizetype i) const {
+    return i >= 0 && i < tokens.size() ? tokens[i] : QString();
+}
 
 QStringList ZonePacket::splitLine(const QString& line) {
     return line.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -33,7 +33,9 @@ std::optional<int> intAt(const QStringList& t, qsizetype i) {
     return parseInt(t[i]);
 }
 
-int intOr(const QStringList& t, qsizetype i, int fallback) { return intAt(t, i).value_or(fallback); }
+int intOr(const QStringList& t, qsizetype i, int fallback) {
+    return intAt(t, i).value_or(fallback);
+}
 
 QString textOr(const QStringList& t, qsizetype i, const QString& fallback) {
     return i >= 0 && i < t.size() ? t[i] : fallback;
@@ -45,7 +47,9 @@ QString playerName(const QString& token) {
     return name.replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
-QString userId(const QString& token) { return token == QLatin1String("-") ? QString() : token; }
+QString userId(const QString& token) {
+    return token == QLatin1String("-") ? QString() : token;
+}
 
 QString joinFrom(const QStringList& t, qsizetype from) {
     if (from >= t.size()) return {};

@@ -28,4 +28,18 @@ QString userId(const QString& token);
 /// Tokens from `from` to the end joined by single spaces ("" when there are none).
 QString joinFrom(const QStringList& t, qsizetype from);
 
+/// Walks a list token "a,b:3,...": "-" or "" is empty and empty items are skipped. An item without
+/// ":" goes to `bare(id)`; "id:n" (split at the first ":") goes to `counted(id, n)` when id is not empty.
+template <typename Bare, typename Counted>
+void forEachListItem(const QString& token, Bare bare, Counted counted) {
+    if (token.isEmpty() || token == QLatin1String("-")) return;
+    for (const QString& item : token.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype colon = item.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            bare(item);
+        else if (colon > 0)
+            counted(item.left(colon), QStringView(item).mid(colon + 1));
+    }
+}
+
 }  // namespace zone::tokens

@@ -28,7 +28,9 @@ struct ZoneSessionController::Dispatch {
 ZoneSessionController::ZoneSessionController(base::Clock& clock, base::Scheduler& scheduler)
     : clock_(clock), scheduler_(scheduler) {}
 
-ZoneSessionController::~ZoneSessionController() { dispose(); }
+ZoneSessionController::~ZoneSessionController() {
+    dispose();
+}
 
 void ZoneSessionController::dispose() {
     packetSubscription_.cancel();
@@ -42,7 +44,8 @@ bool ZoneSessionController::streamsClosed() const {
 
 QCoro::Task<bool> ZoneSessionController::connect(ZoneConnectRequest request) {
     const ZoneSessionState& now = state_.value();
-    if (std::holds_alternative<ZoneSessionConnecting>(now) || std::holds_alternative<ZoneSessionConnected>(now))
+    if (std::holds_alternative<ZoneSessionConnecting>(now) ||
+        std::holds_alternative<ZoneSessionConnected>(now))
         co_return false;
     name_ = request.name;
     const ZoneAddress address = splitZoneAddress(request.udpAddr);
@@ -51,9 +54,10 @@ QCoro::Task<bool> ZoneSessionController::connect(ZoneConnectRequest request) {
     const int generation = ++generation_;
     auto client = std::make_shared<V5ZoneClient>(address.host, address.port, clock_, scheduler_);
     const auto guard = lifetime_.guard();
-    // Named locals around co_await: temporaries inside a co_await expression are not safe with every compiler.
-    HelloRequest helloRequest{request.accountId, request.characterId, request.nonce, request.appearance,
-                               request.name,      request.mapId,       request.arriveX, request.arriveY};
+    // Named locals around co_await: temporaries inside a co_await expression are not safe with every
+    // compiler.
+    HelloRequest helloRequest{request.accountId, request.characterId, request.nonce,   request.appearance,
+                              request.name,      request.mapId,       request.arriveX, request.arriveY};
     QCoro::Task<HelloResult> handshake = client->connect(std::move(helloRequest));
     const HelloResult hello = co_await handshake;
     if (!guard) co_return false;

@@ -87,20 +87,22 @@ public:
     base::ValueNotifier<QList<QuestWire>>& questList() { return questList_; }
 
 private:
-    using Streams = std::tuple<ClosableStream<Snapshot>, ClosableStream<EntityAction>, ClosableStream<ProgressionEvent>,
-                               ClosableStream<LvUpPointsEvent>, ClosableStream<ZonePartyEvent>,
-                               ClosableStream<ZoneTradeEvent>, ClosableStream<ZoneChatEvent>, ClosableStream<ZoneWhois>,
-                               ClosableStream<InventoryState>, ClosableStream<DropEvent>, ClosableStream<EnhanceEvent>,
-                               ClosableStream<ExchangeEvent>, ClosableStream<BoxOpenEvent>, ClosableStream<QuestEvent>,
-                               ClosableStream<SkillResEvent>, ClosableStream<SkillFxEvent>,
-                               ClosableStream<TeleportEvent>>;
+    using Streams =
+        std::tuple<ClosableStream<Snapshot>, ClosableStream<EntityAction>, ClosableStream<ProgressionEvent>,
+                   ClosableStream<LvUpPointsEvent>, ClosableStream<ZonePartyEvent>,
+                   ClosableStream<ZoneTradeEvent>, ClosableStream<ZoneChatEvent>, ClosableStream<ZoneWhois>,
+                   ClosableStream<InventoryState>, ClosableStream<DropEvent>, ClosableStream<EnhanceEvent>,
+                   ClosableStream<ExchangeEvent>, ClosableStream<BoxOpenEvent>, ClosableStream<QuestEvent>,
+                   ClosableStream<SkillResEvent>, ClosableStream<SkillFxEvent>,
+                   ClosableStream<TeleportEvent>>;
     struct Dispatch;
 
     template <typename T>
     base::Stream<T> streamOf() const {
         return std::get<ClosableStream<T>>(streams_).stream();
     }
-    void install(std::shared_ptr<V5ZoneClient> client, const HelloResult& hello, const ZoneConnectRequest& request);
+    void install(std::shared_ptr<V5ZoneClient> client, const HelloResult& hello,
+                 const ZoneConnectRequest& request);
     void onPacket(const ZonePacket& packet);
     void onKicked(const ZoneKicked& kicked);
     void onReconnect(const ZoneReconnect& reconnect);

@@ -40,8 +40,8 @@ struct ZoneSessionServerShutdown {
 };
 
 /// The state of the zone session as its watchers see it.
-using ZoneSessionState = std::variant<ZoneSessionIdle, ZoneSessionConnecting, ZoneSessionConnected, ZoneSessionError,
-                                      ZoneSessionKicked, ZoneSessionServerShutdown>;
+using ZoneSessionState = std::variant<ZoneSessionIdle, ZoneSessionConnecting, ZoneSessionConnected,
+                                      ZoneSessionError, ZoneSessionKicked, ZoneSessionServerShutdown>;
 
 /// The connected character's name, or "" in every other state.
 QString currentCharacterName(const ZoneSessionState& state);

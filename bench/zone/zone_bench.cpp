@@ -29,13 +29,13 @@ QByteArray fullSnapshot() {
     Writer w;
     w.u8(0xA1);
     w.u16(0);
-    w.u16(1234);  // tick
+    w.u16(1234);                                 // tick
     for (int k = 0; k < 4; ++k) w.u16(100 * k);  // position, velocity
-    w.u8(0x09);  // walk, autopilot
-    w.u16(500);  // hp
-    w.u16(600);  // maxHp
-    w.u16(2101);  // target
-    w.u8(3);  // shield ticks
+    w.u8(0x09);                                  // walk, autopilot
+    w.u16(500);                                  // hp
+    w.u16(600);                                  // maxHp
+    w.u16(2101);                                 // target
+    w.u8(3);                                     // shield ticks
     for (int k = 0; k < 10; ++k) w.u16(10 + k);  // potions, mp, maxMp, buffs, cooldown
     w.u8(99);
     for (int i = 0; i < 99; ++i) {
@@ -96,7 +96,8 @@ QList<QByteArray> mixedLines() {
         "EVENT 2101 130",
         "PROG 1 25 900 4 12 2 5 9",
         "CHAT 3 u1 Big_Bob hello there",
-        "INV 5 6 7 s1_weapon,potion_x:2 s1_weapon s1_armor s1_accessory 8 c1 - l1 h1 b1 ore:3 s1:2 4 q1 skill_a",
+        "INV 5 6 7 s1_weapon,potion_x:2 s1_weapon s1_armor s1_accessory 8 c1 - l1 h1 b1 ore:3 s1:2 4 q1 "
+        "skill_a",
         "PMEMB p1 3 0 2 7 - Ann 50 100 4 1 9 acc9 Cy_D 10 20 5 0",
         "TUPD 1 0 a,a,b:3 - b:3,b c:0",
         "DROP potion_hp 3",

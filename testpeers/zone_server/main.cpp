@@ -1,11 +1,12 @@
 // zone_server: a small authoritative zone world on loopback for local play.
 // Usage: zone_server [--port N] [--seed S] [--host 127.0.0.1|::1]. Stops on SIGINT or SIGTERM.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "base/clock.h"
 #include "base/log.h"

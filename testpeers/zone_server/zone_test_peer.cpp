@@ -11,8 +11,8 @@ namespace {
 
 // The commands a client keeps until acknowledged; their token 1 is the sequence number.
 const QSet<QString>& reliableKinds() {
-    static const QSet<QString> kinds{"ATTACK", "SKILL",   "STATCHOOSE", "STATBATCH", "EQUIP", "UNEQUIP",
-                                     "USEITEM", "OPENBOX", "ENHANCE",   "EXCHANGE",  "QUEST", "TREADY"};
+    static const QSet<QString> kinds{"ATTACK",  "SKILL",   "STATCHOOSE", "STATBATCH", "EQUIP", "UNEQUIP",
+                                     "USEITEM", "OPENBOX", "ENHANCE",    "EXCHANGE",  "QUEST", "TREADY"};
     return kinds;
 }
 
@@ -36,11 +36,14 @@ bool ZoneTestPeer::start(quint16 port) {
     return true;
 }
 
-quint16 ZoneTestPeer::port() const { return socket_ ? socket_->localPort() : 0; }
+quint16 ZoneTestPeer::port() const {
+    return socket_ ? socket_->localPort() : 0;
+}
 
 QString ZoneTestPeer::udpAddr() const {
     const QString host = bindAddress_.toString();
-    if (bindAddress_.protocol() == QAbstractSocket::IPv6Protocol) return QStringLiteral("[%1]:%2").arg(host).arg(port());
+    if (bindAddress_.protocol() == QAbstractSocket::IPv6Protocol)
+        return QStringLiteral("[%1]:%2").arg(host).arg(port());
     return QStringLiteral("%1:%2").arg(host).arg(port());
 }
 
@@ -53,7 +56,8 @@ void ZoneTestPeer::setAckMode(AckMode mode, int skipFirst) {
 void ZoneTestPeer::poll() {
     while (socket_ && socket_->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_->receiveDatagram();
-        handleDatagram(datagram.data(), datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+        handleDatagram(datagram.data(), datagram.senderAddress(),
+                       static_cast<quint16>(datagram.senderPort()));
     }
 }
 
@@ -104,10 +108,11 @@ void ZoneTestPeer::handleHello(const QStringList& tokens, const QHostAddress& fr
     const QString characterId = tokens.value(1);
     // A second HELLO for the same character replaces the first session.
     for (qsizetype i = clients_.size() - 1; i >= 0; --i)
-        if (clients_[i].characterId == characterId || (clients_[i].address == from && clients_[i].port == port))
+        if (clients_[i].characterId == characterId ||
+            (clients_[i].address == from && clients_[i].port == port))
             removeClient(i, QStringLiteral("KICKED duplicate_login"));
-    const PeerClient client{from, port, characterId, tokens.value(5).replace(QLatin1Char('_'), QLatin1Char(' ')),
-                            nextSid_++};
+    const PeerClient client{from, port, characterId,
+                            tokens.value(5).replace(QLatin1Char('_'), QLatin1Char(' ')), nextSid_++};
     clients_.append(client);
     lastSpeaker_ = client;
     const QString welcome = welcomeLine_.value_or(QStringLiteral("WELCOME %1").arg(client.sid));

@@ -43,7 +43,8 @@ enum class AckMode { all, none, allButFirst };
 /// thread; poll() reads what has arrived without waiting for the event loop.
 class ZoneTestPeer {
 public:
-    explicit ZoneTestPeer(base::Clock& clock, QHostAddress bindAddress = QHostAddress(QHostAddress::LocalHost));
+    explicit ZoneTestPeer(base::Clock& clock,
+                          QHostAddress bindAddress = QHostAddress(QHostAddress::LocalHost));
     ~ZoneTestPeer();
 
     /// Binds to the loopback address with a port chosen by the system. Refuses any other address.
@@ -80,7 +81,9 @@ public:
         commandHandler_ = std::move(handler);
     }
     /// Called when a client says BYE or is replaced by a second HELLO of its character.
-    void setLeaveHandler(std::function<void(const PeerClient&)> handler) { leaveHandler_ = std::move(handler); }
+    void setLeaveHandler(std::function<void(const PeerClient&)> handler) {
+        leaveHandler_ = std::move(handler);
+    }
 
 private:
     void handleDatagram(const QByteArray& data, const QHostAddress& from, quint16 port);

@@ -22,20 +22,27 @@ constexpr int kFirstMonsterId = 2101;
 constexpr int kDeathState = 4, kIdleState = 0, kWalkState = 1, kAttackState = 2, kHitState = 3;
 const QPointF kSpawn(10000, 10000);
 
-QString tag() { return QStringLiteral("zone_server"); }
+QString tag() {
+    return QStringLiteral("zone_server");
+}
 
 QPointF clampToWorld(QPointF p) {
     return {std::clamp(p.x(), 0.0, kWorldSize), std::clamp(p.y(), 0.0, kWorldSize)};
 }
 
-double distance(QPointF a, QPointF b) { return QLineF(a, b).length(); }
+double distance(QPointF a, QPointF b) {
+    return QLineF(a, b).length();
+}
 
-int xpForLevel(int level) { return 100 * level * level; }
+int xpForLevel(int level) {
+    return 100 * level * level;
+}
 
 QString counts(const QMap<QString, int>& items) {
     if (items.isEmpty()) return QStringLiteral("-");
     QStringList parts;
-    for (auto it = items.cbegin(); it != items.cend(); ++it) parts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        parts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
     return parts.join(QLatin1Char(','));
 }
 
@@ -47,7 +54,9 @@ ZoneWorld::ZoneWorld(ZoneTestPeer& peer, base::Scheduler& scheduler, std::uint32
     peer_.setLeaveHandler([this](const PeerClient& c) { onLeave(c); });
 }
 
-int ZoneWorld::roll(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+int ZoneWorld::roll(int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random_);
+}
 
 void ZoneWorld::start() {
     for (int i = 0; i < kMonsterCount; ++i) {
@@ -105,8 +114,11 @@ void ZoneWorld::onCommand(const PeerClient& client, const QStringList& t) {
     } else if (kind == QLatin1String("WHOIS") && t.size() >= 2) {
         for (const Hunter& other : hunters_)
             if (QString::number(other.client.sid) == t[1])
-                peer_.sendLine(QStringLiteral("WHOIS %1 user_%1 %2").arg(other.client.sid).arg(other.client.name), client);
-    } else if (kind == QLatin1String("USEITEM") && t.size() >= 3 && t[2] == QLatin1String("potion_hp") && h->hpPotions > 0) {
+                peer_.sendLine(
+                    QStringLiteral("WHOIS %1 user_%1 %2").arg(other.client.sid).arg(other.client.name),
+                    client);
+    } else if (kind == QLatin1String("USEITEM") && t.size() >= 3 && t[2] == QLatin1String("potion_hp") &&
+               h->hpPotions > 0) {
         --h->hpPotions;
         h->hp = std::min(h->maxHp, h->hp + 150);
         sendInv(*h);
@@ -166,7 +178,9 @@ void ZoneWorld::kill(Hunter& h, Monster& m) {
         peer_.sendLine(QStringLiteral("DROP %1 1").arg(item), h.client);
         sendInv(h);
     }
-    base::logLine(tag(), QStringLiteral("session %1 killed monster %2 (+%3 xp)").arg(h.client.sid).arg(m.id).arg(gained));
+    base::logLine(
+        tag(),
+        QStringLiteral("session %1 killed monster %2 (+%3 xp)").arg(h.client.sid).arg(m.id).arg(gained));
 }
 
 void ZoneWorld::sendProg(const Hunter& h, int gained) {
@@ -195,7 +209,8 @@ void ZoneWorld::broadcast(const QString& line) {
 ZoneWorld::Monster* ZoneWorld::nearestMonster(const QPointF& at, double range) {
     Monster* best = nullptr;
     for (Monster& m : monsters_)
-        if (m.hp > 0 && distance(m.position, at) <= range && (!best || distance(m.position, at) < distance(best->position, at)))
+        if (m.hp > 0 && distance(m.position, at) <= range &&
+            (!best || distance(m.position, at) < distance(best->position, at)))
             best = &m;
     return best;
 }
@@ -275,8 +290,9 @@ void ZoneWorld::sendSnapshot(const Hunter& h) {
     std::vector<const Monster*> near;
     for (const Monster& m : monsters_)
         if (distance(m.position, h.position) <= kViewRange && near.size() < 99) near.push_back(&m);
-    SnapshotWriter::Own own{tick_, h.position, h.velocity, h.state, false, false, h.hp, h.maxHp, h.targetMobId,
-                            h.shieldSteps * kTicksPerStep, h.mp, h.maxMp};
+    SnapshotWriter::Own own{tick_, h.position, h.velocity, h.state,       false,
+                            false, h.hp,       h.maxHp,    h.targetMobId, h.shieldSteps * kTicksPerStep,
+                            h.mp,  h.maxMp};
     SnapshotWriter w(own, static_cast<int>(near.size()));
     for (const Monster* m : near)
         w.mob({m->id, m->position, m->velocity, m->state, m->boss, m->hp, m->maxHp, m->level, m->archetype});
@@ -285,8 +301,8 @@ void ZoneWorld::sendSnapshot(const Hunter& h) {
         if (o.client.sid != h.client.sid && others.size() < 99) others.push_back(&o);
     w.beginPlayers(static_cast<int>(others.size()));
     for (const Hunter* o : others)
-        w.player({static_cast<std::uint64_t>(o->client.sid), o->position, o->velocity, o->state, o->level, 0, 0, o->hp,
-                  o->maxHp, o->client.name});
+        w.player({static_cast<std::uint64_t>(o->client.sid), o->position, o->velocity, o->state, o->level, 0,
+                  0, o->hp, o->maxHp, o->client.name});
     w.beginNpcs(2);
     w.npc({1, kSpawn + QPointF(-300, 0), 0, 2, 1});
     w.npc({2, kSpawn + QPointF(300, 0), 1, 6, 2});

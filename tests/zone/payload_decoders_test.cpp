@@ -10,7 +10,9 @@ namespace {
 
 using namespace zone;
 
-QStringList tokens(const char* line) { return ZonePacket::splitLine(QString::fromUtf8(line)); }
+QStringList tokens(const char* line) {
+    return ZonePacket::splitLine(QString::fromUtf8(line));
+}
 
 ZoneMessage decodeLine(const char* line) {
     return decodeZonePacket(ZonePacket{tokens(line), std::nullopt}, QDateTime::fromMSecsSinceEpoch(0));
@@ -73,7 +75,8 @@ TEST(PartyLines, eachKind) {
 TEST(PartyLines, memberPagesSkipMalformedMembersAndStopWhereTokensEnd) {
     EXPECT_FALSE(party("PMEMB p1 3 0"));
     EXPECT_FALSE(party("PMEMB p1 x 0 1"));
-    const auto page = party("PMEMB p1 3 0 3  7 - Ann 50 100 4 1  8 acc8 Bo x 100 4 0  9 acc9 Cy_D 10 20 5 0  10 a");
+    const auto page =
+        party("PMEMB p1 3 0 3  7 - Ann 50 100 4 1  8 acc8 Bo x 100 4 0  9 acc9 Cy_D 10 20 5 0  10 a");
     ASSERT_TRUE(page);
     const auto& members = std::get<PartyMembersReceived>(*page);
     EXPECT_EQ(members.partyId, "p1");
@@ -120,8 +123,8 @@ TEST(TradeLines, eachKind) {
         {"TOPEN 1 4", std::nullopt},
         {"TOPEN 1 4 Ann_B", TradeOpened{1, 4, "Ann B"}},
         {"TUPD 1 0 - - -", std::nullopt},
-        {"TUPD 1 0 a,a,b:3 - b:3,b c:0,c:x", TradeUpdated{{counts({{"a", 2}, {"b", 3}}), {}, true},
-                                                          {counts({{"b", 4}}), {}, false}}},
+        {"TUPD 1 0 a,a,b:3 - b:3,b c:0,c:x",
+         TradeUpdated{{counts({{"a", 2}, {"b", 3}}), {}, true}, {counts({{"b", 4}}), {}, false}}},
         {"TRES", std::nullopt},
         {"TRES 1", TradeResult{true, ""}},
         {"TRES 0 peer_left", TradeResult{false, "peer_left"}},
@@ -248,7 +251,8 @@ TEST(ResultLines, eachKind) {
 TEST(ListLines, exchangeListKeepsOnlyFivePartEntriesWithPositiveCounts) {
     EXPECT_TRUE(decodeExlist(tokens("EXLIST")).isEmpty());
     EXPECT_TRUE(decodeExlist(tokens("EXLIST -")).isEmpty());
-    const auto list = decodeExlist(tokens("EXLIST e1:ore:3:potion_hp:1,e2:a:1:b,e3:a:1:b:1:x,e4:a:0:b:1,e5:a:2:b:x"));
+    const auto list =
+        decodeExlist(tokens("EXLIST e1:ore:3:potion_hp:1,e2:a:1:b,e3:a:1:b:1:x,e4:a:0:b:1,e5:a:2:b:x"));
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0], (NpcExchangeWire{"e1", "ore", 3, "potion_hp", 1}));
 }

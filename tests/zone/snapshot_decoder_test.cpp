@@ -1,10 +1,10 @@
+#include "protocol/snapshot_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <cstdint>
 #include <initializer_list>
-
-#include "protocol/snapshot_decoder.h"
 
 namespace {
 
@@ -23,7 +23,9 @@ struct Bytes {
     }
     Bytes& u16(int v) { return u8(v >> 8).u8(v); }
     Bytes& u32(std::uint32_t v) { return u16(static_cast<int>(v >> 16)).u16(static_cast<int>(v & 0xFFFF)); }
-    Bytes& u64(std::uint64_t v) { return u32(static_cast<std::uint32_t>(v >> 32)).u32(static_cast<std::uint32_t>(v)); }
+    Bytes& u64(std::uint64_t v) {
+        return u32(static_cast<std::uint32_t>(v >> 32)).u32(static_cast<std::uint32_t>(v));
+    }
     Bytes& raw(const char* text) {
         data.append(text);
         return *this;
@@ -47,13 +49,28 @@ void mob(Bytes& b, int id, int flags, int level = 3, int archetype = 11) {
 
 void player(Bytes& b, std::uint64_t sid, int flags, int facingByte, const char* name, int nameLength = -1) {
     const int length = nameLength >= 0 ? nameLength : static_cast<int>(qstrlen(name));
-    b.u64(sid).u16(10).u16(20).u16(0).u16(0).u8(flags).u8(12).u8(1).u8(facingByte).u16(70).u16(100).u8(length);
+    b.u64(sid)
+        .u16(10)
+        .u16(20)
+        .u16(0)
+        .u16(0)
+        .u8(flags)
+        .u8(12)
+        .u8(1)
+        .u8(facingByte)
+        .u16(70)
+        .u16(100)
+        .u8(length);
     b.raw(name);
 }
 
-void npc(Bytes& b, int id, int flags, int kind) { b.u16(id).u16(1).u16(2).u16(0).u16(0).u8(flags).u8(kind); }
+void npc(Bytes& b, int id, int flags, int kind) {
+    b.u16(id).u16(1).u16(2).u16(0).u16(0).u8(flags).u8(kind);
+}
 
-std::optional<Snapshot> decode(const Bytes& b) { return zone::decodeSnapBinary(b.data, kAt); }
+std::optional<Snapshot> decode(const Bytes& b) {
+    return zone::decodeSnapBinary(b.data, kAt);
+}
 
 TEST(SnapshotDecoder, refusesShortOrForeignDatagrams) {
     for (const QByteArray& bytes : {fixedPart(0, 0).data.left(41), fixedPart(0, 0, 0xA0).data,
@@ -210,8 +227,9 @@ TEST(SnapshotDecoder, aSessionDecoderGivesTheSameNamesAsAOneOffDecode) {
         return b;
     };
     zone::SnapshotDecoder session;
-    for (const Bytes& b : {withPlayers({"Ann", "Bo"}), withPlayers({"Bob", "Bo"}), withPlayers({"Ann", "Bo", ""}),
-                           withPlayers({"Annie", "B\xC3\xB6"}), withPlayers({"Ann"})}) {
+    for (const Bytes& b :
+         {withPlayers({"Ann", "Bo"}), withPlayers({"Bob", "Bo"}), withPlayers({"Ann", "Bo", ""}),
+          withPlayers({"Annie", "B\xC3\xB6"}), withPlayers({"Ann"})}) {
         const auto cached = session.decode(b.data, kAt);
         ASSERT_TRUE(cached);
         EXPECT_EQ(*cached, *decode(b));

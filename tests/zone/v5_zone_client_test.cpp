@@ -1,10 +1,11 @@
+#include "net/v5_zone_client.h"
+
 #include <gtest/gtest.h>
 
 #include <QUdpSocket>
 #include <vector>
 
 #include "base/manual_clock.h"
-#include "net/v5_zone_client.h"
 #include "zone_test_peer.h"
 #include "zone_test_support.h"
 
@@ -18,7 +19,9 @@ using zonepeer::AckMode;
 using zonepeer::HelloReply;
 using zonepeer::ZoneTestPeer;
 
-HelloRequest bobRequest() { return HelloRequest{"acc1", "c1", "n0nce", 1, "  Big Bob ", "virnak_2km", 100, -200}; }
+HelloRequest bobRequest() {
+    return HelloRequest{"acc1", "c1", "n0nce", 1, "  Big Bob ", "virnak_2km", 100, -200};
+}
 
 /// A client against the test peer on loopback; the client's timers run on the manual clock.
 class ZoneClientTest : public ::testing::Test {

@@ -72,8 +72,8 @@ TEST(ZoneLines, lvUpPoints) {
     first.aspdBonus = 7;
     first.mspdBonus = 8;
     LvUpPointsEvent full;
-    int* const order[] = {&full.points,    &full.atkBonus,  &full.hpBonus,  &full.evaBonus,  &full.defBonus,
-                          &full.aspdBonus, &full.mspdBonus, &full.atkSpent, &full.hpSpent,   &full.evaSpent,
+    int* const order[] = {&full.points,    &full.atkBonus,  &full.hpBonus,   &full.evaBonus, &full.defBonus,
+                          &full.aspdBonus, &full.mspdBonus, &full.atkSpent,  &full.hpSpent,  &full.evaSpent,
                           &full.defSpent,  &full.aspdSpent, &full.mspdSpent, &full.mpBonus,  &full.mpSpent,
                           &full.critBonus, &full.critSpent};
     int value = 2;

@@ -1,9 +1,10 @@
+#include "state/zone_session_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "base/manual_clock.h"
-#include "state/zone_session_controller.h"
 #include "zone_test_peer.h"
 #include "zone_test_support.h"
 
@@ -27,10 +28,12 @@ protected:
     }
 
     ZoneConnectRequest request(const QString& character = "c1") const {
-        return ZoneConnectRequest{"acc1", character, "Big Bob", "n0nce", peer.udpAddr(), 1, 10, 20, "virnak_2km"};
+        return ZoneConnectRequest{"acc1", character, "Big Bob", "n0nce",     peer.udpAddr(),
+                                  1,      10,        20,        "virnak_2km"};
     }
 
-    std::shared_ptr<std::optional<bool>> startConnect(ZoneSessionController& c, const QString& character = "c1") {
+    std::shared_ptr<std::optional<bool>> startConnect(ZoneSessionController& c,
+                                                      const QString& character = "c1") {
         return zonetest::start(c.connect(request(character)));
     }
 
@@ -181,7 +184,8 @@ TEST_F(ZoneSessionTest, serverLinesReachTheirStreamsAndTheStreamsSurviveAReconne
     QByteArray snapshot(42, 0);
     snapshot[0] = char(0xA1);
     peer.sendBytes(snapshot);
-    ASSERT_TRUE(zonetest::pumpUntil([&] { return events.size() == 1 && teles.size() == 1 && snaps.size() == 1; }));
+    ASSERT_TRUE(
+        zonetest::pumpUntil([&] { return events.size() == 1 && teles.size() == 1 && snaps.size() == 1; }));
     EXPECT_EQ(teles[0], (TeleportEvent{5, 6, "town"}));
     EXPECT_EQ(controller->lastSnapshotAt(), clock.now());
 
@@ -201,8 +205,9 @@ TEST_F(ZoneSessionTest, listsAreReplacedOnlyByNonEmptyLists) {
     ASSERT_TRUE(connect(*controller));
     peer.sendLine("EXLIST e1:ore:3:potion_hp:1");
     peer.sendLine("QUESTLIST q1:1:a:1:b:1");
-    ASSERT_TRUE(zonetest::pumpUntil(
-        [&] { return !controller->exchangeList().value().isEmpty() && !controller->questList().value().isEmpty(); }));
+    ASSERT_TRUE(zonetest::pumpUntil([&] {
+        return !controller->exchangeList().value().isEmpty() && !controller->questList().value().isEmpty();
+    }));
     peer.sendLine("EXLIST -");
     peer.sendLine("QUESTLIST q2:x:a:1:b:1");
     peer.sendLine("DROP ore 2");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <functional>
 #include <memory>
@@ -15,9 +15,8 @@ namespace zonetest {
 template <typename T>
 std::shared_ptr<std::optional<T>> start(QCoro::Task<T> task) {
     auto result = std::make_shared<std::optional<T>>();
-    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {
-        *out = co_await t;
-    }(std::move(task), result);
+    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> { *out = co_await t; }(
+                                                                    std::move(task), result);
     return result;
 }
 

@@ -1,3 +1,5 @@
+#include "zone_world.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -8,7 +10,6 @@
 #include "state/zone_session_controller.h"
 #include "zone_test_peer.h"
 #include "zone_test_support.h"
-#include "zone_world.h"
 
 namespace {
 
@@ -100,7 +101,8 @@ TEST(ZoneServerProgram, runsOnLoopbackAndStopsOnSigterm) {
 
     base::ManualClock clock;
     V5ZoneClient client("127.0.0.1", port, clock, clock);
-    auto hello = zonetest::start(client.connect(HelloRequest{"a", "c9", "n", 0, "Tester", "virnak_2km", 0, 0}));
+    auto hello =
+        zonetest::start(client.connect(HelloRequest{"a", "c9", "n", 0, "Tester", "virnak_2km", 0, 0}));
     ASSERT_TRUE(zonetest::pumpUntil([&] { return hello->has_value(); }, 5000));
     EXPECT_TRUE((*hello)->ok);
     auto closed = zonetest::startVoid(client.close(false));
