@@ -60,9 +60,8 @@ QCoro::Task<bool> ZoneSessionController::connect(ZoneConnectRequest request) {
                               request.name,      request.mapId,       request.arriveX, request.arriveY};
     QCoro::Task<HelloResult> handshake = client->connect(std::move(helloRequest));
     const HelloResult hello = co_await handshake;
-    if (!guard) co_return false;
-    if (generation != generation_) {
-        // The caller disconnected while the handshake ran: a late success is closed, not installed.
+    if (!guard || generation != generation_) {
+        // Disposed or disconnected while the handshake ran: a late success is closed, not installed.
         if (hello.ok) closeDetached(std::move(client), true);
         co_return false;
     }

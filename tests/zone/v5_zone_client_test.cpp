@@ -222,6 +222,9 @@ TEST_F(ZoneClientTest, anAckEndsTheResending) {
     stepFor(1500);
     EXPECT_EQ(peer.receivedOfKind("ATTACK").size(), 2);  // the first send and the acknowledged resend
     EXPECT_EQ(client->pendingCount(), 0u);
+    EXPECT_EQ(clock.pendingTimers(), 1u);  // the resend timer stopped; only the keep-alive runs
+    client->sendSkill("skill_a");
+    EXPECT_EQ(clock.pendingTimers(), 2u);  // and a new reliable command starts it again
 }
 
 TEST_F(ZoneClientTest, byeThreeTimesThenA120msPauseBeforeShutdown) {
