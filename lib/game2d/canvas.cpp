@@ -75,7 +75,11 @@ void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& 
     const double old = p.opacity();
     p.setOpacity(old * opacity);
     p.setCompositionMode(compositionModeFor(mode));
+    // Unscaled, unturned images need no filtering (the raster engine skips it there as well).
+    const bool oneToOne = p.transform().type() <= QTransform::TxTranslate && source.size() == target.size();
+    if (oneToOne) p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(target, image, source);
+    if (oneToOne) p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setOpacity(old);
 }

@@ -37,7 +37,10 @@ uniform sampler2D uTexture;
 varying vec2 vUv;
 varying vec4 vTint;
 void main() {
-    gl_FragColor = texture2D(uTexture, vUv) * vTint;
+    vec4 c = texture2D(uTexture, vUv) * vTint;
+    // Transparent texels (the empty corners of a diamond tile) leave the target untouched.
+    if (c.a == 0.0 && c.r + c.g + c.b == 0.0) discard;
+    gl_FragColor = c;
 }
 )";
 
@@ -68,6 +71,8 @@ struct GlBatchDrawer::Geometry {
     std::uint64_t version = ~std::uint64_t(0);
     int vertexCount = 0;
     std::uint64_t lastUsed = 0;
+    /// Every sprite is drawn at its packed size, unturned: texels map one to one onto pixels.
+    bool unscaled = true;
 };
 
 struct GlBatchDrawer::Texture {
@@ -114,6 +119,7 @@ GlBatchDrawer::Geometry& GlBatchDrawer::geometryFor(const SpriteBatch& batch) {
     const float iw = float(image.width()), ih = float(image.height());
     std::vector<Vertex> vertices;
     vertices.reserve(batch.size() * 6);
+    g.unscaled = true;
     for (const BatchSprite& s : batch.sprites()) {
         const QRgb c = s.tint.rgba();
         const auto r = static_cast<unsigned char>(qRed(c)), gr = static_cast<unsigned char>(qGreen(c)),
@@ -123,6 +129,7 @@ GlBatchDrawer::Geometry& GlBatchDrawer::geometryFor(const SpriteBatch& batch) {
         const float v0 = float(s.source.top()) / ih, v1 = float(s.source.bottom()) / ih;
         if (s.flipX) std::swap(u0, u1);
         const SpriteTransform& t = s.transform;
+        if (t.scos != 1 || t.ssin != 0) g.unscaled = false;
         auto corner = [&](double x, double y, float u, float v) {
             return Vertex{float(t.scos * x - t.ssin * y + t.tx), float(t.ssin * x + t.scos * y + t.ty), u, v, r, gr, b, a};
         };
@@ -207,6 +214,11 @@ void GlBatchDrawer::drawBatch(QPainter& painter, const SpriteBatch& batch, Blend
         program_->setUniformValue("uTexture", 0);
         f->glActiveTexture(GL_TEXTURE0);
         texture->bind();
+        // One texel per pixel (a translation of unscaled sprites): sampling the nearest texel is
+        // what the raster backend does too, and far cheaper than filtering on software GL.
+        const bool oneToOne = g.unscaled && m.type() <= QTransform::TxTranslate;
+        texture->setMinMagFilters(oneToOne ? QOpenGLTexture::Nearest : QOpenGLTexture::Linear,
+                                  oneToOne ? QOpenGLTexture::Nearest : QOpenGLTexture::Linear);
         g.buffer.bind();
         const int pos = program_->attributeLocation("aPos"), uv = program_->attributeLocation("aUv"),
                   tint = program_->attributeLocation("aTint");

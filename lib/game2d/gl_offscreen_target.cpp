@@ -50,6 +50,8 @@ void GlOffscreenTarget::draw(const std::function<void(Canvas&)>& draw, QColor ba
     }
     f->glFinish();
     drawer_->endFrame();
+    // Released, so that other OpenGL users on this thread (and the next draw) switch contexts for real.
+    context_->doneCurrent();
 }
 
 QImage GlOffscreenTarget::grab() {

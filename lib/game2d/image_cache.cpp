@@ -1,6 +1,6 @@
 #include "game2d/image_cache.h"
 
-#include <QCoroFuture>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -8,14 +8,28 @@
 
 namespace game2d {
 
+namespace {
+// Outside the coroutine: temporaries with captures inside a co_await expression are not safe with GCC 12.
+QFuture<QImage> decodeInWorker(const QString& path) {
+    return QtConcurrent::run([path] {
+        QImageReader reader(path);
+        QImage decoded = reader.read();
+        if (!decoded.isNull()) decoded = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return decoded;
+    });
+}
+}  // namespace
+
 struct ImageCache::Pending {
     bool done = false;
     std::optional<QImage> result;
     std::vector<std::coroutine_handle<>> waiters;
 };
 
+// Holds a plain pointer: the awaiting coroutine keeps the pending load alive, and GCC 12 destroys
+// non-trivial members of a braced temporary inside co_await twice.
 struct ImageCache::Waiter {
-    std::shared_ptr<Pending> pending;
+    Pending* pending;
     bool await_ready() const noexcept { return pending->done; }
     void await_suspend(std::coroutine_handle<> h) { pending->waiters.push_back(h); }
     std::optional<QImage> await_resume() const { return pending->result; }
@@ -26,39 +40,35 @@ ImageCache::~ImageCache() = default;
 
 QCoro::Task<std::optional<QImage>> ImageCache::load(QString key) {
     if (auto it = images_.constFind(key); it != images_.constEnd()) co_return *it;
-    if (auto it = pending_.constFind(key); it != pending_.constEnd()) {
-        auto pending = *it;
-        co_return co_await Waiter{pending};
+    std::shared_ptr<Pending> pending = pending_.value(key);
+    if (!pending) {
+        pending = std::make_shared<Pending>();
+        pending_.insert(key, pending);
+        startDecode(key, pending);
     }
-    auto pending = std::make_shared<Pending>();
-    pending_.insert(key, pending);
-    co_return co_await decode(key, pending);
+    co_return co_await Waiter{pending.get()};
 }
 
-QCoro::Task<std::optional<QImage>> ImageCache::decode(QString key, std::shared_ptr<Pending> pending) {
+void ImageCache::startDecode(const QString& key, const std::shared_ptr<Pending>& pending) {
     const QString path = prefix_ + key;
     std::weak_ptr<int> generation = generation_;
     const int startedIn = *generation_;
-    QImage image = co_await QtConcurrent::run([path] {
-        QImageReader reader(path);
-        QImage decoded = reader.read();
-        if (!decoded.isNull()) decoded = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        return decoded;
+    // The continuation runs on the application's thread even if the cache is gone by then, so
+    // that every waiter is resumed.
+    decodeInWorker(path).then(QCoreApplication::instance(), [this, key, path, pending, generation, startedIn](QImage image) {
+        std::optional<QImage> result;
+        if (image.isNull()) base::logLine(QStringLiteral("game2d"), QStringLiteral("image load failed: ") + path);
+        else result = std::move(image);
+        auto alive = generation.lock();
+        if (alive && *alive == startedIn) {
+            pending_.remove(key);
+            if (result) images_.insert(key, *result);
+        }
+        pending->done = true;
+        pending->result = result;
+        auto waiters = std::move(pending->waiters);
+        for (auto h : waiters) h.resume();
     });
-    std::optional<QImage> result;
-    if (image.isNull()) base::logLine(QStringLiteral("game2d"), QStringLiteral("image load failed: ") + path);
-    else result = image;
-    // The cache may have been destroyed or cleared while the worker ran.
-    auto alive = generation.lock();
-    if (alive && *alive == startedIn) {
-        pending_.remove(key);
-        if (result) images_.insert(key, *result);
-    }
-    pending->done = true;
-    pending->result = result;
-    auto waiters = std::move(pending->waiters);
-    for (auto h : waiters) h.resume();
-    co_return result;
 }
 
 void ImageCache::add(const QString& key, QImage image) { images_.insert(key, std::move(image)); }

@@ -43,7 +43,7 @@ public:
 private:
     struct Pending;
     struct Waiter;
-    QCoro::Task<std::optional<QImage>> decode(QString key, std::shared_ptr<Pending> pending);
+    void startDecode(const QString& key, const std::shared_ptr<Pending>& pending);
 
     QString prefix_;
     QHash<QString, QImage> images_;
