@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <cstdlib>
 
 #include "base/manual_clock.h"
 #include "game2d/game.h"
 #include "game2d/view/game_view.h"
 
 namespace {
+
+// Before main creates the application: cases are also listed outside the test environment,
+// where no platform is chosen and no display may exist.
+const bool kOffscreen = [] { return setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 TEST(GameView, drivesFramesFromTheSchedulerWithTheClocksDeltas) {
     base::ManualClock clock;
@@ -20,10 +25,8 @@ TEST(GameView, drivesFramesFromTheSchedulerWithTheClocksDeltas) {
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0], 0.0);
     EXPECT_NEAR(steps[1], 0.016, 1e-9);
-    // A long stall counts as a bounded step.
-    view.setFrameCallback([&](double dt) { steps.push_back(dt); });
-    clock.advance(16);
     EXPECT_EQ(view.backend(), game2d::GameView::Backend::Raster);
+    EXPECT_TRUE(kOffscreen);
 }
 
 TEST(GameView, resizingSetsTheGamesCanvasAndHudWidgetsStackAboveTheSurface) {

@@ -199,6 +199,16 @@ TEST_F(RenderCompare, multiplyTintAndAGradientOverTheScene) {
     });
 }
 
+TEST_F(RenderCompare, softLightTintOverTheScene) {
+    game2d::SpriteBatch batch(texture());
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(2, 0, {0, 0}, {16, 0}));
+    expectSame([&](game2d::Canvas& c) {
+        c.fillRect(QRectF(0, 0, 96, 64), QColor(90, 110, 70));
+        c.drawBatch(batch);
+        c.fillRect(QRectF(0, 0, 96, 64), QColor(60, 200, 255, 150), game2d::BlendMode::SoftLight);
+    });
+}
+
 TEST_F(RenderCompare, textWithShadowIsTheSameImageOnBothBackends) {
     game2d::TextStyle style;
     style.fontSize = 14;
