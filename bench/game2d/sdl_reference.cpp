@@ -90,24 +90,13 @@ void SdlReference::frame() {
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
 
-    // Map: the same tile range and margins as the engine's culling.
-    const TileRange range = visibleTiles(left, top, left + kViewW, top + kViewH);
-    const QPointF o = mapOrigin();
-    const double L = left - o.x() - 256, R = left + kViewW - o.x() + 256, T = top - o.y() - 1280, B = top + kViewH - o.y() + 384;
-    const Assets& a = assets();
-    if (!range.empty())
-        for (const auto* layer : {&a.ground, &a.overlay})
-            for (int r = range.r0; r <= range.r1; ++r)
-                for (int c = range.c0; c <= range.c1; ++c) {
-                    const std::uint32_t id = (*layer)[std::size_t(r) * kMapTiles + c];
-                    if (id == 0) continue;
-                    const QPointF an = tileAnchor(c, r);
-                    if (an.x() < L || an.x() > R || an.y() < T || an.y() > B) continue;
-                    const SDL_Rect src{int(id - 1) * kTileW, 0, kTileW, kTileH};
-                    const SDL_FPoint p = toScreen(an.x() + o.x() - kTileW / 2.0, an.y() + o.y() - kTileH / 2.0);
-                    const SDL_FRect dst{p.x, p.y, float(kTileW), float(kTileH)};
-                    SDL_RenderCopyF(s.renderer, s.tiles, &src, &dst);
-                }
+    // Map: the same tile range and margins as the engine's culling, every tile copied every frame.
+    forEachVisibleTile(left, top, left + kViewW, top + kViewH, [&](std::uint32_t id, QPointF anchor) {
+        const SDL_Rect src{int(id - 1) * kTileW, 0, kTileW, kTileH};
+        const SDL_FPoint p = toScreen(anchor.x() - kTileW / 2.0, anchor.y() - kTileH / 2.0);
+        const SDL_FRect dst{p.x, p.y, float(kTileW), float(kTileH)};
+        SDL_RenderCopyF(s.renderer, s.tiles, &src, &dst);
+    });
 
     // Actors sorted by their ground line, each with its label.
     std::vector<std::pair<double, int>> depth;

@@ -59,4 +59,23 @@ struct TileRange {
 };
 TileRange visibleTiles(double left, double top, double right, double bottom);
 
+/// Calls `fn(tileId, worldAnchor)` for every tile of both layers drawn for the view rectangle:
+/// inside the visible range and within the culling margins of its anchor.
+template <class Fn>
+void forEachVisibleTile(double left, double top, double right, double bottom, Fn&& fn) {
+    const TileRange range = visibleTiles(left, top, right, bottom);
+    if (range.empty()) return;
+    const QPointF o = mapOrigin();
+    const double L = left - o.x() - 256, R = right - o.x() + 256, T = top - o.y() - 1280, B = bottom - o.y() + 384;
+    for (const auto* layer : {&assets().ground, &assets().overlay})
+        for (int r = range.r0; r <= range.r1; ++r)
+            for (int c = range.c0; c <= range.c1; ++c) {
+                const std::uint32_t id = (*layer)[std::size_t(r) * kMapTiles + c];
+                if (id == 0) continue;
+                const QPointF a = tileAnchor(c, r);
+                if (a.x() < L || a.x() > R || a.y() < T || a.y() > B) continue;
+                fn(id, a + o);
+            }
+}
+
 }  // namespace stress

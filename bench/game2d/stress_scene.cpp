@@ -34,20 +34,10 @@ protected:
 private:
     void rebuild(TileRange range, QRectF v) {
         batch_.clear();
-        const QPointF o = mapOrigin();
-        const double L = v.left() - o.x() - 256, R = v.right() - o.x() + 256, T = v.top() - o.y() - 1280,
-                     B = v.bottom() - o.y() + 384;
-        for (const auto* layer : {&assets().ground, &assets().overlay})
-            for (int r = range.r0; r <= range.r1; ++r)
-                for (int c = range.c0; c <= range.c1; ++c) {
-                    const std::uint32_t id = (*layer)[std::size_t(r) * kMapTiles + c];
-                    if (id == 0) continue;
-                    const QPointF a = tileAnchor(c, r);
-                    if (a.x() < L || a.x() > R || a.y() < T || a.y() > B) continue;
-                    const QRectF src((id - 1) * kTileW, 0, kTileW, kTileH);
-                    batch_.add(src, game2d::SpriteTransform::make(1, 0, QPointF(kTileW / 2.0, kTileH / 2.0),
-                                                                  a + o));
-                }
+        forEachVisibleTile(v.left(), v.top(), v.right(), v.bottom(), [&](std::uint32_t id, QPointF anchor) {
+            const QRectF src((id - 1) * kTileW, 0, kTileW, kTileH);
+            batch_.add(src, game2d::SpriteTransform::make(1, 0, QPointF(kTileW / 2.0, kTileH / 2.0), anchor));
+        });
         range_ = range;
         built_ = true;
     }

@@ -189,6 +189,12 @@ void GlBatchDrawer::setClip(const std::optional<QRect>& deviceClip, int deviceHe
     f->glScissor(c.x(), deviceHeight - c.y() - c.height(), std::max(0, c.width()), std::max(0, c.height()));
 }
 
+void GlBatchDrawer::prepare(const QSize& device, BlendMode mode, const std::optional<QRect>& deviceClip) {
+    QOpenGLContext::currentContext()->extraFunctions()->glViewport(0, 0, device.width(), device.height());
+    setClip(deviceClip, device.height());
+    setBlend(mode);
+}
+
 void GlBatchDrawer::drawBatch(QPainter& painter, const SpriteBatch& batch, BlendMode mode, double opacity,
                               const std::optional<QRect>& deviceClip) {
     QPaintDevice* device = painter.device();
@@ -199,9 +205,7 @@ void GlBatchDrawer::drawBatch(QPainter& painter, const SpriteBatch& batch, Blend
     if (ensureProgram()) {
         auto* f = QOpenGLContext::currentContext()->extraFunctions();
         const int w = device->width(), h = device->height();
-        f->glViewport(0, 0, w, h);
-        setClip(deviceClip, h);
-        setBlend(mode);
+        prepare(QSize(w, h), mode, deviceClip);
         Geometry& g = geometryFor(batch);
         QOpenGLTexture* texture = textureFor(batch.image());
         vao_->bind();
@@ -252,9 +256,7 @@ bool GlBatchDrawer::fillDeviceRect(QPainter& painter, const QRect& rect, const Q
     if (ensureProgram()) {
         auto* f = QOpenGLContext::currentContext()->extraFunctions();
         const int w = device->width(), h = device->height();
-        f->glViewport(0, 0, w, h);
-        setClip(deviceClip, h);
-        setBlend(mode);
+        prepare(QSize(w, h), mode, deviceClip);
         fillProgram_->bind();
         fillProgram_->setUniformValue("uViewport", QVector2D(float(w), float(h)));
         fillProgram_->setUniformValue("uColor", QVector4D(float(color.redF() * alpha), float(color.greenF() * alpha),

@@ -36,6 +36,8 @@ private:
     bool ensureProgram();
     Geometry& geometryFor(const SpriteBatch& batch);
     QOpenGLTexture* textureFor(const QImage& image);
+    /// Viewport, clip and blending for a draw on a device of this size.
+    void prepare(const QSize& device, BlendMode mode, const std::optional<QRect>& deviceClip);
     void setBlend(BlendMode mode);
     void setClip(const std::optional<QRect>& deviceClip, int deviceHeight);
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "base/log.h"
 
@@ -27,22 +28,23 @@ struct ReadError : std::runtime_error {
 
 QString text(const pugi::xml_attribute& a) { return QString::fromUtf8(a.value()); }
 
-int intAttr(const pugi::xml_node& n, const char* name, int fallback = 0) {
+/// A numeric attribute, `fallback` when absent; text that is not a number fails the read.
+template <class T>
+T numericAttr(const pugi::xml_node& n, const char* name, T fallback) {
     const auto a = n.attribute(name);
     if (!a) return fallback;
     bool ok = false;
-    const int v = QString::fromUtf8(a.value()).trimmed().toInt(&ok);
-    if (!ok) fail(QStringLiteral("attribute %1 of <%2> is not an integer").arg(name, n.name()));
+    const QString s = QString::fromUtf8(a.value()).trimmed();
+    T v;
+    if constexpr (std::is_same_v<T, int>) v = s.toInt(&ok);
+    else v = s.toDouble(&ok);
+    if (!ok) fail(QStringLiteral("attribute %1 of <%2> is not a number").arg(name, n.name()));
     return v;
 }
 
+int intAttr(const pugi::xml_node& n, const char* name, int fallback = 0) { return numericAttr<int>(n, name, fallback); }
 double numberAttr(const pugi::xml_node& n, const char* name, double fallback = 0) {
-    const auto a = n.attribute(name);
-    if (!a) return fallback;
-    bool ok = false;
-    const double v = QString::fromUtf8(a.value()).trimmed().toDouble(&ok);
-    if (!ok) fail(QStringLiteral("attribute %1 of <%2> is not a number").arg(name, n.name()));
-    return v;
+    return numericAttr<double>(n, name, fallback);
 }
 
 std::uint32_t gidAttr(const pugi::xml_node& n, const char* name) {
