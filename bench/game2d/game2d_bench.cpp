@@ -1,6 +1,7 @@
 // The stress scene on our engine (raster and OpenGL backends) beside the same scene written
 // directly on SDL2's renderer, in one run. Each benchmark reports the median frame time.
-// Run under an X display (VIRNAK_TEST_DISPLAY or DISPLAY) for the OpenGL and SDL2 cases.
+// Run under an X display (VIRNAK_TEST_DISPLAY or DISPLAY) for the OpenGL and SDL2 cases;
+// VIRNAK_BENCH_DUMP=<folder> also saves one frame of each as PNG.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -114,11 +115,29 @@ BENCHMARK(BM_StressScene_Sdl2Reference)->Unit(benchmark::kMillisecond)->MinTime(
 
 }  // namespace
 
+/// Saves one frame of each renderer as PNG files in `dir`, to look at what is measured.
+void dumpFrames(const QString& dir) {
+    stress::StressScene scene;
+    for (int i = 0; i < 30; ++i) scene.step();
+    QImage raster(stress::kViewW, stress::kViewH, QImage::Format_ARGB32_Premultiplied);
+    game2d::drawRaster(raster, [&](game2d::Canvas& c) { scene.game().renderTree(c); }, Qt::black);
+    raster.save(dir + "/stress_raster.png");
+    if (auto gl = game2d::GlOffscreenTarget::create(QSize(stress::kViewW, stress::kViewH))) {
+        gl->draw([&](game2d::Canvas& c) { scene.game().renderTree(c); }, Qt::black);
+        gl->grab().save(dir + "/stress_opengl.png");
+    }
+    if (auto ref = stress::SdlReference::create()) {
+        for (int i = 0; i < 30; ++i) ref->frame();
+        ref->lastFrame().save(dir + "/stress_sdl2.png");
+    }
+}
+
 int main(int argc, char** argv) {
     // A real display gives OpenGL and SDL2 a renderer; without one only the raster case runs.
     if (const char* display = std::getenv("VIRNAK_TEST_DISPLAY"); display && *display) setenv("DISPLAY", display, 1);
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
+    if (const char* dir = std::getenv("VIRNAK_BENCH_DUMP")) dumpFrames(QString::fromLocal8Bit(dir));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -76,6 +76,15 @@ SdlReference::~SdlReference() {
 
 const char* SdlReference::rendererName() const { return s_->info.name; }
 
+QImage SdlReference::lastFrame() const {
+    QImage image(kViewW, kViewH, QImage::Format_ARGB32);
+    SDL_GL_MakeCurrent(s_->window, nullptr);
+    SDL_SetRenderTarget(s_->renderer, s_->target);
+    SDL_RenderReadPixels(s_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, image.bits(), int(image.bytesPerLine()));
+    SDL_SetRenderTarget(s_->renderer, nullptr);
+    return image;
+}
+
 void SdlReference::frame() {
     State& s = *s_;
     // Another library's OpenGL context may be current on this thread without SDL knowing; forget

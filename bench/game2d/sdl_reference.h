@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <memory>
 
 namespace stress {
@@ -14,6 +15,8 @@ public:
     /// One frame: update and draw, then wait until the renderer has finished.
     void frame();
     const char* rendererName() const;
+    /// The last frame's pixels (for looking at the scene).
+    QImage lastFrame() const;
 
 private:
     SdlReference() = default;

@@ -55,13 +55,15 @@ void Component::processLifecycle() {
             ++i;
         }
     }
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](const auto& c) { return c->removing_; }),
+    // A child still loading is kept until its load returns: its load hook may still be running.
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [](const auto& c) { return c->removing_ && !c->loading_; }),
                    pending_.end());
     if (!mounted_) return;
     // Start loads of pending children; a child whose load finished synchronously mounts now.
     std::vector<Component*> starting;
     for (auto& c : pending_)
-        if (!c->loading_) starting.push_back(c.get());
+        if (!c->loading_ && !c->loaded_) starting.push_back(c.get());
     for (Component* c : starting) {
         c->loading_ = true;
         runLoad(c);
@@ -73,7 +75,15 @@ QCoro::Task<> Component::runLoad(Component* child) {
     auto guard = child->lifetime_.guard();
     co_await child->onLoad();
     if (!guard) co_return;
+    child->loading_ = false;
     child->loaded_ = true;
+    if (child->removing_) {
+        Component* parent = child->parent_;
+        auto& pending = parent->pending_;
+        pending.erase(std::remove_if(pending.begin(), pending.end(), [child](const auto& c) { return c.get() == child; }),
+                      pending.end());
+        co_return;
+    }
     child->parent_->mountChild(child);
 }
 

@@ -1,7 +1,9 @@
 // Component tree: order by priority over the whole int range, re-ordering, lifecycle hooks.
 #include <gtest/gtest.h>
 
+#include <QCoroTask>
 #include <climits>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +127,65 @@ TEST(ComponentTree, aComponentRemovedBeforeItMountedNeverMounts) {
     a->removeFromParent();
     game.updateTree(0);
     EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(game.world().children().empty());
+}
+
+/// Loads until released by the test.
+class SlowLoader : public Component {
+public:
+    explicit SlowLoader(bool& finished) : finished_(finished) {}
+    /// The suspended load, resumed by the test (awaiters may be copied, so it lives here).
+    static inline std::coroutine_handle<> waiting;
+    struct Gate {
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) { waiting = h; }
+        void await_resume() const noexcept {}
+    };
+    static void release() {
+        auto h = std::exchange(waiting, {});
+        h.resume();
+    }
+
+protected:
+    QCoro::Task<> onLoad() override {
+        co_await Gate{};
+        finished_ = true;  // touches the component after the await: it must still exist
+    }
+
+private:
+    bool& finished_;
+};
+
+TEST(ComponentTree, anAsynchronousLoadMountsWhenItCompletesAndAwaitersResume) {
+    game2d::Game game;
+    bool finished = false;
+    auto* slow = game.world().add(std::make_unique<SlowLoader>(finished));
+    bool mountedSeen = false;
+    auto waiter = [](Component* c, bool& seen) -> QCoro::Task<> {
+        co_await c->mounted();
+        seen = true;
+    };
+    game.updateTree(0);
+    auto task = waiter(slow, mountedSeen);
+    EXPECT_FALSE(slow->isMounted());
+    ASSERT_TRUE(SlowLoader::waiting);
+    SlowLoader::release();
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(slow->isMounted());
+    EXPECT_TRUE(mountedSeen);
+}
+
+TEST(ComponentTree, removingAComponentWhileItLoadsWaitsForTheLoadThenDropsIt) {
+    game2d::Game game;
+    bool finished = false;
+    auto* slow = game.world().add(std::make_unique<SlowLoader>(finished));
+    game.updateTree(0);
+    slow->removeFromParent();
+    game.updateTree(0);
+    ASSERT_TRUE(SlowLoader::waiting);
+    SlowLoader::release();
+    EXPECT_TRUE(finished);
+    game.updateTree(0);
     EXPECT_TRUE(game.world().children().empty());
 }
 
