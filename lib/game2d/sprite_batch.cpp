@@ -38,9 +38,7 @@ const QImage& SpriteBatch::tintedSource(const BatchSprite& sprite, double alpha)
     const QRect src = sprite.source.toAlignedRect();
     const QRgb rgb = sprite.tint.rgb() | 0xff000000u;
     const int a = std::clamp(int(std::lround(alpha * 255)), 0, 255);
-    const QString key = QStringLiteral("%1,%2,%3,%4,%5,%6")
-                            .arg(src.x()).arg(src.y()).arg(src.width()).arg(src.height())
-                            .arg(rgb, 0, 16).arg(a);
+    const TintKey key{src.x(), src.y(), src.width(), src.height(), rgb, a};
     auto it = tinted_.constFind(key);
     if (it != tinted_.constEnd()) return *it;
     if (tinted_.size() > kMaxTintedEntries) tinted_.clear();

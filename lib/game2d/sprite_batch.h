@@ -63,7 +63,16 @@ private:
     std::vector<BatchSprite> sprites_;
     std::uint64_t id_;
     std::uint64_t version_ = 0;
-    mutable QHash<QString, QImage> tinted_;
+    struct TintKey {
+        int x, y, w, h;
+        QRgb rgb;
+        int alpha;
+        bool operator==(const TintKey&) const = default;
+        friend size_t qHash(const TintKey& k, size_t seed = 0) {
+            return qHashMulti(seed, k.x, k.y, k.w, k.h, k.rgb, k.alpha);
+        }
+    };
+    mutable QHash<TintKey, QImage> tinted_;
 };
 
 }  // namespace game2d

@@ -1,6 +1,8 @@
 // Camera: visible rectangle at zoom, screen/world conversion, following, viewport in screen space.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game2d/game.h"
 #include "game2d/position_component.h"
 
@@ -32,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Zooms, CameraVisibleRect,
                          ::testing::Values(VisibleCase{1, {0, 0}, {-640, -360, 1280, 720}},
                                            VisibleCase{2, {100, 50}, {-220, -130, 640, 360}},
                                            VisibleCase{0.5, {0, 0}, {-1280, -720, 2560, 1440}},
-                                           VisibleCase{1.0 / 3, {-10, 20}, {-1930, -1060, 3840, 2160}}));
+                                           VisibleCase{1.0 / 3, {-10, 20}, {-1930, -1060, 3840, 2160}}),
+                         [](const auto& info) { return "zoom_case_" + std::to_string(info.index); });
 
 TEST(Camera, screenAndWorldPointsConvertBothWays) {
     Game game;

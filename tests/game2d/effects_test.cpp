@@ -1,7 +1,9 @@
 // Effects, curves, controllers, timers on tree time, sprite animation tickers and noise.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "game2d/curves.h"
 #include "game2d/effects.h"
@@ -42,7 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CurveCase{"easeInOutCubic slow start", game2d::curves::easeInOutCubic, 0.1, 0.0158},
                       CurveCase{"easeOutBack overshoots", game2d::curves::easeOutBack, 0.6, 1.0858},
                       CurveCase{"decelerate", game2d::curves::decelerate, 0.5, 0.75},
-                      CurveCase{"flipped easeIn", game2d::curves::flipped(game2d::curves::easeIn), 0.5, 0.6847}));
+                      CurveCase{"flipped easeIn", game2d::curves::flipped(game2d::curves::easeIn), 0.5, 0.6847}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
 
 TEST(EffectController, runsForwardThenBackAlongItsCurve) {
     EffectController c({.duration = 1.0, .curve = game2d::curves::linear, .reverseDuration = 0.5});

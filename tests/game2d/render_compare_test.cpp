@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QLinearGradient>
+#include <QOpenGLWidget>
 #include <QRadialGradient>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 
+#include "base/manual_clock.h"
 #include "game2d/canvas.h"
 #include "game2d/game.h"
 #include "game2d/gl_offscreen_target.h"
 #include "game2d/sprite_batch.h"
 #include "game2d/sprite_component.h"
 #include "game2d/text_component.h"
+#include "game2d/view/game_view.h"
 
 // The OpenGL driver (Mesa's software rasteriser, with code it compiles at run time) keeps a few
 // allocations until exit that the leak checker cannot attribute; leaks are checked in the other programs.
@@ -217,6 +220,31 @@ TEST_F(RenderCompare, textWithShadowIsTheSameImageOnBothBackends) {
     game2d::TextComponent text(QStringLiteral("Hi 치명타"), style);
     text.setPosition(QPointF(4, 20));
     expectSame([&](game2d::Canvas& c) { text.renderTree(c); });
+}
+
+TEST_F(RenderCompare, theGameViewDrawsOnItsOpenGlWidgetLikeTheRasterBackend) {
+    base::ManualClock clock;
+    game2d::Game game;
+    QImage red(8, 8, QImage::Format_ARGB32_Premultiplied);
+    red.fill(QColor(220, 30, 30));
+    auto* sprite = game.world().add(std::make_unique<game2d::SpriteComponent>(game2d::Sprite(red)));
+    sprite->setSize(QSizeF(20, 20));
+    sprite->setAnchor(QPointF(0.5, 0.5));
+    game.updateTree(0);
+    game2d::GameView view(game, clock, clock, game2d::GameView::Backend::OpenGL);
+    view.resize(64, 48);
+    view.show();
+    ASSERT_EQ(view.backend(), game2d::GameView::Backend::OpenGL);
+    auto* surface = dynamic_cast<QOpenGLWidget*>(view.surface());
+    ASSERT_NE(surface, nullptr);
+    const QImage frame = surface->grabFramebuffer();
+    ASSERT_EQ(frame.size(), QSize(64, 48));
+    // The camera looks at the world's origin: the sprite sits in the middle, black around it.
+    EXPECT_EQ(QColor(frame.pixel(32, 24)), QColor(220, 30, 30));
+    EXPECT_EQ(QColor(frame.pixel(2, 2)), QColor(0, 0, 0));
+    QImage raster(64, 48, QImage::Format_ARGB32_Premultiplied);
+    game2d::drawRaster(raster, [&](game2d::Canvas& c) { game.renderTree(c); }, Qt::black);
+    EXPECT_LT(compare(raster, frame.convertToFormat(QImage::Format_ARGB32_Premultiplied), 6).overTolerance, 0.01);
 }
 
 }  // namespace

@@ -158,7 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FlipCase{kFlipHorizontal | kFlipVertical, {2, false}}, FlipCase{kFlipDiagonal, {3, true}},
                       FlipCase{kFlipDiagonal | kFlipHorizontal, {1, false}},
                       FlipCase{kFlipDiagonal | kFlipVertical, {3, false}},
-                      FlipCase{kFlipDiagonal | kFlipHorizontal | kFlipVertical, {1, true}}));
+                      FlipCase{kFlipDiagonal | kFlipHorizontal | kFlipVertical, {1, true}}),
+    [](const auto& info) {
+        const std::uint32_t f = info.param.flags;
+        std::string name = "flags";
+        if (f & kFlipDiagonal) name += "_diagonal";
+        if (f & kFlipHorizontal) name += "_horizontal";
+        if (f & kFlipVertical) name += "_vertical";
+        return name;
+    });
 
 struct BadMapCase {
     const char* name;
