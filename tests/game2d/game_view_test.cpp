@@ -10,10 +10,6 @@
 
 namespace {
 
-// Before main creates the application: cases are also listed outside the test environment,
-// where no platform is chosen and no display may exist.
-const bool kOffscreen = [] { return setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
 TEST(GameView, drivesFramesFromTheSchedulerWithTheClocksDeltas) {
     base::ManualClock clock;
     game2d::Game game;
