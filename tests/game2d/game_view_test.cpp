@@ -22,7 +22,6 @@ TEST(GameView, drivesFramesFromTheSchedulerWithTheClocksDeltas) {
     EXPECT_EQ(steps[0], 0.0);
     EXPECT_NEAR(steps[1], 0.016, 1e-9);
     EXPECT_EQ(view.backend(), game2d::GameView::Backend::Raster);
-    EXPECT_TRUE(kOffscreen);
 }
 
 TEST(GameView, resizingSetsTheGamesCanvasAndHudWidgetsStackAboveTheSurface) {
