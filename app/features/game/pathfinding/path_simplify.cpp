@@ -1,0 +1,65 @@
+#include "features/game/pathfinding/path_simplify.h"
+
+#include <cmath>
+
+namespace nav {
+
+bool PathSimplify::_cellHasClearance(const WalkableGrid& grid, int x, int y) {
+    for (const auto& [dx, dy] : kNeighbourSteps) {
+        if (!grid.isWalkableCell(x + dx, y + dy)) return false;
+    }
+    return true;
+}
+
+bool PathSimplify::hasLineOfSight(QPointF a, QPointF b, const WalkableGrid& grid, const BlockedCells* blocked) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const long long steps = std::max(1LL, static_cast<long long>(std::ceil(std::sqrt(dx * dx + dy * dy) / 8.0)));
+    const int n = grid.n();
+    bool havePrevious = false;
+    long long previousX = 0;
+    long long previousY = 0;
+    for (long long i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(steps);
+        const long long sx = std::llround(a.x() + dx * t) + grid.offsetCm();
+        const long long sy = std::llround(a.y() + dy * t) + grid.offsetCm();
+        if (sx < 0 || sy < 0) return false;
+        const long long cx = sx / WalkableGrid::kCellCm;
+        const long long cy = sy / WalkableGrid::kCellCm;
+        if (cx >= n || cy >= n) return false;
+        const int x = static_cast<int>(cx);
+        const int y = static_cast<int>(cy);
+        if (!grid.isWalkableCell(x, y)) return false;
+        if (havePrevious && cx == previousX && cy == previousY) continue;
+        havePrevious = true;
+        previousX = cx;
+        previousY = cy;
+        if (isBlocked(blocked, x + y * n)) return false;
+        if (!_cellHasClearance(grid, x, y)) return false;
+    }
+    return true;
+}
+
+std::vector<QPointF> PathSimplify::simplifyToWaypointsCm(const std::vector<Cell>& path, const WalkableGrid& grid,
+                                                         const BlockedCells* blocked, QPointF start) {
+    if (path.empty()) return {};
+    std::vector<QPointF> points;
+    points.reserve(path.size());
+    for (const Cell& cell : path) points.push_back(grid.cellCenterCm(cell.x, cell.y));
+
+    std::vector<QPointF> out;
+    if (points.size() > 2) {
+        QPointF anchor = points.front();
+        for (std::size_t i = 2; i < points.size(); ++i) {
+            if (!hasLineOfSight(anchor, points[i], grid, blocked)) {
+                out.push_back(points[i - 1]);
+                anchor = points[i - 1];
+            }
+        }
+    }
+    out.push_back(points.back());
+    if (!hasLineOfSight(start, out.front(), grid, blocked)) out.insert(out.begin(), points.front());
+    return out;
+}
+
+}  // namespace nav
