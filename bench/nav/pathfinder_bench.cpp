@@ -2,6 +2,7 @@
 // world plans them on the UI thread, so a long route must stay well inside a frame.
 #include <benchmark/benchmark.h>
 
+#include "features/game/pathfinding/astar.h"
 #include "features/game/pathfinding/pathfinder.h"
 #include "features/game/pathfinding/poi.h"
 
@@ -49,6 +50,15 @@ void BM_FarthestPointsOfInterest(benchmark::State& state) {
 // A walk of a few metres from the safe zone to the practice field.
 void BM_TypicalShortRoute(benchmark::State& state) { runRoute(state, poiPoint("safe"), poiPoint("practice")); }
 
+// The cell search alone, without resolving the ends and pulling the string, for the longest route.
+void BM_LongestRouteSearchOnly(benchmark::State& state) {
+    const nav::WalkableGrid& grid = mainGrid();
+    const auto [sx, sy] = grid.cmToCell(-9400, -9400);
+    const auto [gx, gy] = grid.cmToCell(9400, 9400);
+    for (auto _ : state) benchmark::DoNotOptimize(nav::AStar(grid).findPath(sx, sy, gx, gy).size());
+}
+
+BENCHMARK(BM_LongestRouteSearchOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongestRouteCornerToCorner)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongestRouteCornerToCornerBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongestRouteOtherDiagonal)->Unit(benchmark::kMillisecond);

@@ -2,21 +2,64 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 
 namespace nav {
 
+SearchTables& SearchTables::forThisThread(int cells) {
+    thread_local SearchTables tables;
+    tables.begin(cells);
+    return tables;
+}
+
+void SearchTables::begin(int cells) {
+    if (static_cast<int>(entries_.size()) != cells) {
+        entries_.assign(static_cast<std::size_t>(cells), Entry{});
+        parent_.resize(static_cast<std::size_t>(cells));
+        generation_ = 0;
+    }
+    if (++generation_ == 0) {  // after 2^32 searches the stamps wrap: forget them all once
+        std::fill(entries_.begin(), entries_.end(), Entry{});
+        generation_ = 1;
+    }
+}
+
+// A four-way heap: half the depth of a binary one, and the four children of a slot share a cache line.
 void _MinHeap::push(std::int64_t f, int index) {
-    keys_.push_back(f * cells_ + index);
-    std::push_heap(keys_.begin(), keys_.end(), std::greater<>());
+    const std::int64_t key = f * cells_ + index;
+    std::size_t hole = keys_.size();
+    keys_.push_back(key);
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 4;
+        if (keys_[parent] <= key) break;
+        keys_[hole] = keys_[parent];
+        hole = parent;
+    }
+    keys_[hole] = key;
 }
 
 int _MinHeap::pop() {
-    std::pop_heap(keys_.begin(), keys_.end(), std::greater<>());
-    const std::int64_t key = keys_.back();
+    const std::int64_t top = keys_.front();
+    const std::int64_t last = keys_.back();
     keys_.pop_back();
-    return static_cast<int>(key % cells_);
+    const std::size_t size = keys_.size();
+    if (size > 0) {
+        std::size_t hole = 0;
+        for (;;) {
+            const std::size_t first = hole * 4 + 1;
+            if (first >= size) break;
+            std::size_t best = first;
+            const std::size_t end = std::min(first + 4, size);
+            for (std::size_t child = first + 1; child < end; ++child) {
+                if (keys_[child] < keys_[best]) best = child;
+            }
+            if (keys_[best] >= last) break;
+            keys_[hole] = keys_[best];
+            hole = best;
+        }
+        keys_[hole] = last;
+    }
+    return static_cast<int>(top % cells_);
 }
 
 int AStar::_heuristic(int x1, int y1, int x2, int y2) {
@@ -33,45 +76,41 @@ std::vector<Cell> AStar::findPath(int startX, int startY, int goalX, int goalY, 
     const int cells = n * n;
     const int start = startX + startY * n;
     const int goal = goalX + goalY * n;
-    // Dense tables for the search's own use: a cell's cost is meaningful once it is below "unreached";
-    // a parent is read only for reached cells other than the start.
-    constexpr std::int32_t kUnreached = std::numeric_limits<std::int32_t>::max();
-    std::vector<std::int32_t> g(static_cast<std::size_t>(cells), kUnreached);
-    std::vector<std::int32_t> parent(static_cast<std::size_t>(cells));
+    SearchTables& tables = SearchTables::forThisThread(cells);
+    tables.reach(start, 0, start);
     _MinHeap open(cells);
-    g[static_cast<std::size_t>(start)] = 0;
     open.push(_heuristic(startX, startY, goalX, goalY), start);
 
     int pops = 0;
     while (!open.empty()) {
         const std::int64_t poppedF = open.peekF();
         const int current = open.pop();
-        if (current == goal) return _reconstruct(parent, start, goal);
+        if (current == goal) return _reconstruct(tables, start, goal);
         if (++pops > kMaxPops) return {};
         const int x = current % n;
         const int y = current / n;
-        const std::int32_t cost = g[static_cast<std::size_t>(current)];
+        const std::int32_t cost = tables.cost(current);
         // A stale key (the cell was reached more cheaply since) would expand to no improvement.
         if (poppedF != cost + _heuristic(x, y, goalX, goalY)) continue;
-        for (const auto& [dx, dy] : kNeighbourSteps) {
-            if (!grid_.canStep(x, y, dx, dy)) continue;
+        const unsigned steps = grid_.openSteps(x, y);
+        for (int step = 0; step < 8; ++step) {
+            if ((steps & (1U << step)) == 0) continue;
+            const auto [dx, dy] = kNeighbourSteps[step];
             const int next = (x + dx) + (y + dy) * n;
             if (next != goal && isBlocked(blocked, next)) continue;
             const std::int32_t tentative = cost + ((dx != 0 && dy != 0) ? 14 : 10);
-            std::int32_t& known = g[static_cast<std::size_t>(next)];
-            if (known <= tentative) continue;
-            known = tentative;
-            parent[static_cast<std::size_t>(next)] = current;
+            if (tables.cost(next) <= tentative) continue;
+            tables.reach(next, tentative, current);
             open.push(static_cast<std::int64_t>(tentative) + _heuristic(x + dx, y + dy, goalX, goalY), next);
         }
     }
     return {};
 }
 
-std::vector<Cell> AStar::_reconstruct(const std::vector<std::int32_t>& parent, int startIndex, int goalIndex) const {
+std::vector<Cell> AStar::_reconstruct(const SearchTables& tables, int startIndex, int goalIndex) const {
     const int n = grid_.n();
     std::vector<Cell> path;
-    for (int index = goalIndex;; index = parent[static_cast<std::size_t>(index)]) {
+    for (int index = goalIndex;; index = tables.parent(index)) {
         path.push_back(Cell{index % n, index / n});
         if (index == startIndex) break;
     }

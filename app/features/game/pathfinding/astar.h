@@ -28,6 +28,40 @@ private:
     std::vector<std::int64_t> keys_;
 };
 
+/// The cost and parent tables of one search, as if fresh: entries written by earlier searches are
+/// told apart by a generation stamp, so a search neither clears nor allocates a table per call (on
+/// the main map that would cost more than the search itself). One set per thread, used by one search
+/// at a time.
+class SearchTables {
+public:
+    static constexpr std::int32_t kUnreached = 0x7fffffff;
+
+    static SearchTables& forThisThread(int cells);
+
+    std::int32_t cost(int index) const {
+        const Entry& entry = entries_[static_cast<std::size_t>(index)];
+        return entry.stamp == generation_ ? entry.cost : kUnreached;
+    }
+    int parent(int index) const { return parent_[static_cast<std::size_t>(index)]; }
+    void reach(int index, std::int32_t cost, int parent) {
+        entries_[static_cast<std::size_t>(index)] = {generation_, cost};
+        parent_[static_cast<std::size_t>(index)] = parent;
+    }
+
+private:
+    // The stamp and the cost side by side: one cache line read per neighbour looked at.
+    struct Entry {
+        std::uint32_t stamp = 0;
+        std::int32_t cost = 0;
+    };
+
+    void begin(int cells);
+
+    std::vector<Entry> entries_;
+    std::vector<std::int32_t> parent_;
+    std::uint32_t generation_ = 0;
+};
+
 /// A* over the walkable grid with octile costs (10 orthogonal, 14 diagonal) and no corner cutting.
 class AStar {
 public:
@@ -45,7 +79,7 @@ public:
     static int _heuristic(int x1, int y1, int x2, int y2);
 
 private:
-    std::vector<Cell> _reconstruct(const std::vector<std::int32_t>& parent, int startIndex, int goalIndex) const;
+    std::vector<Cell> _reconstruct(const SearchTables& tables, int startIndex, int goalIndex) const;
 
     const WalkableGrid& grid_;
 };

@@ -89,6 +89,31 @@ bool WalkableGrid::canStep(int x, int y, int dx, int dy) const {
     return true;
 }
 
+unsigned WalkableGrid::openSteps(int x, int y) const {
+    // Bits of the 3 x 3 block around the cell: bit (dx + 1) + 3 * (dy + 1).
+    unsigned block = 0;
+    if (x > 0 && y > 0 && x + 1 < n_ && y + 1 < n_) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int row = (y + dy) * n_ + x;
+            for (int dx = -1; dx <= 1; ++dx) block |= static_cast<unsigned>(bitAt(row + dx)) << ((dx + 1) + 3 * (dy + 1));
+        }
+    } else {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                block |= static_cast<unsigned>(isWalkableCell(x + dx, y + dy)) << ((dx + 1) + 3 * (dy + 1));
+            }
+        }
+    }
+    const auto has = [block](int dx, int dy) { return (block >> ((dx + 1) + 3 * (dy + 1))) & 1U; };
+    unsigned open = 0;
+    for (int step = 0; step < 8; ++step) {
+        const auto [dx, dy] = kNeighbourSteps[step];
+        const bool ok = has(dx, dy) && (dx == 0 || dy == 0 || (has(dx, 0) && has(0, dy)));
+        open |= static_cast<unsigned>(ok) << step;
+    }
+    return open;
+}
+
 int WalkableGrid::componentOf(int x, int y) const {
     if (!isInside(x, y)) return -1;
     _ensureComponents();

@@ -62,6 +62,8 @@ public:
     /// Whether a step (dx, dy) from a walkable cell may be taken: the target is walkable and a
     /// diagonal step does not cut a corner.
     bool canStep(int x, int y, int dx, int dy) const;
+    /// The steps of `kNeighbourSteps` that `canStep` allows from (x, y), as bits 0 to 7.
+    unsigned openSteps(int x, int y) const;
 
 private:
     bool bitAt(int index) const {
