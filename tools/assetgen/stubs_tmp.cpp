@@ -1,8 +1,0 @@
-#include "jobs.h"
-namespace assetgen {
-void addActorJobs(Jobs&, Output&) {}
-void addEffectJobs(Jobs&, Output&) {}
-void addPreviewJobs(Jobs&, Output&) {}
-void addImageJobs(Jobs&, Output&) {}
-void addAudioJobs(Jobs&, Output&) {}
-}
