@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <limits>
 
 #include "drawn_grid.h"
@@ -25,6 +27,9 @@ struct PathCase {
     std::vector<int> blocked;  // cell indices
     std::vector<Cell> path;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
 
 class AStarPaths : public ::testing::TestWithParam<PathCase> {};
 

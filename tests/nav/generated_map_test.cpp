@@ -2,6 +2,8 @@
 // main map, one walkable region, and the grid agreeing with the maps' "Blockers" layers cell by cell.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QFile>
 #include <pugixml.hpp>
 #include <set>
@@ -50,6 +52,9 @@ struct MapCase {
     const char* file;
     int n;
 };
+
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.mapId; }
+
 
 class GeneratedMap : public ::testing::TestWithParam<MapCase> {};
 

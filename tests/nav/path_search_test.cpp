@@ -1,6 +1,8 @@
 // Destination resolution, line of sight, string pulling and the whole pathfinder over drawn grids.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "drawn_grid.h"
 #include "features/game/pathfinding/destination_resolver.h"
 #include "features/game/pathfinding/path_simplify.h"
@@ -24,6 +26,9 @@ struct ResolveCase {
     int maxRing;
     std::optional<Cell> expected;
 };
+
+void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ResolveCell : public ::testing::TestWithParam<ResolveCase> {};
 
@@ -79,6 +84,9 @@ struct RouteCase {
     QPointF destination;
     std::vector<Cell> waypoints;  // cell centres
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+
 
 class FindWaypoints : public ::testing::TestWithParam<RouteCase> {};
 

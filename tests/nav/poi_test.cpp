@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "features/game/pathfinding/active_map.h"
 #include "features/game/pathfinding/poi.h"
 
@@ -59,6 +61,9 @@ struct MagneticCase {
     double y;
     bool expected;
 };
+
+void PrintTo(const MagneticCase& c, std::ostream* os) { *os << c.name; }
+
 
 class MagneticZone : public PoiQueries, public ::testing::WithParamInterface<MagneticCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "drawn_grid.h"
 #include "features/game/pathfinding/active_map.h"
 #include "features/game/pathfinding/walkable_grid.h"
@@ -14,6 +16,9 @@ struct CellCase {
     int yCm;
     std::pair<int, int> cell;
 };
+
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.xCm << "," << c.yCm; }
+
 
 class CmToCellOnMainMap : public ::testing::TestWithParam<CellCase> {};
 
@@ -51,6 +56,9 @@ struct BlockCase {
     std::vector<std::string> rows;
     std::vector<int> labels;  // row by row, -1 for a wall
 };
+
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ComponentLabels : public ::testing::TestWithParam<BlockCase> {};
 
