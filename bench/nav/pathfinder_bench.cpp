@@ -11,7 +11,8 @@ namespace {
 const nav::WalkableGrid& mainGrid() {
     static const auto grid = [] {
         auto g = nav::WalkableGrid::_loadFor(QStringLiteral("virnak_2km"));
-        g->componentOf(0, 0);  // labels are computed once per grid, not per route
+        g->componentOf(0, 0);  // labels and clearance are computed once per grid, not per route
+        g->hasClearance(1, 1);
         return g;
     }();
     return *grid;

@@ -77,6 +77,45 @@ TEST(LineOfSight, samplesOutsideTheGridFail) {
     EXPECT_FALSE(PathSimplify::hasLineOfSight(QPointF(0, 0), QPointF(80, 0), grid, nullptr));
 }
 
+// Far from walls the line-of-sight test skips samples it can prove good; with a blocked set (here one
+// cell no segment reaches) it samples every 8 cm. Both must agree on every segment.
+TEST(LineOfSight, skippingSamplesFarFromWallsGivesTheSameAnswers) {
+    std::vector<std::string> rows = openRows(120);
+    std::uint32_t state = 12345;
+    const auto next = [&state](int bound) {
+        state = state * 1664525U + 1013904223U;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(bound));
+    };
+    for (int i = 0; i < 60; ++i) {  // scattered walls and a few larger blocks
+        const int x = next(118), y = next(118), size = next(4) == 0 ? 6 : 1;
+        for (int dy = 0; dy < size && y + dy < 120; ++dy) {
+            for (int dx = 0; dx < size && x + dx < 120; ++dx) rows[static_cast<std::size_t>(y + dy)][static_cast<std::size_t>(x + dx)] = '#';
+        }
+    }
+    const WalkableGrid grid = drawnGrid(rows);
+    const BlockedCells farAway{0};
+    int agreeTrue = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const QPointF a(next(3800) - 1900 + next(100) / 100.0, next(3800) - 1900 + next(100) / 100.0);
+        const QPointF b(next(3800) - 1900 + next(100) / 100.0, next(3800) - 1900 + next(100) / 100.0);
+        const bool fast = PathSimplify::hasLineOfSight(a, b, grid, nullptr);
+        ASSERT_EQ(fast, PathSimplify::hasLineOfSight(a, b, grid, &farAway)) << a.x() << "," << a.y() << " " << b.x() << "," << b.y();
+        agreeTrue += fast ? 1 : 0;
+    }
+    EXPECT_GT(agreeTrue, 100);  // enough long clear segments to exercise the skipping
+}
+
+TEST(WalkableGrid, clearRadiusCountsCellsToTheNearestWallOrEdge) {
+    const WalkableGrid grid = drawnGrid({".......", ".......", ".......", ".......", ".......", ".....#.", "......."});
+    EXPECT_EQ(grid.clearRadius(0, 0), 0);  // at the edge: no clearance
+    EXPECT_EQ(grid.clearRadius(1, 1), 1);
+    EXPECT_EQ(grid.clearRadius(2, 2), 2);
+    EXPECT_EQ(grid.clearRadius(4, 4), 0);  // next to the wall
+    EXPECT_EQ(grid.clearRadius(3, 3), 1);
+    EXPECT_EQ(grid.clearRadius(5, 5), 0);
+    EXPECT_EQ(grid.clearRadius(-1, 3), 0);
+}
+
 struct RouteCase {
     const char* name;
     std::vector<std::string> rows;

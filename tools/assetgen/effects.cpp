@@ -168,15 +168,17 @@ void drawParticle(QPainter& p, int index) {
     }
 }
 
-QImage combatParticles() {
-    QImage image = blankImage(512, 768);
+// An atlas of square cells filled row by row, each sprite painted in its own cell's coordinates.
+QImage cellAtlas(int cell, int columns, int count, void (*draw)(QPainter&, int)) {
+    const int rows = (count + columns - 1) / columns;
+    QImage image = blankImage(cell * columns, cell * rows);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < count; ++i) {
         p.save();
-        p.setClipRect(128 * (i % 4), 128 * (i / 4), 128, 128);
-        p.translate(128 * (i % 4), 128 * (i / 4));
-        drawParticle(p, i);
+        p.setClipRect(cell * (i % columns), cell * (i / columns), cell, cell);
+        p.translate(cell * (i % columns), cell * (i / columns));
+        draw(p, i);
         p.restore();
     }
     return image;
@@ -254,25 +256,11 @@ void drawCinematic(QPainter& p, int index) {
     }
 }
 
-QImage cinematicSkills() {
-    QImage image = blankImage(1536, 1024);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 5; ++i) {
-        p.save();
-        p.setClipRect(512 * (i % 3), 512 * (i / 3), 512, 512);
-        p.translate(512 * (i % 3), 512 * (i / 3));
-        drawCinematic(p, i);
-        p.restore();
-    }
-    return image;
-}
-
 }  // namespace
 
 void addEffectJobs(Jobs& jobs, Output& out) {
-    jobs.push_back([&out] { out.writeAssetPng(QStringLiteral("assets/images/vfx/combat_particles.png"), combatParticles()); });
-    jobs.push_back([&out] { out.writeAssetPng(QStringLiteral("assets/images/vfx/cinematic_skills.png"), cinematicSkills()); });
+    jobs.push_back([&out] { out.writeAssetPng(QStringLiteral("assets/images/vfx/combat_particles.png"), cellAtlas(128, 4, 24, drawParticle)); });
+    jobs.push_back([&out] { out.writeAssetPng(QStringLiteral("assets/images/vfx/cinematic_skills.png"), cellAtlas(512, 3, 5, drawCinematic)); });
 }
 
 }  // namespace assetgen

@@ -124,7 +124,7 @@ bool pavedZone(Terrain t) { return t == Terrain::PavedWarm || t == Terrain::Pave
 MapData buildMainMap() {
     constexpr int kN = 600;
     constexpr int kHalf = 9600;
-    constexpr int kRiverTop = 290, kRiverBottom = 305, kRiverEnd = 487;
+    constexpr int kRiverTop = 290, kRiverBottom = 305, kRiverEnd = 200;
     MapBuilder b(QStringLiteral("virnak_2km"), QStringLiteral("virnak_map.tmx"), kN);
     Rng rng(seedOf("virnak_map"));
     std::vector<bool> park(static_cast<std::size_t>(kN) * kN, false);
@@ -136,7 +136,9 @@ MapData buildMainMap() {
     for (int y = kRiverTop - 2; y <= kRiverBottom + 2; ++y) {
         for (int x = 3; x <= kRiverEnd + 2; ++x) {
             const bool water = y >= kRiverTop && y <= kRiverBottom && x <= kRiverEnd;
-            if (roadBand(x)) {
+            // Footbridges halfway between the avenues keep every detour to a crossing short.
+            const bool footbridge = x % kRoadPeriod == 38 || x % kRoadPeriod == 39;
+            if (roadBand(x) || footbridge) {
                 if (water) b.setRoad(x, y, Terrain::BridgeDeck, true);
                 continue;
             }
@@ -185,7 +187,7 @@ MapData buildMainMap() {
               cellOf(nav::kSafePoiX, kHalf) + 3, cellOf(nav::kSafePoiY, kHalf) + 3);
     hedgeBorder(b, 3);
 
-    fillBlocks(b, rng, park, 0.7);
+    fillBlocks(b, rng, park, 0.3);
 
     // Rock outcrops on the mountain.
     for (const nav::SubZoneGen& zone : nav::kSubZoneRows) {
@@ -208,10 +210,10 @@ MapData buildMainMap() {
         const int x0 = cellOf(zone.minX, kHalf), x1 = cellOf(zone.maxX, kHalf);
         const int y0 = cellOf(zone.minY, kHalf), y1 = cellOf(zone.maxY, kHalf);
         const int area = (x1 - x0 + 1) * (y1 - y0 + 1);
-        const int count = area / (pavedZone(zoneGround(id)) ? 160 : 45);
+        const int count = area / (pavedZone(zoneGround(id)) ? 240 : 110);
         for (int i = 0; i < count; ++i) tryTree(b, rng.range(x0, x1), rng.range(y0, y1), zoneTree(id), rng);
     }
-    for (int i = 0; i < 1800; ++i) {
+    for (int i = 0; i < 900; ++i) {
         const int x = rng.range(4, kN - 5);
         const int y = rng.range(4, kN - 5);
         if (!park[b.at(x, y)] && b.groundAt(x, y) != Terrain::Embankment) tryTree(b, x, y, Decor::TreeRound, rng);

@@ -36,6 +36,14 @@ void axisLine(QPainter& p, QPointF o, double offset, QColor colour, double width
     p.drawLine(o + QPointF(16, 8 + offset), o + QPointF(48, 24 + offset));
 }
 
+// Joints of paving stones along both isometric axes; a plaza adds one more joint on the upper half.
+void paving(QPainter& p, QPointF o, QColor joint, bool plaza) {
+    p.setPen(QPen(joint, 1));
+    p.drawLine(o + QPointF(16, 8), o + QPointF(48, 24));
+    p.drawLine(o + QPointF(48, 8), o + QPointF(16, 24));
+    if (plaza) p.drawLine(o + QPointF(32, 0), o + QPointF(0, 16));
+}
+
 void drawTerrain(QPainter& p, Terrain kind, QPointF o) {
     const QPolygonF shape = diamond(o, kTileW, kTileH);
     const auto fill = [&](QColor c) {
@@ -60,25 +68,9 @@ void drawTerrain(QPainter& p, Terrain kind, QPointF o) {
             speckle(p, shape, QColor(236, 92, 128), 9, salt, 2.2);
             speckle(p, shape, QColor(250, 220, 80), 7, salt + 1, 2.0);
             break;
-        case Terrain::Plaza:
-            fill(QColor(196, 190, 176));
-            p.setPen(QPen(QColor(160, 152, 140), 1));
-            p.drawLine(o + QPointF(32, 0), o + QPointF(0, 16));
-            p.drawLine(o + QPointF(48, 8), o + QPointF(16, 24));
-            p.drawLine(o + QPointF(16, 8), o + QPointF(48, 24));
-            break;
-        case Terrain::PavedWarm:
-            fill(QColor(178, 142, 112));
-            p.setPen(QPen(QColor(150, 114, 88), 1));
-            p.drawLine(o + QPointF(16, 8), o + QPointF(48, 24));
-            p.drawLine(o + QPointF(48, 8), o + QPointF(16, 24));
-            break;
-        case Terrain::PavedCool:
-            fill(QColor(150, 160, 172));
-            p.setPen(QPen(QColor(124, 134, 146), 1));
-            p.drawLine(o + QPointF(16, 8), o + QPointF(48, 24));
-            p.drawLine(o + QPointF(48, 8), o + QPointF(16, 24));
-            break;
+        case Terrain::Plaza: fill(QColor(196, 190, 176)); paving(p, o, QColor(160, 152, 140), true); break;
+        case Terrain::PavedWarm: fill(QColor(178, 142, 112)); paving(p, o, QColor(150, 114, 88), false); break;
+        case Terrain::PavedCool: fill(QColor(150, 160, 172)); paving(p, o, QColor(124, 134, 146), false); break;
         case Terrain::Asphalt: fill(QColor(64, 66, 72)); speckle(p, shape, QColor(84, 86, 92), 10, salt, 1.0); break;
         case Terrain::RoadLine:
             fill(QColor(64, 66, 72));

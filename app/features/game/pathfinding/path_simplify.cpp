@@ -17,12 +17,7 @@ inline long long roundCm(double x) {
 
 }  // namespace
 
-bool PathSimplify::_cellHasClearance(const WalkableGrid& grid, int x, int y) {
-    for (const auto& [dx, dy] : kNeighbourSteps) {
-        if (!grid.isWalkableCell(x + dx, y + dy)) return false;
-    }
-    return true;
-}
+bool PathSimplify::_cellHasClearance(const WalkableGrid& grid, int x, int y) { return grid.hasClearance(x, y); }
 
 bool PathSimplify::hasLineOfSight(QPointF a, QPointF b, const WalkableGrid& grid, const BlockedCells* blocked) {
     const double dx = b.x() - a.x();
@@ -40,15 +35,27 @@ bool PathSimplify::hasLineOfSight(QPointF a, QPointF b, const WalkableGrid& grid
         const long long cx = sx / WalkableGrid::kCellCm;
         const long long cy = sy / WalkableGrid::kCellCm;
         if (cx >= n || cy >= n) return false;
+        // A sample in the cell of the previous one passed every test there already.
+        if (havePrevious && cx == previousX && cy == previousY) continue;
         const int x = static_cast<int>(cx);
         const int y = static_cast<int>(cy);
         if (!grid.isWalkableCell(x, y)) return false;
-        if (havePrevious && cx == previousX && cy == previousY) continue;
         havePrevious = true;
         previousX = cx;
         previousY = cy;
         if (isBlocked(blocked, x + y * n)) return false;
-        if (!_cellHasClearance(grid, x, y)) return false;
+        if (!grid.hasClearance(x, y)) return false;
+        // Far from every wall, the next samples cannot leave the good cells around this one: skip the
+        // ones that stay within (radius - 1) cells. Samples are at most 8 cm apart plus 1 cm of rounding.
+        // Blocked cells are not in the radius, so a blocked set turns the skipping off.
+        if (blocked == nullptr || blocked->empty()) {
+            const int radius = grid.clearRadius(x, y);
+            if (radius > 1) {
+                const long long skip = (static_cast<long long>(radius - 1) * WalkableGrid::kCellCm - 1) / 8;
+                i += std::min(skip, steps - i);
+                havePrevious = false;
+            }
+        }
     }
     return true;
 }

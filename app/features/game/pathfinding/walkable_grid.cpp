@@ -1,5 +1,7 @@
 #include "features/game/pathfinding/walkable_grid.h"
 
+#include <algorithm>
+
 #include "features/game/pathfinding/active_map.h"
 #include "features/game/pathfinding/walkable_bitsets.h"
 
@@ -87,6 +89,58 @@ bool WalkableGrid::canStep(int x, int y, int dx, int dy) const {
     if (!isWalkableCell(x + dx, y + dy)) return false;
     if (dx != 0 && dy != 0) return isWalkableCell(x + dx, y) && isWalkableCell(x, y + dy);
     return true;
+}
+
+bool WalkableGrid::hasClearance(int x, int y) const {
+    if (!isInside(x, y)) return false;
+    _ensureClearance();
+    return clearance_[static_cast<std::size_t>(x + y * n_)];
+}
+
+void WalkableGrid::_ensureClearance() const {
+    if (!clearance_.empty()) return;
+    std::vector<bool> clear(static_cast<std::size_t>(n_) * n_, false);
+    for (int y = 1; y + 1 < n_; ++y) {
+        for (int x = 1; x + 1 < n_; ++x) {
+            bool all = true;
+            for (const auto& [dx, dy] : kNeighbourSteps) all = all && bitAt((x + dx) + (y + dy) * n_);
+            clear[static_cast<std::size_t>(x + y * n_)] = all;
+        }
+    }
+    clearance_ = std::move(clear);
+}
+
+int WalkableGrid::clearRadius(int x, int y) const {
+    if (!isInside(x, y)) return 0;
+    if (clearRadius_.empty()) {
+        _ensureClearance();
+        // Two passes of the Chebyshev distance transform; outside the grid counts as distance 0.
+        std::vector<std::uint16_t> d(static_cast<std::size_t>(n_) * n_);
+        const auto at = [&](int cx, int cy) -> int {
+            return (cx < 0 || cy < 0 || cx >= n_ || cy >= n_) ? 0 : d[static_cast<std::size_t>(cx + cy * n_)];
+        };
+        for (int cy = 0; cy < n_; ++cy) {
+            for (int cx = 0; cx < n_; ++cx) {
+                const std::size_t i = static_cast<std::size_t>(cx + cy * n_);
+                if (!clearance_[i] || !bitAt(static_cast<int>(i))) {
+                    d[i] = 0;
+                    continue;
+                }
+                const int best = std::min({at(cx - 1, cy), at(cx - 1, cy - 1), at(cx, cy - 1), at(cx + 1, cy - 1)});
+                d[i] = static_cast<std::uint16_t>(best + 1);
+            }
+        }
+        for (int cy = n_ - 1; cy >= 0; --cy) {
+            for (int cx = n_ - 1; cx >= 0; --cx) {
+                const std::size_t i = static_cast<std::size_t>(cx + cy * n_);
+                if (d[i] == 0) continue;
+                const int best = std::min({at(cx + 1, cy), at(cx + 1, cy + 1), at(cx, cy + 1), at(cx - 1, cy + 1)});
+                d[i] = static_cast<std::uint16_t>(std::min<int>(d[i], best + 1));
+            }
+        }
+        clearRadius_ = std::move(d);
+    }
+    return clearRadius_[static_cast<std::size_t>(x + y * n_)];
 }
 
 unsigned WalkableGrid::openSteps(int x, int y) const {

@@ -62,6 +62,13 @@ public:
     /// Whether a step (dx, dy) from a walkable cell may be taken: the target is walkable and a
     /// diagonal step does not cut a corner.
     bool canStep(int x, int y, int dx, int dy) const;
+    /// Whether all eight neighbours of a cell lie inside the grid and are walkable (computed for the
+    /// whole grid on first use, like the component labels).
+    bool hasClearance(int x, int y) const;
+    /// How far (in cells, Chebyshev distance) a cell is from the nearest cell that is not walkable with
+    /// clearance, or from outside the grid: 0 for such a cell, else every cell closer than this value
+    /// is walkable with clearance. Computed for the whole grid on first use.
+    int clearRadius(int x, int y) const;
     /// The steps of `kNeighbourSteps` that `canStep` allows from (x, y), as bits 0 to 7.
     unsigned openSteps(int x, int y) const;
 
@@ -70,11 +77,14 @@ private:
         return (static_cast<unsigned char>(bits_.constData()[index >> 3]) >> (index & 7)) & 1U;
     }
     void _ensureComponents() const;
+    void _ensureClearance() const;
 
     QByteArray bits_;
     int n_;
     int offsetCm_;
     mutable std::vector<std::int32_t> components_;
+    mutable std::vector<bool> clearance_;
+    mutable std::vector<std::uint16_t> clearRadius_;
 };
 
 /// The eight neighbour steps in search order: east first, then clockwise.
