@@ -49,7 +49,9 @@ void BM_FarthestPointsOfInterest(benchmark::State& state) {
     runRoute(state, poiPoint("dongdaemun_proposal_wall"), poiPoint("kwanak_lucky"));
 }
 // A walk of a few metres from the safe zone to the practice field.
-void BM_TypicalShortRoute(benchmark::State& state) { runRoute(state, poiPoint("safe"), poiPoint("practice")); }
+void BM_TypicalShortRoute(benchmark::State& state) {
+    runRoute(state, poiPoint("safe"), poiPoint("practice"));
+}
 
 // The cell search alone, without resolving the ends and pulling the string, for the longest route.
 void BM_LongestRouteSearchOnly(benchmark::State& state) {

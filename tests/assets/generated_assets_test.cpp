@@ -26,29 +26,37 @@ QByteArray readAll(const QString& path) {
 QSet<QString> manifestKeys() {
     QSet<QString> keys;
     static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
-    auto it = quoted.globalMatch(QString::fromUtf8(readAll(kAssetDir + QStringLiteral("/asset_manifest.json"))));
+    auto it =
+        quoted.globalMatch(QString::fromUtf8(readAll(kAssetDir + QStringLiteral("/asset_manifest.json"))));
     while (it.hasNext()) keys.insert(it.next().captured(1));
     return keys;
 }
 
-QSize imageSize(const QString& key) { return QImageReader(kAssetDir + QLatin1Char('/') + key).size(); }
+QSize imageSize(const QString& key) {
+    return QImageReader(kAssetDir + QLatin1Char('/') + key).size();
+}
 
 const QStringList kMobSheets = {
-    QStringLiteral("crusher"), QStringLiteral("pulse"),   QStringLiteral("skitter"), QStringLiteral("recon"),
-    QStringLiteral("swarm"),   QStringLiteral("bastion"), QStringLiteral("sentinel"), QStringLiteral("stalker"),
-    QStringLiteral("glitch"),  QStringLiteral("scrap"),   QStringLiteral("daemon"),  QStringLiteral("overlord"),
-    QStringLiteral("morak"),   QStringLiteral("zorak"),   QStringLiteral("rook"),    QStringLiteral("riot"),
-    QStringLiteral("xbot"),    QStringLiteral("mira"),    QStringLiteral("inferno"), QStringLiteral("bibot"),
-    QStringLiteral("chassis"), QStringLiteral("verdant"), QStringLiteral("titan"),   QStringLiteral("mecha"),
-    QStringLiteral("riff"),    QStringLiteral("cleaver"), QStringLiteral("dummy"),   QStringLiteral("raider"),
-    QStringLiteral("reaper"),  QStringLiteral("husk"),    QStringLiteral("siphon"),  QStringLiteral("yaku"),
-    QStringLiteral("bulwark"), QStringLiteral("slag"),    QStringLiteral("hazard"),  QStringLiteral("azure"),
-    QStringLiteral("piston"),  QStringLiteral("ivory"),   QStringLiteral("slim"),    QStringLiteral("warden")};
+    QStringLiteral("crusher"),  QStringLiteral("pulse"),   QStringLiteral("skitter"),
+    QStringLiteral("recon"),    QStringLiteral("swarm"),   QStringLiteral("bastion"),
+    QStringLiteral("sentinel"), QStringLiteral("stalker"), QStringLiteral("glitch"),
+    QStringLiteral("scrap"),    QStringLiteral("daemon"),  QStringLiteral("overlord"),
+    QStringLiteral("morak"),    QStringLiteral("zorak"),   QStringLiteral("rook"),
+    QStringLiteral("riot"),     QStringLiteral("xbot"),    QStringLiteral("mira"),
+    QStringLiteral("inferno"),  QStringLiteral("bibot"),   QStringLiteral("chassis"),
+    QStringLiteral("verdant"),  QStringLiteral("titan"),   QStringLiteral("mecha"),
+    QStringLiteral("riff"),     QStringLiteral("cleaver"), QStringLiteral("dummy"),
+    QStringLiteral("raider"),   QStringLiteral("reaper"),  QStringLiteral("husk"),
+    QStringLiteral("siphon"),   QStringLiteral("yaku"),    QStringLiteral("bulwark"),
+    QStringLiteral("slag"),     QStringLiteral("hazard"),  QStringLiteral("azure"),
+    QStringLiteral("piston"),   QStringLiteral("ivory"),   QStringLiteral("slim"),
+    QStringLiteral("warden")};
 
 QStringList playerSheets() {
     QStringList sheets;
     for (const char* gender : {"male", "female"}) {
-        for (const char* look : {"", "_vector", "_quantum", "_chrome", "_geminian"}) sheets << QLatin1String(gender) + QLatin1String(look);
+        for (const char* look : {"", "_vector", "_quantum", "_chrome", "_geminian"})
+            sheets << QLatin1String(gender) + QLatin1String(look);
     }
     return sheets;
 }
@@ -58,7 +66,8 @@ QStringList soundPaths() {
     QStringList paths;
     const auto nn = [](int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); };
     for (int i = 0; i < 10; ++i) paths << QStringLiteral("sfx/footstep/walk_%1.mp3").arg(nn(i));
-    for (int i = 0; i < 6; ++i) paths << QStringLiteral("sfx/weapon/pc_default/attack_%1.%2").arg(nn(i), i < 3 ? "mp3" : "ogg");
+    for (int i = 0; i < 6; ++i)
+        paths << QStringLiteral("sfx/weapon/pc_default/attack_%1.%2").arg(nn(i), i < 3 ? "mp3" : "ogg");
     for (int i = 0; i < 3; ++i) paths << QStringLiteral("sfx/weapon/pc_default/impact_%1.mp3").arg(nn(i));
     for (const char* set : {"vector", "quantum", "chrome"}) {
         for (int i = 0; i < 3; ++i) paths << QStringLiteral("sfx/weapon/%1/attack_%2.mp3").arg(set, nn(i));
@@ -71,18 +80,24 @@ QStringList soundPaths() {
         for (int i = 0; i < 2; ++i) paths << QStringLiteral("sfx/pc/%1/death_%2.mp3").arg(gender, nn(i));
         paths << QStringLiteral("sfx/pc/%1/respawn.mp3").arg(gender);
     }
-    for (const char* f : {"ui/click.mp3", "ui/confirm.mp3", "ui/cancel.mp3", "ui/error.mp3", "ui/open.mp3", "ui/close.mp3",
-                          "reward/level_up.mp3", "reward/crit_hit.ogg", "reward/potion_drink.mp3", "reward/item_get.mp3",
-                          "reward/boss_death.mp3", "reward/shield_on.mp3", "skill/scatter.ogg", "skill/flame.ogg",
-                          "skill/overcurrent.ogg", "skill/shield.ogg", "skill/jammer.ogg", "skill/glitch.ogg",
-                          "skill/plasma.ogg", "skill/missile.ogg", "skill/orbital.ogg", "skill/drone.ogg"}) {
+    for (const char* f : {"ui/click.mp3",        "ui/confirm.mp3",        "ui/cancel.mp3",
+                          "ui/error.mp3",        "ui/open.mp3",           "ui/close.mp3",
+                          "reward/level_up.mp3", "reward/crit_hit.ogg",   "reward/potion_drink.mp3",
+                          "reward/item_get.mp3", "reward/boss_death.mp3", "reward/shield_on.mp3",
+                          "skill/scatter.ogg",   "skill/flame.ogg",       "skill/overcurrent.ogg",
+                          "skill/shield.ogg",    "skill/jammer.ogg",      "skill/glitch.ogg",
+                          "skill/plasma.ogg",    "skill/missile.ogg",     "skill/orbital.ogg",
+                          "skill/drone.ogg"}) {
         paths << QStringLiteral("sfx/") + QLatin1String(f);
     }
-    for (const char* mob : {"crusher", "skitter", "scrap", "bibot", "pulse", "recon", "swarm", "bastion", "stalker", "glitch",
-                            "daemon", "sentinel", "overlord", "morak", "zorak", "rook", "riot", "xbot", "mira", "inferno"}) {
-        paths << QStringLiteral("sfx/mob/%1/attack_00.mp3").arg(mob) << QStringLiteral("sfx/mob/%1/hit_00.mp3").arg(mob)
+    for (const char* mob : {"crusher", "skitter", "scrap",  "bibot",  "pulse",    "recon",    "swarm",
+                            "bastion", "stalker", "glitch", "daemon", "sentinel", "overlord", "morak",
+                            "zorak",   "rook",    "riot",   "xbot",   "mira",     "inferno"}) {
+        paths << QStringLiteral("sfx/mob/%1/attack_00.mp3").arg(mob)
+              << QStringLiteral("sfx/mob/%1/hit_00.mp3").arg(mob)
               << QStringLiteral("sfx/mob/%1/death_00.mp3").arg(mob);
-        if (QLatin1String(mob) != QLatin1String("recon")) paths << QStringLiteral("sfx/mob/%1/attack_01.mp3").arg(mob);
+        if (QLatin1String(mob) != QLatin1String("recon"))
+            paths << QStringLiteral("sfx/mob/%1/attack_01.mp3").arg(mob);
     }
     return paths;
 }
@@ -94,16 +109,20 @@ TEST(GeneratedAssets, everyNamedFileIsInTheManifestAndOnDisk) {
                             "terrain.tsx", "blockers.tsx", "decor.tsx"}) {
         expected << QStringLiteral("assets/render/map/") + QLatin1String(map);
     }
-    for (const QString& sheet : playerSheets()) expected << QStringLiteral("assets/pc/%1/%1.atlas").arg(sheet);
+    for (const QString& sheet : playerSheets())
+        expected << QStringLiteral("assets/pc/%1/%1.atlas").arg(sheet);
     for (const QString& sheet : kMobSheets) expected << QStringLiteral("assets/mob/%1/%1.atlas").arg(sheet);
-    for (const char* npc : {"oskel", "jackie", "pete", "vangar", "swat", "astra"}) expected << QStringLiteral("assets/npc/%1/%1.atlas").arg(npc);
+    for (const char* npc : {"oskel", "jackie", "pete", "vangar", "swat", "astra"})
+        expected << QStringLiteral("assets/npc/%1/%1.atlas").arg(npc);
     for (const char* track : {"main_theme", "gangbuk", "gangseo", "practice_banpo", "character_list_screen",
                               "entrance_screen", "edit_screen"}) {
         expected << QStringLiteral("assets/background_music/%1.ogg").arg(track);
     }
     for (const QString& sound : soundPaths()) expected << QStringLiteral("assets/audio/") + sound;
-    expected << QStringLiteral("assets/images/vfx/combat_particles.png") << QStringLiteral("assets/images/vfx/cinematic_skills.png")
-             << QStringLiteral("assets/image/character_list.jpg") << QStringLiteral("assets/image/desktop_entry.jpg")
+    expected << QStringLiteral("assets/images/vfx/combat_particles.png")
+             << QStringLiteral("assets/images/vfx/cinematic_skills.png")
+             << QStringLiteral("assets/image/character_list.jpg")
+             << QStringLiteral("assets/image/desktop_entry.jpg")
              << QStringLiteral("assets/image/character_preview/female/run_WSW_02.png")
              << QStringLiteral("assets/image/character_preview/male/idle_S_00.png")
              << QStringLiteral("assets/image/character_preview/male/attack_SSE_15.png");
@@ -114,7 +133,8 @@ TEST(GeneratedAssets, everyNamedFileIsInTheManifestAndOnDisk) {
         EXPECT_TRUE(QFile::exists(kAssetDir + QLatin1Char('/') + key)) << key.toStdString();
     }
     int previews = 0;
-    for (const QString& key : keys) previews += key.startsWith(QLatin1String("assets/image/character_preview/")) ? 1 : 0;
+    for (const QString& key : keys)
+        previews += key.startsWith(QLatin1String("assets/image/character_preview/")) ? 1 : 0;
     EXPECT_EQ(previews, 1152);
     EXPECT_TRUE(QFile::exists(kGeneratedDir + QStringLiteral("/icon/virnak.ico")));
 }
@@ -123,7 +143,8 @@ TEST(GeneratedAssets, imagesHaveTheirSizes) {
     EXPECT_EQ(imageSize(QStringLiteral("assets/images/vfx/combat_particles.png")), QSize(512, 768));
     EXPECT_EQ(imageSize(QStringLiteral("assets/images/vfx/cinematic_skills.png")), QSize(1536, 1024));
     EXPECT_EQ(imageSize(QStringLiteral("assets/image/character_list.jpg")), QSize(1920, 1080));
-    EXPECT_EQ(imageSize(QStringLiteral("assets/image/character_preview/female/run_WSW_02.png")), QSize(256, 256));
+    EXPECT_EQ(imageSize(QStringLiteral("assets/image/character_preview/female/run_WSW_02.png")),
+              QSize(256, 256));
     const QByteArray ico = readAll(kGeneratedDir + QStringLiteral("/icon/virnak.ico"));
     ASSERT_GT(ico.size(), 22);
     EXPECT_EQ(ico.left(6), QByteArray("\0\0\1\0\1\0", 6));  // one icon image
@@ -183,14 +204,17 @@ TEST(GeneratedAssets, actorAtlasesHoldEveryPoseInSixteenDirections) {
     for (const QString& s : kMobSheets) sheets << QStringLiteral("mob/") + s;
     for (const QString& sheet : sheets) {
         const QString name = sheet.section(QLatin1Char('/'), 1);
-        const ParsedAtlas atlas = parseAtlas(QString::fromUtf8(readAll(kAssetDir + QStringLiteral("/assets/%1/%2.atlas").arg(sheet, name))));
+        const ParsedAtlas atlas = parseAtlas(
+            QString::fromUtf8(readAll(kAssetDir + QStringLiteral("/assets/%1/%2.atlas").arg(sheet, name))));
         ASSERT_GE(atlas.pages.size(), 2U) << sheet.toStdString();
         EXPECT_EQ(atlas.pages[0].file, name + QStringLiteral(".png"));
         EXPECT_EQ(atlas.pages[1].file, name + QStringLiteral("2.png"));
         for (const AtlasPage& page : atlas.pages) {
-            EXPECT_EQ(imageSize(QStringLiteral("assets/%1/%2").arg(sheet, page.file)), page.size) << page.file.toStdString();
+            EXPECT_EQ(imageSize(QStringLiteral("assets/%1/%2").arg(sheet, page.file)), page.size)
+                << page.file.toStdString();
         }
-        EXPECT_TRUE(atlas.headerLines.contains(QStringLiteral("virnak.actionScale.attack: 1.15"))) << sheet.toStdString();
+        EXPECT_TRUE(atlas.headerLines.contains(QStringLiteral("virnak.actionScale.attack: 1.15")))
+            << sheet.toStdString();
         for (const char* row : {"idle", "walk", "attack", "hit", "death", "run"}) {
             for (const QString& direction : kDirections) {
                 const QString region = QLatin1String(row) + QLatin1Char('_') + direction;
@@ -206,9 +230,11 @@ TEST(GeneratedAssets, actorAtlasesHoldEveryPoseInSixteenDirections) {
 
 TEST(GeneratedAssets, townCharacterAtlasesHaveIdleFramesFacingSouth) {
     for (const char* npc : {"oskel", "jackie", "pete", "vangar", "swat", "astra"}) {
-        const ParsedAtlas atlas = parseAtlas(QString::fromUtf8(readAll(kAssetDir + QStringLiteral("/assets/npc/%1/%1.atlas").arg(npc))));
+        const ParsedAtlas atlas = parseAtlas(
+            QString::fromUtf8(readAll(kAssetDir + QStringLiteral("/assets/npc/%1/%1.atlas").arg(npc))));
         ASSERT_EQ(atlas.pages.size(), 1U);
-        EXPECT_EQ(imageSize(QStringLiteral("assets/npc/%1/%2").arg(npc, atlas.pages[0].file)), atlas.pages[0].size);
+        EXPECT_EQ(imageSize(QStringLiteral("assets/npc/%1/%2").arg(npc, atlas.pages[0].file)),
+                  atlas.pages[0].size);
         ASSERT_TRUE(atlas.frames.count(QStringLiteral("idle_S"))) << npc;
         EXPECT_GE(atlas.frames.at(QStringLiteral("idle_S")).size(), 2U) << npc;
     }
@@ -236,7 +262,8 @@ TEST(GeneratedAssets, soundsDecodeInTheFormatTheirNamesGive) {
     ASSERT_NE(handle, nullptr);
     QStringList keys;
     for (const QString& sound : soundPaths()) keys << QStringLiteral("assets/audio/") + sound;
-    keys << QStringLiteral("assets/background_music/main_theme.ogg") << QStringLiteral("assets/background_music/edit_screen.ogg");
+    keys << QStringLiteral("assets/background_music/main_theme.ogg")
+         << QStringLiteral("assets/background_music/edit_screen.ogg");
     for (const QString& key : keys) {
         const QString path = kAssetDir + QLatin1Char('/') + key;
         if (key.endsWith(QLatin1String(".ogg"))) {
@@ -255,8 +282,9 @@ TEST(GeneratedAssets, aSecondRunWritesTheSameBytes) {
     ASSERT_TRUE(scratch.isValid());
     QProcess generator;
     generator.start(QStringLiteral(VIRNAK_ASSETGEN),
-                    {QStringLiteral("--assets"), scratch.filePath(QStringLiteral("assets")), QStringLiteral("--generated"),
-                     scratch.filePath(QStringLiteral("generated")), QStringLiteral("--jobs"), QStringLiteral("2")});
+                    {QStringLiteral("--assets"), scratch.filePath(QStringLiteral("assets")),
+                     QStringLiteral("--generated"), scratch.filePath(QStringLiteral("generated")),
+                     QStringLiteral("--jobs"), QStringLiteral("2")});
     ASSERT_TRUE(generator.waitForFinished(280000));
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
     EXPECT_EQ(readAll(scratch.filePath(QStringLiteral("generated/assetgen_manifest.txt"))),

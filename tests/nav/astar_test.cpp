@@ -1,11 +1,11 @@
+#include "features/game/pathfinding/astar.h"
+
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
-#include <limits>
-
 #include "drawn_grid.h"
-#include "features/game/pathfinding/astar.h"
 
 namespace nav {
 namespace {
@@ -28,8 +28,9 @@ struct PathCase {
     std::vector<Cell> path;
 };
 
-void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AStarPaths : public ::testing::TestWithParam<PathCase> {};
 
@@ -37,7 +38,8 @@ TEST_P(AStarPaths, findTheExpectedCellPath) {
     const PathCase& c = GetParam();
     const WalkableGrid grid = drawnGrid(c.rows);
     const BlockedCells blocked(c.blocked.begin(), c.blocked.end());
-    const auto path = AStar(grid).findPath(c.start.x, c.start.y, c.goal.x, c.goal.y, c.blocked.empty() ? nullptr : &blocked);
+    const auto path = AStar(grid).findPath(c.start.x, c.start.y, c.goal.x, c.goal.y,
+                                           c.blocked.empty() ? nullptr : &blocked);
     EXPECT_EQ(path, c.path);
 }
 
@@ -47,14 +49,34 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"sameCell", {"...", "...", "..."}, {1, 1}, {1, 1}, {}, cells({{1, 1}})},
         PathCase{"neighbour", {"...", "...", "..."}, {0, 0}, {1, 0}, {}, cells({{0, 0}, {1, 0}})},
         // Two routes of cost 24: (1, 0) has the lower index, so it is expanded first and becomes the parent.
-        PathCase{"tieGoesToLowerIndex", {"...", "...", "..."}, {0, 0}, {2, 1}, {}, cells({{0, 0}, {1, 0}, {2, 1}})},
+        PathCase{"tieGoesToLowerIndex",
+                 {"...", "...", "..."},
+                 {0, 0},
+                 {2, 1},
+                 {},
+                 cells({{0, 0}, {1, 0}, {2, 1}})},
         PathCase{"noCornerCutting", {".#", ".."}, {0, 0}, {1, 1}, {}, cells({{0, 0}, {0, 1}, {1, 1}})},
         PathCase{"diagonalThroughGapIsRefused", {".#", "#."}, {0, 0}, {1, 1}, {}, {}},
         PathCase{"unwalkableStart", {"#.", ".."}, {0, 0}, {1, 1}, {}, {}},
         PathCase{"unwalkableGoal", {"..", ".#"}, {0, 0}, {1, 1}, {}, {}},
-        PathCase{"aroundAWall", {"...", ".#.", "..."}, {0, 1}, {2, 1}, {}, cells({{0, 1}, {0, 0}, {1, 0}, {2, 0}, {2, 1}})},
-        PathCase{"blockedCellsAreAvoided", {"...", "...", "..."}, {0, 0}, {2, 0}, {1, 4}, cells({{0, 0}, {0, 1}, {1, 2}, {2, 1}, {2, 0}})},
-        PathCase{"blockedGoalIsStillEntered", {"...", "...", "..."}, {0, 0}, {2, 0}, {2}, cells({{0, 0}, {1, 0}, {2, 0}})},
+        PathCase{"aroundAWall",
+                 {"...", ".#.", "..."},
+                 {0, 1},
+                 {2, 1},
+                 {},
+                 cells({{0, 1}, {0, 0}, {1, 0}, {2, 0}, {2, 1}})},
+        PathCase{"blockedCellsAreAvoided",
+                 {"...", "...", "..."},
+                 {0, 0},
+                 {2, 0},
+                 {1, 4},
+                 cells({{0, 0}, {0, 1}, {1, 2}, {2, 1}, {2, 0}})},
+        PathCase{"blockedGoalIsStillEntered",
+                 {"...", "...", "..."},
+                 {0, 0},
+                 {2, 0},
+                 {2},
+                 cells({{0, 0}, {1, 0}, {2, 0}})},
         PathCase{"blockedSetClosingEveryRoute", {".#.", ".#.", "..."}, {0, 0}, {2, 0}, {7}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

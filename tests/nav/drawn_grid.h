@@ -29,8 +29,10 @@ inline std::vector<std::string> openRows(int n, bool frame = false) {
     std::vector<std::string> rows(static_cast<std::size_t>(n), std::string(static_cast<std::size_t>(n), '.'));
     if (frame) {
         for (int i = 0; i < n; ++i) {
-            rows[0][static_cast<std::size_t>(i)] = rows[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(i)] = '#';
-            rows[static_cast<std::size_t>(i)][0] = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(n - 1)] = '#';
+            rows[0][static_cast<std::size_t>(i)] =
+                rows[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(i)] = '#';
+            rows[static_cast<std::size_t>(i)][0] =
+                rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(n - 1)] = '#';
         }
     }
     return rows;

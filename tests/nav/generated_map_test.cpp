@@ -2,9 +2,8 @@
 // main map, one walkable region, and the grid agreeing with the maps' "Blockers" layers cell by cell.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <QFile>
+#include <ostream>
 #include <pugixml.hpp>
 #include <set>
 
@@ -53,8 +52,9 @@ struct MapCase {
     int n;
 };
 
-void PrintTo(const MapCase& c, std::ostream* os) { *os << c.mapId; }
-
+void PrintTo(const MapCase& c, std::ostream* os) {
+    *os << c.mapId;
+}
 
 class GeneratedMap : public ::testing::TestWithParam<MapCase> {};
 
@@ -65,7 +65,8 @@ TEST_P(GeneratedMap, gridAgreesWithTheBlockersAtEveryCell) {
     int disagreements = 0;
     for (int y = 0; y < grid->n(); ++y) {
         for (int x = 0; x < grid->n(); ++x) {
-            if (grid->isWalkableCell(x, y) == blocked[static_cast<std::size_t>(x + y * grid->n())]) ++disagreements;
+            if (grid->isWalkableCell(x, y) == blocked[static_cast<std::size_t>(x + y * grid->n())])
+                ++disagreements;
         }
     }
     EXPECT_EQ(disagreements, 0);

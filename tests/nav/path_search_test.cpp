@@ -15,20 +15,23 @@ using test::drawnGrid;
 using test::openRows;
 
 // World centimetres of a cell's centre on a drawn grid (offset = n * 16).
-QPointF centre(const WalkableGrid& grid, int x, int y) { return grid.cellCenterCm(x, y); }
+QPointF centre(const WalkableGrid& grid, int x, int y) {
+    return grid.cellCenterCm(x, y);
+}
 
 struct ResolveCase {
     const char* name;
     std::vector<std::string> rows;
-    Cell target;  // the cell whose centre is asked for
+    Cell target;    // the cell whose centre is asked for
     QPointF shift;  // added to that centre
     std::optional<int> component;
     int maxRing;
     std::optional<Cell> expected;
 };
 
-void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ResolveCell : public ::testing::TestWithParam<ResolveCase> {};
 
@@ -36,8 +39,8 @@ TEST_P(ResolveCell, findsTheNearestQualifyingCell) {
     const ResolveCase& c = GetParam();
     const WalkableGrid grid = drawnGrid(c.rows);
     const QPointF at = centre(grid, c.target.x, c.target.y) + c.shift;
-    EXPECT_EQ(DestinationResolver::resolveCell(static_cast<int>(at.x()), static_cast<int>(at.y()), grid, c.component,
-                                               c.maxRing),
+    EXPECT_EQ(DestinationResolver::resolveCell(static_cast<int>(at.x()), static_cast<int>(at.y()), grid,
+                                               c.component, c.maxRing),
               c.expected);
 }
 
@@ -47,19 +50,58 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"walkableCellItself", {"...", "...", "..."}, {1, 1}, {}, std::nullopt, 64, Cell{1, 1}},
         // (0, 1) and (1, 0) are both at squared distance 1: the smaller x is visited first.
         ResolveCase{"tieGoesToSmallerX", {"###", ".#.", "###"}, {1, 1}, {}, std::nullopt, 64, Cell{0, 1}},
-        ResolveCase{"tieGoesToSmallerYWithinAColumn", {".#.", "###", ".#."}, {1, 1}, {}, std::nullopt, 64, Cell{0, 0}},
-        ResolveCase{"orthogonalBeatsDiagonal", {".##", "##.", "###"}, {1, 1}, {}, std::nullopt, 64, Cell{2, 1}},
-        ResolveCase{"outsideLeftUsesTheBorderCell", {"...", "...", "..."}, {0, 1}, {-500, 0}, std::nullopt, 64, Cell{0, 1}},
-        ResolveCase{"outsideBelowRightUsesTheCorner", {"...", "...", "..."}, {2, 2}, {900, 900}, std::nullopt, 64, Cell{2, 2}},
-        ResolveCase{"justBeyondTheTopEdge", {".#.", "...", "..."}, {1, 0}, {0, -40}, std::nullopt, 64, Cell{0, 0}},
-        ResolveCase{"restrictedToAComponent", {".#...", "##...", ".....", ".....", "....."}, {0, 0}, {}, 1, 64, Cell{0, 2}},
-        ResolveCase{"ringLimitReached", {"....#", "#####", "#####", "#####", "#####"}, {4, 4}, {}, std::nullopt, 2, std::nullopt},
-        ResolveCase{"justWithinTheRingLimit", {"....#", "#####", "#####", "#####", "#####"}, {4, 4}, {}, std::nullopt, 4, Cell{3, 0}},
+        ResolveCase{"tieGoesToSmallerYWithinAColumn",
+                    {".#.", "###", ".#."},
+                    {1, 1},
+                    {},
+                    std::nullopt,
+                    64,
+                    Cell{0, 0}},
+        ResolveCase{
+            "orthogonalBeatsDiagonal", {".##", "##.", "###"}, {1, 1}, {}, std::nullopt, 64, Cell{2, 1}},
+        ResolveCase{"outsideLeftUsesTheBorderCell",
+                    {"...", "...", "..."},
+                    {0, 1},
+                    {-500, 0},
+                    std::nullopt,
+                    64,
+                    Cell{0, 1}},
+        ResolveCase{"outsideBelowRightUsesTheCorner",
+                    {"...", "...", "..."},
+                    {2, 2},
+                    {900, 900},
+                    std::nullopt,
+                    64,
+                    Cell{2, 2}},
+        ResolveCase{
+            "justBeyondTheTopEdge", {".#.", "...", "..."}, {1, 0}, {0, -40}, std::nullopt, 64, Cell{0, 0}},
+        ResolveCase{"restrictedToAComponent",
+                    {".#...", "##...", ".....", ".....", "....."},
+                    {0, 0},
+                    {},
+                    1,
+                    64,
+                    Cell{0, 2}},
+        ResolveCase{"ringLimitReached",
+                    {"....#", "#####", "#####", "#####", "#####"},
+                    {4, 4},
+                    {},
+                    std::nullopt,
+                    2,
+                    std::nullopt},
+        ResolveCase{"justWithinTheRingLimit",
+                    {"....#", "#####", "#####", "#####", "#####"},
+                    {4, 4},
+                    {},
+                    std::nullopt,
+                    4,
+                    Cell{3, 0}},
         ResolveCase{"nothingWalkable", {"##", "##"}, {0, 0}, {}, std::nullopt, 64, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineOfSight, needsWalkableUnblockedCellsWithClearance) {
-    const WalkableGrid grid = drawnGrid({"#######", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#######"});
+    const WalkableGrid grid =
+        drawnGrid({"#######", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#######"});
     EXPECT_TRUE(PathSimplify::hasLineOfSight(centre(grid, 2, 2), centre(grid, 4, 4), grid, nullptr));
     EXPECT_TRUE(PathSimplify::hasLineOfSight(centre(grid, 3, 3), centre(grid, 3, 3), grid, nullptr));
     // (1, 3) borders the wall: no clearance, even for a segment that only starts there.
@@ -89,7 +131,8 @@ TEST(LineOfSight, skippingSamplesFarFromWallsGivesTheSameAnswers) {
     for (int i = 0; i < 60; ++i) {  // scattered walls and a few larger blocks
         const int x = next(118), y = next(118), size = next(4) == 0 ? 6 : 1;
         for (int dy = 0; dy < size && y + dy < 120; ++dy) {
-            for (int dx = 0; dx < size && x + dx < 120; ++dx) rows[static_cast<std::size_t>(y + dy)][static_cast<std::size_t>(x + dx)] = '#';
+            for (int dx = 0; dx < size && x + dx < 120; ++dx)
+                rows[static_cast<std::size_t>(y + dy)][static_cast<std::size_t>(x + dx)] = '#';
         }
     }
     const WalkableGrid grid = drawnGrid(rows);
@@ -99,14 +142,16 @@ TEST(LineOfSight, skippingSamplesFarFromWallsGivesTheSameAnswers) {
         const QPointF a(next(3800) - 1900 + next(100) / 100.0, next(3800) - 1900 + next(100) / 100.0);
         const QPointF b(next(3800) - 1900 + next(100) / 100.0, next(3800) - 1900 + next(100) / 100.0);
         const bool fast = PathSimplify::hasLineOfSight(a, b, grid, nullptr);
-        ASSERT_EQ(fast, PathSimplify::hasLineOfSight(a, b, grid, &farAway)) << a.x() << "," << a.y() << " " << b.x() << "," << b.y();
+        ASSERT_EQ(fast, PathSimplify::hasLineOfSight(a, b, grid, &farAway))
+            << a.x() << "," << a.y() << " " << b.x() << "," << b.y();
         agreeTrue += fast ? 1 : 0;
     }
     EXPECT_GT(agreeTrue, 100);  // enough long clear segments to exercise the skipping
 }
 
 TEST(WalkableGrid, clearRadiusCountsCellsToTheNearestWallOrEdge) {
-    const WalkableGrid grid = drawnGrid({".......", ".......", ".......", ".......", ".......", ".....#.", "......."});
+    const WalkableGrid grid =
+        drawnGrid({".......", ".......", ".......", ".......", ".......", ".....#.", "......."});
     EXPECT_EQ(grid.clearRadius(0, 0), 0);  // at the edge: no clearance
     EXPECT_EQ(grid.clearRadius(1, 1), 1);
     EXPECT_EQ(grid.clearRadius(2, 2), 2);
@@ -124,8 +169,9 @@ struct RouteCase {
     std::vector<Cell> waypoints;  // cell centres
 };
 
-void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const RouteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FindWaypoints : public ::testing::TestWithParam<RouteCase> {};
 
@@ -154,11 +200,20 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"twoCellsInTheOpen", kRoom, QPointF(0, 0), QPointF(32, 0), {{5, 4}}},
         RouteCase{"twoCellsAlongAWall", kRoom, QPointF(-110, 0), QPointF(-80, 0), {{1, 4}, {2, 4}}},
         // Every cell of the corridor borders a wall: each centre, the start cell's included, is kept.
-        RouteCase{"corridorKeepsEveryCentre", kCorridor, QPointF(-40, -40), QPointF(40, 40),
+        RouteCase{"corridorKeepsEveryCentre",
+                  kCorridor,
+                  QPointF(-40, -40),
+                  QPointF(40, 40),
                   {{1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}}},
-        RouteCase{"destinationInAWallGoesToTheNearestCell", kCorridor, QPointF(-40, -40), QPointF(40, 60),
+        RouteCase{"destinationInAWallGoesToTheNearestCell",
+                  kCorridor,
+                  QPointF(-40, -40),
+                  QPointF(40, 60),
                   {{1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}}},
-        RouteCase{"startOutsideTheMapResolvesFromTheBorder", {"...", "...", "..."}, QPointF(-400, 0), QPointF(32, 0),
+        RouteCase{"startOutsideTheMapResolvesFromTheBorder",
+                  {"...", "...", "..."},
+                  QPointF(-400, 0),
+                  QPointF(32, 0),
                   {{0, 1}, {1, 1}, {2, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -192,7 +247,8 @@ TEST(Pathfinder, startFartherThanTheStartRingLimitHasNoRoute) {
 TEST(Pathfinder, blockedCellsAreIgnoredWhenResolvingEnds) {
     const WalkableGrid grid = drawnGrid(openRows(9));
     const BlockedCells blocked{4 + 4 * 9, 6 + 4 * 9};  // the start and the goal cell
-    const auto waypoints = Pathfinder::findWaypointsCm(grid, centre(grid, 4, 4), centre(grid, 6, 4), &blocked);
+    const auto waypoints =
+        Pathfinder::findWaypointsCm(grid, centre(grid, 4, 4), centre(grid, 6, 4), &blocked);
     ASSERT_FALSE(waypoints.empty());
     EXPECT_EQ(waypoints.back(), centre(grid, 6, 4));
 }
@@ -200,7 +256,8 @@ TEST(Pathfinder, blockedCellsAreIgnoredWhenResolvingEnds) {
 TEST(Pathfinder, blockedCellsBreakLineOfSight) {
     const WalkableGrid grid = drawnGrid(kRoom);
     const BlockedCells blocked{4 + 4 * 9};
-    const auto waypoints = Pathfinder::findWaypointsCm(grid, centre(grid, 2, 4), centre(grid, 6, 4), &blocked);
+    const auto waypoints =
+        Pathfinder::findWaypointsCm(grid, centre(grid, 2, 4), centre(grid, 6, 4), &blocked);
     ASSERT_GE(waypoints.size(), 2U);
     EXPECT_EQ(waypoints.back(), centre(grid, 6, 4));
 }

@@ -1,9 +1,10 @@
+#include "features/game/pathfinding/poi.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include "features/game/pathfinding/active_map.h"
-#include "features/game/pathfinding/poi.h"
 
 namespace nav {
 namespace {
@@ -32,9 +33,11 @@ TEST_F(PoiQueries, everyCentreLiesInItsOwnBoxAndNoBoxesOverlap) {
         EXPECT_TRUE(box.contains(poi.x, poi.y)) << poi.id.toStdString();
         EXPECT_EQ(huntZoneAt(poi.x, poi.y)->id, poi.id);
         const auto overlap = [&](const MobZoneBox& other) {
-            return box.minX <= other.maxX && other.minX <= box.maxX && box.minY <= other.maxY && other.minY <= box.maxY;
+            return box.minX <= other.maxX && other.minX <= box.maxX && box.minY <= other.maxY &&
+                   other.minY <= box.maxY;
         };
-        for (std::size_t j = i + 1; j < kMobZoneBoxes().size(); ++j) EXPECT_FALSE(overlap(kMobZoneBoxes()[j]));
+        for (std::size_t j = i + 1; j < kMobZoneBoxes().size(); ++j)
+            EXPECT_FALSE(overlap(kMobZoneBoxes()[j]));
         for (const MobZoneBox& safe : kSafeZoneBoxes()) EXPECT_FALSE(overlap(safe));
     }
 }
@@ -62,8 +65,9 @@ struct MagneticCase {
     bool expected;
 };
 
-void PrintTo(const MagneticCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const MagneticCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MagneticZone : public PoiQueries, public ::testing::WithParamInterface<MagneticCase> {};
 
@@ -71,15 +75,14 @@ TEST_P(MagneticZone, followsSafeZoneSubZonesAndDistricts) {
     EXPECT_EQ(magneticZoneAt(GetParam().x, GetParam().y), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, MagneticZone,
-    ::testing::Values(MagneticCase{"safeBoxInsideADistrict", -2750, -500, false},
-                      MagneticCase{"districtOutsideSafeBoxes", -9000, -3800, true},
-                      MagneticCase{"practiceWithoutDistrict", -74, -1647, true},
-                      MagneticCase{"banpoWithoutDistrict", 1734, -1873, true},
-                      MagneticCase{"safeZonePoi", 20, -1186, false},
-                      MagneticCase{"nowhere", 0, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, MagneticZone,
+                         ::testing::Values(MagneticCase{"safeBoxInsideADistrict", -2750, -500, false},
+                                           MagneticCase{"districtOutsideSafeBoxes", -9000, -3800, true},
+                                           MagneticCase{"practiceWithoutDistrict", -74, -1647, true},
+                                           MagneticCase{"banpoWithoutDistrict", 1734, -1873, true},
+                                           MagneticCase{"safeZonePoi", 20, -1186, false},
+                                           MagneticCase{"nowhere", 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PoiQueries, magneticZoneIsFalseOffTheMainMap) {
     for (const char* map : {"gangnam_subway", "gangbuk_subway", "busan", "subway_dungeon"}) {

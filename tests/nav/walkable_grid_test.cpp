@@ -1,10 +1,11 @@
+#include "features/game/pathfinding/walkable_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include "drawn_grid.h"
 #include "features/game/pathfinding/active_map.h"
-#include "features/game/pathfinding/walkable_grid.h"
 
 namespace nav {
 namespace {
@@ -17,8 +18,9 @@ struct CellCase {
     std::pair<int, int> cell;
 };
 
-void PrintTo(const CellCase& c, std::ostream* os) { *os << c.xCm << "," << c.yCm; }
-
+void PrintTo(const CellCase& c, std::ostream* os) {
+    *os << c.xCm << "," << c.yCm;
+}
 
 class CmToCellOnMainMap : public ::testing::TestWithParam<CellCase> {};
 
@@ -57,8 +59,9 @@ struct BlockCase {
     std::vector<int> labels;  // row by row, -1 for a wall
 };
 
-void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const BlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ComponentLabels : public ::testing::TestWithParam<BlockCase> {};
 
@@ -74,12 +77,13 @@ TEST_P(ComponentLabels, followEightConnectivityWithoutCuttingCorners) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, ComponentLabels,
-    ::testing::Values(BlockCase{"diagonalOnly", {".#", "#."}, {0, -1, -1, 1}},
-                      BlockCase{"diagonalWithRight", {"..", "#."}, {0, 0, -1, 0}},
-                      BlockCase{"diagonalWithBelow", {".#", ".."}, {0, -1, 0, 0}},
-                      BlockCase{"antiDiagonalOnly", {"#.", ".#"}, {-1, 0, 1, -1}},
-                      BlockCase{"firstLabelAtSmallestIndex", {"##.", "...", "#.#"}, {-1, -1, 0, 0, 0, 0, -1, 0, -1}},
-                      BlockCase{"rowScanOrder", {"#.#", "###", ".#."}, {-1, 0, -1, -1, -1, -1, 1, -1, 2}}),
+    ::testing::Values(
+        BlockCase{"diagonalOnly", {".#", "#."}, {0, -1, -1, 1}},
+        BlockCase{"diagonalWithRight", {"..", "#."}, {0, 0, -1, 0}},
+        BlockCase{"diagonalWithBelow", {".#", ".."}, {0, -1, 0, 0}},
+        BlockCase{"antiDiagonalOnly", {"#.", ".#"}, {-1, 0, 1, -1}},
+        BlockCase{"firstLabelAtSmallestIndex", {"##.", "...", "#.#"}, {-1, -1, 0, 0, 0, 0, -1, 0, -1}},
+        BlockCase{"rowScanOrder", {"#.#", "###", ".#."}, {-1, 0, -1, -1, -1, -1, 1, -1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class WalkableGridSwitch : public ::testing::Test {

@@ -33,17 +33,38 @@ Frame frameOf(const FrameSpec& spec) {
     fr.away = std::sin(a) < -0.2;
     const double cycle = std::sin(spec.t * 2 * M_PI);
     switch (spec.pose) {
-        case Pose::Idle: fr.bob = 1.5 * (0.5 + 0.5 * cycle); break;
-        case Pose::Walk: fr.bob = 1.5 * std::abs(cycle); fr.stride = 7 * cycle; fr.lean = 1.5; break;
-        case Pose::Run: fr.bob = 3 * std::abs(cycle); fr.stride = 12 * cycle; fr.lean = 5; break;
-        case Pose::Attack: fr.swing = -1 + 2 * std::min(1.0, spec.t * 1.4); fr.lean = 3 * std::sin(spec.t * M_PI); break;
-        case Pose::Hit: fr.recoil = 5 * std::sin(spec.t * M_PI); fr.flash = 1 - spec.t; break;
-        case Pose::Death: fr.fall = std::min(1.0, spec.t * 1.3); fr.flash = std::max(0.0, 0.6 - spec.t); break;
+        case Pose::Idle:
+            fr.bob = 1.5 * (0.5 + 0.5 * cycle);
+            break;
+        case Pose::Walk:
+            fr.bob = 1.5 * std::abs(cycle);
+            fr.stride = 7 * cycle;
+            fr.lean = 1.5;
+            break;
+        case Pose::Run:
+            fr.bob = 3 * std::abs(cycle);
+            fr.stride = 12 * cycle;
+            fr.lean = 5;
+            break;
+        case Pose::Attack:
+            fr.swing = -1 + 2 * std::min(1.0, spec.t * 1.4);
+            fr.lean = 3 * std::sin(spec.t * M_PI);
+            break;
+        case Pose::Hit:
+            fr.recoil = 5 * std::sin(spec.t * M_PI);
+            fr.flash = 1 - spec.t;
+            break;
+        case Pose::Death:
+            fr.fall = std::min(1.0, spec.t * 1.3);
+            fr.flash = std::max(0.0, 0.6 - spec.t);
+            break;
     }
     return fr;
 }
 
-QPointF along(const Frame& fr, double forward, double right) { return fr.f * forward + fr.side * right; }
+QPointF along(const Frame& fr, double forward, double right) {
+    return fr.f * forward + fr.side * right;
+}
 
 void eyes(QPainter& p, const Frame& fr, QPointF centre, double spread, double radius, QColor colour) {
     if (fr.away) return;
@@ -58,12 +79,14 @@ void drawWeapon(QPainter& p, const ActorLook& look, const Frame& fr, QPointF han
     const double angle = base + fr.swing * 1.1;
     const QPointF tip = hand + QPointF(std::cos(angle), std::sin(angle) * 0.7) * 26 + QPointF(0, -8);
     if (fr.swing != 0) {
-        QPen trail(QColor(look.accent.red(), look.accent.green(), look.accent.blue(), 110), 6, Qt::SolidLine, Qt::RoundCap);
+        QPen trail(QColor(look.accent.red(), look.accent.green(), look.accent.blue(), 110), 6, Qt::SolidLine,
+                   Qt::RoundCap);
         p.setPen(trail);
         p.setBrush(Qt::NoBrush);
         const double start = (base - 1.1) * 180 / M_PI;
         const double span = (fr.swing + 1) * 1.1 * 180 / M_PI;
-        p.drawArc(QRectF(hand.x() - 26, hand.y() - 8 - 18, 52, 36), static_cast<int>(-start * 16), static_cast<int>(-span * 16));
+        p.drawArc(QRectF(hand.x() - 26, hand.y() - 8 - 18, 52, 36), static_cast<int>(-start * 16),
+                  static_cast<int>(-span * 16));
     }
     p.setPen(QPen(QColor(230, 236, 244), 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(hand, tip);
@@ -110,7 +133,8 @@ void drawHumanoid(QPainter& p, const ActorLook& look, const Frame& fr) {
     if (look.longHair) {
         p.setPen(Qt::NoPen);
         p.setBrush(look.hair);
-        p.drawRoundedRect(QRectF(head.x() - 10, head.y() - 2, 20, 16).translated(-fr.f * (fr.away ? 0 : 3)), 5, 5);
+        p.drawRoundedRect(QRectF(head.x() - 10, head.y() - 2, 20, 16).translated(-fr.f * (fr.away ? 0 : 3)),
+                          5, 5);
     }
     if (look.weapon && !weaponBehind) drawWeapon(p, look, fr, hand);
 }
@@ -124,7 +148,8 @@ void drawBlob(QPainter& p, const ActorLook& look, const Frame& fr) {
     p.setBrush(look.accent);
     p.setPen(Qt::NoPen);
     p.drawEllipse(c + QPointF(-6, -7) * look.size, 5 * look.size, 3 * look.size);
-    eyes(p, fr, c + fr.f * 10 * look.size + QPointF(0, -2), 5 * look.size, 2.6 * look.size, QColor(20, 20, 20));
+    eyes(p, fr, c + fr.f * 10 * look.size + QPointF(0, -2), 5 * look.size, 2.6 * look.size,
+         QColor(20, 20, 20));
     if (fr.swing != 0) {  // a lunge: a spike towards the target
         p.setBrush(look.accent);
         const QPointF tip = c + fr.f * (22 + 10 * (fr.swing + 1)) * look.size;
@@ -151,7 +176,8 @@ void drawSpider(QPainter& p, const ActorLook& look, const Frame& fr) {
     eyes(p, fr, c + fr.f * 13 * look.size, 3 * look.size, 2 * look.size, QColor(255, 60, 40));
     if (fr.swing != 0) {
         p.setPen(QPen(look.accent.lighter(130), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(c + fr.f * 12 * look.size, c + fr.f * (20 + 10 * (fr.swing + 1)) * look.size + QPointF(0, -6));
+        p.drawLine(c + fr.f * 12 * look.size,
+                   c + fr.f * (20 + 10 * (fr.swing + 1)) * look.size + QPointF(0, -6));
     }
 }
 
@@ -159,8 +185,9 @@ void drawTank(QPainter& p, const ActorLook& look, const Frame& fr) {
     const QPointF c = QPointF(kFootX, kFootY - 14 * look.size - fr.bob * 0.5) + along(fr, -fr.recoil, 0);
     const double s = look.size;
     // Treads as a ground diamond stretched along the facing.
-    const QPolygonF tread({c + along(fr, 20, -14) * s + QPointF(0, 10 * s), c + along(fr, 20, 14) * s + QPointF(0, 10 * s),
-                           c + along(fr, -20, 14) * s + QPointF(0, 10 * s), c + along(fr, -20, -14) * s + QPointF(0, 10 * s)});
+    const QPolygonF tread(
+        {c + along(fr, 20, -14) * s + QPointF(0, 10 * s), c + along(fr, 20, 14) * s + QPointF(0, 10 * s),
+         c + along(fr, -20, 14) * s + QPointF(0, 10 * s), c + along(fr, -20, -14) * s + QPointF(0, 10 * s)});
     p.setPen(QPen(QColor(30, 30, 30), 1));
     p.setBrush(QColor(50, 50, 54));
     p.drawPolygon(tread);
@@ -208,7 +235,8 @@ void drawBeast(QPainter& p, const ActorLook& look, const Frame& fr) {
     for (int i = 0; i < 4; ++i) {
         const double forward = (i < 2 ? 10 : -10) + ((i % 2 == 0) ? fr.stride : -fr.stride) * 0.6;
         const double right = (i % 2 == 0 ? -6 : 6);
-        p.drawLine(c + along(fr, forward, right) * s, QPointF(kFootX, kFootY) + along(fr, forward, right) * s);
+        p.drawLine(c + along(fr, forward, right) * s,
+                   QPointF(kFootX, kFootY) + along(fr, forward, right) * s);
     }
     p.setPen(QPen(look.body.darker(160), 1));
     p.setBrush(look.body);
@@ -220,8 +248,10 @@ void drawBeast(QPainter& p, const ActorLook& look, const Frame& fr) {
     p.drawEllipse(head, 9 * s, 8 * s);
     p.setBrush(look.accent);
     p.setPen(Qt::NoPen);
-    p.drawPolygon(QPolygonF({head + QPointF(-6, -5) * s, head + QPointF(-3, -14) * s, head + QPointF(0, -6) * s}));
-    p.drawPolygon(QPolygonF({head + QPointF(6, -5) * s, head + QPointF(3, -14) * s, head + QPointF(0, -6) * s}));
+    p.drawPolygon(
+        QPolygonF({head + QPointF(-6, -5) * s, head + QPointF(-3, -14) * s, head + QPointF(0, -6) * s}));
+    p.drawPolygon(
+        QPolygonF({head + QPointF(6, -5) * s, head + QPointF(3, -14) * s, head + QPointF(0, -6) * s}));
     eyes(p, fr, head + fr.f * 4 * s, 3 * s, 1.8 * s, QColor(255, 230, 60));
     if (fr.swing != 0) {
         p.setPen(QPen(QColor(255, 255, 255, 200), 2));
@@ -237,7 +267,8 @@ void drawMech(QPainter& p, const ActorLook& look, const Frame& fr) {
     const QPointF hip = QPointF(kFootX, kFootY - 24 * s - fr.bob) + along(fr, -fr.recoil, 0);
     p.setPen(QPen(look.body.darker(170), 7 * s, Qt::SolidLine, Qt::SquareCap));
     for (const double sideSign : {-1.0, 1.0}) {
-        p.drawLine(hip + along(fr, 0, 8 * sideSign) * s, QPointF(kFootX, kFootY) + along(fr, fr.stride * sideSign, 8 * sideSign) * s);
+        p.drawLine(hip + along(fr, 0, 8 * sideSign) * s,
+                   QPointF(kFootX, kFootY) + along(fr, fr.stride * sideSign, 8 * sideSign) * s);
     }
     const QPointF chest = hip + QPointF(0, -16 * s) + along(fr, fr.lean, 0);
     p.setPen(QPen(look.body.darker(160), 1));
@@ -263,13 +294,16 @@ void drawMech(QPainter& p, const ActorLook& look, const Frame& fr) {
 }  // namespace
 
 ActorLook playerLook(bool female, int set) {
-    static const std::array<QColor, 5> bodies = {QColor(70, 110, 170), QColor(40, 160, 190), QColor(120, 80, 190),
-                                                 QColor(170, 176, 186), QColor(200, 160, 60)};
-    static const std::array<QColor, 5> accents = {QColor(240, 200, 80), QColor(90, 240, 255), QColor(230, 120, 255),
-                                                  QColor(250, 250, 255), QColor(255, 230, 140)};
+    static const std::array<QColor, 5> bodies = {QColor(70, 110, 170), QColor(40, 160, 190),
+                                                 QColor(120, 80, 190), QColor(170, 176, 186),
+                                                 QColor(200, 160, 60)};
+    static const std::array<QColor, 5> accents = {QColor(240, 200, 80), QColor(90, 240, 255),
+                                                  QColor(230, 120, 255), QColor(250, 250, 255),
+                                                  QColor(255, 230, 140)};
     ActorLook look;
     look.plan = BodyPlan::Humanoid;
-    look.body = female ? bodies[static_cast<std::size_t>(set)].lighter(115) : bodies[static_cast<std::size_t>(set)];
+    look.body =
+        female ? bodies[static_cast<std::size_t>(set)].lighter(115) : bodies[static_cast<std::size_t>(set)];
     look.accent = accents[static_cast<std::size_t>(set)];
     look.hair = female ? QColor(150, 60, 90) : QColor(50, 40, 34);
     look.longHair = female;
@@ -300,13 +334,27 @@ void drawActor(QPainter& p, const ActorLook& look, const FrameSpec& spec) {
         p.setOpacity(1 - 0.3 * fr.fall);
     }
     switch (look.plan) {
-        case BodyPlan::Humanoid: drawHumanoid(p, look, fr); break;
-        case BodyPlan::Blob: drawBlob(p, look, fr); break;
-        case BodyPlan::Spider: drawSpider(p, look, fr); break;
-        case BodyPlan::Tank: drawTank(p, look, fr); break;
-        case BodyPlan::Drone: drawDrone(p, look, fr); break;
-        case BodyPlan::Beast: drawBeast(p, look, fr); break;
-        case BodyPlan::Mech: drawMech(p, look, fr); break;
+        case BodyPlan::Humanoid:
+            drawHumanoid(p, look, fr);
+            break;
+        case BodyPlan::Blob:
+            drawBlob(p, look, fr);
+            break;
+        case BodyPlan::Spider:
+            drawSpider(p, look, fr);
+            break;
+        case BodyPlan::Tank:
+            drawTank(p, look, fr);
+            break;
+        case BodyPlan::Drone:
+            drawDrone(p, look, fr);
+            break;
+        case BodyPlan::Beast:
+            drawBeast(p, look, fr);
+            break;
+        case BodyPlan::Mech:
+            drawMech(p, look, fr);
+            break;
     }
     p.restore();
     if (fr.flash > 0) {

@@ -20,10 +20,14 @@ enum class Wave { Sine, Square, Saw, Triangle };
 double oscillator(Wave wave, double phase) {
     const double x = phase - std::floor(phase);
     switch (wave) {
-        case Wave::Sine: return std::sin(2 * M_PI * x);
-        case Wave::Square: return x < 0.5 ? 0.6 : -0.6;
-        case Wave::Saw: return (2 * x - 1) * 0.7;
-        case Wave::Triangle: return 1 - 4 * std::abs(x - 0.5);
+        case Wave::Sine:
+            return std::sin(2 * M_PI * x);
+        case Wave::Square:
+            return x < 0.5 ? 0.6 : -0.6;
+        case Wave::Saw:
+            return (2 * x - 1) * 0.7;
+        case Wave::Triangle:
+            return 1 - 4 * std::abs(x - 0.5);
     }
     return 0;
 }
@@ -31,7 +35,8 @@ double oscillator(Wave wave, double phase) {
 /// A mono clip being mixed.
 class Clip {
 public:
-    explicit Clip(double seconds, std::uint64_t seed) : samples_(static_cast<std::size_t>(seconds * kRate), 0.0f), rng_(seed) {}
+    explicit Clip(double seconds, std::uint64_t seed)
+        : samples_(static_cast<std::size_t>(seconds * kRate), 0.0f), rng_(seed) {}
 
     /// A tone gliding from f0 to f1 with an attack and an exponential decay.
     void tone(double at, double dur, double f0, double f1, Wave wave, double volume, double vibratoHz = 0,
@@ -91,7 +96,9 @@ int variantOf(const QString& path) {
     return underscore < 0 ? 0 : path.mid(underscore + 1, 2).toInt();
 }
 
-double pitchOf(const QString& name) { return 0.8 + static_cast<double>(seedOf(name.toStdString()) % 1000) / 1000.0 * 0.6; }
+double pitchOf(const QString& name) {
+    return 0.8 + static_cast<double>(seedOf(name.toStdString()) % 1000) / 1000.0 * 0.6;
+}
 
 void arpeggio(Clip& c, std::initializer_list<double> notes, double step, Wave wave, double volume) {
     double at = 0;
@@ -129,7 +136,8 @@ Pcm synthEffect(const QString& path) {
         }
         if (owner == QLatin1String("vector")) w.tone(0, 0.16, 1100 * wobble, 300, Wave::Square, 0.25);
         if (owner == QLatin1String("quantum")) w.tone(0, 0.2, 600 * wobble, 700, Wave::Sine, 0.35, 30, 80);
-        if (owner == QLatin1String("chrome")) w.tone(0.01, 0.3, 1250 * wobble, 1250 * wobble, Wave::Triangle, 0.3);
+        if (owner == QLatin1String("chrome"))
+            w.tone(0.01, 0.3, 1250 * wobble, 1250 * wobble, Wave::Triangle, 0.3);
         return w.pcm();
     }
     if (folder == QLatin1String("pc")) {
@@ -163,23 +171,31 @@ Pcm synthEffect(const QString& path) {
     }
     if (folder == QLatin1String("ui")) {
         Clip s(0.3, seedOf(path.toStdString()));
-        if (file == QLatin1String("click")) s.tone(0, 0.035, 1800, 1700, Wave::Sine, 0.6);
-        else if (file == QLatin1String("confirm")) arpeggio(s, {660, 990}, 0.07, Wave::Triangle, 0.5);
-        else if (file == QLatin1String("cancel")) arpeggio(s, {660, 440}, 0.07, Wave::Triangle, 0.5);
-        else if (file == QLatin1String("error")) s.tone(0, 0.22, 150, 140, Wave::Square, 0.5);
-        else if (file == QLatin1String("open")) s.tone(0, 0.12, 400, 900, Wave::Sine, 0.5);
-        else s.tone(0, 0.12, 900, 400, Wave::Sine, 0.5);
+        if (file == QLatin1String("click"))
+            s.tone(0, 0.035, 1800, 1700, Wave::Sine, 0.6);
+        else if (file == QLatin1String("confirm"))
+            arpeggio(s, {660, 990}, 0.07, Wave::Triangle, 0.5);
+        else if (file == QLatin1String("cancel"))
+            arpeggio(s, {660, 440}, 0.07, Wave::Triangle, 0.5);
+        else if (file == QLatin1String("error"))
+            s.tone(0, 0.22, 150, 140, Wave::Square, 0.5);
+        else if (file == QLatin1String("open"))
+            s.tone(0, 0.12, 400, 900, Wave::Sine, 0.5);
+        else
+            s.tone(0, 0.12, 900, 400, Wave::Sine, 0.5);
         return s.pcm();
     }
     if (folder == QLatin1String("reward")) {
         Clip s(1.4, seedOf(path.toStdString()));
-        if (file == QLatin1String("level_up")) arpeggio(s, {523, 659, 784, 1046, 1318}, 0.1, Wave::Triangle, 0.5);
+        if (file == QLatin1String("level_up"))
+            arpeggio(s, {523, 659, 784, 1046, 1318}, 0.1, Wave::Triangle, 0.5);
         else if (file == QLatin1String("crit_hit")) {
             s.noise(0, 0.12, 2500, 500, 0.6);
             s.tone(0, 0.35, 1500, 1500, Wave::Sine, 0.5);
             s.tone(0, 0.35, 2250, 2250, Wave::Sine, 0.3);
         } else if (file == QLatin1String("potion_drink")) {
-            for (int i = 0; i < 6; ++i) s.tone(i * 0.06, 0.05, s.rng().between(300, 700), 900, Wave::Sine, 0.4);
+            for (int i = 0; i < 6; ++i)
+                s.tone(i * 0.06, 0.05, s.rng().between(300, 700), 900, Wave::Sine, 0.4);
         } else if (file == QLatin1String("item_get")) {
             s.tone(0, 0.3, 1318, 1318, Wave::Sine, 0.5);
             s.tone(0.08, 0.35, 1760, 1760, Wave::Sine, 0.5);
@@ -207,7 +223,9 @@ Pcm synthEffect(const QString& path) {
     } else if (file == QLatin1String("jammer")) {
         s.tone(0, 0.7, 300, 300, Wave::Square, 0.4, 12, 120);
     } else if (file == QLatin1String("glitch")) {
-        for (int i = 0; i < 10; ++i) s.tone(i * 0.06, 0.05, s.rng().between(200, 2000), s.rng().between(200, 2000), Wave::Square, 0.35);
+        for (int i = 0; i < 10; ++i)
+            s.tone(i * 0.06, 0.05, s.rng().between(200, 2000), s.rng().between(200, 2000), Wave::Square,
+                   0.35);
     } else if (file == QLatin1String("plasma")) {
         s.tone(0, 0.55, 200, 1200, Wave::Saw, 0.5);
     } else if (file == QLatin1String("missile")) {
@@ -229,7 +247,9 @@ QStringList effectPaths() {
     QStringList paths;
     const auto nn = [](int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); };
     for (int i = 0; i < 10; ++i) paths << QStringLiteral("sfx/footstep/walk_%1.mp3").arg(nn(i));
-    for (int i = 0; i < 6; ++i) paths << QStringLiteral("sfx/weapon/pc_default/attack_%1.%2").arg(nn(i), QLatin1String(i < 3 ? "mp3" : "ogg"));
+    for (int i = 0; i < 6; ++i)
+        paths << QStringLiteral("sfx/weapon/pc_default/attack_%1.%2")
+                     .arg(nn(i), QLatin1String(i < 3 ? "mp3" : "ogg"));
     for (int i = 0; i < 3; ++i) paths << QStringLiteral("sfx/weapon/pc_default/impact_%1.mp3").arg(nn(i));
     const QStringList sets = {QStringLiteral("vector"), QStringLiteral("quantum"), QStringLiteral("chrome")};
     for (const QString& set : sets) {
@@ -238,26 +258,33 @@ QStringList effectPaths() {
         paths << QStringLiteral("sfx/weapon/%1/crit_00.ogg").arg(set);
     }
     for (const char* gender : {"male", "female"}) {
-        for (int i = 0; i < 3; ++i) paths << QStringLiteral("sfx/pc/%1/hit_%2.mp3").arg(QLatin1String(gender), nn(i));
-        for (int i = 0; i < 2; ++i) paths << QStringLiteral("sfx/pc/%1/death_%2.mp3").arg(QLatin1String(gender), nn(i));
+        for (int i = 0; i < 3; ++i)
+            paths << QStringLiteral("sfx/pc/%1/hit_%2.mp3").arg(QLatin1String(gender), nn(i));
+        for (int i = 0; i < 2; ++i)
+            paths << QStringLiteral("sfx/pc/%1/death_%2.mp3").arg(QLatin1String(gender), nn(i));
         paths << QStringLiteral("sfx/pc/%1/respawn.mp3").arg(QLatin1String(gender));
     }
     for (const QString& set : sets) {
         for (int i = 0; i < 2; ++i) paths << QStringLiteral("sfx/pc/%1/hit_%2.mp3").arg(set, nn(i));
     }
-    for (const char* ui : {"click", "confirm", "cancel", "error", "open", "close"}) paths << QStringLiteral("sfx/ui/%1.mp3").arg(QLatin1String(ui));
-    for (const char* reward : {"level_up.mp3", "crit_hit.ogg", "potion_drink.mp3", "item_get.mp3", "boss_death.mp3", "shield_on.mp3"}) {
+    for (const char* ui : {"click", "confirm", "cancel", "error", "open", "close"})
+        paths << QStringLiteral("sfx/ui/%1.mp3").arg(QLatin1String(ui));
+    for (const char* reward : {"level_up.mp3", "crit_hit.ogg", "potion_drink.mp3", "item_get.mp3",
+                               "boss_death.mp3", "shield_on.mp3"}) {
         paths << QStringLiteral("sfx/reward/%1").arg(QLatin1String(reward));
     }
-    for (const char* skill : {"scatter", "flame", "overcurrent", "shield", "jammer", "glitch", "plasma", "missile", "orbital", "drone"}) {
+    for (const char* skill : {"scatter", "flame", "overcurrent", "shield", "jammer", "glitch", "plasma",
+                              "missile", "orbital", "drone"}) {
         paths << QStringLiteral("sfx/skill/%1.ogg").arg(QLatin1String(skill));
     }
-    for (const char* mob : {"crusher", "skitter", "scrap", "bibot", "pulse", "recon", "swarm", "bastion", "stalker", "glitch",
-                            "daemon", "sentinel", "overlord", "morak", "zorak", "rook", "riot", "xbot", "mira", "inferno"}) {
+    for (const char* mob : {"crusher", "skitter", "scrap",  "bibot",  "pulse",    "recon",    "swarm",
+                            "bastion", "stalker", "glitch", "daemon", "sentinel", "overlord", "morak",
+                            "zorak",   "rook",    "riot",   "xbot",   "mira",     "inferno"}) {
         const QString folder = QLatin1String(mob);
         paths << QStringLiteral("sfx/mob/%1/attack_00.mp3").arg(folder);
         if (folder != QLatin1String("recon")) paths << QStringLiteral("sfx/mob/%1/attack_01.mp3").arg(folder);
-        paths << QStringLiteral("sfx/mob/%1/hit_00.mp3").arg(folder) << QStringLiteral("sfx/mob/%1/death_00.mp3").arg(folder);
+        paths << QStringLiteral("sfx/mob/%1/hit_00.mp3").arg(folder)
+              << QStringLiteral("sfx/mob/%1/death_00.mp3").arg(folder);
     }
     return paths;
 }
@@ -290,10 +317,12 @@ Pcm synthMusic(const Track& track) {
     for (int b = 0; b < 4; ++b) {
         const double root = track.chordRoots[static_cast<std::size_t>(b)];
         const double at = b * bar;
-        for (const double ratio : {1.0, third, 1.49831}) pad.tone(at, bar, root * ratio, root * ratio, Wave::Triangle, 0.18);
+        for (const double ratio : {1.0, third, 1.49831})
+            pad.tone(at, bar, root * ratio, root * ratio, Wave::Triangle, 0.18);
         pad.tone(at, bar, root / 2, root / 2, Wave::Sine, 0.35);
         for (int s = 0; s < 8; ++s) {
-            const double ratio = std::array<double, 4>{1.0, third, 1.49831, 2.0}[static_cast<std::size_t>(s % 4)];
+            const double ratio =
+                std::array<double, 4>{1.0, third, 1.49831, 2.0}[static_cast<std::size_t>(s % 4)];
             arp.tone(at + s * beat / 2, beat / 2, root * 2 * ratio, root * 2 * ratio, Wave::Square, 0.08);
         }
         for (int k = 0; k < 4; ++k) pad.tone(at + k * beat, 0.25, 90, 45, Wave::Sine, 0.3);
@@ -311,8 +340,9 @@ Pcm synthMusic(const Track& track) {
 }
 
 QByteArray encodeFor(const QString& key, const Pcm& pcm) {
-    return key.endsWith(QLatin1String(".ogg")) ? encodeOgg(pcm, static_cast<std::uint32_t>(seedOf(key.toStdString())))
-                                               : encodeMp3(pcm);
+    return key.endsWith(QLatin1String(".ogg"))
+               ? encodeOgg(pcm, static_cast<std::uint32_t>(seedOf(key.toStdString())))
+               : encodeMp3(pcm);
 }
 
 }  // namespace
@@ -330,7 +360,8 @@ void addAudioJobs(Jobs& jobs, Output& out) {
     }
     for (const Track& track : kTracks) {
         jobs.push_back([&out, &track] {
-            const QString key = QStringLiteral("assets/background_music/%1.ogg").arg(QLatin1String(track.name));
+            const QString key =
+                QStringLiteral("assets/background_music/%1.ogg").arg(QLatin1String(track.name));
             out.writeAsset(key, encodeOgg(synthMusic(track), static_cast<std::uint32_t>(seedOf(track.name))));
         });
     }

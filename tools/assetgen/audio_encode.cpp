@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kRate = 44100;
 
-short toShort(float v) { return static_cast<short>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
+short toShort(float v) {
+    return static_cast<short>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
 
 void appendPages(ogg_stream_state& os, QByteArray& out, bool flush) {
     ogg_page page;
@@ -50,15 +52,18 @@ QByteArray encodeMp3(const Pcm& pcm) {
     std::vector<short> right(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i) {
         left[static_cast<std::size_t>(i)] = toShort(pcm.samples[static_cast<std::size_t>(i * pcm.channels)]);
-        right[static_cast<std::size_t>(i)] = toShort(pcm.samples[static_cast<std::size_t>(i * pcm.channels + pcm.channels - 1)]);
+        right[static_cast<std::size_t>(i)] =
+            toShort(pcm.samples[static_cast<std::size_t>(i * pcm.channels + pcm.channels - 1)]);
     }
     std::vector<unsigned char> buffer(static_cast<std::size_t>(frames) * 5 / 4 + 7200 * 2);
-    const int written = lame_encode_buffer(gf, left.data(), right.data(), frames, buffer.data(), static_cast<int>(buffer.size()));
+    const int written = lame_encode_buffer(gf, left.data(), right.data(), frames, buffer.data(),
+                                           static_cast<int>(buffer.size()));
     if (written < 0) {
         lame_close(gf);
         throw std::runtime_error("MP3 encoding failed");
     }
-    const int flushed = lame_encode_flush(gf, buffer.data() + written, static_cast<int>(buffer.size()) - written);
+    const int flushed =
+        lame_encode_flush(gf, buffer.data() + written, static_cast<int>(buffer.size()) - written);
     lame_close(gf);
     if (flushed < 0) throw std::runtime_error("MP3 encoding failed");
     return QByteArray(reinterpret_cast<const char*>(buffer.data()), written + flushed);
@@ -67,7 +72,8 @@ QByteArray encodeMp3(const Pcm& pcm) {
 QByteArray encodeOgg(const Pcm& pcm, std::uint32_t serial) {
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, pcm.channels, kRate, 0.3f) != 0) throw std::runtime_error("Vorbis set-up failed");
+    if (vorbis_encode_init_vbr(&vi, pcm.channels, kRate, 0.3f) != 0)
+        throw std::runtime_error("Vorbis set-up failed");
     vorbis_comment vc;
     vorbis_comment_init(&vc);
     vorbis_dsp_state vd;

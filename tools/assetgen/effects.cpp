@@ -14,7 +14,9 @@
 namespace assetgen {
 namespace {
 
-QColor white(int alpha) { return QColor(255, 255, 255, alpha); }
+QColor white(int alpha) {
+    return QColor(255, 255, 255, alpha);
+}
 
 void softGlow(QPainter& p, QPointF c, double r, int alpha) {
     QRadialGradient g(c, r);
@@ -28,7 +30,8 @@ void softGlow(QPainter& p, QPointF c, double r, int alpha) {
 void flamePath(QPainter& p, QPointF base, double w, double h, QColor colour) {
     QPainterPath path(base + QPointF(-w / 2, 0));
     path.cubicTo(base + QPointF(-w / 2, -h * 0.5), base + QPointF(-w * 0.1, -h * 0.6), base + QPointF(0, -h));
-    path.cubicTo(base + QPointF(w * 0.2, -h * 0.6), base + QPointF(w / 2, -h * 0.5), base + QPointF(w / 2, 0));
+    path.cubicTo(base + QPointF(w * 0.2, -h * 0.6), base + QPointF(w / 2, -h * 0.5),
+                 base + QPointF(w / 2, 0));
     path.closeSubpath();
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
@@ -39,15 +42,27 @@ void drawParticle(QPainter& p, int index) {
     const QPointF c(64, 64);
     Rng rng(static_cast<std::uint64_t>(index) * 977 + 5);
     switch (index) {
-        case 0: p.setPen(QPen(white(200), 10)); p.setBrush(Qt::NoBrush); p.drawEllipse(c, 48, 24); softGlow(p, c, 56, 60); break;
-        case 1: p.setPen(QPen(white(255), 4)); p.setBrush(Qt::NoBrush); p.drawEllipse(c, 54, 27); break;
-        case 2: softGlow(p, c, 60, 230); break;
+        case 0:
+            p.setPen(QPen(white(200), 10));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(c, 48, 24);
+            softGlow(p, c, 56, 60);
+            break;
+        case 1:
+            p.setPen(QPen(white(255), 4));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(c, 54, 27);
+            break;
+        case 2:
+            softGlow(p, c, 60, 230);
+            break;
         case 3:
             softGlow(p, c, 40, 255);
             p.setPen(QPen(white(230), 4, Qt::SolidLine, Qt::RoundCap));
             for (int i = 0; i < 8; ++i) {
                 const double a = i * M_PI / 4;
-                p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * 14, c + QPointF(std::cos(a), std::sin(a)) * (i % 2 ? 40 : 58));
+                p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * 14,
+                           c + QPointF(std::cos(a), std::sin(a)) * (i % 2 ? 40 : 58));
             }
             break;
         case 4: {
@@ -87,10 +102,17 @@ void drawParticle(QPainter& p, int index) {
             p.setBrush(white(230));
             p.drawPolygon(QPolygonF({QPointF(30, 50), QPointF(122, 64), QPointF(30, 78)}));
             break;
-        case 9: flamePath(p, QPointF(64, 118), 70, 100, white(230)); flamePath(p, QPointF(64, 118), 36, 60, QColor(255, 255, 220)); break;
-        case 10: flamePath(p, QPointF(64, 120), 44, 112, white(240)); break;
+        case 9:
+            flamePath(p, QPointF(64, 118), 70, 100, white(230));
+            flamePath(p, QPointF(64, 118), 36, 60, QColor(255, 255, 220));
+            break;
+        case 10:
+            flamePath(p, QPointF(64, 120), 44, 112, white(240));
+            break;
         case 11:
-            for (int i = 0; i < 7; ++i) softGlow(p, c + QPointF(rng.between(-26, 26), rng.between(-26, 26)), rng.between(22, 36), 120);
+            for (int i = 0; i < 7; ++i)
+                softGlow(p, c + QPointF(rng.between(-26, 26), rng.between(-26, 26)), rng.between(22, 36),
+                         120);
             break;
         case 12:
             for (int i = 0; i < 14; ++i) {
@@ -122,7 +144,10 @@ void drawParticle(QPainter& p, int index) {
             for (int i = 0; i <= 80; ++i) {
                 const double a = i * 0.2;
                 const QPointF at = c + QPointF(std::cos(a), std::sin(a)) * (4 + i * 0.65);
-                if (i == 0) spiral.moveTo(at); else spiral.lineTo(at);
+                if (i == 0)
+                    spiral.moveTo(at);
+                else
+                    spiral.lineTo(at);
             }
             p.setPen(QPen(white(240), 5, Qt::SolidLine, Qt::RoundCap));
             p.setBrush(Qt::NoBrush);
@@ -137,16 +162,20 @@ void drawParticle(QPainter& p, int index) {
             p.drawEllipse(c, 30, 15);
             break;
         case 18:
-            for (int i = 0; i < 5; ++i) flamePath(p, QPointF(24 + i * 20, 96 + (i % 2) * 10), 28, 50 + (i % 3) * 12, white(220));
+            for (int i = 0; i < 5; ++i)
+                flamePath(p, QPointF(24 + i * 20, 96 + (i % 2) * 10), 28, 50 + (i % 3) * 12, white(220));
             break;
-        case 19: flamePath(p, QPointF(64, 124), 30, 118, white(255)); break;
+        case 19:
+            flamePath(p, QPointF(64, 124), 30, 118, white(255));
+            break;
         case 20:
         case 21:
             p.setBrush(Qt::NoBrush);
             for (int i = 0; i < 3; ++i) {
                 p.setPen(QPen(white(250 - i * 60), 4));
                 const double r = 20 + i * 18;
-                p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), (index == 20 ? 30 : 210) * 16, 120 * 16);
+                p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), (index == 20 ? 30 : 210) * 16,
+                          120 * 16);
             }
             break;
         case 22:
@@ -158,13 +187,15 @@ void drawParticle(QPainter& p, int index) {
             break;
         case 23: {
             QPolygonF hex;
-            for (int i = 0; i < 6; ++i) hex << c + QPointF(std::cos(i * M_PI / 3), std::sin(i * M_PI / 3)) * 54;
+            for (int i = 0; i < 6; ++i)
+                hex << c + QPointF(std::cos(i * M_PI / 3), std::sin(i * M_PI / 3)) * 54;
             p.setPen(QPen(white(255), 5));
             p.setBrush(white(70));
             p.drawPolygon(hex);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -217,7 +248,8 @@ void drawCinematic(QPainter& p, int index) {
                 for (int col = 0; col < 7 - row; ++col) {
                     const QPointF c(256 + (col - (6 - row) / 2.0) * 60, kGround - 40 - row * 70);
                     QPolygonF hex;
-                    for (int i = 0; i < 6; ++i) hex << c + QPointF(std::cos(i * M_PI / 3), std::sin(i * M_PI / 3)) * 32;
+                    for (int i = 0; i < 6; ++i)
+                        hex << c + QPointF(std::cos(i * M_PI / 3), std::sin(i * M_PI / 3)) * 32;
                     p.drawPolygon(hex);
                 }
             }
@@ -229,9 +261,13 @@ void drawCinematic(QPainter& p, int index) {
                 for (int i = 0; i <= 120; ++i) {
                     const double y = kGround - i * 3.9;
                     const QPointF at(256 + std::sin(i * 0.16 + strand * M_PI) * 90, y);
-                    if (i == 0) helix.moveTo(at); else helix.lineTo(at);
+                    if (i == 0)
+                        helix.moveTo(at);
+                    else
+                        helix.lineTo(at);
                 }
-                p.setPen(QPen(strand == 0 ? QColor(80, 255, 180, 230) : QColor(200, 120, 255, 230), 10, Qt::SolidLine, Qt::RoundCap));
+                p.setPen(QPen(strand == 0 ? QColor(80, 255, 180, 230) : QColor(200, 120, 255, 230), 10,
+                              Qt::SolidLine, Qt::RoundCap));
                 p.setBrush(Qt::NoBrush);
                 p.drawPath(helix);
             }
@@ -243,7 +279,9 @@ void drawCinematic(QPainter& p, int index) {
                 const double h = rng.between(6, 22);
                 const double y = rng.between(40, kGround - h);
                 const double w = rng.between(40, 200) * (1 - std::abs(y - 270) / 300);
-                p.setBrush(i % 3 == 0 ? QColor(255, 60, 200, 200) : (i % 3 == 1 ? QColor(60, 255, 255, 200) : QColor(255, 255, 255, 220)));
+                p.setBrush(i % 3 == 0
+                               ? QColor(255, 60, 200, 200)
+                               : (i % 3 == 1 ? QColor(60, 255, 255, 200) : QColor(255, 255, 255, 220)));
                 p.drawRect(QRectF(256 - w / 2 + rng.between(-30, 30), y, w, h));
             }
             QPainterPath rift(QPointF(256, 40));
@@ -259,8 +297,14 @@ void drawCinematic(QPainter& p, int index) {
 }  // namespace
 
 void addEffectJobs(Jobs& jobs, Output& out) {
-    jobs.push_back([&out] { out.writeAssetPng(QStringLiteral("assets/images/vfx/combat_particles.png"), cellAtlas(128, 4, 24, drawParticle)); });
-    jobs.push_back([&out] { out.writeAssetPng(QStringLiteral("assets/images/vfx/cinematic_skills.png"), cellAtlas(512, 3, 5, drawCinematic)); });
+    jobs.push_back([&out] {
+        out.writeAssetPng(QStringLiteral("assets/images/vfx/combat_particles.png"),
+                          cellAtlas(128, 4, 24, drawParticle));
+    });
+    jobs.push_back([&out] {
+        out.writeAssetPng(QStringLiteral("assets/images/vfx/cinematic_skills.png"),
+                          cellAtlas(512, 3, 5, drawCinematic));
+    });
 }
 
 }  // namespace assetgen

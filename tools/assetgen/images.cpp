@@ -26,7 +26,8 @@ struct PreviewAction {
     Pose pose;
     int frames;
 };
-constexpr std::array<PreviewAction, 3> kPreviewActions = {{{"idle", Pose::Idle, 8}, {"run", Pose::Run, 12}, {"attack", Pose::Attack, 16}}};
+constexpr std::array<PreviewAction, 3> kPreviewActions = {
+    {{"idle", Pose::Idle, 8}, {"run", Pose::Run, 12}, {"attack", Pose::Attack, 16}}};
 
 void writePreviewFrames(Output& out, bool female) {
     const ActorLook look = playerLook(female, 0);
@@ -41,10 +42,11 @@ void writePreviewFrames(Output& out, bool female) {
                                                              : static_cast<double>(f) / action.frames;
                 drawActor(p, look, {action.pose, 90.0 + 22.5 * static_cast<double>(d), t});
                 p.end();
-                out.writeAssetPng(QStringLiteral("assets/image/character_preview/%1/%2_%3_%4.png")
-                                      .arg(gender, QLatin1String(action.name), QLatin1String(kPreviewDirections[d]))
-                                      .arg(f, 2, 10, QLatin1Char('0')),
-                                  image);
+                out.writeAssetPng(
+                    QStringLiteral("assets/image/character_preview/%1/%2_%3_%4.png")
+                        .arg(gender, QLatin1String(action.name), QLatin1String(kPreviewDirections[d]))
+                        .arg(f, 2, 10, QLatin1Char('0')),
+                    image);
             }
         }
     }
@@ -56,7 +58,8 @@ QByteArray encodeJpeg(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(85);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) throw std::runtime_error("JPEG encoding failed");
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
+        throw std::runtime_error("JPEG encoding failed");
     return bytes;
 }
 
@@ -88,60 +91,64 @@ void isoGrid(QPainter& p, QRectF area, QColor colour) {
     }
 }
 
-QImage characterListBackdrop() {
+// A 1920 x 1080 picture over a vertical sky gradient.
+template <typename Paint>
+QImage backdrop(std::initializer_list<std::pair<double, QColor>> sky, Paint&& paint) {
     QImage image(1920, 1080, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 1080);
-    sky.setColorAt(0, QColor(8, 18, 36));
-    sky.setColorAt(0.6, QColor(20, 44, 70));
-    sky.setColorAt(1, QColor(6, 14, 22));
-    p.fillRect(image.rect(), sky);
-    Rng rng(seedOf("character_list"));
-    for (int i = 0; i < 160; ++i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(200, 230, 255, static_cast<int>(rng.between(60, 200))));
-        p.drawEllipse(QPointF(rng.between(0, 1920), rng.between(0, 500)), 1.2, 1.2);
-    }
-    skyline(p, rng, 700, 420, QColor(14, 28, 44), QColor(88, 200, 240, 120), 1920);
-    skyline(p, rng, 760, 300, QColor(10, 20, 32), QColor(255, 210, 120, 140), 1920);
-    p.fillRect(QRectF(0, 760, 1920, 320), QColor(6, 14, 22));
-    isoGrid(p, QRectF(0, 760, 1920, 320), QColor(88, 230, 255, 50));
-    QRadialGradient glow(QPointF(960, 820), 600);
-    glow.setColorAt(0, QColor(88, 217, 246, 70));
-    glow.setColorAt(1, QColor(88, 217, 246, 0));
-    p.fillRect(image.rect(), glow);
+    QLinearGradient gradient(0, 0, 0, 1080);
+    for (const auto& [at, colour] : sky) gradient.setColorAt(at, colour);
+    p.fillRect(image.rect(), gradient);
+    paint(p);
     return image;
 }
 
+QImage characterListBackdrop() {
+    return backdrop({{0, QColor(8, 18, 36)}, {0.6, QColor(20, 44, 70)}, {1, QColor(6, 14, 22)}},
+                    [](QPainter& p) {
+                        Rng rng(seedOf("character_list"));
+                        for (int i = 0; i < 160; ++i) {
+                            p.setPen(Qt::NoPen);
+                            p.setBrush(QColor(200, 230, 255, static_cast<int>(rng.between(60, 200))));
+                            p.drawEllipse(QPointF(rng.between(0, 1920), rng.between(0, 500)), 1.2, 1.2);
+                        }
+                        skyline(p, rng, 700, 420, QColor(14, 28, 44), QColor(88, 200, 240, 120), 1920);
+                        skyline(p, rng, 760, 300, QColor(10, 20, 32), QColor(255, 210, 120, 140), 1920);
+                        p.fillRect(QRectF(0, 760, 1920, 320), QColor(6, 14, 22));
+                        isoGrid(p, QRectF(0, 760, 1920, 320), QColor(88, 230, 255, 50));
+                        QRadialGradient glow(QPointF(960, 820), 600);
+                        glow.setColorAt(0, QColor(88, 217, 246, 70));
+                        glow.setColorAt(1, QColor(88, 217, 246, 0));
+                        p.fillRect(QRect(0, 0, 1920, 1080), glow);
+                    });
+}
+
 QImage entryBackdrop() {
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 1080);
-    sky.setColorAt(0, QColor(30, 20, 60));
-    sky.setColorAt(0.45, QColor(170, 80, 110));
-    sky.setColorAt(0.62, QColor(240, 150, 90));
-    sky.setColorAt(1, QColor(20, 16, 30));
-    p.fillRect(image.rect(), sky);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 220, 150, 200));
-    p.drawEllipse(QPointF(1320, 600), 90, 90);
-    QPolygonF hills;
-    hills << QPointF(0, 700);
-    for (int x = 0; x <= 1920; x += 120) hills << QPointF(x, 560 + 70 * std::sin(x * 0.004) + 40 * std::sin(x * 0.011));
-    hills << QPointF(1920, 700);
-    p.setBrush(QColor(60, 40, 80));
-    p.drawPolygon(hills);
-    Rng rng(seedOf("desktop_entry"));
-    skyline(p, rng, 760, 260, QColor(36, 26, 50), QColor(255, 200, 120, 160), 1920);
-    p.fillRect(QRectF(0, 760, 1920, 320), QColor(24, 18, 34));
-    isoGrid(p, QRectF(0, 760, 1920, 320), QColor(255, 160, 120, 40));
-    // The stage of the live preview scene: a lit isometric platform.
-    p.setBrush(QColor(70, 60, 96));
-    p.setPen(QPen(QColor(140, 230, 255, 160), 2));
-    p.drawPolygon(diamond(QPointF(560, 700), 800, 400));
-    return image;
+    return backdrop({{0, QColor(30, 20, 60)},
+                     {0.45, QColor(170, 80, 110)},
+                     {0.62, QColor(240, 150, 90)},
+                     {1, QColor(20, 16, 30)}},
+                    [](QPainter& p) {
+                        p.setPen(Qt::NoPen);
+                        p.setBrush(QColor(255, 220, 150, 200));
+                        p.drawEllipse(QPointF(1320, 600), 90, 90);
+                        QPolygonF hills;
+                        hills << QPointF(0, 700);
+                        for (int x = 0; x <= 1920; x += 120)
+                            hills << QPointF(x, 560 + 70 * std::sin(x * 0.004) + 40 * std::sin(x * 0.011));
+                        hills << QPointF(1920, 700);
+                        p.setBrush(QColor(60, 40, 80));
+                        p.drawPolygon(hills);
+                        Rng rng(seedOf("desktop_entry"));
+                        skyline(p, rng, 760, 260, QColor(36, 26, 50), QColor(255, 200, 120, 160), 1920);
+                        p.fillRect(QRectF(0, 760, 1920, 320), QColor(24, 18, 34));
+                        isoGrid(p, QRectF(0, 760, 1920, 320), QColor(255, 160, 120, 40));
+                        // The stage of the live preview scene: a lit isometric platform.
+                        p.setBrush(QColor(70, 60, 96));
+                        p.setPen(QPen(QColor(140, 230, 255, 160), 2));
+                        p.drawPolygon(diamond(QPointF(560, 700), 800, 400));
+                    });
 }
 
 QImage programIcon() {
@@ -155,7 +162,9 @@ QImage programIcon() {
     p.setBrush(bg);
     p.drawRoundedRect(QRectF(8, 8, 240, 240), 48, 48);
     QPolygonF hex;
-    for (int i = 0; i < 6; ++i) hex << QPointF(128, 128) + QPointF(std::cos(i * M_PI / 3 + M_PI / 6), std::sin(i * M_PI / 3 + M_PI / 6)) * 92;
+    for (int i = 0; i < 6; ++i)
+        hex << QPointF(128, 128) +
+                   QPointF(std::cos(i * M_PI / 3 + M_PI / 6), std::sin(i * M_PI / 3 + M_PI / 6)) * 92;
     p.setPen(QPen(QColor(88, 217, 246), 10));
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(hex);
@@ -167,14 +176,19 @@ QImage programIcon() {
 // A Windows icon file holding one 256 x 256 image stored as PNG.
 QByteArray icoWithPng(const QByteArray& png) {
     QByteArray ico;
-    const auto u16 = [&ico](int v) { ico.append(static_cast<char>(v & 0xff)).append(static_cast<char>((v >> 8) & 0xff)); };
-    const auto u32 = [&](qint64 v) { u16(static_cast<int>(v & 0xffff)); u16(static_cast<int>((v >> 16) & 0xffff)); };
-    u16(0);  // reserved
-    u16(1);  // icon
-    u16(1);  // one image
+    const auto u16 = [&ico](int v) {
+        ico.append(static_cast<char>(v & 0xff)).append(static_cast<char>((v >> 8) & 0xff));
+    };
+    const auto u32 = [&](qint64 v) {
+        u16(static_cast<int>(v & 0xffff));
+        u16(static_cast<int>((v >> 16) & 0xffff));
+    };
+    u16(0);                                                   // reserved
+    u16(1);                                                   // icon
+    u16(1);                                                   // one image
     ico.append('\0').append('\0').append('\0').append('\0');  // 256 x 256, no palette, reserved
-    u16(1);   // planes
-    u16(32);  // bits per pixel
+    u16(1);                                                   // planes
+    u16(32);                                                  // bits per pixel
     u32(png.size());
     u32(6 + 16);
     return ico + png;
@@ -183,12 +197,18 @@ QByteArray icoWithPng(const QByteArray& png) {
 }  // namespace
 
 void addPreviewJobs(Jobs& jobs, Output& out) {
-    for (const bool female : {false, true}) jobs.push_back([&out, female] { writePreviewFrames(out, female); });
+    for (const bool female : {false, true})
+        jobs.push_back([&out, female] { writePreviewFrames(out, female); });
 }
 
 void addImageJobs(Jobs& jobs, Output& out) {
-    jobs.push_back([&out] { out.writeAsset(QStringLiteral("assets/image/character_list.jpg"), encodeJpeg(characterListBackdrop())); });
-    jobs.push_back([&out] { out.writeAsset(QStringLiteral("assets/image/desktop_entry.jpg"), encodeJpeg(entryBackdrop())); });
+    jobs.push_back([&out] {
+        out.writeAsset(QStringLiteral("assets/image/character_list.jpg"),
+                       encodeJpeg(characterListBackdrop()));
+    });
+    jobs.push_back([&out] {
+        out.writeAsset(QStringLiteral("assets/image/desktop_entry.jpg"), encodeJpeg(entryBackdrop()));
+    });
     jobs.push_back([&out] {
         const QByteArray png = Output::encodePng(programIcon());
         out.writeGenerated(QStringLiteral("icon/virnak.png"), png);

@@ -36,7 +36,8 @@ void addMapJobs(Jobs& jobs, Output& out) {
     jobs.push_back([&out] { writeTilesets(out); });
     jobs.push_back([&out] {
         const std::vector<MapData> maps = buildMaps();
-        for (const MapData& map : maps) out.writeAsset(QStringLiteral("assets/render/map/") + map.fileName, tmxText(map));
+        for (const MapData& map : maps)
+            out.writeAsset(QStringLiteral("assets/render/map/") + map.fileName, tmxText(map));
         out.writeGenerated(QStringLiteral("nav/walkable_bitsets.cpp"), bitsetsSource(maps));
     });
 }

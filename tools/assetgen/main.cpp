@@ -18,9 +18,12 @@ int main(int argc, char** argv) {
     int threads = 2;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--assets")) assetDir = args[i + 1];
-        else if (args[i] == QLatin1String("--generated")) generatedDir = args[i + 1];
-        else if (args[i] == QLatin1String("--jobs")) threads = std::max(1, args[i + 1].toInt());
+        if (args[i] == QLatin1String("--assets"))
+            assetDir = args[i + 1];
+        else if (args[i] == QLatin1String("--generated"))
+            generatedDir = args[i + 1];
+        else if (args[i] == QLatin1String("--jobs"))
+            threads = std::max(1, args[i + 1].toInt());
     }
     if (assetDir.isEmpty() || generatedDir.isEmpty()) {
         std::fprintf(stderr, "usage: assetgen --assets <dir> --generated <dir> [--jobs N]\n");

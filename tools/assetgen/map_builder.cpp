@@ -15,7 +15,8 @@ std::vector<bool> MapData::walkable() const {
 }
 
 std::vector<int> labelComponents(const std::vector<bool>& walkable, int n) {
-    static constexpr int kSteps[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    static constexpr int kSteps[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
+                                         {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
     const auto open = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < n && y < n && walkable[static_cast<std::size_t>(x + y * n)];
     };
@@ -23,7 +24,8 @@ std::vector<int> labelComponents(const std::vector<bool>& walkable, int n) {
     std::vector<int> stack;
     int next = 0;
     for (int start = 0; start < n * n; ++start) {
-        if (labels[static_cast<std::size_t>(start)] != -1 || !walkable[static_cast<std::size_t>(start)]) continue;
+        if (labels[static_cast<std::size_t>(start)] != -1 || !walkable[static_cast<std::size_t>(start)])
+            continue;
         labels[static_cast<std::size_t>(start)] = next;
         stack.push_back(start);
         while (!stack.empty()) {
@@ -81,7 +83,8 @@ bool MapBuilder::blocked(int x, int y) const {
     return !inside(x, y) || water_[at(x, y)] != 0 || walls_[at(x, y)] != 0;
 }
 Terrain MapBuilder::groundAt(int x, int y) const {
-    return static_cast<Terrain>((ground_[at(x, y)] & ~kFlipHorizontal) - static_cast<std::uint32_t>(kTerrainFirstGid));
+    return static_cast<Terrain>((ground_[at(x, y)] & ~kFlipHorizontal) -
+                                static_cast<std::uint32_t>(kTerrainFirstGid));
 }
 
 void MapBuilder::reserve(int x0, int y0, int x1, int y1) {
@@ -112,7 +115,8 @@ void MapBuilder::placeBuilding(int x0, int y0, int size, int style) {
     for (int y = y0; y < y0 + size; ++y) {
         for (int x = x0; x < x0 + size; ++x) setWall(x, y, Blocker::Foundation);
     }
-    addObject(QStringLiteral("buildings"), buildingKind(size, style), (x0 + size) * 32.0, (y0 + size) * 32.0, false);
+    addObject(QStringLiteral("buildings"), buildingKind(size, style), (x0 + size) * 32.0, (y0 + size) * 32.0,
+              false);
 }
 
 void MapBuilder::placeTree(int x, int y, Decor kind, bool flip) {
@@ -140,8 +144,10 @@ MapData MapBuilder::finish() {
     map.mapId = mapId_;
     map.fileName = fileName_;
     map.n = n_;
-    map.ground = {{QStringLiteral("ground"), std::move(ground_)}, {QStringLiteral("roads"), std::move(roads_)}};
-    map.blockers = {{QStringLiteral("water"), std::move(water_)}, {QStringLiteral("walls"), std::move(walls_)}};
+    map.ground = {{QStringLiteral("ground"), std::move(ground_)},
+                  {QStringLiteral("roads"), std::move(roads_)}};
+    map.blockers = {{QStringLiteral("water"), std::move(water_)},
+                    {QStringLiteral("walls"), std::move(walls_)}};
     map.decor = std::move(objects_);
     return map;
 }

@@ -49,8 +49,8 @@ private:
     int n_;
     std::vector<std::uint32_t> ground_, roads_, water_, walls_;
     std::vector<bool> reserved_;
-    std::vector<ObjectLayer> objects_{{QStringLiteral("buildings"), {}}, {QStringLiteral("trees"), {}},
-                                      {QStringLiteral("props"), {}}};
+    std::vector<ObjectLayer> objects_{
+        {QStringLiteral("buildings"), {}}, {QStringLiteral("trees"), {}}, {QStringLiteral("props"), {}}};
     int nextObjectId_ = 1;
 };
 

@@ -97,11 +97,14 @@ bool tryTree(MapBuilder& b, int x, int y, Decor kind, Rng& rng) {
     return true;
 }
 
-int cellOf(int cm, int halfExtent) { return (cm + halfExtent) / 32; }
+int cellOf(int cm, int halfExtent) {
+    return (cm + halfExtent) / 32;
+}
 
 Terrain zoneGround(const QString& id) {
     if (id.contains(QLatin1String("flower"))) return Terrain::FlowerBed;
-    if (id.contains(QLatin1String("pine")) || id.contains(QLatin1String("mountain"))) return Terrain::LawnDark;
+    if (id.contains(QLatin1String("pine")) || id.contains(QLatin1String("mountain")))
+        return Terrain::LawnDark;
     if (id.contains(QLatin1String("azalea")) || id == QLatin1String("banpo")) return Terrain::Meadow;
     if (id == QLatin1String("practice")) return Terrain::Dirt;
     if (id.contains(QLatin1String("cherry")) || id.contains(QLatin1String("park")) ||
@@ -112,12 +115,15 @@ Terrain zoneGround(const QString& id) {
 }
 
 Decor zoneTree(const QString& id) {
-    if (id.contains(QLatin1String("cherry")) || id.contains(QLatin1String("azalea"))) return Decor::TreeBlossom;
+    if (id.contains(QLatin1String("cherry")) || id.contains(QLatin1String("azalea")))
+        return Decor::TreeBlossom;
     if (id.contains(QLatin1String("pine")) || id.contains(QLatin1String("mountain"))) return Decor::TreePine;
     return Decor::TreeRound;
 }
 
-bool pavedZone(Terrain t) { return t == Terrain::PavedWarm || t == Terrain::PavedCool; }
+bool pavedZone(Terrain t) {
+    return t == Terrain::PavedWarm || t == Terrain::PavedCool;
+}
 
 }  // namespace
 
@@ -199,7 +205,8 @@ MapData buildMainMap() {
             if (!b.areaFree(cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1)) continue;
             for (int y = cy - r; y <= cy + r; ++y) {
                 for (int x = cx - r; x <= cx + r; ++x) {
-                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r + 1) b.setWall(x, y, Blocker::Rock);
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r + 1)
+                        b.setWall(x, y, Blocker::Rock);
                 }
             }
         }
@@ -216,11 +223,13 @@ MapData buildMainMap() {
     for (int i = 0; i < 900; ++i) {
         const int x = rng.range(4, kN - 5);
         const int y = rng.range(4, kN - 5);
-        if (!park[b.at(x, y)] && b.groundAt(x, y) != Terrain::Embankment) tryTree(b, x, y, Decor::TreeRound, rng);
+        if (!park[b.at(x, y)] && b.groundAt(x, y) != Terrain::Embankment)
+            tryTree(b, x, y, Decor::TreeRound, rng);
     }
     for (int y = 4; y < kN - 4; y += 20) {
         for (int x = 4; x < kN - 4; ++x) {
-            if (x % kRoadPeriod == 17 && !b.blocked(x, y) && !b.reserved(x, y)) b.placeProp(x, y, Decor::Lamp);
+            if (x % kRoadPeriod == 17 && !b.blocked(x, y) && !b.reserved(x, y))
+                b.placeProp(x, y, Decor::Lamp);
         }
     }
 

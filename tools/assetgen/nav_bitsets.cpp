@@ -10,7 +10,8 @@ QByteArray walkableBits(const MapData& map) {
     if (map.n == 100) bytes = 1256;
     QByteArray bits(bytes, '\0');
     for (int i = 0; i < cells; ++i) {
-        if (open[static_cast<std::size_t>(i)]) bits[i >> 3] = static_cast<char>(bits[i >> 3] | (1 << (i & 7)));
+        if (open[static_cast<std::size_t>(i)])
+            bits[i >> 3] = static_cast<char>(bits[i >> 3] | (1 << (i & 7)));
     }
     return bits;
 }
@@ -25,14 +26,15 @@ QByteArray bitsetsSource(const std::vector<MapData>& maps) {
     for (const MapData& map : maps) {
         const QByteArray name = "kBits" + QByteArray::number(index++);
         const QByteArray text = walkableBits(map).toBase64();
-        out += "// " + map.mapId.toUtf8() + ": " + QByteArray::number(map.n) + " x " + QByteArray::number(map.n) +
-               " cells, " + QByteArray::number(text.size()) + " characters.\nconstexpr std::string_view " + name + " =\n";
+        out += "// " + map.mapId.toUtf8() + ": " + QByteArray::number(map.n) + " x " +
+               QByteArray::number(map.n) + " cells, " + QByteArray::number(text.size()) +
+               " characters.\nconstexpr std::string_view " + name + " =\n";
         for (qsizetype at = 0; at < text.size(); at += 120) out += "    \"" + text.mid(at, 120) + "\"\n";
         out += "    ;\n\n";
         lookup += "    if (mapId == \"" + map.mapId.toUtf8() + "\") return " + name + ";\n";
     }
-    out += "}  // namespace\n\nstd::string_view embeddedWalkableBitsBase64(std::string_view mapId) {\n" + lookup +
-           "    return {};\n}\n\n}  // namespace nav\n";
+    out += "}  // namespace\n\nstd::string_view embeddedWalkableBitsBase64(std::string_view mapId) {\n" +
+           lookup + "    return {};\n}\n\n}  // namespace nav\n";
     return out;
 }
 

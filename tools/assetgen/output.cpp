@@ -33,7 +33,8 @@ QByteArray Output::encodePng(const QImage& image) {
 
 void Output::writeFile(const QString& path, const QByteArray& bytes) {
     QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.size() == bytes.size() && existing.readAll() == bytes) return;
+    if (existing.open(QIODevice::ReadOnly) && existing.size() == bytes.size() && existing.readAll() == bytes)
+        return;
     existing.close();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -48,7 +49,9 @@ void Output::writeAsset(const QString& key, const QByteArray& bytes) {
     assets_[key] = digestLine(key, bytes);
 }
 
-void Output::writeAssetPng(const QString& key, const QImage& image) { writeAsset(key, encodePng(image)); }
+void Output::writeAssetPng(const QString& key, const QImage& image) {
+    writeAsset(key, encodePng(image));
+}
 
 void Output::writeGenerated(const QString& relativePath, const QByteArray& bytes) {
     writeFile(generatedDir_ + QLatin1Char('/') + relativePath, bytes);

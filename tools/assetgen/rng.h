@@ -20,7 +20,9 @@ public:
     /// Uniform in [0, 1).
     double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
     /// Uniform integer in [lo, hi].
-    int range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+    int range(int lo, int hi) {
+        return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+    }
     /// Uniform in [lo, hi).
     double between(double lo, double hi) { return lo + (hi - lo) * unit(); }
     bool chance(double p) { return unit() < p; }
@@ -41,7 +43,8 @@ inline std::uint64_t seedOf(std::string_view name, std::uint64_t salt = 0) {
 
 /// A stable hash of a cell, for per-cell variation without a sequence.
 inline std::uint32_t cellHash(int x, int y, std::uint32_t salt = 0) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393U + static_cast<std::uint32_t>(y) * 668265263U + salt;
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 374761393U + static_cast<std::uint32_t>(y) * 668265263U + salt;
     h = (h ^ (h >> 13)) * 1274126177U;
     return h ^ (h >> 16);
 }

@@ -3,13 +3,17 @@
 namespace assetgen {
 namespace {
 
-QByteArray num(long long v) { return QByteArray::number(v); }
+QByteArray num(long long v) {
+    return QByteArray::number(v);
+}
 
-QByteArray numText(double v) { return QByteArray::number(v, 'g', 12); }
+QByteArray numText(double v) {
+    return QByteArray::number(v, 'g', 12);
+}
 
 void appendLayer(QByteArray& out, const TileLayer& layer, int id, int n) {
-    out += "  <layer id=\"" + num(id) + "\" name=\"" + layer.name.toUtf8() + "\" width=\"" + num(n) + "\" height=\"" +
-           num(n) + "\">\n   <data encoding=\"csv\">\n";
+    out += "  <layer id=\"" + num(id) + "\" name=\"" + layer.name.toUtf8() + "\" width=\"" + num(n) +
+           "\" height=\"" + num(n) + "\">\n   <data encoding=\"csv\">\n";
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             out += QByteArray::number(layer.data[static_cast<std::size_t>(x + y * n)]);
@@ -45,17 +49,20 @@ QByteArray tmxText(const MapData& map) {
             body += "  <objectgroup id=\"" + num(nextId++) + "\" name=\"" + layer.name.toUtf8() + "\">\n";
             for (const DecorObject& o : layer.objects) {
                 body += "   <object id=\"" + num(o.id) + "\" gid=\"" + QByteArray::number(o.gid) + "\" x=\"" +
-                        numText(o.x) + "\" y=\"" + numText(o.y) + "\" width=\"" + num(o.width) + "\" height=\"" +
-                        num(o.height) + "\"/>\n";
+                        numText(o.x) + "\" y=\"" + numText(o.y) + "\" width=\"" + num(o.width) +
+                        "\" height=\"" + num(o.height) + "\"/>\n";
             }
             body += "  </objectgroup>\n";
         }
     });
 
     QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<map version=\"1.10\" tiledversion=\"1.10.2\" orientation=\"isometric\" renderorder=\"right-down\" width=\"" +
-           num(map.n) + "\" height=\"" + num(map.n) + "\" tilewidth=\"64\" tileheight=\"32\" infinite=\"0\" nextlayerid=\"" +
-           num(nextId) + "\" nextobjectid=\"" + num(maxObject + 1) + "\">\n";
+    out +=
+        "<map version=\"1.10\" tiledversion=\"1.10.2\" orientation=\"isometric\" renderorder=\"right-down\" "
+        "width=\"" +
+        num(map.n) + "\" height=\"" + num(map.n) +
+        "\" tilewidth=\"64\" tileheight=\"32\" infinite=\"0\" nextlayerid=\"" + num(nextId) +
+        "\" nextobjectid=\"" + num(maxObject + 1) + "\">\n";
     out += " <tileset firstgid=\"" + num(kTerrainFirstGid) + "\" source=\"terrain.tsx\"/>\n";
     out += " <tileset firstgid=\"" + num(kBlockersFirstGid) + "\" source=\"blockers.tsx\"/>\n";
     out += " <tileset firstgid=\"" + num(kDecorFirstGid) + "\" source=\"decor.tsx\"/>\n";

@@ -30,8 +30,12 @@ MapGeometry mapGeometryFor(const QString& mapId) {
     return geometryRows().front();
 }
 
-QString activeMapId() { return activeId(); }
+QString activeMapId() {
+    return activeId();
+}
 
-void setActiveMapId(const QString& mapId) { activeId() = mapGeometryFor(mapId).mapId; }
+void setActiveMapId(const QString& mapId) {
+    activeId() = mapGeometryFor(mapId).mapId;
+}
 
 }  // namespace nav

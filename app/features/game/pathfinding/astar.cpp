@@ -68,7 +68,8 @@ int AStar::_heuristic(int x1, int y1, int x2, int y2) {
     return 10 * (dx + dy) - 6 * std::min(dx, dy);
 }
 
-std::vector<Cell> AStar::findPath(int startX, int startY, int goalX, int goalY, const BlockedCells* blocked) const {
+std::vector<Cell> AStar::findPath(int startX, int startY, int goalX, int goalY,
+                                  const BlockedCells* blocked) const {
     if (!grid_.isWalkableCell(startX, startY) || !grid_.isWalkableCell(goalX, goalY)) return {};
     if (startX == goalX && startY == goalY) return {Cell{startX, startY}};
 

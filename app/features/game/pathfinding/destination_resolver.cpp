@@ -25,7 +25,8 @@ std::optional<Cell> DestinationResolver::resolveCell(int xCm, int yCm, const Wal
     long long bestScore = 0;
     const auto visit = [&](int x, int y) {
         if (!qualifies(grid, x, y, component)) return;
-        const long long score = static_cast<long long>(x - cx) * (x - cx) + static_cast<long long>(y - cy) * (y - cy);
+        const long long score =
+            static_cast<long long>(x - cx) * (x - cx) + static_cast<long long>(y - cy) * (y - cy);
         if (!best || score < bestScore) {
             best = Cell{x, y};
             bestScore = score;

@@ -10,19 +10,25 @@ namespace {
 inline long long roundCm(double x) {
     long long whole = static_cast<long long>(x);
     const double fraction = x - static_cast<double>(whole);
-    if (fraction >= 0.5) ++whole;
-    else if (fraction <= -0.5) --whole;
+    if (fraction >= 0.5)
+        ++whole;
+    else if (fraction <= -0.5)
+        --whole;
     return whole;
 }
 
 }  // namespace
 
-bool PathSimplify::_cellHasClearance(const WalkableGrid& grid, int x, int y) { return grid.hasClearance(x, y); }
+bool PathSimplify::_cellHasClearance(const WalkableGrid& grid, int x, int y) {
+    return grid.hasClearance(x, y);
+}
 
-bool PathSimplify::hasLineOfSight(QPointF a, QPointF b, const WalkableGrid& grid, const BlockedCells* blocked) {
+bool PathSimplify::hasLineOfSight(QPointF a, QPointF b, const WalkableGrid& grid,
+                                  const BlockedCells* blocked) {
     const double dx = b.x() - a.x();
     const double dy = b.y() - a.y();
-    const long long steps = std::max(1LL, static_cast<long long>(std::ceil(std::sqrt(dx * dx + dy * dy) / 8.0)));
+    const long long steps =
+        std::max(1LL, static_cast<long long>(std::ceil(std::sqrt(dx * dx + dy * dy) / 8.0)));
     const int n = grid.n();
     bool havePrevious = false;
     long long previousX = 0;
@@ -60,7 +66,8 @@ bool PathSimplify::hasLineOfSight(QPointF a, QPointF b, const WalkableGrid& grid
     return true;
 }
 
-std::vector<QPointF> PathSimplify::simplifyToWaypointsCm(const std::vector<Cell>& path, const WalkableGrid& grid,
+std::vector<QPointF> PathSimplify::simplifyToWaypointsCm(const std::vector<Cell>& path,
+                                                         const WalkableGrid& grid,
                                                          const BlockedCells* blocked, QPointF start) {
     if (path.empty()) return {};
     std::vector<QPointF> points;

@@ -19,19 +19,20 @@ int roundCm(double value) {
 
 }  // namespace
 
-std::vector<QPointF> Pathfinder::findWaypointsCm(QPointF start, QPointF destination, const BlockedCells* blocked) {
+std::vector<QPointF> Pathfinder::findWaypointsCm(QPointF start, QPointF destination,
+                                                 const BlockedCells* blocked) {
     const auto grid = WalkableGrid::instance();
     return findWaypointsCm(*grid, start, destination, blocked);
 }
 
 std::vector<QPointF> Pathfinder::findWaypointsCm(const WalkableGrid& grid, QPointF start, QPointF destination,
                                                  const BlockedCells* blocked) {
-    const auto startCell =
-        DestinationResolver::resolveCell(roundCm(start.x()), roundCm(start.y()), grid, std::nullopt, kStartMaxRing);
+    const auto startCell = DestinationResolver::resolveCell(roundCm(start.x()), roundCm(start.y()), grid,
+                                                            std::nullopt, kStartMaxRing);
     if (!startCell) return {};
     const int component = grid.componentOf(startCell->x, startCell->y);
-    const auto goalCell = DestinationResolver::resolveCell(roundCm(destination.x()), roundCm(destination.y()), grid,
-                                                           component, kDestinationMaxRing);
+    const auto goalCell = DestinationResolver::resolveCell(roundCm(destination.x()), roundCm(destination.y()),
+                                                           grid, component, kDestinationMaxRing);
     if (!goalCell) return {};
     const auto path = AStar(grid).findPath(startCell->x, startCell->y, goalCell->x, goalCell->y, blocked);
     if (path.empty()) return {};

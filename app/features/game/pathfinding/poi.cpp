@@ -19,7 +19,8 @@ constexpr std::array<PoiName, 26> kPoiNames{{
     {"practice", {.en = "Practice Field", .ko = "연습 사냥터", .ja = "練習狩場", .zh = "练习狩猎场"}},
     {"banpo", {.en = "Banpo", .ko = "반포", .ja = "バンポ", .zh = "盘浦"}},
     {"gangdong_flower_garden", {.en = "Flower Garden", .ko = "꽃밭", .ja = "花畑", .zh = "花田"}},
-    {"gangdong_cherry_blossoms", {.en = "Cherry Blossoms", .ko = "강동 벚꽃", .ja = "江東の桜", .zh = "江东樱花"}},
+    {"gangdong_cherry_blossoms",
+     {.en = "Cherry Blossoms", .ko = "강동 벚꽃", .ja = "江東の桜", .zh = "江东樱花"}},
     {"gangdong_library", {.en = "Library", .ko = "도서관", .ja = "図書館", .zh = "图书馆"}},
     {"gangdong_park", {.en = "Park", .ko = "공원", .ja = "公園", .zh = "公园"}},
     {"gangseo_trail", {.en = "Trail", .ko = "산책로", .ja = "散策路", .zh = "散步道"}},
@@ -34,22 +35,29 @@ constexpr std::array<PoiName, 26> kPoiNames{{
     {"kwanak_sharosoo", {.en = "Sharosu St.", .ko = "샤로수길", .ja = "シャロス通り", .zh = "莎萝树街"}},
     {"kwanak_nakseongdae", {.en = "Nakseongdae", .ko = "낙성대", .ja = "落星垈", .zh = "落星垈"}},
     {"kwanak_lucky", {.en = "Lucky", .ko = "행운동", .ja = "幸運洞", .zh = "幸运洞"}},
-    {"dongdaemun_proposal_wall", {.en = "Proposal Wall", .ko = "프로포즈 벽", .ja = "プロポーズの壁", .zh = "求婚墙"}},
+    {"dongdaemun_proposal_wall",
+     {.en = "Proposal Wall", .ko = "프로포즈 벽", .ja = "プロポーズの壁", .zh = "求婚墙"}},
     {"dongdaemun_jangan_cherry_blossom_road",
      {.en = "Jangan Cherry Rd.", .ko = "장안 벚꽃길", .ja = "長安桜並木", .zh = "长安樱花路"}},
-    {"dongdaemun_antique_art_street", {.en = "Antique Art St.", .ko = "골동품 거리", .ja = "骨董品通り", .zh = "古董街"}},
-    {"dongdaemun_octopus_alley", {.en = "Octopus Alley", .ko = "낙지골목", .ja = "ナクチ横丁", .zh = "章鱼胡同"}},
+    {"dongdaemun_antique_art_street",
+     {.en = "Antique Art St.", .ko = "골동품 거리", .ja = "骨董品通り", .zh = "古董街"}},
+    {"dongdaemun_octopus_alley",
+     {.en = "Octopus Alley", .ko = "낙지골목", .ja = "ナクチ横丁", .zh = "章鱼胡同"}},
     {"gangnam_garosoo", {.en = "Garosu St.", .ko = "가로수길", .ja = "カロスキル", .zh = "林荫道"}},
     {"gangnam_station", {.en = "Gangnam Stn.", .ko = "강남역", .ja = "江南駅", .zh = "江南站"}},
     {"gangnam_apgujeong", {.en = "Apgujeong", .ko = "압구정", .ja = "狎鴎亭", .zh = "狎鸥亭"}},
 }};
 
-constexpr std::array<const char*, 6> kRegionPrefixes{"gangnam", "gangdong", "gangbuk", "gangseo", "dongdaemun",
-                                                     "kwanak"};
+constexpr std::array<const char*, 6> kRegionPrefixes{"gangnam", "gangdong",   "gangbuk",
+                                                     "gangseo", "dongdaemun", "kwanak"};
 
-bool onMainMap() { return activeMapId() == kMainMapId; }
+bool onMainMap() {
+    return activeMapId() == kMainMapId;
+}
 
-MobZoneBox boxOf(const QString& id, const BoxGen& box) { return {id, box.minX, box.maxX, box.minY, box.maxY}; }
+MobZoneBox boxOf(const QString& id, const BoxGen& box) {
+    return {id, box.minX, box.maxX, box.minY, box.maxY};
+}
 
 bool anyContains(const std::vector<MobZoneBox>& boxes, double x, double y) {
     return std::any_of(boxes.begin(), boxes.end(), [&](const MobZoneBox& box) { return box.contains(x, y); });
@@ -76,7 +84,8 @@ QString Poi::displayName(l10n::Lang lang) const {
 
 const std::vector<Poi>& kPois() {
     static const std::vector<Poi> pois = [] {
-        std::vector<Poi> list{{QLatin1String(kSafePoiId), QLatin1String(kSafePoiLabel), kSafePoiX, kSafePoiY}};
+        std::vector<Poi> list{
+            {QLatin1String(kSafePoiId), QLatin1String(kSafePoiLabel), kSafePoiX, kSafePoiY}};
         for (const SubZoneGen& row : kSubZoneRows) {
             const QString id = QLatin1String(row.id);
             list.push_back({id, id, static_cast<double>(row.x), static_cast<double>(row.y)});
@@ -125,7 +134,9 @@ std::optional<Poi> poiById(const std::optional<QString>& id) {
     return std::nullopt;
 }
 
-bool safeZoneAt(double x, double y) { return onMainMap() && anyContains(kSafeZoneBoxes(), x, y); }
+bool safeZoneAt(double x, double y) {
+    return onMainMap() && anyContains(kSafeZoneBoxes(), x, y);
+}
 
 std::optional<Poi> huntZoneAt(double x, double y) {
     if (!onMainMap()) return std::nullopt;

@@ -41,7 +41,9 @@ void WalkableGrid::switchMapTo(const QString& mapId) {
     s.currentMapId = mapId;
 }
 
-QString WalkableGrid::_currentMapId() { return state().currentMapId; }
+QString WalkableGrid::_currentMapId() {
+    return state().currentMapId;
+}
 
 void WalkableGrid::_resetForTesting() {
     state() = GridState{};
@@ -54,8 +56,9 @@ std::string_view WalkableGrid::_bitsBase64For(const QString& mapId) {
 }
 
 std::optional<QByteArray> WalkableGrid::decodeBits(std::string_view base64, int n) {
-    const auto decoded = QByteArray::fromBase64Encoding(
-        QByteArray(base64.data(), static_cast<qsizetype>(base64.size())), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray(base64.data(), static_cast<qsizetype>(base64.size())),
+                                       QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return std::nullopt;
     const qsizetype needed = (static_cast<qsizetype>(n) * n + 7) / 8;
     if (decoded.decoded.size() < needed) return std::nullopt;
@@ -126,7 +129,8 @@ int WalkableGrid::clearRadius(int x, int y) const {
                     d[i] = 0;
                     continue;
                 }
-                const int best = std::min({at(cx - 1, cy), at(cx - 1, cy - 1), at(cx, cy - 1), at(cx + 1, cy - 1)});
+                const int best =
+                    std::min({at(cx - 1, cy), at(cx - 1, cy - 1), at(cx, cy - 1), at(cx + 1, cy - 1)});
                 d[i] = static_cast<std::uint16_t>(best + 1);
             }
         }
@@ -134,7 +138,8 @@ int WalkableGrid::clearRadius(int x, int y) const {
             for (int cx = n_ - 1; cx >= 0; --cx) {
                 const std::size_t i = static_cast<std::size_t>(cx + cy * n_);
                 if (d[i] == 0) continue;
-                const int best = std::min({at(cx + 1, cy), at(cx + 1, cy + 1), at(cx, cy + 1), at(cx - 1, cy + 1)});
+                const int best =
+                    std::min({at(cx + 1, cy), at(cx + 1, cy + 1), at(cx, cy + 1), at(cx - 1, cy + 1)});
                 d[i] = static_cast<std::uint16_t>(std::min<int>(d[i], best + 1));
             }
         }
@@ -149,7 +154,8 @@ unsigned WalkableGrid::openSteps(int x, int y) const {
     if (x > 0 && y > 0 && x + 1 < n_ && y + 1 < n_) {
         for (int dy = -1; dy <= 1; ++dy) {
             const int row = (y + dy) * n_ + x;
-            for (int dx = -1; dx <= 1; ++dx) block |= static_cast<unsigned>(bitAt(row + dx)) << ((dx + 1) + 3 * (dy + 1));
+            for (int dx = -1; dx <= 1; ++dx)
+                block |= static_cast<unsigned>(bitAt(row + dx)) << ((dx + 1) + 3 * (dy + 1));
         }
     } else {
         for (int dy = -1; dy <= 1; ++dy) {

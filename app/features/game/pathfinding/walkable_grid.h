@@ -89,6 +89,6 @@ private:
 
 /// The eight neighbour steps in search order: east first, then clockwise.
 inline constexpr std::pair<int, int> kNeighbourSteps[8] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
-                                                          {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+                                                           {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 
 }  // namespace nav
