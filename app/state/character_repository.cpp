@@ -13,25 +13,35 @@ QString payloadOf(const nlohmann::ordered_json& object) { return QString::fromSt
 
 nlohmann::ordered_json object() { return nlohmann::ordered_json::object(); }
 
+// Plain helpers around the coroutine: GCC 12 mishandles some aggregate temporaries inside coroutines.
+QList<nakama::StorageObjectId> progressionIds(const QList<character::Character>& characters, const QString& userId) {
+    QList<nakama::StorageObjectId> ids;
+    for (const character::Character& character : characters) {
+        ids.append({QStringLiteral("character_progression"), character.id(), userId});
+    }
+    return ids;
+}
+
+QList<character::Character> withLevels(const QList<character::Character>& characters,
+                                       const QList<nakama::StorageObject>& objects, const LevelFromXp& levelFromXp) {
+    QHash<QString, std::int64_t> levels;
+    for (const nakama::StorageObject& object : objects) {
+        if (const auto level = progressionLevel(object.value, levelFromXp)) levels.insert(object.key, *level);
+    }
+    QList<character::Character> result;
+    for (const character::Character& character : characters) {
+        result.append(character.copyWith({.level = levels.value(character.id(), 1)}));
+    }
+    return result;
+}
+
 QCoro::Task<QList<character::Character>> attachLevelsIn(CharacterRepository::Context ctx,
                                                         QList<character::Character> characters) {
     if (characters.isEmpty() || ctx.session.isExpired(ctx.clock->nowMs())) co_return characters;
-    QList<nakama::StorageObjectId> ids;
-    for (const character::Character& character : characters) {
-        ids.append({QStringLiteral("character_progression"), character.id(), ctx.session.userId()});
-    }
-    const auto objects =
-        co_await ctx.client->readStorageObjects(ctx.session, ids, nakama::withDeadline(ctx.timeouts.levelsMs));
+    const auto objects = co_await ctx.client->readStorageObjects(
+        ctx.session, progressionIds(characters, ctx.session.userId()), nakama::withDeadline(ctx.timeouts.levelsMs));
     if (!objects) co_return characters;
-    QHash<QString, std::int64_t> levels;
-    for (const nakama::StorageObject& object : *objects) {
-        if (const auto level = progressionLevel(object.value, ctx.levelFromXp)) levels.insert(object.key, *level);
-    }
-    QList<character::Character> withLevels;
-    for (const character::Character& character : characters) {
-        withLevels.append(character.copyWith({.level = levels.value(character.id(), 1)}));
-    }
-    co_return withLevels;
+    co_return withLevels(characters, *objects, ctx.levelFromXp);
 }
 
 }  // namespace

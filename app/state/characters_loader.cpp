@@ -2,10 +2,14 @@
 
 namespace state {
 
+namespace {
+character::CharacterListResult signedOutListing() { return {}; }
+}  // namespace
+
 QCoro::Task<nakama::Result<character::CharacterListResult>> loadCharacters(CharacterRepositoryReader repository,
                                                                            SessionRefresher refreshNow) {
     const auto first = repository();
-    if (!first) co_return character::CharacterListResult{};
+    if (!first) co_return signedOutListing();
     auto listing = co_await first->list();
     if (listing) co_return listing;
     const nakama::Failure firstFailure = listing.failure();

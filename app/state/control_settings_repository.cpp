@@ -26,6 +26,16 @@ void logFailure(Logs logs, const char* operation, const nakama::Failure& failure
 }
 
 template <typename T>
+values::Read<T> readObject(const nakama::StorageObject& object,
+                           const std::function<values::Read<T>(const Json&)>& read) {
+    const auto value = base::json::parse(object.value.toUtf8());
+    if (!value || !value->is_object()) {
+        return nakama::Failure::malformed(QStringLiteral("the stored value is not a JSON object"));
+    }
+    return read(*value);
+}
+
+template <typename T>
 QCoro::Task<std::optional<T>> loadSetting(ControlSettingsRepository::Context ctx, const char* operation, QString key,
                                           Logs logs, std::function<values::Read<T>(const Json&)> read) {
     if (ctx.session.isExpired(ctx.clock->nowMs())) co_return std::nullopt;
@@ -35,12 +45,7 @@ QCoro::Task<std::optional<T>> loadSetting(ControlSettingsRepository::Context ctx
         co_return std::nullopt;
     }
     if (objects->isEmpty()) co_return std::nullopt;
-    const auto value = base::json::parse(objects->first().value.toUtf8());
-    if (!value || !value->is_object()) {
-        logFailure(logs, operation, nakama::Failure::malformed(QStringLiteral("the stored value is not a JSON object")));
-        co_return std::nullopt;
-    }
-    const values::Read<T> result = read(*value);
+    const values::Read<T> result = readObject(objects->first(), read);
     if (!result) {
         logFailure(logs, operation, result.failure());
         co_return std::nullopt;
@@ -48,21 +53,48 @@ QCoro::Task<std::optional<T>> loadSetting(ControlSettingsRepository::Context ctx
     co_return *result;
 }
 
+// Aggregates are built outside the coroutines: GCC 12 mishandles some aggregate temporaries there.
+QList<nakama::StorageWrite> settingWrite(const QString& key, const QString& value) {
+    return {nakama::StorageWrite{kCollection, key, value, QString(), nakama::kOwnerOnly, nakama::kOwnerOnly}};
+}
+
 QCoro::Task<> writeSetting(ControlSettingsRepository::Context ctx, const char* operation, QString key, Logs logs,
                            QString value) {
-    QList<nakama::StorageWrite> batch;
-    batch.append(nakama::StorageWrite{kCollection, key, value, QString(), nakama::kOwnerOnly, nakama::kOwnerOnly});
-    const auto acks = co_await ctx.client->writeStorageObjects(ctx.session, batch);
+    const auto acks = co_await ctx.client->writeStorageObjects(ctx.session, settingWrite(key, value));
     if (!acks) logFailure(logs, operation, acks.failure());
+}
+
+std::function<QCoro::Task<>()> writer(const ControlSettingsRepository::Context& ctx, const char* operation,
+                                      const QString& key, Logs logs, const OrderedJson& value) {
+    return [ctx, operation, key, logs, text = QString::fromStdString(value.dump())] {
+        return writeSetting(ctx, operation, key, logs, text);
+    };
 }
 
 QCoro::Task<> saveSetting(ControlSettingsRepository::Context ctx, const char* operation, QString key, Logs logs,
                           OrderedJson value) {
     if (ctx.session.isExpired(ctx.clock->nowMs())) co_return;
-    const QString text = QString::fromStdString(value.dump());
     const QString slot = ctx.session.userId() + u'/' + key;
-    auto writes = ctx.writes;
-    co_await writes->submit(slot, [ctx, operation, key, logs, text] { return writeSetting(ctx, operation, key, logs, text); });
+    const auto writes = ctx.writes;
+    co_await writes->submit(slot, writer(ctx, operation, key, logs, value));
+}
+
+values::Read<game::AutoCombatSession> readSessionObject(const nakama::StorageObject& object) {
+    const auto value = base::json::parse(object.value.toUtf8());
+    if (!value || !value->is_object()) {
+        return nakama::Failure::malformed(QStringLiteral("the stored value is not a JSON object"));
+    }
+    return values::autoCombatSession(*value);
+}
+
+game::AutoCombatSession migratedSession(const std::optional<hud::AutoCombatMode>& mode,
+                                        const std::optional<int>& range, const std::optional<QPointF>& anchor) {
+    game::AutoCombatSession session;
+    session.mode = mode.value_or(hud::AutoCombatMode::off);
+    session.huntHereAnchorCm = anchor;
+    session.huntMoveRangeM = range.value_or(1);
+    session.expedition = false;
+    return session;
 }
 
 OrderedJson single(const char* key, OrderedJson value) {
@@ -202,11 +234,7 @@ QCoro::Task<std::optional<game::AutoCombatSession>> ControlSettingsRepository::l
         co_return std::nullopt;
     }
     if (!objects->isEmpty()) {
-        const auto value = base::json::parse(objects->first().value.toUtf8());
-        const auto session = value && value->is_object()
-                                 ? values::autoCombatSession(*value)
-                                 : values::Read<game::AutoCombatSession>(nakama::Failure::malformed(
-                                       QStringLiteral("the stored value is not a JSON object")));
+        const auto session = readSessionObject(objects->first());
         if (!session) {
             logFailure(Logs::yes, "loadAutoCombatSession", session.failure());
             co_return std::nullopt;
@@ -221,11 +249,7 @@ QCoro::Task<std::optional<game::AutoCombatSession>> ControlSettingsRepository::l
     const auto anchor = co_await loadSetting<QPointF>(ctx, "loadHuntHere", anchorKey, Logs::yes, values::huntHere);
     if (!mode && !range && !anchor) co_return std::nullopt;
 
-    game::AutoCombatSession migrated;
-    migrated.mode = mode.value_or(hud::AutoCombatMode::off);
-    migrated.huntHereAnchorCm = anchor;
-    migrated.huntMoveRangeM = range.value_or(1);
-    migrated.expedition = false;
+    const game::AutoCombatSession migrated = migratedSession(mode, range, anchor);
     co_await saveSetting(ctx, "saveAutoCombatSession", sessionKey, Logs::yes, migrated.toJson());
     co_return migrated;
 }

@@ -104,6 +104,31 @@ Result<Session> toSession(const grpc::Status& status, const api::Session& reply)
     return *session;
 }
 
+// Replies are converted outside the coroutines: GCC 12 mishandles some aggregate temporaries there.
+Account toAccount(const api::Account& reply) {
+    return Account{fromStd(reply.user().id()), fromStd(reply.user().username()), fromStd(reply.user().display_name()),
+                   fromStd(reply.custom_id()), fromStd(reply.email())};
+}
+
+QList<StorageObject> toObjects(const api::StorageObjects& reply) {
+    QList<StorageObject> objects;
+    for (const api::StorageObject& object : reply.objects()) {
+        objects.append(StorageObject{fromStd(object.collection()), fromStd(object.key()), fromStd(object.user_id()),
+                                     fromStd(object.value()), fromStd(object.version()), object.permission_read(),
+                                     object.permission_write()});
+    }
+    return objects;
+}
+
+QList<StorageAck> toAcks(const api::StorageObjectAcks& reply) {
+    QList<StorageAck> acks;
+    for (const api::StorageObjectAck& ack : reply.acks()) {
+        acks.append(StorageAck{fromStd(ack.collection()), fromStd(ack.key()), fromStd(ack.version()),
+                               fromStd(ack.user_id())});
+    }
+    return acks;
+}
+
 std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GameServerEndpoint& endpoint) {
     if (endpoint.useTls) return grpc::SslCredentials(grpc::SslCredentialsOptions());
     return grpc::InsecureChannelCredentials();
@@ -163,9 +188,7 @@ QCoro::Task<Result<Account>> NakamaClient::getAccount(Session session, CallOptio
                                                                 bearerAuthorization(session.token()), options);
     const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::GetAccount);
     if (!status.ok()) co_return toFailure(status);
-    const api::Account& reply = state->response;
-    co_return Account{fromStd(reply.user().id()), fromStd(reply.user().username()),
-                      fromStd(reply.user().display_name()), fromStd(reply.custom_id()), fromStd(reply.email())};
+    co_return toAccount(state->response);
 }
 
 QCoro::Task<Result<Done>> NakamaClient::updateAccount(Session session, std::optional<QString> displayName,
@@ -193,13 +216,7 @@ QCoro::Task<Result<QList<StorageObject>>> NakamaClient::readStorageObjects(Sessi
         channel_, std::move(request), bearerAuthorization(session.token()), options);
     const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::ReadStorageObjects);
     if (!status.ok()) co_return toFailure(status);
-    QList<StorageObject> objects;
-    for (const api::StorageObject& object : state->response.objects()) {
-        objects.append(StorageObject{fromStd(object.collection()), fromStd(object.key()), fromStd(object.user_id()),
-                                     fromStd(object.value()), fromStd(object.version()), object.permission_read(),
-                                     object.permission_write()});
-    }
-    co_return objects;
+    co_return toObjects(state->response);
 }
 
 QCoro::Task<Result<QList<StorageAck>>> NakamaClient::writeStorageObjects(Session session, QList<StorageWrite> objects,
@@ -218,12 +235,7 @@ QCoro::Task<Result<QList<StorageAck>>> NakamaClient::writeStorageObjects(Session
         channel_, std::move(request), bearerAuthorization(session.token()), options);
     const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::WriteStorageObjects);
     if (!status.ok()) co_return toFailure(status);
-    QList<StorageAck> acks;
-    for (const api::StorageObjectAck& ack : state->response.acks()) {
-        acks.append(StorageAck{fromStd(ack.collection()), fromStd(ack.key()), fromStd(ack.version()),
-                               fromStd(ack.user_id())});
-    }
-    co_return acks;
+    co_return toAcks(state->response);
 }
 
 QCoro::Task<Result<std::optional<QString>>> NakamaClient::rpc(Session session, QString id,
