@@ -1,0 +1,19 @@
+# Application core: environment and deployment settings, connectivity, local services,
+# authentication error texts and the world's tuning values.
+virnak_app_library(app_core
+  SOURCES
+    core/auth_error_message.cpp
+    core/world_metrics.cpp
+    net/connectivity_controller.cpp
+    net/deployment_settings.cpp
+    net/v5_config.cpp
+    services/app_paths.cpp
+    services/crashlytics_service.cpp
+    services/diagnostics_log.cpp
+    services/local_prefs.cpp
+    services/memory_probe.cpp
+    services/preferences_store.cpp
+  LIBS app_l10n base storage desktop Qt6::Core Qt6::Network)
+
+# The local stack's deployment settings; a real deployment ships its own data/deployment.json.
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/core/deployment.local.json ${VIRNAK_DATA_DIR}/deployment.json COPYONLY)

@@ -1,0 +1,47 @@
+#include "services/local_prefs.h"
+
+#include <utility>
+
+#include "base/log.h"
+
+namespace core {
+
+namespace {
+
+const QString kLastPlayedKey = QString::fromLatin1(LocalPrefs::kLastPlayedCharacterIdKey);
+
+QCoro::Task<> writeDetached(storage::KeyValueStore* store, QString key, QString value) {
+    co_await store->write(std::move(key), std::move(value));
+}
+
+}  // namespace
+
+LocalPrefs& LocalPrefs::instance() {
+    static LocalPrefs prefs(&openPreferences);
+    return prefs;
+}
+
+LocalPrefs::LocalPrefs(Opener opener) : opener_(std::move(opener)) {}
+
+QCoro::Task<> LocalPrefs::init() {
+    const PreferencesOpen opened = co_await opener_();
+    if (opened.store == nullptr) {
+        base::logLine(QStringLiteral("prefs"),
+                      QStringLiteral("LocalPrefs init 실패(기본값으로 동작): ") + opened.error);
+        co_return;
+    }
+    store_ = opened.store;
+    lastPlayed_ = co_await store_->read(kLastPlayedKey);
+}
+
+std::optional<QString> LocalPrefs::lastPlayedCharacterId() const {
+    return lastPlayed_;
+}
+
+void LocalPrefs::setLastPlayedCharacterId(const QString& id) {
+    if (store_ == nullptr) return;
+    lastPlayed_ = id;
+    writeDetached(store_, kLastPlayedKey, id);
+}
+
+}  // namespace core

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "services/preferences_store.h"
+
+namespace core {
+
+/// The application's own local preferences (the last played character). Opened once at start;
+/// without a store, reads give none and writes are dropped for the rest of the run.
+class LocalPrefs {
+public:
+    using Opener = std::function<QCoro::Task<PreferencesOpen>()>;
+
+    /// The process's instance, on the process's preferences store.
+    static LocalPrefs& instance();
+    explicit LocalPrefs(Opener opener);
+
+    /// Opens the store; a failure is logged once and never passed on.
+    QCoro::Task<> init();
+
+    /// Id of the character last entered, or none.
+    std::optional<QString> lastPlayedCharacterId() const;
+    /// Stores it without waiting for the write.
+    void setLastPlayedCharacterId(const QString& id);
+
+    static constexpr const char* kLastPlayedCharacterIdKey = "last_played_character_id";
+
+private:
+    Opener opener_;
+    storage::KeyValueStore* store_ = nullptr;
+    std::optional<QString> lastPlayed_;
+};
+
+}  // namespace core
