@@ -22,3 +22,8 @@ virnak_app_library(app_gameserver
     state/control_settings_repository.cpp
     features/version/version_gate_check.cpp
   LIBS app_gameserver_replies nakama base QCoro6::Core Qt6::Core)
+
+# The one game-server client of the run, built from the deployment's settings.
+virnak_app_library(app_gameserver_providers
+  SOURCES net/nakama_client_provider.cpp
+  LIBS app_gameserver app_core nakama ui Qt6::Core)

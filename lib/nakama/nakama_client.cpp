@@ -40,7 +40,7 @@ template <typename Request, typename Response>
 using AsyncMethod = void (Stub::async_interface::*)(grpc::ClientContext*, const Request*, Response*,
                                                       std::function<void(grpc::Status)>);
 
-// What one unary call owns until its callback has run; shared with gRPC's callback thread.
+// What one unary call owns; kept by the awaiting coroutine until it has resumed.
 template <typename Request, typename Response>
 struct CallState {
     std::shared_ptr<detail::ClientChannel> channel;
@@ -63,7 +63,10 @@ public:
     void await_suspend(std::coroutine_handle<> handle) {
         state_->handle = handle;
         QObject* receiver = threadReceiver();
-        auto state = state_;
+        // The awaiting coroutine's frame owns the state until it resumes, so the callback needs only a
+        // plain pointer: the state, and with it the channel, is then always released on the calling
+        // thread, never on gRPC's callback thread (which must not tear down its own channel).
+        CallState<Request, Response>* state = state_.get();
         auto* async = state->channel->stub->async();
         (async->*method_)(&state->context, &state->request, &state->response,
                           [state, receiver](grpc::Status status) {

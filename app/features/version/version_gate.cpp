@@ -55,11 +55,11 @@ std::optional<QUrl> storeUrlToOpen(const QString& address) {
     return url;
 }
 
-bool openStore(const QString& address, const UrlLauncher& launcher) {
+QCoro::Task<bool> openStore(QString address, UrlLauncher launcher) {
     const auto url = storeUrlToOpen(address);
-    if (!url || !launcher) return false;
-    launcher(*url);  // a refusal by the platform is ignored
-    return true;
+    if (!url || !launcher) co_return false;
+    co_await launcher(url->toString(QUrl::FullyEncoded));  // a refusal by the platform is ignored
+    co_return true;
 }
 
 }  // namespace version

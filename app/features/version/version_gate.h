@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 #include "base/subscription.h"
 #include "base/value_notifier.h"
@@ -53,16 +54,16 @@ private:
     base::ValueNotifier<bool> state_{false};
 };
 
-/// Hands a URL to the platform; returns whether it accepted it.
-using UrlLauncher = std::function<bool(const QUrl&)>;
+/// Asks the platform to open a URL; gives whether it did.
+using UrlLauncher = std::function<QCoro::Task<bool>(QString url)>;
 
 /// The store address as a URL when it may be opened: absolute http or https with a host. Anything
 /// else (another scheme, a relative or unparsable address) gives none, so a store address from the
 /// server cannot start a local program or open a local file.
 std::optional<QUrl> storeUrlToOpen(const QString& address);
 
-/// Opens the store address through `launcher` when storeUrlToOpen accepts it; every failure is
-/// ignored. Returns whether the launcher was asked.
-bool openStore(const QString& address, const UrlLauncher& launcher);
+/// Opens the store address through `launcher` when storeUrlToOpen accepts it and waits for it;
+/// every failure is ignored. Gives whether the launcher was asked.
+QCoro::Task<bool> openStore(QString address, UrlLauncher launcher);
 
 }  // namespace version
