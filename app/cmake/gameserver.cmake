@@ -25,5 +25,5 @@ virnak_app_library(app_gameserver
 
 # The one game-server client of the run, built from the deployment's settings.
 virnak_app_library(app_gameserver_providers
-  SOURCES net/nakama_client_provider.cpp
+  SOURCES net/nakama_client_provider.cpp state/game_server_providers.cpp
   LIBS app_gameserver app_core nakama ui Qt6::Core)

@@ -44,6 +44,16 @@ QCoro::Task<QList<character::Character>> attachLevelsIn(CharacterRepository::Con
     co_return withLevels(characters, *objects, ctx.levelFromXp);
 }
 
+// A server function that answers with one character object.
+QCoro::Task<Result<character::Character>> characterCall(CharacterRepository::Context ctx, QString function,
+                                                        QString payload) {
+    const auto reply = co_await ctx.client->rpc(ctx.session, function, payload);
+    if (!reply) co_return reply.failure();
+    const auto json = decodeReplyObject(*reply);
+    if (!json) co_return json.failure();
+    co_return readServerCharacter(*json);
+}
+
 }  // namespace
 
 CharacterRepository::CharacterRepository(nakama::NakamaClient& client, nakama::Session session,
@@ -69,11 +79,7 @@ QCoro::Task<Result<character::Character>> CharacterRepository::create(character:
     auto payload = object();
     payload["name"] = name.toStdString();
     payload["gender"] = character::genderName(gender).toStdString();
-    const auto reply = co_await ctx.client->rpc(ctx.session, QStringLiteral("character_create"), payloadOf(payload));
-    if (!reply) co_return reply.failure();
-    const auto json = decodeReplyObject(*reply);
-    if (!json) co_return json.failure();
-    co_return readServerCharacter(*json);
+    co_return co_await characterCall(ctx, QStringLiteral("character_create"), payloadOf(payload));
 }
 
 QCoro::Task<Result<character::Character>> CharacterRepository::update(character::Character character) const {
@@ -82,11 +88,7 @@ QCoro::Task<Result<character::Character>> CharacterRepository::update(character:
     payload["id"] = character.id().toStdString();
     payload["name"] = character.name().toStdString();
     payload["gender"] = character::genderName(character.gender()).toStdString();
-    const auto reply = co_await ctx.client->rpc(ctx.session, QStringLiteral("character_update"), payloadOf(payload));
-    if (!reply) co_return reply.failure();
-    const auto json = decodeReplyObject(*reply);
-    if (!json) co_return json.failure();
-    co_return readServerCharacter(*json);
+    co_return co_await characterCall(ctx, QStringLiteral("character_update"), payloadOf(payload));
 }
 
 QCoro::Task<Result<nakama::Done>> CharacterRepository::remove(character::Character character) const {

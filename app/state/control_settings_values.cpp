@@ -2,21 +2,15 @@
 
 #include <algorithm>
 
+#include "state/game_server_replies.h"
+
 namespace state::settings_values {
 
 namespace {
 
 using base::json::Json;
 
-const Json* present(const Json& object, std::string_view key) {
-    const Json* value = base::json::member(object, key);
-    return value != nullptr && !value->is_null() ? value : nullptr;
-}
-
-nakama::Failure wrongType(std::string_view key, const char* expected) {
-    return nakama::Failure::malformed(
-        QStringLiteral("\"%1\" is not %2").arg(QString::fromUtf8(key.data(), key.size()), QString::fromLatin1(expected)));
-}
+const Json* present(const Json& object, std::string_view key) { return presentMember(object, key); }
 
 template <typename T>
 Read<T> fromJsonResult(const game::JsonResult<T>& result) {

@@ -8,16 +8,7 @@ namespace {
 
 using base::json::Json;
 
-// A member that is there and not null.
-const Json* present(const Json& object, std::string_view key) {
-    const Json* value = base::json::member(object, key);
-    return value != nullptr && !value->is_null() ? value : nullptr;
-}
-
-nakama::Failure wrongType(std::string_view key, const char* expected) {
-    return nakama::Failure::malformed(QStringLiteral("\"%1\" is not %2").arg(QString::fromUtf8(key.data(), key.size()),
-                                                                           QString::fromLatin1(expected)));
-}
+const Json* present(const Json& object, std::string_view key) { return presentMember(object, key); }
 
 // An optional number member as an integer (integer part); absent gives `fallback`, another type fails.
 nakama::Result<std::int64_t> integerOr(const Json& object, std::string_view key, std::int64_t fallback) {
@@ -41,6 +32,16 @@ int toInt(std::int64_t value) {
 }
 
 }  // namespace
+
+const Json* presentMember(const Json& object, std::string_view key) {
+    const Json* value = base::json::member(object, key);
+    return value != nullptr && !value->is_null() ? value : nullptr;
+}
+
+nakama::Failure wrongType(std::string_view key, const char* expected) {
+    return nakama::Failure::malformed(
+        QStringLiteral("\"%1\" is not %2").arg(QString::fromUtf8(key.data(), key.size()), QString::fromLatin1(expected)));
+}
 
 nakama::Result<Json> decodeReplyObject(const std::optional<QString>& payload) {
     const auto json = base::json::parse(payload ? payload->toUtf8() : QByteArray("{}"));

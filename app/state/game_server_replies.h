@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "base/json.h"
 #include "features/character/character.h"
@@ -13,6 +14,11 @@ namespace state {
 
 /// Level of a total experience (the experience curve's `lvFromXp`).
 using LevelFromXp = std::function<int(std::int64_t)>;
+
+/// The member `key` of `object` when it is there and not null (null counts as absent).
+const base::json::Json* presentMember(const base::json::Json& object, std::string_view key);
+/// The failure of a member of the wrong type: "\"key\" is not <expected>".
+nakama::Failure wrongType(std::string_view key, const char* expected);
 
 /// A server function's reply payload as a JSON object; an absent payload reads as "{}".
 nakama::Result<base::json::Json> decodeReplyObject(const std::optional<QString>& payload);

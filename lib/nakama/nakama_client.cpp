@@ -140,7 +140,10 @@ std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GameServerEndpoin
 }  // namespace
 
 NakamaClient::NakamaClient(GameServerEndpoint endpoint) : channel_(std::make_shared<detail::ClientChannel>()) {
-    const std::string target = toStd(endpoint.host) + ":" + std::to_string(endpoint.port);
+    // An IPv6 address goes in brackets before the port.
+    const bool ipv6 = endpoint.host.contains(u':') && !endpoint.host.startsWith(u'[');
+    const QString host = ipv6 ? u'[' + endpoint.host + u']' : endpoint.host;
+    const std::string target = toStd(host) + ":" + std::to_string(endpoint.port);
     channel_->channel = grpc::CreateChannel(target, credentialsFor(endpoint));
     channel_->stub = api::Nakama::NewStub(channel_->channel);
     channel_->endpoint = std::move(endpoint);

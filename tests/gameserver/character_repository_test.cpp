@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "base/log.h"
+#include "core/world_metrics.h"
 #include "game_server_fixture.h"
 #include "nakama/auth_header.h"
 #include "state/character_repository.h"
@@ -17,8 +18,8 @@ using character::Character;
 using character::CharacterGender;
 using game_server_peer::InjectedFailure;
 
-// A stand-in curve for these tests: level = thousands of experience, at least 1.
-int testLevelFromXp(std::int64_t xp) { return xp < 2000 ? 1 : static_cast<int>(xp / 1000); }
+// The experience curve at its initial parameters.
+int testLevelFromXp(std::int64_t xp) { return core::XpCurve::instance().lvFromXp(xp); }
 
 class CharacterRepositoryTest : public GameServerTest {
 protected:
@@ -85,7 +86,7 @@ TEST_F(CharacterRepositoryTest, LevelsComeFromOneBatchedProgressionRead) {
     const Character c = create(QStringLiteral("Cid"));
     const Character d = create(QStringLiteral("Dov"));
     const Character e = create(QStringLiteral("Eun"));
-    putProgression(a, R"({"total_xp":15000,"lv":3})");  // total_xp wins over lv
+    putProgression(a, R"({"total_xp":15000000,"lv":3})");  // total_xp wins over lv
     putProgression(b, R"({"lv":7.9})");
     putProgression(c, R"({"total_xp":0})");
     putProgression(d, R"({"total_xp":"many"})");  // wrong type: skipped
@@ -96,12 +97,22 @@ TEST_F(CharacterRepositoryTest, LevelsComeFromOneBatchedProgressionRead) {
     ASSERT_TRUE(listing);
     std::map<QString, std::int64_t> levels;
     for (const Character& character : listing->characters) levels[character.name()] = character.level();
-    EXPECT_EQ(levels, (std::map<QString, std::int64_t>{{QStringLiteral("Ayla"), 15},
+    EXPECT_EQ(levels, (std::map<QString, std::int64_t>{{QStringLiteral("Ayla"), 121},
                                                         {QStringLiteral("Bo"), 7},
                                                         {QStringLiteral("Cid"), 1},
                                                         {QStringLiteral("Dov"), 1},
                                                         {QStringLiteral("Eun"), 1}}));
     EXPECT_EQ(peer_.callsTo("ReadStorageObjects").size(), 1u);
+
+    // Both ends of the curve's first step, and its last level.
+    putProgression(a, R"({"total_xp":1999})");
+    putProgression(b, R"({"total_xp":2000})");
+    putProgression(c, R"({"total_xp":99999999999})");
+    const auto again = run(repository()->list());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->characters[0].level(), 1);
+    EXPECT_EQ(again->characters[1].level(), 2);
+    EXPECT_EQ(again->characters[2].level(), 999);
     (void)e;
 }
 

@@ -3,6 +3,7 @@
 
 #include "net/nakama_client_provider.h"
 #include "net/v5_config.h"
+#include "state/game_server_providers.h"
 #include "ui/provider_container.h"
 
 namespace gameserver_test {
@@ -39,6 +40,14 @@ TEST(NakamaClientProviderTest, TransportSecurityFollowsTheDeployment) {
     settings.transportSecurity = false;
     EXPECT_FALSE(app::gameServerEndpoint(settings, 7364).useTls);
     EXPECT_EQ(app::gameServerEndpoint(settings, 7364).port, 7364);
+}
+
+TEST(GameServerProvidersTest, OneWriteQueueAndOneRejectionLatchPerContainer) {
+    ui::ProviderContainer container;
+    EXPECT_EQ(container.read(app::settingsWriteQueueProvider), container.read(app::settingsWriteQueueProvider));
+    const auto rejected = container.read(app::wireProtocolRejectedProvider);
+    rejected->reject();
+    EXPECT_TRUE(container.read(app::wireProtocolRejectedProvider)->value());
 }
 
 }  // namespace
