@@ -72,8 +72,7 @@ TEST_F(CharacterRepositoryTest, ThePeerKeepsFiveCharactersWithUniqueNames) {
     ASSERT_FALSE(sixth);
     EXPECT_EQ(sixth.failure().message, QStringLiteral("slots_full"));
 
-    signIn("player-two-uid");  // names are unique across accounts
-    const auto other = signIn("player-two-uid");
+    const auto other = signIn("player-two-uid");  // names are unique across accounts
     const auto taken = run(state::CharacterRepository(*client_, other, clock_, testLevelFromXp)
                                .create(CharacterGender::male, QStringLiteral("one")));
     ASSERT_FALSE(taken);
