@@ -255,12 +255,13 @@ TEST_F(ControlSettingsTest, SavesOfOneSettingLandInOrderAndTheLaterValueWins) {
     const auto r = repository();
     peer_.inject("WriteStorageObjects", InjectedFailure::hang());
     std::vector<QCoro::Task<>> saves;
-    for (int strength = 0; strength <= 3; ++strength) saves.push_back(r.saveLookAheadStrength(strength));
+    saves.push_back(r.saveLookAheadStrength(0));
+    while (peer_.hangingCalls() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int strength = 1; strength <= 3; ++strength) saves.push_back(r.saveLookAheadStrength(strength));
     saves.push_back(r.saveAttackVisual(true));  // another setting is not held up
 
-    while (peer_.hangingCalls() == 0 || peer_.callsTo("WriteStorageObjects").size() < 2) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    while (peer_.callsTo("WriteStorageObjects").size() < 2) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);  // give a stray write time
     const auto whileHung = peer_.callsTo("WriteStorageObjects");
     ASSERT_EQ(whileHung.size(), 2u);  // the hung strength write and the attack visual
 
