@@ -76,6 +76,22 @@ TEST_F(HostWindowTest, ViewFillsTheClientAreaAndFollowsResizing) {
     expectFilled();
 }
 
+TEST_F(HostWindowTest, FollowsTheSuggestedRectangleOnADpiChangeAndFocusesTheViewOnActivation) {
+    EngineHostWindow window(Project());
+    ASSERT_TRUE(Open(window));
+    RECT suggested{40, 50, 40 + 1920, 50 + 1080};
+    SendMessageW(window.GetHandle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    const RECT outer = Outer(window.GetHandle());
+    EXPECT_EQ(outer.left, 40);
+    EXPECT_EQ(outer.top, 50);
+    EXPECT_EQ(outer.right, 40 + 1920);
+    EXPECT_EQ(outer.bottom, 50 + 1080);
+
+    SetFocus(nullptr);
+    SendMessageW(window.GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GetFocus(), GetWindow(window.GetHandle(), GW_CHILD));
+}
+
 struct DpiCase {
     uint32_t dpi;
     RECT expected;  // left, top, right, bottom

@@ -21,9 +21,13 @@ exec 9>"$build_dir/.win32-test.lock"
 flock 9
 
 if [[ "${VIRNAK_WIN32_NO_BUILD:-}" != 1 ]]; then
-  (cd "$source_dir" && cmake --preset win32 -DVIRNAK_PROGRAM_ICON="$icon" >/dev/null)
-  cmake --build "$build_dir" --parallel "${VIRNAK_WIN32_JOBS:-2}" | grep -v '^\[' || true
-  [[ ${PIPESTATUS[0]} -eq 0 ]] || exit 1
+  log="$build_dir/win32-build.log"
+  if ! { (cd "$source_dir" && cmake --preset win32 -DVIRNAK_PROGRAM_ICON="$icon") &&
+         cmake --build "$build_dir" --parallel "${VIRNAK_WIN32_JOBS:-2}"; } >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "the Windows build failed (log: $log)" >&2
+    exit 1
+  fi
 fi
 
 export WINEPREFIX="$build_dir/wine"
@@ -33,6 +37,8 @@ export DISPLAY="$VIRNAK_TEST_DISPLAY"
 if [[ ! -f "$WINEPREFIX/.virnak-ready" ]]; then
   rm -rf "$WINEPREFIX"
   WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
+  # The test display has no window manager: windows are not to wait for one when shown.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wineserver --wait
   touch "$WINEPREFIX/.virnak-ready"
 fi
