@@ -28,7 +28,7 @@ bool EngineHostWindow::OnWindowCreated() {
     engine = virnak_view_controller_get_engine(viewController_);
     VirnakViewRef view = virnak_view_controller_get_view(viewController_);
     if (engine == nullptr || view == nullptr) return false;
-    RegisterPluginsWith(engine);
+    registerPluginsWith(engine);
     AttachContentWindow(static_cast<HWND>(virnak_view_get_native_window(view)));
     virnak_engine_set_next_frame_callback(
         engine, [](void* self) { static_cast<EngineHostWindow*>(self)->Reveal(); }, this);

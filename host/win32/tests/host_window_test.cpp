@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine_host_window.h"
-#include "plugin_registration.h"
 #include "test_support.h"
 
 namespace host {
