@@ -38,8 +38,10 @@ QLabel* dialogLabel(const QString& text, int pixelSize, QWidget* parent, bool bo
     return label;
 }
 
-QCoro::Task<> launchDetached(engine::BinaryMessenger* messenger, QString url) {
-    co_await core::launchUrl(*messenger, std::move(url));
+QCoro::Task<> openStoreDetached(engine::BinaryMessenger* messenger, QString address) {
+    co_await version::openStore(std::move(address), [messenger](QString url) {
+        return core::launchUrl(*messenger, std::move(url));
+    });
 }
 
 }  // namespace
@@ -111,7 +113,9 @@ QCoro::Task<> VirnakApp::handleCloseRequested() {
     ui::Navigator* navigator = rootNavigatorKey.currentState();
     // The navigator counts as mounted only while it is on screen (not replaced by the update page).
     if (navigator && navigator->isVisibleTo(this)) {
-        const QVariant choice = co_await navigator->showDialog(buildCloseDialog(zoneLive), QStringLiteral("closeDialog"));
+        // Awaited from a local: temporaries inside a co_await expression are not safe with every compiler.
+        ui::RouteResult asked = navigator->showDialog(buildCloseDialog(zoneLive), QStringLiteral("closeDialog"));
+        const QVariant choice = co_await asked;
         if (!guard) co_return;
         if (!(choice.typeId() == QMetaType::Bool && choice.toBool())) {
             closeInProgress_ = false;
@@ -119,10 +123,13 @@ QCoro::Task<> VirnakApp::handleCloseRequested() {
         }
     }
     if (zoneLive && zone->disconnect) {
-        co_await zone->disconnect();
+        QCoro::Task<> disconnecting = zone->disconnect();
+        co_await std::move(disconnecting);
         if (!guard) co_return;
     }
-    if (messenger_) co_await core::PlatformCall(*messenger_, kLifecycleChannel, "confirmClose");
+    if (!messenger_) co_return;
+    core::PlatformCall confirm(*messenger_, kLifecycleChannel, "confirmClose");
+    co_await confirm;
 }
 
 QWidget* VirnakApp::buildCloseDialog(bool zoneLive) {
@@ -159,8 +166,7 @@ void VirnakApp::didHaveMemoryPressure() {
 }
 
 void VirnakApp::openStore(const QString& address) {
-    if (!messenger_) return;
-    openStoreAddress(address, [this](const QUrl& url) { launchDetached(messenger_, url.toString()); });
+    if (messenger_) openStoreDetached(messenger_, address);
 }
 
 }  // namespace app

@@ -14,4 +14,4 @@ virnak_app_library(app_version_screens
     features/version/staging_notices.cpp
     features/version/update_required_page.cpp
     features/version/version_gate_overlay.cpp
-  LIBS app_core app_l10n ui Qt6::Widgets)
+  LIBS app_gameserver_replies app_core app_l10n ui Qt6::Widgets)

@@ -103,7 +103,7 @@ TEST_F(ShellTest, theCloseDialogSpeaksTheDisplayLanguage) {
 
 TEST_F(ShellTest, whileTheUpdatePageCoversEverythingTheCloseGoesOnWithoutADialog) {
     start();
-    gate->setValue(app::GateState{app::GateState::Status::forceUpdate, {}, {}, false});
+    gate->setValue(app::GateState{version::VersionGate{version::VersionGateStatus::forceUpdate, {}, {}, {}}, false});
     requestClose();
     EXPECT_EQ(closeDialog(), nullptr);
     EXPECT_EQ(events, std::vector<std::string>{"confirmClose"});

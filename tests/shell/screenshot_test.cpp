@@ -30,15 +30,17 @@ TEST_P(Screenshots, ofTheShellAndTheUpdatePage) {
     pump();
     save(QStringLiteral("staging"));
 
-    gate->setValue(app::GateState{app::GateState::Status::recommendUpdate, QStringLiteral("https://store.example"),
-                                  {}, false});
+    gate->setValue(app::GateState{
+        version::VersionGate{version::VersionGateStatus::recommendUpdate, QStringLiteral("https://store.example"), {}, {}},
+        false});
     requestClose();
     ASSERT_NE(closeDialog(), nullptr);
     pump();
     save(QStringLiteral("shell"));
 
-    gate->setValue(app::GateState{app::GateState::Status::forceUpdate, QStringLiteral("https://store.example/virnak"),
-                                  {}, false});
+    gate->setValue(app::GateState{version::VersionGate{version::VersionGateStatus::forceUpdate,
+                                                       QStringLiteral("https://store.example/virnak"), {}, {}},
+                                  false});
     pump();
     save(QStringLiteral("update_required"));
 }

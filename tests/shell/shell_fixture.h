@@ -77,13 +77,15 @@ protected:
     }
 
     void start(app::SignInState initial = app::SignInState::signedOut(), const QString& locale = QStringLiteral("en_US")) {
+        start(initial, locale, {app::gateStateProvider.overrideWithValue(gate), app::zoneLinkProvider.overrideWithValue(zone)});
+    }
+
+    /// Starts with the given overrides in place of the test's gate and zone link.
+    void start(app::SignInState initial, const QString& locale, std::vector<ui::Override> overrides) {
         signIn = std::make_shared<app::SignInNotifier>(initial);
-        auto container = std::make_unique<ui::ProviderContainer>(std::vector<ui::Override>{
-            app::signInStateProvider.overrideWithValue(signIn),
-            app::gateStateProvider.overrideWithValue(gate),
-            app::zoneLinkProvider.overrideWithValue(zone),
-            app::deviceLocaleProvider.overrideWithValue(QLocale(locale)),
-        });
+        overrides.push_back(app::signInStateProvider.overrideWithValue(signIn));
+        overrides.push_back(app::deviceLocaleProvider.overrideWithValue(QLocale(locale)));
+        auto container = std::make_unique<ui::ProviderContainer>(std::move(overrides));
         root = std::make_unique<app::VirnakApp>(std::move(container), &pair.app());
         root->resize(1280, 720);
         root->show();

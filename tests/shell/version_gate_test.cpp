@@ -14,7 +14,11 @@ namespace {
 using app::GateState;
 using shell_test::pump;
 using shell_test::ShellTest;
-using Status = GateState::Status;
+using Status = version::VersionGateStatus;
+
+GateState gateOf(Status status, QString storeUrl = {}, QString notice = {}, bool rejected = false) {
+    return GateState{version::VersionGate{status, std::move(storeUrl), std::move(notice), {}}, rejected};
+}
 
 QString text(QWidget* parent, const char* name) {
     auto* label = parent->findChild<QLabel*>(QString::fromLatin1(name));
@@ -29,7 +33,7 @@ protected:
 
 TEST_F(VersionGateTest, aForcedUpdateReplacesEverythingWithTheDefaultBodyAndNoStore) {
     start();
-    gate->setValue(GateState{Status::forceUpdate, {}, {}, false});
+    gate->setValue(gateOf(Status::forceUpdate));
     ASSERT_NE(updatePage(), nullptr);
     EXPECT_TRUE(updatePage()->isVisible());
     EXPECT_FALSE(routed()->isVisible());
@@ -44,7 +48,7 @@ TEST_F(VersionGateTest, aForcedUpdateReplacesEverythingWithTheDefaultBodyAndNoSt
 
 TEST_F(VersionGateTest, aRefusedWireProtocolShowsTheUpdatePageWhileTheGateIsOk) {
     start();
-    gate->setValue(GateState{Status::ok, {}, {}, true});
+    gate->setValue(gateOf(Status::ok, QString(), QString(), true));
     ASSERT_NE(updatePage(), nullptr);
     EXPECT_FALSE(routed()->isVisible());
     EXPECT_EQ(updatePage()->findChild<QWidget*>(QStringLiteral("updateNow")), nullptr);
@@ -53,7 +57,7 @@ TEST_F(VersionGateTest, aRefusedWireProtocolShowsTheUpdatePageWhileTheGateIsOk) 
 TEST_F(VersionGateTest, aStoreAddressGivesTheButtonAndACopyableAddress) {
     start();
     const QString store = QStringLiteral("https://store.example/virnak");
-    gate->setValue(GateState{Status::forceUpdate, store, QStringLiteral("  Bitte jetzt  "), false});
+    gate->setValue(gateOf(Status::forceUpdate, store, QStringLiteral("  Bitte jetzt  "), false));
     EXPECT_EQ(text(updatePage(), "updateBody"), "  Bitte jetzt  ");
     EXPECT_EQ(text(updatePage(), "storeAddress"), store);
     ASSERT_NE(updatePage()->findChild<QWidget*>(QStringLiteral("updateNow")), nullptr);
@@ -63,14 +67,14 @@ TEST_F(VersionGateTest, aStoreAddressGivesTheButtonAndACopyableAddress) {
 
 TEST_F(VersionGateTest, noticesAreShownAsPlainText) {
     start();
-    gate->setValue(GateState{Status::forceUpdate, {}, QStringLiteral("<b>bold</b>"), false});
+    gate->setValue(gateOf(Status::forceUpdate, QString(), QStringLiteral("<b>bold</b>"), false));
     auto* body = updatePage()->findChild<QLabel*>(QStringLiteral("updateBody"));
     EXPECT_EQ(body->textFormat(), Qt::PlainText);
 }
 
 TEST_F(VersionGateTest, laterHidesTheBannerAndTheAppBelowStaysUsable) {
     start(app::SignInState::signedInAs(QStringLiteral("u")));
-    gate->setValue(GateState{Status::recommendUpdate, {}, QStringLiteral("   "), false});
+    gate->setValue(gateOf(Status::recommendUpdate, QString(), QStringLiteral("   "), false));
     app::RecommendUpdateBanner* banner = root->gateOverlay()->banner();
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->isVisible());
@@ -86,12 +90,12 @@ TEST_F(VersionGateTest, laterHidesTheBannerAndTheAppBelowStaysUsable) {
 
 TEST_F(VersionGateTest, aBannerBuiltAfterTheGateShowedSomethingElseStartsUndismissed) {
     start();
-    gate->setValue(GateState{Status::recommendUpdate, QStringLiteral("https://s.example"), {}, false});
+    gate->setValue(gateOf(Status::recommendUpdate, QStringLiteral("https://s.example")));
     ASSERT_NE(root->gateOverlay()->banner()->findChild<QWidget*>(QStringLiteral("bannerUpdateNow")), nullptr);
     click("bannerLater");
     gate->setValue(GateState{});
     EXPECT_EQ(root->gateOverlay()->banner(), nullptr);
-    gate->setValue(GateState{Status::recommendUpdate, {}, {}, false});
+    gate->setValue(gateOf(Status::recommendUpdate));
     pump();
     ASSERT_NE(root->gateOverlay()->banner(), nullptr);
     EXPECT_TRUE(root->gateOverlay()->banner()->isVisible());
@@ -99,31 +103,10 @@ TEST_F(VersionGateTest, aBannerBuiltAfterTheGateShowedSomethingElseStartsUndismi
 
 TEST_F(VersionGateTest, theUpdatePageSpeaksTheDisplayLanguage) {
     start(app::SignInState::signedOut(), QStringLiteral("ja_JP"));
-    gate->setValue(GateState{Status::forceUpdate, {}, {}, false});
+    gate->setValue(gateOf(Status::forceUpdate));
     EXPECT_EQ(text(updatePage(), "updateTitle"), QString::fromUtf8("アップデートが必要です"));
     EXPECT_EQ(text(updatePage(), "versionLine"), QString::fromUtf8("現在のバージョン 1.10.18 (build 18)"));
 }
-
-struct StoreCase {
-    const char* address;
-    const char* opened;  // nullptr: nothing is opened
-};
-
-class StoreAddresses : public ::testing::TestWithParam<StoreCase> {};
-
-TEST_P(StoreAddresses, onlyAbsoluteWebAddressesReachThePlatform) {
-    QString opened;
-    app::openStoreAddress(QString::fromLatin1(GetParam().address), [&](const QUrl& url) { opened = url.toString(); });
-    EXPECT_EQ(opened, GetParam().opened ? QString::fromLatin1(GetParam().opened) : QString());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, StoreAddresses,
-                         ::testing::Values(StoreCase{"https://store.example/app", "https://store.example/app"},
-                                           StoreCase{" http://store.example ", "http://store.example"},
-                                           StoreCase{"12345", nullptr}, StoreCase{"", nullptr},
-                                           StoreCase{"file:///etc/passwd", nullptr},
-                                           StoreCase{"javascript:alert(1)", nullptr},
-                                           StoreCase{"store.example/app", nullptr}));
 
 TEST_F(ShellTest, theStagingToastReplacesEveryNoticeOnStagingOnly) {
     start();

@@ -1,23 +1,19 @@
 #pragma once
 
-#include <QString>
-
 #include "base/value_notifier.h"
+#include "features/version/version_gate.h"
 
 namespace app {
 
-/// What the version gate's screens show: the gate's status and texts, and whether the zone server
-/// refused this client's wire protocol (which stands for the rest of the run).
+/// What the version gate's screens show: the server's verdict on this build, and whether the zone
+/// server refused this client's wire protocol (which stands for the rest of the run).
 struct GateState {
-    enum class Status { ok, recommendUpdate, forceUpdate };
-
-    Status status = Status::ok;
-    QString storeUrl;
-    QString noticeMessage;
+    version::VersionGate verdict;
     bool wireProtocolRejected = false;
 
     /// The update-required screen replaces everything.
-    bool blocks() const { return status == Status::forceUpdate || wireProtocolRejected; }
+    bool blocks() const { return verdict.status == version::VersionGateStatus::forceUpdate || wireProtocolRejected; }
+    bool recommends() const { return verdict.status == version::VersionGateStatus::recommendUpdate; }
     bool operator==(const GateState&) const = default;
 };
 

@@ -19,7 +19,7 @@ const QColor kAccent(0x9F, 0xA8, 0xDA);
 constexpr int kHeight = 64;
 }  // namespace
 
-RecommendUpdateBanner::RecommendUpdateBanner(const GateState& gate, l10n::Lang lang, OpenStore openStore,
+RecommendUpdateBanner::RecommendUpdateBanner(const version::VersionGate& gate, l10n::Lang lang, OpenStore openStore,
                                              QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("RecommendUpdateBanner"));

@@ -13,7 +13,7 @@ namespace app {
 /// hides the bar for as long as this banner lives (the dismissal is not stored).
 class RecommendUpdateBanner : public QWidget {
 public:
-    RecommendUpdateBanner(const GateState& gate, l10n::Lang lang, OpenStore openStore, QWidget* parent = nullptr);
+    RecommendUpdateBanner(const version::VersionGate& gate, l10n::Lang lang, OpenStore openStore, QWidget* parent = nullptr);
 
     bool dismissed() const { return dismissed_; }
     /// Hides the bar for the rest of this banner's life.

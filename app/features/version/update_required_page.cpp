@@ -74,7 +74,7 @@ QString noticeOr(const QString& notice, const QString& fallback) {
     return notice.trimmed().isEmpty() ? fallback : notice;
 }
 
-UpdateRequiredPage::UpdateRequiredPage(const GateState& gate, l10n::Lang lang, OpenStore openStore, QWidget* parent)
+UpdateRequiredPage::UpdateRequiredPage(const version::VersionGate& gate, l10n::Lang lang, OpenStore openStore, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("UpdateRequiredPage"));
     auto* scroll = new QScrollArea(this);

@@ -18,7 +18,7 @@ class UpdateRequiredPage : public QWidget {
 public:
     static constexpr int kMaxWidth = 420;
 
-    UpdateRequiredPage(const GateState& gate, l10n::Lang lang, OpenStore openStore, QWidget* parent = nullptr);
+    UpdateRequiredPage(const version::VersionGate& gate, l10n::Lang lang, OpenStore openStore, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

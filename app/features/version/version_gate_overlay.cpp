@@ -1,7 +1,5 @@
 #include "features/version/version_gate_overlay.h"
 
-#include <QUrl>
-
 #include "features/version/recommend_update_banner.h"
 
 namespace app {
@@ -22,7 +20,7 @@ void VersionGateOverlay::rebuild(const GateState& gate) {
         delete banner_.data();
         if (!updatePage_ || changed) {
             delete updatePage_.data();
-            updatePage_ = new UpdateRequiredPage(gate, lang_, openStore_, this);
+            updatePage_ = new UpdateRequiredPage(gate.verdict, lang_, openStore_, this);
         }
         child_->hide();
         updatePage_->show();
@@ -30,12 +28,12 @@ void VersionGateOverlay::rebuild(const GateState& gate) {
     } else {
         delete updatePage_.data();
         child_->show();
-        if (gate.status == GateState::Status::recommendUpdate) {
+        if (gate.recommends()) {
             // The same banner keeps its dismissal while the gate goes on recommending.
             if (!banner_ || changed) {
                 const bool dismissed = banner_ && banner_->dismissed();
                 delete banner_.data();
-                banner_ = new RecommendUpdateBanner(gate, lang_, openStore_, this);
+                banner_ = new RecommendUpdateBanner(gate.verdict, lang_, openStore_, this);
                 if (dismissed)
                     banner_->dismiss();
                 else
@@ -57,14 +55,6 @@ void VersionGateOverlay::placeLayers() {
         banner_->placeIn(rect());
         banner_->raise();
     }
-}
-
-void openStoreAddress(const QString& address, const std::function<void(const QUrl&)>& launch) {
-    const QUrl url(address.trimmed(), QUrl::TolerantMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) return;
-    if (launch) launch(url);
 }
 
 }  // namespace app

@@ -42,8 +42,4 @@ private:
     base::Subscription subscription_;
 };
 
-/// Opens a store address in the platform's browser: read leniently, and only an absolute http or https
-/// address goes to the platform; anything else, and every failure, does nothing.
-void openStoreAddress(const QString& address, const std::function<void(const QUrl&)>& launch);
-
 }  // namespace app
