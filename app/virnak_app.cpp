@@ -57,6 +57,8 @@ VirnakApp::VirnakApp(std::unique_ptr<ui::ProviderContainer> container, engine::B
     setPalette(theme_.palette());
     setFont(ui::Fonts::text(localizations_->localeName()));
     setAutoFillBackground(true);
+    // The application's own title; the host's window keeps the title the host gives it.
+    setWindowTitle(localizations_->appTitle());
     buildShell();
     installLifecycleHandler();
 }
@@ -84,8 +86,6 @@ void VirnakApp::buildShell() {
 }
 
 void VirnakApp::resizeEvent(QResizeEvent*) { gate_->setGeometry(rect()); }
-
-void VirnakApp::showEvent(QShowEvent*) { window()->setWindowTitle(localizations_->appTitle()); }
 
 void VirnakApp::installLifecycleHandler() {
     if (!messenger_) return;

@@ -145,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(Table, Locations,
                                            LocationCase{"/test/fly-away/c1", "TestLabPage"},
                                            LocationCase{"/nowhere", "errorPage"}));
 
+TEST_F(ShellTest, theApplicationTitleFollowsTheDisplayLanguage) {
+    start(kOut, QStringLiteral("de_DE"));
+    EXPECT_EQ(root->windowTitle(), "Virnak");
+    EXPECT_EQ(root->lang(), l10n::Lang::En);
+}
+
 TEST_F(ShellTest, entryLocationsFadeAndTheOthersUseTheStandardTransition) {
     start(kOut);
     EXPECT_EQ(navigator().top()->options().transition.style, ui::PageTransition::Style::fade);
