@@ -19,9 +19,21 @@ function(virnak_add_gtest)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(env QT_QPA_PLATFORM=offscreen ${T_ENV})
+  # The listed variables are compiled into the program (the test main sets them before anything
+  # runs), so they hold both when ctest lists the cases and when it runs them.
+  set(env_entries "")
+  foreach(entry IN LISTS T_ENV)
+    string(REPLACE "\\" "\\\\" entry "${entry}")
+    string(REPLACE "\"" "\\\"" entry "${entry}")
+    string(APPEND env_entries "    \"${entry}\",\n")
+  endforeach()
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_environment.cpp)
+  file(CONFIGURE OUTPUT ${env_file} CONTENT
+    "// Generated: environment of this test program.\nextern const char* const kVirnakTestEnvironment[] = {\n${env_entries}    nullptr};\n"
+    @ONLY)
+  target_sources(${T_NAME} PRIVATE ${env_file})
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
 endfunction()

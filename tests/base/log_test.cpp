@@ -24,3 +24,13 @@ TEST(Log, captureSeesOnlyLinesLoggedWhileItLives) {
 }
 
 }  // namespace
+
+namespace {
+
+// The build's test registration passes every listed environment variable to the cases.
+TEST(TestEnvironment, everyListedVariableArrives) {
+    EXPECT_EQ(qEnvironmentVariable("VIRNAK_ENV_PROBE"), QStringLiteral("one"));
+    EXPECT_EQ(qEnvironmentVariable("VIRNAK_ENV_PROBE2"), QStringLiteral("two"));
+}
+
+}  // namespace

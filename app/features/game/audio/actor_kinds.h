@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "features/character/character.h"
+
+namespace game_audio {
+
+using character::CharacterGender;
+
+// The actor vocabulary that picks sound variants. The game world and the zone protocol share these
+// names; the service only needs the values, in their declaration order.
+
+/// The 41 monster archetypes, in their declaration order.
+// clang-format off
+enum class ArchetypeKind {
+    crusher, pulse, skitter, recon, swarm, bastion, stalker, glitch, scrap, daemon, sentinel, overlord, morak,
+    zorak, rook, riot, xbot, mira, inferno, biBot, chassis, verdant, titan, mecha, riff, cleaver, dummy, raider,
+    reaper, husk, siphon, yaku, bulwark, slag, hazard, azure, piston, ivory, slim, warden, gemma,
+};
+// clang-format on
+inline constexpr std::size_t kArchetypeCount = 41;
+
+/// An actor's state; footsteps sound only while walking or running.
+enum class ActorState { idle, walk, attack, hit, death, respawn, run };
+
+/// Every archetype in declaration order.
+constexpr std::array<ArchetypeKind, kArchetypeCount> allArchetypes() {
+    std::array<ArchetypeKind, kArchetypeCount> kinds{};
+    for (std::size_t i = 0; i < kArchetypeCount; ++i) kinds[i] = static_cast<ArchetypeKind>(i);
+    return kinds;
+}
+
+}  // namespace game_audio

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace app {
+
+/// The launch options of this run, each given or none.
+struct LaunchArgs {
+    std::optional<QString> account;        // "--account": e-mail address for an automatic sign-in
+    std::optional<QString> password;       // "--password": password used with `account`
+    std::optional<QString> characterName;  // "--character": the character the list enters by itself
+
+    bool operator==(const LaunchArgs&) const = default;
+
+    /// Reads the start arguments (without the program name). Each key takes the argument after
+    /// it, which is then examined as a key too; a key in last place is ignored and a repeated
+    /// key keeps its last value.
+    static LaunchArgs parse(const QStringList& args);
+};
+
+}  // namespace app

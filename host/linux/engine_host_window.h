@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "host_project.h"
+#include "virnak_engine.h"
+
+namespace host {
+
+/// The program's top-level window. Opening it creates the engine and its view from the project,
+/// registers the plug-ins and shows the window once the engine has drawn its first frame; every
+/// window event is offered to the engine first; closing it releases the engine.
+class EngineHostWindow : public QWidget {
+public:
+    explicit EngineHostWindow(HostProject project);
+    ~EngineHostWindow() override;
+
+    /// Creates the window hidden, `origin` and `size` in logical pixels scaled to the monitor
+    /// nearest the origin. False when the window, the engine or its view cannot be created;
+    /// nothing is shown then. Reopening replaces the window and engine this object had.
+    bool openWindow(const QString& title, QPoint origin, QSize size);
+    /// When set, closing the window ends the UI loop with code 0.
+    void setQuitOnDestroy(bool quit) { quitOnDestroy_ = quit; }
+
+    VirnakViewControllerRef viewController() const { return controller_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool onWindowCreated();
+    void destroyNativeWindow();
+    void releaseViewController();
+    void attachContentWindow(QWidget* child);
+    static void reveal(void* window);
+
+    HostProject project_;
+    VirnakViewControllerRef controller_ = nullptr;
+    QPointer<QWidget> content_;
+    bool quitOnDestroy_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,26 @@
+// The program: starts the engine with the application library in "data" beside it, passing its
+// arguments on, and runs the UI loop until the window is closed.
+#include <string>
+#include <vector>
+
+#include "engine_host_window.h"
+#include "host_project.h"
+#include "virnak_engine.h"
+
+int main(int argc, char** argv) {
+    // Taken before the UI toolkit starts, so it cannot claim any of the application's arguments.
+    std::vector<std::string> arguments = host::commandLineArguments(argc, argv);
+    if (!virnak_platform_initialize(argc > 0 ? argv[0] : "virnak")) return 1;
+    int exitCode = 1;
+    {
+        host::HostProject project = host::HostProject::fromDataFolder("data");
+        project.arguments = std::move(arguments);
+        host::EngineHostWindow window(std::move(project));
+        if (window.openWindow(QStringLiteral("virnak"), QPoint(10, 10), QSize(1280, 720))) {
+            window.setQuitOnDestroy(true);
+            exitCode = virnak_platform_run_loop();
+        }
+    }
+    virnak_platform_shutdown();
+    return exitCode;
+}

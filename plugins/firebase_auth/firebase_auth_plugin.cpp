@@ -1,0 +1,8 @@
+// Sign-in with the identity service. Until its work is built, each call gets the error "unimplemented".
+#include "firebase_auth_plugin.h"
+
+#include "engine/plugin_registrar.h"
+
+void virnak_firebase_auth_plugin_register(VirnakPluginRegistrarRef registrar) {
+    engine::registerUnimplementedChannel(registrar, "virnak/firebase_auth");
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/method_channel.h"
+#include "engine_host_window.h"
+#include "plugin_registration.h"
+#include "pump.h"
+
+namespace {
+
+using engine_test::pumpUntil;
+
+host::HostProject testProject(std::string library = VIRNAK_TEST_APP_LIBRARY) {
+    host::HostProject project = host::HostProject::fromDataFolder("data");
+    project.appLibraryPath = std::move(library);
+    return project;
+}
+
+engine::Engine& engineOf(const host::EngineHostWindow& window) {
+    return engine::Engine::fromRef(virnak_view_controller_get_engine(window.viewController()));
+}
+
+TEST(EngineHostWindow, staysHiddenUntilTheEngineDrawsItsFirstFrame) {
+    host::EngineHostWindow window(testProject());
+    ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "virnak");
+    ASSERT_TRUE(pumpUntil([&] { return window.isVisible(); }));
+    EXPECT_FALSE(window.isMinimized());
+}
+
+TEST(EngineHostWindow, registersTheNinePluginsInTableOrderAtTheRegistrar) {
+    host::EngineHostWindow window(testProject());
+    ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    std::vector<engine::Engine::ChannelRegistration> expected;
+    for (const host::PluginEntry& plugin : host::pluginTable())
+        expected.push_back({plugin.name, std::string("virnak/") + plugin.name});
+    EXPECT_EQ(engineOf(window).channelRegistrations(), expected);
+    const std::vector<std::string> order{"firebase_firestore", "connectivity",   "firebase_app_check",
+                                         "firebase_auth",      "firebase_core",  "firebase_database",
+                                         "secure_storage",     "audio_recorder", "url_launcher"};
+    ASSERT_EQ(expected.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(expected[i].plugin, order[i]);
+}
+
+TEST(EngineHostWindow, everyPluginAnswersUnimplementedUntilItIsBuilt) {
+    host::EngineHostWindow window(testProject());
+    ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    auto& appMessenger = engineOf(window).messenger();
+    int answered = 0;
+    for (const host::PluginEntry& plugin : host::pluginTable()) {
+        engine::MethodChannel(appMessenger, std::string("virnak/") + plugin.name)
+            .invokeMethod("anything", {}, [&](const engine::MethodResult& result) {
+                EXPECT_EQ(result.errorCode, "unimplemented");
+                ++answered;
+            });
+    }
+    EXPECT_TRUE(pumpUntil([&] { return answered == 9; }));
+}
+
+TEST(EngineHostWindow, viewFillsTheWindowAndFollowsItsSize) {
+    host::EngineHostWindow window(testProject());
+    ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    ASSERT_TRUE(pumpUntil([&] { return window.isVisible(); }));
+    auto* view = static_cast<QWidget*>(
+        virnak_view_get_native_window(virnak_view_controller_get_view(window.viewController())));
+    EXPECT_EQ(view->geometry(), window.rect());
+    window.resize(400, 300);
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 400, 300));
+}
+
+TEST(EngineHostWindow, withoutTheApplicationLibraryOpeningFailsAndNothingIsShown) {
+    host::EngineHostWindow window(testProject("/nonexistent/app.so"));
+    EXPECT_FALSE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    EXPECT_EQ(window.viewController(), nullptr);
+    engine_test::pump(20);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(EngineHostWindow, closingReleasesTheEngineAndItsView) {
+    host::EngineHostWindow window(testProject());
+    ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    ASSERT_TRUE(pumpUntil([&] { return window.isVisible(); }));
+    QPointer<QWidget> view = static_cast<QWidget*>(
+        virnak_view_get_native_window(virnak_view_controller_get_view(window.viewController())));
+    window.close();
+    EXPECT_EQ(window.viewController(), nullptr);
+    EXPECT_TRUE(view.isNull());
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(EngineHostWindow, reopeningReplacesTheEngine) {
+    host::EngineHostWindow window(testProject());
+    ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    const VirnakViewControllerRef first = window.viewController();
+    QPointer<QWidget> firstView =
+        static_cast<QWidget*>(virnak_view_get_native_window(virnak_view_controller_get_view(first)));
+    ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    EXPECT_TRUE(firstView.isNull());
+    EXPECT_EQ(engineOf(window).channelRegistrations().size(), 9u);
+}
+
+}  // namespace
