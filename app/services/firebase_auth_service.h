@@ -65,10 +65,9 @@ public:
 
     /// Code of the failure of every operation while the service is not initialised.
     static constexpr const char* kNoApp = "no-app";
-
-private:
     static identity::IdentityError notInitialized();
 
+private:
     identity::IdentityClient* client() const { return app_ ? app_->auth.get() : nullptr; }
 
     std::unique_ptr<FirebaseApp> app_;

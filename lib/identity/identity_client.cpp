@@ -93,7 +93,9 @@ QCoro::Task<Result<IdentityUser>> IdentityClient::linkEmail(QString email, QStri
 
 QCoro::Task<Result<QString>> IdentityClient::idToken(bool forceRefresh) {
     if (!user_) co_return IdentityError{QString::fromLatin1(kNoCurrentUser), QStringLiteral("no signed-in user")};
-    if (!forceRefresh && token_ && token_->expiresAtMs - clock_.nowMs() > kTokenRefreshMarginMs) co_return token_->token;
+    // A copy: QCoro moves out of an lvalue given to co_return, which would empty the cache.
+    if (!forceRefresh && token_ && token_->expiresAtMs - clock_.nowMs() > kTokenRefreshMarginMs)
+        co_return QString(token_->token);
     const auto guard = lifetime_.guard();
     const std::uint64_t generation = generation_;
     const QString uid = user_->uid;

@@ -165,7 +165,10 @@ TEST_F(IdentityEmulator, theIdTokenIsCachedUntilFiveMinutesBeforeItsExpiryOrAFor
     ASSERT_TRUE(runTask(other->signInWithEmail(email, kPassword)).ok());
     ASSERT_TRUE(runTask(other->deleteCurrentUser()).ok());
 
-    EXPECT_TRUE(runTask(client_->idToken()).ok());
+    const auto cached = runTask(client_->idToken());
+    ASSERT_TRUE(cached.ok());
+    EXPECT_FALSE(cached.value().isEmpty());
+    EXPECT_EQ(runTask(client_->idToken()).value(), cached.value()) << "handing out the cached token keeps it";
     const auto forced = runTask(client_->idToken(true));
     ASSERT_FALSE(forced.ok());
     EXPECT_EQ(forced.error().code, "invalid-user-token");
