@@ -11,7 +11,8 @@ AuthError toAuthError(const identity::IdentityError& error) {
     result.typeName = noApp ? QStringLiteral("FirebaseException") : QStringLiteral("FirebaseAuthException");
     result.code = error.code;
     result.message = error.message;
-    result.text = QStringLiteral("[%1/%2] %3").arg(QString::fromLatin1(noApp ? "core" : "firebase_auth"), error.code, error.message);
+    result.text = QStringLiteral("[%1/%2] %3")
+                      .arg(QString::fromLatin1(noApp ? "core" : "firebase_auth"), error.code, error.message);
     return result;
 }
 
@@ -21,7 +22,9 @@ FirebaseAuthService& FirebaseAuthService::instance() {
     return *service;
 }
 
-void FirebaseAuthService::beginInitialization() { initializing_ = true; }
+void FirebaseAuthService::beginInitialization() {
+    initializing_ = true;
+}
 
 void FirebaseAuthService::completeInitialization(std::unique_ptr<FirebaseApp> app) {
     app_ = std::move(app);
@@ -36,22 +39,24 @@ std::optional<identity::IdentityUser> FirebaseAuthService::currentUser() const {
     return client()->currentUser();
 }
 
-bool FirebaseAuthService::isAnonymous() const { return client() && client()->isAnonymous(); }
+bool FirebaseAuthService::isAnonymous() const {
+    return client() && client()->isAnonymous();
+}
 
 QCoro::Task<identity::Result<identity::IdentityUser>> FirebaseAuthService::signInWithEmail(QString email,
-                                                                                          QString password) {
+                                                                                           QString password) {
     if (!client()) co_return notInitialized();
     co_return co_await client()->signInWithEmail(std::move(email), std::move(password));
 }
 
 QCoro::Task<identity::Result<identity::IdentityUser>> FirebaseAuthService::signUpWithEmail(QString email,
-                                                                                          QString password) {
+                                                                                           QString password) {
     if (!client()) co_return notInitialized();
     co_return co_await client()->signUpWithEmail(std::move(email), std::move(password));
 }
 
 QCoro::Task<identity::Result<identity::IdentityUser>> FirebaseAuthService::linkEmail(QString email,
-                                                                                    QString password) {
+                                                                                     QString password) {
     if (!client()) co_return notInitialized();
     co_return co_await client()->linkEmail(std::move(email), std::move(password));
 }

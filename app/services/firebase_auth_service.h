@@ -3,8 +3,8 @@
 #include <QCoro/QCoroTask>
 #include <QNetworkAccessManager>
 #include <QString>
-#include <memory>
 #include <coroutine>
+#include <memory>
 #include <optional>
 #include <vector>
 

@@ -13,7 +13,8 @@ namespace core {
 /// the identity endpoint and API key, and the user kept by the last run taken up from `store`.
 /// On failure it logs "Firebase 초기화 실패 — ..." and returns; the service then stays not
 /// initialised and every sign-in attempt fails with that. Never fails outward.
-QCoro::Task<> initializeFirebase(DeploymentSettings settings, storage::KeyValueStore& store, const base::Clock& clock,
+QCoro::Task<> initializeFirebase(DeploymentSettings settings, storage::KeyValueStore& store,
+                                 const base::Clock& clock,
                                  FirebaseAuthService& service = FirebaseAuthService::instance());
 
 }  // namespace core

@@ -15,10 +15,13 @@ std::int64_t readSeconds(const json::Json& reply, const char* key) {
 
 // Request bodies are built outside the coroutines: braced JSON literals inside one trip GCC 12.
 json::Json credentialsBody(const QString& email, const QString& password) {
-    return {{"email", email.toStdString()}, {"password", password.toStdString()}, {"returnSecureToken", true}};
+    return {
+        {"email", email.toStdString()}, {"password", password.toStdString()}, {"returnSecureToken", true}};
 }
 
-json::Json idTokenBody(const QString& idToken) { return {{"idToken", idToken.toStdString()}}; }
+json::Json idTokenBody(const QString& idToken) {
+    return {{"idToken", idToken.toStdString()}};
+}
 
 QList<QPair<QString, QString>> refreshForm(const QString& refreshToken) {
     return {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
@@ -69,7 +72,8 @@ QCoro::Task<Result<IdentityUser>> IdentityClient::signIn(QString method, json::J
 }
 
 QCoro::Task<Result<IdentityUser>> IdentityClient::linkEmail(QString email, QString password) {
-    if (!user_) co_return IdentityError{QString::fromLatin1(kNoCurrentUser), QStringLiteral("no signed-in user")};
+    if (!user_)
+        co_return IdentityError{QString::fromLatin1(kNoCurrentUser), QStringLiteral("no signed-in user")};
     const auto guard = lifetime_.guard();
     const std::uint64_t generation = generation_;
     const QString uid = user_->uid;
@@ -92,7 +96,8 @@ QCoro::Task<Result<IdentityUser>> IdentityClient::linkEmail(QString email, QStri
 }
 
 QCoro::Task<Result<QString>> IdentityClient::idToken(bool forceRefresh) {
-    if (!user_) co_return IdentityError{QString::fromLatin1(kNoCurrentUser), QStringLiteral("no signed-in user")};
+    if (!user_)
+        co_return IdentityError{QString::fromLatin1(kNoCurrentUser), QStringLiteral("no signed-in user")};
     // A copy: QCoro moves out of an lvalue given to co_return, which would empty the cache.
     if (!forceRefresh && token_ && token_->expiresAtMs - clock_.nowMs() > kTokenRefreshMarginMs)
         co_return QString(token_->token);
@@ -125,7 +130,8 @@ QCoro::Task<> IdentityClient::signOut() {
 }
 
 QCoro::Task<Completion> IdentityClient::deleteCurrentUser() {
-    if (!user_) co_return IdentityError{QString::fromLatin1(kNoCurrentUser), QStringLiteral("no signed-in user")};
+    if (!user_)
+        co_return IdentityError{QString::fromLatin1(kNoCurrentUser), QStringLiteral("no signed-in user")};
     const auto guard = lifetime_.guard();
     const std::uint64_t generation = generation_;
     const auto token = co_await idToken(false);
@@ -185,7 +191,8 @@ QUrl IdentityClient::tokenUrl() const {
 }
 
 IdentityError IdentityClient::superseded() {
-    return {QString::fromLatin1(kOperationSuperseded), QStringLiteral("overtaken by a sign-out or a newer sign-in")};
+    return {QString::fromLatin1(kOperationSuperseded),
+            QStringLiteral("overtaken by a sign-out or a newer sign-in")};
 }
 
 }  // namespace identity

@@ -48,6 +48,8 @@ private:
 /// The result of an operation that yields nothing but success.
 using Completion = Result<std::monostate>;
 
-inline Completion done() { return Completion(std::monostate{}); }
+inline Completion done() {
+    return Completion(std::monostate{});
+}
 
 }  // namespace identity

@@ -79,8 +79,8 @@ QCoro::Task<Result<base::json::Json>> RestCaller::post(QUrl url, QByteArray cont
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     request.setTransferTimeout(transferTimeoutMs_);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network_.post(request, body),
-                                                                    [](QNetworkReply* r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        network_.post(request, body), [](QNetworkReply* r) { r->deleteLater(); });
     co_await reply.get();
     co_return decodeReply(*reply);
 }

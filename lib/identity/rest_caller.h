@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QNetworkAccessManager>
-#include <QUrl>
 #include <QList>
+#include <QNetworkAccessManager>
 #include <QPair>
+#include <QUrl>
 
 #include "base/json.h"
 #include "identity/identity_error.h"

@@ -1,8 +1,9 @@
 #include "secure_storage/keychain_store.h"
 
+#include <qt6keychain/keychain.h>
+
 #include <QCoroSignal>
 #include <memory>
-#include <qt6keychain/keychain.h>
 
 namespace secure_storage {
 

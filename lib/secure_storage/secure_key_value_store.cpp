@@ -39,8 +39,9 @@ QCoro::Task<bool> SecureKeyValueStore::remove(QString key) {
 void SecureKeyValueStore::fallBackToMemory(const QString& problem) {
     if (inMemory_) return;
     inMemory_ = true;
-    base::logLine(QStringLiteral("secure_storage"),
-                  QStringLiteral("키링을 사용할 수 없음 — 이번 실행 동안 세션은 메모리에만 보관 (%1)").arg(problem));
+    base::logLine(
+        QStringLiteral("secure_storage"),
+        QStringLiteral("키링을 사용할 수 없음 — 이번 실행 동안 세션은 메모리에만 보관 (%1)").arg(problem));
 }
 
 }  // namespace secure_storage

@@ -1,10 +1,11 @@
+#include "services/firebase_auth_service.h"
+
 #include <gtest/gtest.h>
 
 #include "base/log.h"
 #include "base/manual_clock.h"
 #include "core/auth_error_message.h"
 #include "run_task.h"
-#include "services/firebase_auth_service.h"
 #include "services/firebase_core.h"
 #include "storage/in_memory_key_value_store.h"
 
@@ -41,7 +42,8 @@ TEST(FirebaseAuthService, identityErrorsReadAsTheSignInTextsExpect) {
     const l10n::AppLocalizationsEn texts;
     const core::AuthError wrong = core::toAuthError({"wrong-password", "INVALID_PASSWORD"});
     EXPECT_EQ(core::authErrorMessage(wrong, texts, true), texts.authErrorWrongPassword());
-    EXPECT_EQ(core::authErrorDiagnostics(wrong), QString::fromUtf8("FirebaseAuthException · wrong-password · INVALID_PASSWORD"));
+    EXPECT_EQ(core::authErrorDiagnostics(wrong),
+              QString::fromUtf8("FirebaseAuthException · wrong-password · INVALID_PASSWORD"));
     const core::AuthError offline = core::toAuthError({"network-request-failed", "Connection refused"});
     EXPECT_EQ(core::authErrorMessage(offline, texts), texts.authErrorNoConnection());
 }
@@ -55,7 +57,10 @@ TEST(FirebaseCore, aMissingConfigurationIsLoggedAndLeavesTheServiceUninitialised
     base::LogCapture log;
     runTask(core::initializeFirebase(settings, store, clock, service));
     EXPECT_FALSE(service.isInitialized());
-    ASSERT_EQ(log.matching(QString::fromUtf8("Firebase 초기화 실패 — Firebase-first 인증 불가(로그인 시도 시 에러 표시): ")).size(), 1);
+    ASSERT_EQ(log.matching(QString::fromUtf8(
+                               "Firebase 초기화 실패 — Firebase-first 인증 불가(로그인 시도 시 에러 표시): "))
+                  .size(),
+              1);
 }
 
 TEST(FirebaseCore, takesUpTheUserOfTheLastRunAndReleasesWaiters) {

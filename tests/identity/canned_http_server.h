@@ -34,16 +34,19 @@ private:
                 if (end < 0) return;
                 const qsizetype lengthAt = request_.toLower().indexOf("content-length:");
                 const qsizetype length =
-                    lengthAt < 0 ? 0 : request_.mid(lengthAt + 15, request_.indexOf("\r\n", lengthAt) - lengthAt - 15)
-                                           .trimmed()
-                                           .toLongLong();
+                    lengthAt < 0
+                        ? 0
+                        : request_.mid(lengthAt + 15, request_.indexOf("\r\n", lengthAt) - lengthAt - 15)
+                              .trimmed()
+                              .toLongLong();
                 if (request_.size() < end + 4 + length) return;
                 const Route route = routeFor(request_.left(request_.indexOf("\r\n")));
                 request_.clear();
                 ++requests_;
-                socket->write("HTTP/1.1 " + QByteArray::number(route.status) +
-                              " X\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                              QByteArray::number(route.body.size()) + "\r\n\r\n" + route.body);
+                socket->write(
+                    "HTTP/1.1 " + QByteArray::number(route.status) +
+                    " X\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                    QByteArray::number(route.body.size()) + "\r\n\r\n" + route.body);
                 socket->disconnectFromHost();
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

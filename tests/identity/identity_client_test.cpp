@@ -1,5 +1,7 @@
 // The identity client against the service's local emulator (VIRNAK_TEST_AUTH_EMULATOR, started by
 // scripts/test) and, for answers the emulator never gives, a canned loopback peer.
+#include "identity/identity_client.h"
+
 #include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
@@ -9,7 +11,6 @@
 
 #include "base/manual_clock.h"
 #include "canned_http_server.h"
-#include "identity/identity_client.h"
 #include "run_task.h"
 #include "storage/in_memory_key_value_store.h"
 
@@ -117,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"unknownEmail", false, false, nullptr, "correct-horse-9", "user-not-found"},
                     Refusal{"emailInUse", true, true, nullptr, "correct-horse-9", "email-already-in-use"},
                     Refusal{"weakPassword", true, false, nullptr, "12", "weak-password"},
-                    Refusal{"malformedEmail", true, false, "not-an-address", "correct-horse-9", "invalid-email"}),
+                    Refusal{"malformedEmail", true, false, "not-an-address", "correct-horse-9",
+                            "invalid-email"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IdentityEmulator, aGuestLinkedToAnEmailKeepsItsIdAndSignsInWithIt) {
@@ -224,9 +226,10 @@ TEST_F(IdentityClientFixture, anUnreachableServiceIsANetworkFailure) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    auto client = makeClient(IdentityConfig::forEndpoint(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)),
-                                                         QStringLiteral("test-api-key")),
-                             store_);
+    auto client =
+        makeClient(IdentityConfig::forEndpoint(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)),
+                                               QStringLiteral("test-api-key")),
+                   store_);
     const auto result = runTask(client->signInWithEmail(uniqueEmail(), kPassword));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, identity::kNetworkRequestFailed);
@@ -238,9 +241,9 @@ TEST_F(IdentityClientFixture, aDeletionThatNeedsARecentSignInKeepsTheUser) {
         {{"accounts:signInWithPassword", 200,
           R"({"localId":"u1","email":"a@example.org","idToken":"t1","refreshToken":"r1","expiresIn":"3600"})"},
          {"accounts:delete", 400, R"({"error":{"code":400,"message":"CREDENTIAL_TOO_OLD_LOGIN_AGAIN"}})"}});
-    auto client = makeClient(IdentityConfig::forEndpoint(
-                                 QUrl(QStringLiteral("http://127.0.0.1:%1").arg(service.port())), "k"),
-                             store_);
+    auto client = makeClient(
+        IdentityConfig::forEndpoint(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(service.port())), "k"),
+        store_);
     ASSERT_TRUE(runTask(client->signInWithEmail("a@example.org", kPassword)).ok());
     const auto deleted = runTask(client->deleteCurrentUser());
     ASSERT_FALSE(deleted.ok());
@@ -252,9 +255,9 @@ TEST_F(IdentityClientFixture, aDeletionThatNeedsARecentSignInKeepsTheUser) {
 
 TEST_F(IdentityClientFixture, aReplyThatIsNotTheServicesIsAnInternalError) {
     testing_support::CannedHttpServer service({{"accounts:", 503, "<html>unavailable</html>"}});
-    auto client = makeClient(IdentityConfig::forEndpoint(
-                                 QUrl(QStringLiteral("http://127.0.0.1:%1").arg(service.port())), "k"),
-                             store_);
+    auto client = makeClient(
+        IdentityConfig::forEndpoint(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(service.port())), "k"),
+        store_);
     const auto result = runTask(client->signUpAnonymously());
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), (identity::IdentityError{"internal-error", "HTTP 503"}));

@@ -1,7 +1,8 @@
+#include "identity/identity_error.h"
+
 #include <gtest/gtest.h>
 
 #include "identity/identity_config.h"
-#include "identity/identity_error.h"
 #include "identity/identity_user.h"
 
 namespace {
@@ -31,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MessageCase{"CONFIGURATION_NOT_FOUND", "configuration-not-found"},
                     MessageCase{"API key not valid. Please pass a valid API key.", "api-key-not-valid"},
                     MessageCase{"USER_DISABLED", "user-disabled"},
-                    MessageCase{"SOMETHING_NEW", "internal-error"},
-                    MessageCase{"", "internal-error"}));
+                    MessageCase{"SOMETHING_NEW", "internal-error"}, MessageCase{"", "internal-error"}));
 
 TEST(IdentityConfig, anEmulatorEndpointServesBothApisUnderItsAddress) {
     const auto config = identity::IdentityConfig::forEndpoint(QUrl("http://127.0.0.1:9099/"), "k");

@@ -15,6 +15,8 @@ T runTask(QCoro::Task<T> task) {
     return std::move(*result);
 }
 
-inline void runTask(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+inline void runTask(QCoro::Task<> task) {
+    QCoro::waitFor(std::move(task));
+}
 
 }  // namespace testing_support

@@ -19,7 +19,9 @@ protected:
     }
 
     // A service name of its own, so that cases running at the same time never meet.
-    static QString uniqueService() { return QStringLiteral("virnak-test-") + QUuid::createUuid().toString(QUuid::Id128); }
+    static QString uniqueService() {
+        return QStringLiteral("virnak-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    }
 };
 
 TEST_F(KeyringStore, keepsEntriesInTheKeyringAcrossInstances) {
