@@ -3,33 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoro/QCoroTask>
-#include <QDirIterator>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include "base/log.h"
+#include "home_without_keyring.h"
 #include "secure_storage/secure_key_value_store.h"
 
 namespace {
 
-/// Files under `root` whose bytes contain `needle`.
-QStringList filesHolding(const QString& root, const QByteArray& needle) {
-    QStringList found;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle)) found << file.fileName();
-    }
-    return found;
-}
-
 TEST(NoKeyring, keepsTheSessionInMemoryOnlyAndSaysSoOnce) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.path() + "/no-bus").toUtf8());
+    testing_support::HomeWithoutKeyring home;
+    ASSERT_TRUE(home.home.isValid());
     const QByteArray token = "session-token-that-must-stay-secret";
 
     base::LogCapture log;
@@ -47,7 +30,7 @@ TEST(NoKeyring, keepsTheSessionInMemoryOnlyAndSaysSoOnce) {
 
     secure_storage::SecureKeyValueStore nextRun;
     EXPECT_EQ(QCoro::waitFor(nextRun.read("nakama_token")), std::nullopt);
-    EXPECT_EQ(filesHolding(home.path(), token), QStringList());
+    EXPECT_EQ(home.filesHolding(token), QStringList());
 }
 
 }  // namespace
