@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "desktop/network_state_monitor.h"
 #include "engine/engine.h"
 #include "engine/method_channel.h"
 #include "engine_host_window.h"
@@ -48,7 +50,7 @@ TEST(EngineHostWindow, registersTheNinePluginsInTableOrderAtTheRegistrar) {
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(expected[i].plugin, order[i]);
 }
 
-TEST(EngineHostWindow, everyPluginAnswersUnimplementedUntilItIsBuilt) {
+TEST(EngineHostWindow, everyPluginAnswersAnUnknownMethodWithoutMadeUpSuccess) {
     host::EngineHostWindow window(testProject());
     ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
     auto& appMessenger = engineOf(window).messenger();
@@ -56,11 +58,54 @@ TEST(EngineHostWindow, everyPluginAnswersUnimplementedUntilItIsBuilt) {
     for (const host::PluginEntry& plugin : host::pluginTable()) {
         engine::MethodChannel(appMessenger, std::string("virnak/") + plugin.name)
             .invokeMethod("anything", {}, [&](const engine::MethodResult& result) {
-                EXPECT_EQ(result.errorCode, "unimplemented");
+                EXPECT_FALSE(result.isSuccess()) << plugin.name;
+                if (result.isError()) {
+                    EXPECT_EQ(result.errorCode, "unimplemented") << plugin.name;
+                }
                 ++answered;
             });
     }
     EXPECT_TRUE(pumpUntil([&] { return answered == 9; }));
+}
+
+TEST(EngineHostWindow, urlLauncherRefusesEverySchemeButTheWebs) {
+    host::EngineHostWindow window(testProject());
+    ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    engine::MethodChannel channel(engineOf(window).messenger(), "virnak/url_launcher");
+    struct Case {
+        engine::EncodableValue argument;
+        std::string code;
+    };
+    const std::vector<Case> cases{
+        {std::string("file:///etc/passwd"), "unsupported-scheme"},
+        {std::string("javascript:alert(1)"), "unsupported-scheme"},
+        {std::string("not a url"), "invalid-url"},
+        {std::int32_t{7}, "invalid-url"},
+    };
+    std::vector<std::string> codes;
+    for (const Case& c : cases)
+        channel.invokeMethod("launch", c.argument,
+                             [&](const engine::MethodResult& result) { codes.push_back(result.errorCode); });
+    ASSERT_TRUE(pumpUntil([&] { return codes.size() == cases.size(); }));
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(codes[i], cases[i].code) << i;
+}
+
+TEST(EngineHostWindow, connectivityAnswersTheMachinesRealState) {
+    host::EngineHostWindow window(testProject());
+    ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    std::optional<engine::MethodResult> answer;
+    engine::MethodChannel(engineOf(window).messenger(), "virnak/connectivity")
+        .invokeMethod("check", {}, [&](const engine::MethodResult& result) { answer = result; });
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->isSuccess());
+    const auto* names = answer->value.get<engine::EncodableList>();
+    ASSERT_NE(names, nullptr);
+    ASSERT_FALSE(names->empty());
+    for (const auto& name : *names) {
+        const auto* text = name.get<std::string>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(desktop::connectionKindFromName(QString::fromStdString(*text)).has_value()) << *text;
+    }
 }
 
 TEST(EngineHostWindow, viewFillsTheWindowAndFollowsItsSize) {

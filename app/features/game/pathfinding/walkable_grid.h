@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace nav {
+
+/// One 32 cm cell of a walkable grid, by column and row.
+struct Cell {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+/// Which 32 cm cells of a map's ground a character may stand on, one bit per cell. One grid is active
+/// at a time (the grid of the active map); it is replaced as a whole on a map switch, so a caller that
+/// holds the previous grid keeps a consistent one.
+class WalkableGrid {
+public:
+    static constexpr int kCellCm = 32;
+
+    WalkableGrid(QByteArray bits, int n, int offsetCm);
+
+    /// The grid of the active map, built on first use for the active map id.
+    static std::shared_ptr<const WalkableGrid> instance();
+    /// Makes the grid of `mapId` the active one and the map active; nothing when it already is.
+    static void switchMapTo(const QString& mapId);
+    /// Builds the grid of a map id from its compiled-in bitset and the map's geometry.
+    static std::shared_ptr<WalkableGrid> _loadFor(const QString& mapId);
+    /// The compiled-in Base64 bitset of a map id, empty for a map without one of its own.
+    static std::string_view _bitsBase64For(const QString& mapId);
+    /// The map id of the last switch ("virnak_2km" until the first one).
+    static QString _currentMapId();
+    /// Forgets the process-wide grid and map id, as at start-up (tests only).
+    static void _resetForTesting();
+
+    /// Decodes a Base64 bitset for n x n cells: empty when the text is not Base64 or too short.
+    static std::optional<QByteArray> decodeBits(std::string_view base64, int n);
+
+    const QByteArray& bits() const { return bits_; }
+    int n() const { return n_; }
+    int cellCm() const { return kCellCm; }
+    int offsetCm() const { return offsetCm_; }
+
+    /// The cell holding a world point in whole centimetres, or (-1, -1) outside the grid.
+    std::pair<int, int> cmToCell(int xCm, int yCm) const;
+    /// The centre of a cell in world centimetres.
+    QPointF cellCenterCm(int x, int y) const;
+    bool isInside(int x, int y) const { return x >= 0 && y >= 0 && x < n_ && y < n_; }
+    /// False outside the grid, else the cell's bit.
+    bool isWalkableCell(int x, int y) const { return isInside(x, y) && bitAt(x + y * n_); }
+    /// The cell's 8-connected component label, -1 for an unwalkable cell or outside the grid.
+    int componentOf(int x, int y) const;
+    /// Whether the component labels have been computed.
+    bool hasComponents() const { return !components_.empty(); }
+    /// Whether a step (dx, dy) from a walkable cell may be taken: the target is walkable and a
+    /// diagonal step does not cut a corner.
+    bool canStep(int x, int y, int dx, int dy) const;
+    /// Whether all eight neighbours of a cell lie inside the grid and are walkable (computed for the
+    /// whole grid on first use, like the component labels).
+    bool hasClearance(int x, int y) const;
+    /// How far (in cells, Chebyshev distance) a cell is from the nearest cell that is not walkable with
+    /// clearance, or from outside the grid: 0 for such a cell, else every cell closer than this value
+    /// is walkable with clearance. Computed for the whole grid on first use.
+    int clearRadius(int x, int y) const;
+    /// The steps of `kNeighbourSteps` that `canStep` allows from (x, y), as bits 0 to 7.
+    unsigned openSteps(int x, int y) const;
+
+private:
+    bool bitAt(int index) const {
+        return (static_cast<unsigned char>(bits_.constData()[index >> 3]) >> (index & 7)) & 1U;
+    }
+    void _ensureComponents() const;
+    void _ensureClearance() const;
+
+    QByteArray bits_;
+    int n_;
+    int offsetCm_;
+    mutable std::vector<std::int32_t> components_;
+    mutable std::vector<bool> clearance_;
+    mutable std::vector<std::uint16_t> clearRadius_;
+};
+
+/// The eight neighbour steps in search order: east first, then clockwise.
+inline constexpr std::pair<int, int> kNeighbourSteps[8] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
+                                                           {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+
+}  // namespace nav

@@ -1,0 +1,181 @@
+#include "protocol/snapshot_decoder.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace zone {
+
+namespace {
+
+constexpr std::uint8_t kMagic = 0xA1;
+constexpr qsizetype kFixedSize = 42;
+constexpr qsizetype kMobRecordSize = 17;
+constexpr qsizetype kPlayerHeadSize = 25;
+constexpr qsizetype kNpcRecordSize = 12;
+
+/// Big-endian reads over a buffer whose bounds the caller has checked.
+class ByteReader {
+public:
+    explicit ByteReader(const QByteArray& bytes)
+        : data_(reinterpret_cast<const std::uint8_t*>(bytes.constData())), size_(bytes.size()) {}
+    qsizetype size() const { return size_; }
+    std::uint8_t u8(qsizetype at) const { return data_[at]; }
+    std::uint16_t u16(qsizetype at) const {
+        return static_cast<std::uint16_t>(data_[at] << 8 | data_[at + 1]);
+    }
+    std::int16_t i16(qsizetype at) const { return static_cast<std::int16_t>(u16(at)); }
+    std::uint32_t u32(qsizetype at) const { return std::uint32_t{u16(at)} << 16 | u16(at + 2); }
+    std::uint64_t u64(qsizetype at) const { return std::uint64_t{u32(at)} << 32 | u32(at + 4); }
+    QPointF vec(qsizetype at) const { return QPointF(i16(at), i16(at + 2)); }
+    const char* chars(qsizetype at) const { return reinterpret_cast<const char*>(data_ + at); }
+
+private:
+    const std::uint8_t* data_;
+    qsizetype size_;
+};
+
+ActorState actorState(int value) {
+    return static_cast<ActorState>(value);
+}
+
+// Monster and player records start as copies of a default record and get their wire fields assigned
+// in place: constructing each one from scratch clears it with a block store first, which costs more
+// than decoding it.
+const EntityState kDefaultEntity{};
+
+EntityState readSelf(const ByteReader& r) {
+    EntityState s;
+    s.position = r.vec(5);
+    s.velocity = r.vec(9);
+    const std::uint8_t flags = r.u8(13);
+    s.state = actorState(flags & 0x07);
+    s.autopilot = (flags & 0x08) != 0;
+    s.running = (flags & 0x10) != 0;
+    s.hp = r.u16(14);
+    s.maxHp = r.u16(16);
+    s.targetMobId = r.u16(18);
+    s.shieldTicks = r.u8(20);
+    s.runPotionTicks = r.u16(21);
+    s.aspdPotionTicks = r.u16(23);
+    s.critPotionTicks = r.u16(25);
+    s.mp = r.u16(27);
+    s.maxMp = r.u16(29);
+    s.atkBuffTicks = r.u16(31);
+    s.critBuffTicks = r.u16(33);
+    s.defBuffTicks = r.u16(35);
+    s.healCooldownTicks = r.u16(37);
+    s.hasteBuffTicks = r.u16(39);
+    return s;
+}
+
+void readMob(const ByteReader& r, qsizetype at, EntityState& m) {
+    m.position = r.vec(at + 2);
+    m.velocity = r.vec(at + 6);
+    const std::uint8_t flags = r.u8(at + 10);
+    m.state = actorState(flags & 0x07);
+    m.boss = (flags & 0x08) != 0;
+    m.hp = r.u16(at + 11);
+    m.maxHp = r.u16(at + 13);
+    m.level = r.u8(at + 15);
+    m.archetype = r.u8(at + 16);
+}
+
+void readPlayer(const ByteReader& r, qsizetype at, QString name, EntityState& p) {
+    p.position = r.vec(at + 8);
+    p.velocity = r.vec(at + 12);
+    p.state = actorState(r.u8(at + 16) & 0x07);
+    p.level = r.u8(at + 17);
+    p.appearance = r.u8(at + 18);
+    p.facing = r.u8(at + 19) & 0x0F;
+    p.hp = r.u16(at + 20);
+    p.maxHp = r.u16(at + 22);
+    p.name = std::move(name);
+}
+
+NpcSnap readNpc(const ByteReader& r, qsizetype at) {
+    NpcSnap n;
+    n.position = r.vec(at + 2);
+    n.velocity = r.vec(at + 6);
+    const std::uint8_t flags = r.u8(at + 10);
+    n.state = static_cast<NpcState>(flags & 0x07);
+    n.facing = (flags >> 3) & 0x07;
+    n.kind = r.u8(at + 11);
+    return n;
+}
+
+using MobRecords = std::vector<std::pair<std::uint16_t, EntityState>>;
+using PlayerRecords = std::vector<std::pair<std::uint64_t, EntityState>>;
+using NpcRecords = std::vector<std::pair<std::uint16_t, NpcSnap>>;
+
+MobRecords readMobs(const ByteReader& r, qsizetype& offset) {
+    MobRecords mobs;
+    const int count = r.u8(41);
+    mobs.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count && offset + kMobRecordSize <= r.size(); ++i, offset += kMobRecordSize)
+        if ((r.u8(offset + 10) & 0x07) < kActorStateCount)
+            readMob(r, offset, mobs.emplace_back(r.u16(offset), kDefaultEntity).second);
+    return mobs;
+}
+
+PlayerRecords readPlayers(const ByteReader& r, qsizetype& offset, SnapshotDecoder& decoder) {
+    PlayerRecords players;
+    if (offset >= r.size()) return players;
+    const int count = r.u8(offset++);
+    players.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count && offset + kPlayerHeadSize <= r.size(); ++i) {
+        const qsizetype nameLength = r.u8(offset + 24);
+        if (offset + kPlayerHeadSize + nameLength > r.size()) break;
+        if ((r.u8(offset + 16) & 0x07) < kActorStateCount)
+            readPlayer(
+                r, offset,
+                decoder.name(static_cast<std::size_t>(i), r.chars(offset + kPlayerHeadSize), nameLength),
+                players.emplace_back(r.u64(offset), kDefaultEntity).second);
+        offset += kPlayerHeadSize + nameLength;
+    }
+    return players;
+}
+
+NpcRecords readNpcs(const ByteReader& r, qsizetype& offset) {
+    NpcRecords npcs;
+    if (offset >= r.size()) return npcs;
+    const int count = r.u8(offset++);
+    npcs.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count && offset + kNpcRecordSize <= r.size(); ++i, offset += kNpcRecordSize)
+        if ((r.u8(offset + 10) & 0x07) < kNpcStateCount) npcs.emplace_back(r.u16(offset), readNpc(r, offset));
+    return npcs;
+}
+
+}  // namespace
+
+std::optional<Snapshot> decodeSnapBinary(const QByteArray& bytes, const QDateTime& receivedAt) {
+    SnapshotDecoder decoder(false);
+    return decoder.decode(bytes, receivedAt);
+}
+
+QString SnapshotDecoder::name(std::size_t index, const char* utf8, qsizetype length) {
+    if (length == 0) return {};
+    if (!cacheNames_) return QString::fromUtf8(utf8, length);  // malformed sequences are replaced
+    if (index >= names_.size()) names_.resize(index + 1);
+    CachedName& cached = names_[index];
+    if (cached.utf8.size() != length ||
+        std::memcmp(cached.utf8.constData(), utf8, static_cast<std::size_t>(length)) != 0)
+        cached = CachedName{QByteArray(utf8, length), QString::fromUtf8(utf8, length)};
+    return cached.text;
+}
+
+std::optional<Snapshot> SnapshotDecoder::decode(const QByteArray& bytes, const QDateTime& receivedAt) {
+    const ByteReader r(bytes);
+    if (r.size() < kFixedSize || r.u8(0) != kMagic) return std::nullopt;
+    if ((r.u8(13) & 0x07) >= kActorStateCount) return std::nullopt;
+    Snapshot snap;
+    snap.tick = r.u32(1);
+    snap.self = readSelf(r);
+    qsizetype offset = kFixedSize;
+    snap.mobs = IdMap<std::uint16_t, EntityState>::fromRecords(readMobs(r, offset));
+    snap.players = IdMap<std::uint64_t, EntityState>::fromRecords(readPlayers(r, offset, *this));
+    snap.npcs = IdMap<std::uint16_t, NpcSnap>::fromRecords(readNpcs(r, offset));
+    snap.receivedAt = receivedAt;
+    return snap;
+}
+
+}  // namespace zone

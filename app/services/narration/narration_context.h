@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <variant>
+
+namespace companion {
+
+/// One value of a narration event: none, a boolean, a whole or real number, or a text.
+using NarrationValue = std::variant<std::monostate, bool, qint64, double, QString>;
+
+/// The value's text form: "true"/"false", numbers in their shortest form, texts as they are; none is empty.
+QString narrationText(const NarrationValue& value);
+
+/// Values and flags of one narration event, read by rule conditions and line placeholders.
+struct NarrationContext {
+    QMap<QString, NarrationValue> values;
+    QSet<QString> flags;
+
+    /// A copy whose values have `extra` added over them; the flags stay.
+    NarrationContext withValues(const QMap<QString, NarrationValue>& extra) const;
+};
+
+/// Whether one condition atom holds: "name op value" compares numbers when both sides are numbers and texts
+/// otherwise (only == and != for texts); a bare name is a flag; an empty atom holds; anything else fails.
+bool evaluateWhen(const QString& atom, const NarrationContext& context);
+
+/// The template with every "{name}" replaced by the text form of that value (nothing when absent or none).
+QString substitute(const QString& templateText, const NarrationContext& context);
+
+}  // namespace companion

@@ -1,0 +1,171 @@
+#include "game2d/canvas.h"
+
+#include <cmath>
+
+#include "game2d/sprite_batch.h"
+
+namespace game2d {
+
+QPainter::CompositionMode compositionModeFor(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Normal: return QPainter::CompositionMode_SourceOver;
+    case BlendMode::Additive: return QPainter::CompositionMode_Plus;
+    case BlendMode::Multiply: return QPainter::CompositionMode_Multiply;
+    case BlendMode::SoftLight: return QPainter::CompositionMode_SoftLight;
+    case BlendMode::DestinationOut: return QPainter::CompositionMode_DestinationOut;
+    }
+    return QPainter::CompositionMode_SourceOver;
+}
+
+struct Canvas::Layer {
+    QImage image;
+    std::unique_ptr<QPainter> painter;
+    QRect deviceRect;
+    std::optional<QRect> savedClip;
+};
+
+Canvas::Canvas(QPainter& painter, BatchDrawer* gpu) : root_(painter), gpu_(gpu) {
+    root_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+Canvas::~Canvas() {
+    while (!layers_.empty()) restoreLayer();
+}
+
+QPainter& Canvas::painter() { return layers_.empty() ? root_ : *layers_.back()->painter; }
+
+void Canvas::save() {
+    painter().save();
+    clipStack_.push_back(clip_);
+}
+
+void Canvas::restore() {
+    painter().restore();
+    if (!clipStack_.empty()) {
+        clip_ = clipStack_.back();
+        clipStack_.pop_back();
+    }
+}
+
+void Canvas::rotate(double radians) { painter().rotate(radians * 180.0 / M_PI); }
+
+void Canvas::clipRect(const QRectF& rect) {
+    QPainter& p = painter();
+    p.setClipRect(rect, Qt::IntersectClip);
+    QRect device = p.transform().mapRect(rect).toAlignedRect();
+    if (!layers_.empty()) device.translate(layers_.back()->deviceRect.topLeft());
+    clip_ = clip_ ? clip_->intersected(device) : device;
+}
+
+std::optional<QRect> Canvas::deviceClip() const { return clip_; }
+
+void Canvas::drawBatch(const SpriteBatch& batch, BlendMode mode, double opacity) {
+    if (batch.isEmpty() || batch.image().isNull() || opacity <= 0) return;
+    if (isGpu()) {
+        gpu_->drawBatch(root_, batch, mode, opacity, clip_);
+        return;
+    }
+    drawBatchRaster(painter(), batch, mode, opacity);
+}
+
+void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity,
+                       BlendMode mode) {
+    if (opacity <= 0) return;
+    QPainter& p = painter();
+    const double old = p.opacity();
+    p.setOpacity(old * opacity);
+    p.setCompositionMode(compositionModeFor(mode));
+    // Unscaled, unturned images need no filtering (the raster engine skips it there as well).
+    const bool oneToOne = p.transform().type() <= QTransform::TxTranslate && source.size() == target.size();
+    if (oneToOne) p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(target, image, source);
+    if (oneToOne) p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setOpacity(old);
+}
+
+void Canvas::fillRect(const QRectF& rect, const QBrush& brush, BlendMode mode) {
+    // OpenGL paint engines lack the separable blend modes; the GPU backend fills them itself.
+    const bool advanced = mode == BlendMode::Multiply || mode == BlendMode::SoftLight;
+    if (isGpu() && advanced && brush.style() == Qt::SolidPattern) {
+        const QRect device = root_.transform().mapRect(rect).toAlignedRect();
+        if (gpu_->fillDeviceRect(root_, device, brush.color(), mode, clip_)) return;
+    }
+    QPainter& p = painter();
+    p.setCompositionMode(compositionModeFor(mode));
+    p.fillRect(rect, brush);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void Canvas::saveLayer(const QRectF& bounds) {
+    QPainter& outer = painter();
+    QRect device = outer.transform().mapRect(bounds).toAlignedRect();
+    if (!layers_.empty()) device.translate(layers_.back()->deviceRect.topLeft());
+    const QRect deviceBounds(QPoint(0, 0), root_.device() ? QSize(root_.device()->width(), root_.device()->height())
+                                                          : device.size());
+    device = device.intersected(deviceBounds);
+    if (clip_) device = device.intersected(*clip_);
+    auto layer = std::make_unique<Layer>();
+    layer->deviceRect = device;
+    layer->savedClip = clip_;
+    layer->image = QImage(device.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    layer->image.fill(Qt::transparent);
+    layer->painter = std::make_unique<QPainter>(&layer->image);
+    layer->painter->setRenderHints(outer.renderHints());
+    QTransform t = outer.transform();
+    if (!layers_.empty()) t *= QTransform::fromTranslate(layers_.back()->deviceRect.x(), layers_.back()->deviceRect.y());
+    layer->painter->setTransform(t * QTransform::fromTranslate(-device.x(), -device.y()));
+    layer->painter->setOpacity(outer.opacity());
+    layers_.push_back(std::move(layer));
+}
+
+void Canvas::restoreLayer() {
+    if (layers_.empty()) return;
+    std::unique_ptr<Layer> layer = std::move(layers_.back());
+    layers_.pop_back();
+    layer->painter->end();
+    clip_ = layer->savedClip;
+    QPainter& target = painter();
+    target.save();
+    QTransform toTarget;
+    if (!layers_.empty()) toTarget = QTransform::fromTranslate(-layers_.back()->deviceRect.x(), -layers_.back()->deviceRect.y());
+    target.setTransform(toTarget);
+    target.setOpacity(1.0);
+    target.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!layer->deviceRect.isEmpty()) target.drawImage(layer->deviceRect.topLeft(), layer->image);
+    target.restore();
+}
+
+void drawBatchRaster(QPainter& painter, const SpriteBatch& batch, BlendMode mode, double opacity) {
+    const QTransform base = painter.transform();
+    const double baseOpacity = painter.opacity();
+    painter.setCompositionMode(compositionModeFor(mode));
+    for (const BatchSprite& s : batch.sprites()) {
+        const double alpha = s.tint.alphaF() * opacity * baseOpacity;
+        if (alpha <= 0) continue;
+        QTransform t = s.transform.toQTransform();
+        if (s.flipX) t = QTransform(-1, 0, 0, 1, s.source.width(), 0) * t;
+        painter.setTransform(t * base);
+        const QRectF target(0, 0, s.source.width(), s.source.height());
+        if (mode == BlendMode::Additive && alpha < 1) {
+            // QPainter's plus with opacity fades the saturated sum; the source must be faded before adding.
+            // Alpha is kept in 64 steps so that fading particles reuse a few cached images.
+            painter.setOpacity(1.0);
+            const QImage& faded = batch.tintedSource(s, std::round(alpha * 64) / 64);
+            painter.drawImage(target, faded, QRectF(faded.rect()));
+            continue;
+        }
+        painter.setOpacity(alpha);
+        if ((s.tint.rgb() & 0xffffffu) == 0xffffffu) {
+            painter.drawImage(target, batch.image(), s.source);
+        } else {
+            const QImage& tinted = batch.tintedSource(s);
+            painter.drawImage(target, tinted, QRectF(tinted.rect()));
+        }
+    }
+    painter.setTransform(base);
+    painter.setOpacity(baseOpacity);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+}  // namespace game2d

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "game2d/blend_mode.h"
+
+namespace game2d {
+
+class SpriteBatch;
+
+/// Draws sprite batches on the painter's device; the OpenGL backend implements it with one draw call.
+class BatchDrawer {
+public:
+    virtual ~BatchDrawer() = default;
+    /// `deviceClip` is the clip in device pixels, when one is set.
+    virtual void drawBatch(QPainter& painter, const SpriteBatch& batch, BlendMode mode, double opacity,
+                           const std::optional<QRect>& deviceClip) = 0;
+    /// Fills a device rectangle with a blend mode that the painter cannot do on this device.
+    /// Returns false when the backend cannot either.
+    virtual bool fillDeviceRect(QPainter& painter, const QRect& rect, const QColor& color, BlendMode mode,
+                                const std::optional<QRect>& deviceClip) = 0;
+};
+
+/// What components draw on: a QPainter (raster image or OpenGL device) plus the batch backend,
+/// offscreen layers and a tracked rectangular clip.
+class Canvas {
+public:
+    /// `gpu` is null for the raster backend.
+    explicit Canvas(QPainter& painter, BatchDrawer* gpu = nullptr);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    /// The painter of the current target (the innermost open layer, else the device).
+    QPainter& painter();
+    bool isGpu() const { return gpu_ != nullptr && layers_.empty(); }
+
+    void save();
+    void restore();
+    void translate(QPointF offset) { painter().translate(offset); }
+    void scale(double sx, double sy) { painter().scale(sx, sy); }
+    void rotate(double radians);
+    /// Intersects the clip with a rectangle in local coordinates.
+    void clipRect(const QRectF& rect);
+
+    void drawBatch(const SpriteBatch& batch, BlendMode mode = BlendMode::Normal, double opacity = 1.0);
+    /// Draws `source` of `image` into `target` (local coordinates).
+    void drawImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity = 1.0,
+                   BlendMode mode = BlendMode::Normal);
+    /// Fills a local rectangle with a brush (colour or gradient) in a blend mode.
+    void fillRect(const QRectF& rect, const QBrush& brush, BlendMode mode = BlendMode::Normal);
+
+    /// Opens an offscreen layer over `bounds` (local); drawing goes there until restoreLayer,
+    /// which composes it onto the target below with normal blending. Holes cut inside the layer
+    /// (destination-out) therefore show what was drawn before the layer.
+    void saveLayer(const QRectF& bounds);
+    void restoreLayer();
+
+private:
+    struct Layer;
+    std::optional<QRect> deviceClip() const;
+
+    QPainter& root_;
+    BatchDrawer* gpu_;
+    std::vector<std::unique_ptr<Layer>> layers_;
+    std::vector<std::optional<QRect>> clipStack_;
+    std::optional<QRect> clip_;
+};
+
+/// Draws a batch with QPainter, sprite by sprite (tinted sources cached by the batch).
+void drawBatchRaster(QPainter& painter, const SpriteBatch& batch, BlendMode mode, double opacity);
+
+}  // namespace game2d

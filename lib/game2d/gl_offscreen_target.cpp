@@ -1,0 +1,69 @@
+#include "game2d/gl_offscreen_target.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QOpenGLPaintDevice>
+#include <QPainter>
+
+namespace game2d {
+
+std::unique_ptr<GlOffscreenTarget> GlOffscreenTarget::create(QSize size) {
+    std::unique_ptr<GlOffscreenTarget> t(new GlOffscreenTarget);
+    t->size_ = size;
+    t->context_ = std::make_unique<QOpenGLContext>();
+    if (!t->context_->create()) return nullptr;
+    t->surface_ = std::make_unique<QOffscreenSurface>();
+    t->surface_->setFormat(t->context_->format());
+    t->surface_->create();
+    if (!t->surface_->isValid() || !t->context_->makeCurrent(t->surface_.get())) return nullptr;
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    t->fbo_ = std::make_unique<QOpenGLFramebufferObject>(size, format);
+    if (!t->fbo_->isValid()) return nullptr;
+    t->drawer_ = std::make_unique<GlBatchDrawer>();
+    return t;
+}
+
+GlOffscreenTarget::~GlOffscreenTarget() {
+    if (context_ && surface_ && context_->makeCurrent(surface_.get())) {
+        drawer_.reset();
+        fbo_.reset();
+        context_->doneCurrent();
+    }
+}
+
+void GlOffscreenTarget::draw(const std::function<void(Canvas&)>& draw, QColor background) {
+    context_->makeCurrent(surface_.get());
+    fbo_->bind();
+    auto* f = context_->functions();
+    f->glViewport(0, 0, size_.width(), size_.height());
+    f->glClearColor(float(background.redF() * background.alphaF()), float(background.greenF() * background.alphaF()),
+                    float(background.blueF() * background.alphaF()), float(background.alphaF()));
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    {
+        QOpenGLPaintDevice device(size_);
+        QPainter painter(&device);
+        Canvas canvas(painter, drawer_.get());
+        draw(canvas);
+    }
+    f->glFinish();
+    drawer_->endFrame();
+    // Released, so that other OpenGL users on this thread (and the next draw) switch contexts for real.
+    context_->doneCurrent();
+}
+
+QImage GlOffscreenTarget::grab() {
+    context_->makeCurrent(surface_.get());
+    return fbo_->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void drawRaster(QImage& target, const std::function<void(Canvas&)>& draw, QColor background) {
+    target.fill(background);
+    QPainter painter(&target);
+    Canvas canvas(painter);
+    draw(canvas);
+}
+
+}  // namespace game2d

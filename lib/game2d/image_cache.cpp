@@ -1,0 +1,113 @@
+#include "game2d/image_cache.h"
+
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "base/log.h"
+
+namespace game2d {
+
+namespace {
+// Outside the coroutine: temporaries with captures inside a co_await expression are not safe with GCC 12.
+QFuture<QImage> decodeInWorker(const QString& path) {
+    return QtConcurrent::run([path] {
+        QImageReader reader(path);
+        QImage decoded = reader.read();
+        if (!decoded.isNull()) decoded = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return decoded;
+    });
+}
+}  // namespace
+
+struct ImageCache::Pending {
+    bool done = false;
+    std::optional<QImage> result;
+    std::vector<std::coroutine_handle<>> waiters;
+};
+
+// Holds a plain pointer: the awaiting coroutine keeps the pending load alive, and GCC 12 destroys
+// non-trivial members of a braced temporary inside co_await twice.
+struct ImageCache::Waiter {
+    Pending* pending;
+    bool await_ready() const noexcept { return pending->done; }
+    void await_suspend(std::coroutine_handle<> h) { pending->waiters.push_back(h); }
+    std::optional<QImage> await_resume() const { return pending->result; }
+};
+
+ImageCache::ImageCache(QString prefix) : prefix_(std::move(prefix)) {}
+ImageCache::~ImageCache() = default;
+
+QCoro::Task<std::optional<QImage>> ImageCache::load(QString key) {
+    if (auto it = images_.constFind(key); it != images_.constEnd()) co_return *it;
+    std::shared_ptr<Pending> pending = pending_.value(key);
+    if (!pending) {
+        pending = std::make_shared<Pending>();
+        pending_.insert(key, pending);
+        startDecode(key, pending);
+    }
+    co_return co_await Waiter{pending.get()};
+}
+
+void ImageCache::startDecode(const QString& key, const std::shared_ptr<Pending>& pending) {
+    const QString path = prefix_ + key;
+    std::weak_ptr<int> generation = generation_;
+    const int startedIn = *generation_;
+    // The continuation runs on the application's thread even if the cache is gone by then, so
+    // that every waiter is resumed.
+    decodeInWorker(path).then(QCoreApplication::instance(), [this, key, path, pending, generation, startedIn](QImage image) {
+        std::optional<QImage> result;
+        if (image.isNull()) base::logLine(QStringLiteral("game2d"), QStringLiteral("image load failed: ") + path);
+        else result = std::move(image);
+        auto alive = generation.lock();
+        if (alive && *alive == startedIn) {
+            pending_.remove(key);
+            if (result) images_.insert(key, *result);
+        }
+        pending->done = true;
+        pending->result = result;
+        auto waiters = std::move(pending->waiters);
+        for (auto h : waiters) h.resume();
+    });
+}
+
+void ImageCache::add(const QString& key, QImage image) { images_.insert(key, std::move(image)); }
+
+bool ImageCache::containsKey(const QString& key) const { return images_.contains(key) || pending_.contains(key); }
+
+std::optional<QImage> ImageCache::fromCache(const QString& key) const {
+    auto it = images_.constFind(key);
+    if (it == images_.constEnd()) return std::nullopt;
+    return *it;
+}
+
+void ImageCache::clear(const QString& key) {
+    images_.remove(key);
+    pending_.remove(key);
+}
+
+void ImageCache::clearCache() {
+    images_.clear();
+    pending_.clear();
+    ++*generation_;
+}
+
+QStringList ImageCache::keys() const { return images_.keys(); }
+
+ImageCache::DecodedSize ImageCache::decodedSize() const {
+    DecodedSize s;
+    for (const QImage& image : images_) {
+        s.bytes += qint64(image.width()) * image.height() * 4;
+        ++s.count;
+    }
+    return s;
+}
+
+qint64 ImageCache::decodedBytes(const std::function<bool(const QString&)>& pred) const {
+    qint64 bytes = 0;
+    for (auto it = images_.constBegin(); it != images_.constEnd(); ++it)
+        if (pred(it.key())) bytes += qint64(it->width()) * it->height() * 4;
+    return bytes;
+}
+
+}  // namespace game2d

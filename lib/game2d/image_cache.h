@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <coroutine>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace game2d {
+
+/// Decoded images by key (a path under the cache's prefix). Files decode on a worker thread;
+/// concurrent and later requests for one key share one load. Disposal releases the image.
+class ImageCache {
+public:
+    explicit ImageCache(QString prefix = {});
+    ~ImageCache();
+
+    const QString& prefix() const { return prefix_; }
+    /// The image for `key`, decoding it when needed; empty (and one log line) when it cannot be read.
+    QCoro::Task<std::optional<QImage>> load(QString key);
+    /// Puts an already decoded image under a key.
+    void add(const QString& key, QImage image);
+    bool containsKey(const QString& key) const;
+    /// The decoded image when it has finished loading.
+    std::optional<QImage> fromCache(const QString& key) const;
+    /// Releases one image, or all.
+    void clear(const QString& key);
+    void clearCache();
+    QStringList keys() const;
+
+    /// Bytes (width x height x 4) and count of the images already decoded; loads in flight are skipped.
+    struct DecodedSize {
+        qint64 bytes = 0;
+        int count = 0;
+    };
+    DecodedSize decodedSize() const;
+    /// Bytes of the decoded images whose key satisfies `pred`.
+    qint64 decodedBytes(const std::function<bool(const QString&)>& pred) const;
+
+private:
+    struct Pending;
+    struct Waiter;
+    void startDecode(const QString& key, const std::shared_ptr<Pending>& pending);
+
+    QString prefix_;
+    QHash<QString, QImage> images_;
+    QHash<QString, std::shared_ptr<Pending>> pending_;
+    std::shared_ptr<int> generation_ = std::make_shared<int>(0);
+};
+
+}  // namespace game2d

@@ -1,0 +1,45 @@
+#include "game2d/view/game_surfaces.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+
+#include "game2d/canvas.h"
+#include "game2d/game.h"
+#include "game2d/gl_batch_drawer.h"
+
+namespace game2d {
+
+GlGameSurface::GlGameSurface(Game& game, QWidget* parent) : QOpenGLWidget(parent), game_(game) {}
+
+GlGameSurface::~GlGameSurface() {
+    // GPU objects must go while their context is current.
+    makeCurrent();
+    drawer_.reset();
+    doneCurrent();
+}
+
+void GlGameSurface::paintGL() {
+    if (!drawer_) drawer_ = std::make_unique<GlBatchDrawer>();
+    auto* f = context()->functions();
+    f->glClearColor(0, 0, 0, 1);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    QPainter painter(this);
+    Canvas canvas(painter, drawer_.get());
+    game_.renderTree(canvas);
+    painter.end();
+    drawer_->endFrame();
+}
+
+RasterGameSurface::RasterGameSurface(Game& game, QWidget* parent) : QWidget(parent), game_(game) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void RasterGameSurface::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    Canvas canvas(painter);
+    game_.renderTree(canvas);
+}
+
+}  // namespace game2d

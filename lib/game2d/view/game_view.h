@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "base/clock.h"
+
+namespace game2d {
+
+class Game;
+
+/// Hosts a game: draws it on OpenGL where available (else with the raster backend), drives its
+/// frames from the scheduler, and keeps a layer for HUD widgets above the game.
+class GameView : public QWidget {
+public:
+    enum class Backend { Auto, OpenGL, Raster };
+
+    GameView(Game& game, base::Clock& clock, base::Scheduler& scheduler, Backend backend = Backend::Auto,
+             QWidget* parent = nullptr);
+    ~GameView() override;
+
+    /// The backend in use after the automatic choice.
+    Backend backend() const { return backend_; }
+    /// Parent for HUD widgets: they stack above the game surface, which gets the clicks between them.
+    QWidget* hudLayer() { return this; }
+    /// The widget the game is drawn on (for gesture recognisers).
+    QWidget* surface() const { return surface_; }
+    /// Called once per frame with the seconds since the previous frame; by default updates the game.
+    void setFrameCallback(std::function<void(double)> onFrame) { onFrame_ = std::move(onFrame); }
+    /// Whether an OpenGL context can be created on this display.
+    static bool openGlAvailable();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void tick();
+
+    Game& game_;
+    base::Clock& clock_;
+    base::Scheduler& scheduler_;
+    Backend backend_;
+    QWidget* surface_ = nullptr;
+    std::function<void(double)> onFrame_;
+    base::TimerId timer_ = 0;
+    std::int64_t lastFrameMs_ = -1;
+};
+
+}  // namespace game2d

@@ -1,0 +1,68 @@
+// zone_server: a small authoritative zone world on loopback for local play.
+// Usage: zone_server [--port N] [--seed S] [--host 127.0.0.1|::1]. Stops on SIGINT or SIGTERM.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+
+#include "base/clock.h"
+#include "base/log.h"
+#include "base/qt_scheduler.h"
+#include "zone_test_peer.h"
+#include "zone_world.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    (void)!::write(signalPipe[1], &byte, 1);  // the only async-signal-safe way out
+}
+
+/// Quits the event loop when SIGINT or SIGTERM arrives.
+void quitOnSignals(QCoreApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte = 0;
+        (void)!::read(signalPipe[0], &byte, 1);
+        base::logLine("zone_server", "stopping");
+        app.quit();
+    });
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"port", "UDP port to listen on.", "port", "8002"});
+    parser.addOption({"seed", "Seed of the world.", "seed", "1"});
+    parser.addOption({"host", "Loopback address to bind (127.0.0.1 or ::1).", "host", "127.0.0.1"});
+    parser.process(app);
+
+    const QHostAddress host(parser.value("host"));
+    if (!host.isLoopback()) {
+        base::logLine("zone_server", "refusing to bind a non-loopback address: " + parser.value("host"));
+        return 2;
+    }
+    base::SystemClock clock;
+    base::QtScheduler scheduler;
+    zonepeer::ZoneTestPeer peer(clock, host);
+    if (!peer.start(static_cast<quint16>(parser.value("port").toUInt()))) {
+        base::logLine("zone_server", "cannot bind " + parser.value("host") + ":" + parser.value("port"));
+        return 1;
+    }
+    zonepeer::ZoneWorld world(peer, scheduler, parser.value("seed").toUInt());
+    world.start();
+    quitOnSignals(app);
+    base::logLine("zone_server", "listening on " + peer.udpAddr());
+    return app.exec();
+}

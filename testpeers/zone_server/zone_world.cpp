@@ -1,0 +1,312 @@
+#include "zone_world.h"
+
+#include <QLineF>
+#include <algorithm>
+#include <cmath>
+
+#include "base/log.h"
+#include "snapshot_writer.h"
+
+namespace zonepeer {
+
+namespace {
+
+constexpr double kWorldSize = 20000.0;  // cm, inside the int16 range of the snapshot
+constexpr double kWalkSpeed = 300.0;    // cm/s
+constexpr double kStepSeconds = ZoneWorld::kStepMs / 1000.0;
+constexpr double kAttackRange = 250.0;
+constexpr double kSkillRange = 450.0;
+constexpr double kAggroRange = 600.0;
+constexpr int kMonsterCount = 40;
+constexpr int kFirstMonsterId = 2101;
+constexpr int kDeathState = 4, kIdleState = 0, kWalkState = 1, kAttackState = 2, kHitState = 3;
+const QPointF kSpawn(10000, 10000);
+
+QString tag() {
+    return QStringLiteral("zone_server");
+}
+
+QPointF clampToWorld(QPointF p) {
+    return {std::clamp(p.x(), 0.0, kWorldSize), std::clamp(p.y(), 0.0, kWorldSize)};
+}
+
+double distance(QPointF a, QPointF b) {
+    return QLineF(a, b).length();
+}
+
+int xpForLevel(int level) {
+    return 100 * level * level;
+}
+
+QString counts(const QMap<QString, int>& items) {
+    if (items.isEmpty()) return QStringLiteral("-");
+    QStringList parts;
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        parts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+    return parts.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+ZoneWorld::ZoneWorld(ZoneTestPeer& peer, base::Scheduler& scheduler, std::uint32_t seed)
+    : peer_(peer), scheduler_(scheduler), random_(seed) {
+    peer_.setCommandHandler([this](const PeerClient& c, const QStringList& t) { onCommand(c, t); });
+    peer_.setLeaveHandler([this](const PeerClient& c) { onLeave(c); });
+}
+
+int ZoneWorld::roll(int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random_);
+}
+
+void ZoneWorld::start() {
+    for (int i = 0; i < kMonsterCount; ++i) {
+        Monster m;
+        m.id = kFirstMonsterId + i;
+        m.home = m.position = clampToWorld(kSpawn + QPointF(roll(-3000, 3000), roll(-3000, 3000)));
+        m.archetype = roll(0, 40);
+        m.level = roll(1, 10);
+        m.boss = i % 13 == 12;
+        m.maxHp = m.hp = (m.boss ? 400 : 60) + 12 * m.level;
+        monsters_.push_back(m);
+    }
+    base::logLine(tag(), QStringLiteral("world started with %1 monsters").arg(monsters_.size()));
+    stepTimer_.startPeriodic(scheduler_, kStepMs, [this] { step(); });
+}
+
+ZoneWorld::Hunter* ZoneWorld::hunterOf(const PeerClient& client) {
+    for (Hunter& h : hunters_)
+        if (h.client.sid == client.sid) return &h;
+    return nullptr;
+}
+
+void ZoneWorld::join(const PeerClient& client) {
+    Hunter h;
+    h.client = client;
+    h.position = kSpawn;
+    h.shieldSteps = 50;
+    hunters_.push_back(h);
+    base::logLine(tag(), QStringLiteral("%1 joined as session %2").arg(client.name).arg(client.sid));
+    sendProg(hunters_.back(), 0);
+    sendInv(hunters_.back());
+}
+
+void ZoneWorld::onLeave(const PeerClient& client) {
+    std::erase_if(hunters_, [&](const Hunter& h) { return h.client.sid == client.sid; });
+    base::logLine(tag(), QStringLiteral("session %1 left").arg(client.sid));
+}
+
+void ZoneWorld::onCommand(const PeerClient& client, const QStringList& t) {
+    const QString& kind = t.first();
+    if (kind == QLatin1String("HELLO")) return join(client);
+    Hunter* h = hunterOf(client);
+    if (!h) return;
+    if (kind == QLatin1String("INPUT") && t.size() >= 4) {
+        h->inputX = t[2].toInt();
+        h->inputY = t[3].toInt();
+    } else if (kind == QLatin1String("ATTACK")) {
+        attack(*h, kAttackRange, 8, 20);
+    } else if (kind == QLatin1String("SKILL") && t.size() >= 3) {
+        useSkill(*h, t[2]);
+    } else if (kind == QLatin1String("PROGREQ")) {
+        sendProg(*h, 0);
+    } else if (kind == QLatin1String("INVREQ")) {
+        sendInv(*h);
+    } else if (kind == QLatin1String("WHOIS") && t.size() >= 2) {
+        for (const Hunter& other : hunters_)
+            if (QString::number(other.client.sid) == t[1])
+                peer_.sendLine(
+                    QStringLiteral("WHOIS %1 user_%1 %2").arg(other.client.sid).arg(other.client.name),
+                    client);
+    } else if (kind == QLatin1String("USEITEM") && t.size() >= 3 && t[2] == QLatin1String("potion_hp") &&
+               h->hpPotions > 0) {
+        --h->hpPotions;
+        h->hp = std::min(h->maxHp, h->hp + 150);
+        sendInv(*h);
+    } else if (kind == QLatin1String("CHAT") && t.size() >= 2) {
+        broadcast(QStringLiteral("CHAT %1 user_%1 %2 %3")
+                      .arg(h->client.sid)
+                      .arg(QString(h->client.name).replace(' ', '_'), t.mid(1).join(' ')));
+    }
+}
+
+void ZoneWorld::attack(Hunter& h, double range, int minDamage, int maxDamage) {
+    if (h.hp <= 0) return;
+    h.state = kAttackState;
+    Monster* m = nearestMonster(h.position, range);
+    if (!m) return;
+    const bool crit = roll(1, 10) == 1;
+    hit(h, *m, roll(minDamage, maxDamage) * (crit ? 2 : 1), crit);
+}
+
+void ZoneWorld::useSkill(Hunter& h, const QString& skillId) {
+    if (h.mp < 20) {
+        peer_.sendLine(QStringLiteral("SKILLRES %1 0 no_mp").arg(skillId), h.client);
+        return;
+    }
+    h.mp -= 20;
+    peer_.sendLine(QStringLiteral("SKILLRES %1 1 ok").arg(skillId), h.client);
+    broadcast(QStringLiteral("SKILLFX %1 %2 %3 %4")
+                  .arg(h.client.sid + 1000000)
+                  .arg(skillId)
+                  .arg(static_cast<int>(h.position.x()))
+                  .arg(static_cast<int>(h.position.y())));
+    for (Monster& m : monsters_)
+        if (m.hp > 0 && distance(m.position, h.position) <= kSkillRange) hit(h, m, roll(15, 30), false);
+}
+
+void ZoneWorld::hit(Hunter& h, Monster& m, int damage, bool crit) {
+    h.targetMobId = m.id;
+    m.hp = std::max(0, m.hp - damage);
+    m.state = kHitState;
+    broadcast(QStringLiteral("EVENT %1 %2").arg(m.id).arg(kHitState | (crit ? 0x80 : 0)));
+    if (m.hp == 0) kill(h, m);
+}
+
+void ZoneWorld::kill(Hunter& h, Monster& m) {
+    m.state = kDeathState;
+    m.respawnSteps = 100;
+    broadcast(QStringLiteral("EVENT %1 %2").arg(m.id).arg(kDeathState));
+    const int gained = 10 * m.level + (m.boss ? 200 : 0);
+    h.xp += gained;
+    ++h.kills;
+    h.bestStreak = std::max(h.bestStreak, ++h.streak);
+    while (h.xp >= xpForLevel(h.level)) ++h.level;
+    sendProg(h, gained);
+    if (roll(1, 3) == 1) {
+        const QString item = roll(0, 1) ? QStringLiteral("ore") : QStringLiteral("hide");
+        ++h.materials[item];
+        peer_.sendLine(QStringLiteral("DROP %1 1").arg(item), h.client);
+        sendInv(h);
+    }
+    base::logLine(
+        tag(),
+        QStringLiteral("session %1 killed monster %2 (+%3 xp)").arg(h.client.sid).arg(m.id).arg(gained));
+}
+
+void ZoneWorld::sendProg(const Hunter& h, int gained) {
+    peer_.sendLine(QStringLiteral("PROG 0 %1 %2 %3 %4 %5 %6 %7")
+                       .arg(gained)
+                       .arg(h.xp)
+                       .arg(h.level)
+                       .arg(h.kills)
+                       .arg(h.deaths)
+                       .arg(h.streak)
+                       .arg(h.bestStreak),
+                   h.client);
+}
+
+void ZoneWorld::sendInv(const Hunter& h) {
+    peer_.sendLine(QStringLiteral("INV %1 0 0 s1_weapon s1_weapon - - 0 - - - - - %2")
+                       .arg(h.hpPotions)
+                       .arg(counts(h.materials)),
+                   h.client);
+}
+
+void ZoneWorld::broadcast(const QString& line) {
+    for (const Hunter& h : hunters_) peer_.sendLine(line, h.client);
+}
+
+ZoneWorld::Monster* ZoneWorld::nearestMonster(const QPointF& at, double range) {
+    Monster* best = nullptr;
+    for (Monster& m : monsters_)
+        if (m.hp > 0 && distance(m.position, at) <= range &&
+            (!best || distance(m.position, at) < distance(best->position, at)))
+            best = &m;
+    return best;
+}
+
+ZoneWorld::Hunter* ZoneWorld::nearestHunter(const QPointF& at, double range) {
+    Hunter* best = nullptr;
+    for (Hunter& h : hunters_)
+        if (h.hp > 0 && h.shieldSteps == 0 && distance(h.position, at) <= range &&
+            (!best || distance(h.position, at) < distance(best->position, at)))
+            best = &h;
+    return best;
+}
+
+void ZoneWorld::step() {
+    tick_ += kTicksPerStep;
+    for (Monster& m : monsters_) stepMonster(m);
+    for (Hunter& h : hunters_) stepHunter(h);
+    for (const Hunter& h : hunters_) sendSnapshot(h);
+}
+
+void ZoneWorld::stepMonster(Monster& m) {
+    if (m.hp == 0) {
+        if (--m.respawnSteps > 0) return;
+        m.hp = m.maxHp;
+        m.position = m.home;
+        m.state = 5;  // respawn
+        return;
+    }
+    Hunter* prey = nearestHunter(m.position, kAggroRange);
+    if (prey && distance(prey->position, m.position) <= kAttackRange * 0.8) {
+        m.velocity = {};
+        m.state = kAttackState;
+        if (--m.cooldownSteps <= 0) {
+            m.cooldownSteps = 25;
+            prey->hp = std::max(0, prey->hp - (3 + m.level));
+            peer_.sendLine(QStringLiteral("EVENT 0 %1").arg(kHitState), prey->client);
+        }
+        return;
+    }
+    if (prey) {
+        const QLineF towards(m.position, prey->position);
+        m.velocity = QPointF(towards.dx(), towards.dy()) / towards.length() * 150.0;
+    } else if (roll(1, 40) == 1) {
+        m.velocity = roll(0, 2) == 0 ? QPointF() : QPointF(roll(-120, 120), roll(-120, 120));
+    }
+    m.position = clampToWorld(m.position + m.velocity * kStepSeconds);
+    m.state = m.velocity.isNull() ? kIdleState : kWalkState;
+}
+
+void ZoneWorld::stepHunter(Hunter& h) {
+    h.shieldSteps = std::max(0, h.shieldSteps - 1);
+    if (h.hp == 0) {
+        if (h.state != kDeathState) {
+            h.state = kDeathState;
+            h.respawnSteps = 50;
+            ++h.deaths;
+            h.streak = 0;
+            sendProg(h, 0);
+        } else if (--h.respawnSteps <= 0) {
+            h.hp = h.maxHp;
+            h.position = kSpawn;
+            h.shieldSteps = 50;
+            h.state = kIdleState;
+        }
+        return;
+    }
+    h.mp = std::min(h.maxMp, h.mp + 1);
+    const QPointF input(h.inputX, h.inputY);
+    const double length = std::hypot(input.x(), input.y());
+    h.velocity = length > 0 ? input / length * kWalkSpeed : QPointF();
+    h.position = clampToWorld(h.position + h.velocity * kStepSeconds);
+    if (h.state != kAttackState || length > 0) h.state = length > 0 ? kWalkState : kIdleState;
+}
+
+void ZoneWorld::sendSnapshot(const Hunter& h) {
+    constexpr double kViewRange = 2500.0;
+    std::vector<const Monster*> near;
+    for (const Monster& m : monsters_)
+        if (distance(m.position, h.position) <= kViewRange && near.size() < 99) near.push_back(&m);
+    SnapshotWriter::Own own{tick_, h.position, h.velocity, h.state,       false,
+                            false, h.hp,       h.maxHp,    h.targetMobId, h.shieldSteps * kTicksPerStep,
+                            h.mp,  h.maxMp};
+    SnapshotWriter w(own, static_cast<int>(near.size()));
+    for (const Monster* m : near)
+        w.mob({m->id, m->position, m->velocity, m->state, m->boss, m->hp, m->maxHp, m->level, m->archetype});
+    std::vector<const Hunter*> others;
+    for (const Hunter& o : hunters_)
+        if (o.client.sid != h.client.sid && others.size() < 99) others.push_back(&o);
+    w.beginPlayers(static_cast<int>(others.size()));
+    for (const Hunter* o : others)
+        w.player({static_cast<std::uint64_t>(o->client.sid), o->position, o->velocity, o->state, o->level, 0,
+                  0, o->hp, o->maxHp, o->client.name});
+    w.beginNpcs(2);
+    w.npc({1, kSpawn + QPointF(-300, 0), 0, 2, 1});
+    w.npc({2, kSpawn + QPointF(300, 0), 1, 6, 2});
+    peer_.sendBytes(w.bytes(), h.client);
+}
+
+}  // namespace zonepeer

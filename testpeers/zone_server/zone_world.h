@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QMap>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "base/clock.h"
+#include "zone_test_peer.h"
+
+namespace zonepeer {
+
+/// A small authoritative world for local play: monsters of several archetypes wander and fight
+/// the hunters near them; hunters move by INPUT, attack and use skills; kills give experience,
+/// drops fill the inventory. Everything follows from the seed and the clients' commands.
+class ZoneWorld {
+public:
+    static constexpr std::int64_t kStepMs = 60;  // about 16.7 snapshots per second
+    static constexpr int kTicksPerStep = 2;      // server ticks of 1/30 s
+
+    ZoneWorld(ZoneTestPeer& peer, base::Scheduler& scheduler, std::uint32_t seed);
+    /// Spawns the monsters and starts the step timer.
+    void start();
+    std::size_t monsterCount() const { return monsters_.size(); }
+
+private:
+    struct Monster {
+        int id = 0;
+        QPointF position, velocity, home;
+        int state = 0;  // ActorState index
+        int hp = 0, maxHp = 0, level = 1, archetype = 0;
+        bool boss = false;
+        int cooldownSteps = 0, respawnSteps = 0;
+    };
+    struct Hunter {
+        PeerClient client;
+        QPointF position, velocity;
+        int inputX = 0, inputY = 0;
+        int state = 0;
+        int hp = 300, maxHp = 300, mp = 100, maxMp = 100;
+        int xp = 0, level = 1, kills = 0, deaths = 0, streak = 0, bestStreak = 0;
+        int targetMobId = 0, respawnSteps = 0, shieldSteps = 0;
+        int hpPotions = 3;
+        QMap<QString, int> materials;
+    };
+
+    void onCommand(const PeerClient& client, const QStringList& tokens);
+    void onLeave(const PeerClient& client);
+    Hunter* hunterOf(const PeerClient& client);
+    void join(const PeerClient& client);
+    void step();
+    void stepHunter(Hunter& h);
+    void stepMonster(Monster& m);
+    Monster* nearestMonster(const QPointF& at, double range);
+    Hunter* nearestHunter(const QPointF& at, double range);
+    void attack(Hunter& h, double range, int minDamage, int maxDamage);
+    void hit(Hunter& h, Monster& m, int damage, bool crit);
+    void kill(Hunter& h, Monster& m);
+    void useSkill(Hunter& h, const QString& skillId);
+    void sendProg(const Hunter& h, int gained);
+    void sendInv(const Hunter& h);
+    void sendSnapshot(const Hunter& h);
+    void broadcast(const QString& line);
+    int roll(int low, int high);
+
+    ZoneTestPeer& peer_;
+    base::Scheduler& scheduler_;
+    std::mt19937 random_;
+    base::ScopedTimer stepTimer_;
+    std::uint32_t tick_ = 0;
+    std::vector<Monster> monsters_;
+    std::vector<Hunter> hunters_;
+};
+
+}  // namespace zonepeer

@@ -1,0 +1,17 @@
+// Fuzz target: game-knowledge documents from outside must be read strictly or refused, never crash.
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+
+#include "services/voice/game_knowledge.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (const auto record = companion::GameKnowledge::fromJsonText(text)) {
+        (void)record->isValid();
+        if (record->chatReplyMaxChars < companion::kMinReplyChars || record->voiceMaxTokens > companion::kMaxMaxTokens) {
+            __builtin_trap();  // limits from outside must always be clamped
+        }
+    }
+    return 0;
+}

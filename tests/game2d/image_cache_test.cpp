@@ -1,0 +1,60 @@
+// Image cache: keys under a prefix, shared loads, decoded sizes, disposal, missing files.
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+
+#include "base/log.h"
+#include "game2d/image_cache.h"
+
+namespace {
+
+TEST(ImageCache, decodesOnceForConcurrentRequestsAndReportsDecodedSizes) {
+    QTemporaryDir dir;
+    QImage(10, 4, QImage::Format_ARGB32).save(dir.filePath("a.png"));
+    QImage(3, 3, QImage::Format_ARGB32).save(dir.filePath("b.png"));
+    game2d::ImageCache cache(dir.path() + "/");
+    auto first = cache.load("a.png");
+    auto second = cache.load("a.png");
+    EXPECT_TRUE(cache.containsKey("a.png"));
+    EXPECT_EQ(cache.decodedSize().count, 0);  // still decoding: not counted
+    const auto a1 = QCoro::waitFor(std::move(first));
+    const auto a2 = QCoro::waitFor(std::move(second));
+    ASSERT_TRUE(a1 && a2);
+    EXPECT_EQ(a1->cacheKey(), a2->cacheKey());
+    ASSERT_TRUE(QCoro::waitFor(cache.load("b.png")));
+    EXPECT_EQ(cache.decodedSize().bytes, 10 * 4 * 4 + 3 * 3 * 4);
+    EXPECT_EQ(cache.decodedSize().count, 2);
+    EXPECT_EQ(cache.decodedBytes([](const QString& k) { return k.startsWith("b"); }), 36);
+    cache.clear("a.png");
+    EXPECT_FALSE(cache.fromCache("a.png"));
+    EXPECT_TRUE(cache.fromCache("b.png"));
+    cache.clearCache();
+    EXPECT_EQ(cache.decodedSize().count, 0);
+}
+
+TEST(ImageCache, aMissingOrBrokenFileIsEmptyWithALogLineAndIsNotCached) {
+    QTemporaryDir dir;
+    QFile broken(dir.filePath("broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not an image");
+    broken.close();
+    game2d::ImageCache cache(dir.path() + "/");
+    base::LogCapture log;
+    EXPECT_FALSE(QCoro::waitFor(cache.load("missing.png")));
+    EXPECT_FALSE(QCoro::waitFor(cache.load("broken.png")));
+    EXPECT_EQ(log.matching("[game2d] image load failed").size(), 2);
+    EXPECT_FALSE(cache.containsKey("missing.png"));
+}
+
+TEST(ImageCache, aLoadFinishingAfterTheCacheWasClearedDoesNotComeBack) {
+    QTemporaryDir dir;
+    QImage(2, 2, QImage::Format_ARGB32).save(dir.filePath("a.png"));
+    game2d::ImageCache cache(dir.path() + "/");
+    auto pending = cache.load("a.png");
+    cache.clearCache();
+    EXPECT_TRUE(QCoro::waitFor(std::move(pending)));
+    EXPECT_FALSE(cache.fromCache("a.png"));
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The OpenGL and raster backends draw the same small scenes to the same pixels, within a tolerance.
+// OpenGL needs a real X display (VIRNAK_TEST_DISPLAY); without one these tests are skipped.
+#include <gtest/gtest.h>
+
+#include <QLinearGradient>
+#include <QOpenGLWidget>
+#include <QRadialGradient>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "base/manual_clock.h"
+#include "game2d/canvas.h"
+#include "game2d/game.h"
+#include "game2d/gl_offscreen_target.h"
+#include "game2d/sprite_batch.h"
+#include "game2d/sprite_component.h"
+#include "game2d/text_component.h"
+#include "game2d/view/game_view.h"
+
+// The OpenGL driver (Mesa's software rasteriser, with code it compiles at run time) keeps a few
+// allocations until exit that the leak checker cannot attribute; leaks are checked in the other programs.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+// Runs before the test program's main creates the application: with a test display, use it
+// (xcb) instead of the offscreen platform, which has no OpenGL; without one, stay off screen
+// (also when the cases are listed, which happens without the test environment).
+const bool kUsesDisplay = [] {
+    const char* display = std::getenv("VIRNAK_TEST_DISPLAY");
+    if (!display || !*display) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return false;
+    }
+    setenv("DISPLAY", display, 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+constexpr QSize kSize(96, 64);
+const QColor kBackground(40, 60, 90);
+
+/// A 32 x 32 texture: four coloured quadrants, the bottom-right one half transparent.
+QImage texture() {
+    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.fillRect(0, 0, 16, 16, QColor(255, 255, 255));
+    p.fillRect(16, 0, 16, 16, QColor(255, 80, 0));
+    p.fillRect(0, 16, 16, 16, QColor(0, 160, 255));
+    p.fillRect(16, 16, 16, 16, QColor(0, 255, 0, 128));
+    return img;
+}
+
+struct Difference {
+    int worst = 0;
+    double meanAbs = 0;
+    double overTolerance = 0;  // share of pixels with some channel beyond the tolerance
+};
+
+Difference compare(const QImage& a, const QImage& b, int tolerance) {
+    Difference d;
+    long long sum = 0, over = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+            const int diffs[4] = {std::abs(qRed(pa) - qRed(pb)), std::abs(qGreen(pa) - qGreen(pb)),
+                                  std::abs(qBlue(pa) - qBlue(pb)), std::abs(qAlpha(pa) - qAlpha(pb))};
+            int worst = 0;
+            for (int v : diffs) {
+                worst = std::max(worst, v);
+                sum += v;
+            }
+            d.worst = std::max(d.worst, worst);
+            if (worst > tolerance) {
+                if (over < 6 && std::getenv("VIRNAK_RENDER_DEBUG"))
+                    fprintf(stderr, "(%d,%d) raster %08x gl %08x\n", x, y, pa, pb);
+                ++over;
+            }
+        }
+    const double pixels = double(a.width()) * a.height();
+    d.meanAbs = double(sum) / (pixels * 4);
+    d.overTolerance = double(over) / pixels;
+    return d;
+}
+
+class RenderCompare : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kUsesDisplay) GTEST_SKIP() << "VIRNAK_TEST_DISPLAY is not set: no OpenGL to compare with";
+        gl_ = game2d::GlOffscreenTarget::create(kSize);
+        if (!gl_) GTEST_SKIP() << "no OpenGL context on this display";
+    }
+
+    /// Draws the scene with both backends and checks them against each other.
+    void expectSame(const std::function<void(game2d::Canvas&)>& scene, int tolerance = 6, double maxOver = 0.01) {
+        QImage raster(kSize, QImage::Format_ARGB32_Premultiplied);
+        game2d::drawRaster(raster, scene, kBackground);
+        gl_->draw(scene, kBackground);
+        const QImage gpu = gl_->grab();
+        ASSERT_EQ(gpu.size(), raster.size());
+        const Difference d = compare(raster, gpu, tolerance);
+        EXPECT_LE(d.overTolerance, maxOver) << "worst " << d.worst << " mean " << d.meanAbs;
+        EXPECT_LT(d.meanAbs, 1.5) << "worst " << d.worst;
+        if (HasFailure()) {
+            raster.save(QString("render_%1_raster.png").arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            gpu.save(QString("render_%1_gl.png").arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        }
+    }
+
+    std::unique_ptr<game2d::GlOffscreenTarget> gl_;
+};
+
+TEST_F(RenderCompare, tintedSpritesWithAlpha) {
+    game2d::SpriteBatch batch(texture());
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(1, 0, {0, 0}, {4, 4}));
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(1, 0, {0, 0}, {40, 4}), QColor(255, 128, 64));
+    batch.add(QRectF(0, 0, 16, 16), game2d::SpriteTransform::make(2, 0, {0, 0}, {4, 30}), QColor(80, 255, 255, 128));
+    batch.add(QRectF(16, 0, 16, 32), game2d::SpriteTransform::make(1, 0, {0, 0}, {70, 28}), QColor(255, 255, 255, 64), true);
+    // Filtering at the edges of a magnified sub-rectangle may reach its neighbour on the GPU.
+    expectSame([&](game2d::Canvas& c) { c.drawBatch(batch); }, 6, 0.02);
+}
+
+TEST_F(RenderCompare, additiveBlendingAddsUpAndTakesTheBatchOpacity) {
+    game2d::SpriteBatch batch(texture());
+    for (int i = 0; i < 4; ++i)
+        batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(1, 0, {0, 0}, {8.0 + i * 10, 10.0 + i * 4}),
+                  QColor(255, 120 + 30 * i, 60, 160));
+    expectSame([&](game2d::Canvas& c) {
+        c.fillRect(QRectF(0, 40, 96, 24), QColor(200, 30, 30));
+        c.drawBatch(batch, game2d::BlendMode::Additive, 0.75);
+    });
+}
+
+TEST_F(RenderCompare, rotatedAndScaledSpritesAboutTheirAnchor) {
+    game2d::SpriteBatch batch(texture());
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(1, M_PI / 2, {16, 16}, {24, 32}));
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(0.75, M_PI / 4, {16, 16}, {64, 32}));
+    // A sub-rectangle turned by a third of a turn, inside a transformed canvas.
+    batch.add(QRectF(0, 16, 32, 16), game2d::SpriteTransform::make(1, 2 * M_PI / 3, {16, 8}, {40, 40}), QColor(255, 255, 255, 200));
+    expectSame(
+        [&](game2d::Canvas& c) {
+            c.save();
+            c.translate(QPointF(2, -4));
+            c.drawBatch(batch);
+            c.restore();
+        },
+        24, 0.06);
+}
+
+TEST_F(RenderCompare, clippingToTheCameraViewport) {
+    game2d::Game game;
+    game.setCanvasSize(QSizeF(60, 40));
+    game.camera().moveTo(QPointF(0, 0));
+    game.camera().setZoom(1.5);
+    auto* sprite = game.world().add(std::make_unique<game2d::SpriteComponent>(game2d::Sprite(texture())));
+    sprite->setAnchor(QPointF(0.5, 0.5));
+    sprite->setSize(QSizeF(48, 48));
+    auto batchHolder = std::make_shared<game2d::SpriteBatch>(texture());
+    for (int i = -2; i <= 2; ++i)
+        batchHolder->add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(1, 0, {16, 16}, {i * 20.0, 14}), QColor(255, 255, 255, 200));
+    game.updateTree(0);
+    expectSame([&](game2d::Canvas& c) {
+        game.renderTree(c);
+        // The batch alone, clipped the same way as the camera clips.
+        c.save();
+        c.clipRect(QRectF(0, 44, 70, 16));
+        c.drawBatch(*batchHolder);
+        c.restore();
+    });
+}
+
+TEST_F(RenderCompare, destinationOutCutsASoftHoleInALayer) {
+    expectSame(
+        [&](game2d::Canvas& c) {
+            c.fillRect(QRectF(0, 0, 96, 64), QColor(240, 200, 40));
+            c.saveLayer(QRectF(8, 4, 80, 56));
+            game2d::SpriteBatch batch(texture());
+            batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(2.5, 0, {0, 0}, {8, 4}));
+            c.drawBatch(batch);
+            QRadialGradient hole(QPointF(40, 30), 24);
+            hole.setColorAt(0, QColor(0, 0, 0, 158));
+            hole.setColorAt(0.55, QColor(0, 0, 0, 158));
+            hole.setColorAt(1, QColor(0, 0, 0, 0));
+            c.fillRect(QRectF(8, 4, 80, 56), hole, game2d::BlendMode::DestinationOut);
+            c.restoreLayer();
+        },
+        6, 0.01);
+}
+
+TEST_F(RenderCompare, multiplyTintAndAGradientOverTheScene) {
+    game2d::SpriteBatch batch(texture());
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(2, 0, {0, 0}, {16, 0}));
+    expectSame([&](game2d::Canvas& c) {
+        QLinearGradient g(0, 0, 0, 64);
+        g.setColorAt(0, QColor(10, 20, 30));
+        g.setColorAt(1, QColor(120, 140, 160));
+        c.fillRect(QRectF(0, 0, 96, 64), g);
+        c.drawBatch(batch);
+        c.fillRect(QRectF(0, 0, 96, 64), QColor(255, 170, 120, 180), game2d::BlendMode::Multiply);
+    });
+}
+
+TEST_F(RenderCompare, softLightTintOverTheScene) {
+    game2d::SpriteBatch batch(texture());
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(2, 0, {0, 0}, {16, 0}));
+    expectSame([&](game2d::Canvas& c) {
+        c.fillRect(QRectF(0, 0, 96, 64), QColor(90, 110, 70));
+        c.drawBatch(batch);
+        c.fillRect(QRectF(0, 0, 96, 64), QColor(60, 200, 255, 150), game2d::BlendMode::SoftLight);
+    });
+}
+
+TEST_F(RenderCompare, textWithShadowIsTheSameImageOnBothBackends) {
+    game2d::TextStyle style;
+    style.fontSize = 14;
+    style.weight = 700;
+    style.shadows = {{QColor(0, 0, 0, 200), QPointF(1, 1), 3}};
+    game2d::TextComponent text(QStringLiteral("Hi 치명타"), style);
+    text.setPosition(QPointF(4, 20));
+    expectSame([&](game2d::Canvas& c) { text.renderTree(c); });
+}
+
+TEST_F(RenderCompare, theGameViewDrawsOnItsOpenGlWidgetLikeTheRasterBackend) {
+    base::ManualClock clock;
+    game2d::Game game;
+    QImage red(8, 8, QImage::Format_ARGB32_Premultiplied);
+    red.fill(QColor(220, 30, 30));
+    auto* sprite = game.world().add(std::make_unique<game2d::SpriteComponent>(game2d::Sprite(red)));
+    sprite->setSize(QSizeF(20, 20));
+    sprite->setAnchor(QPointF(0.5, 0.5));
+    game.updateTree(0);
+    game2d::GameView view(game, clock, clock, game2d::GameView::Backend::OpenGL);
+    view.resize(64, 48);
+    view.show();
+    ASSERT_EQ(view.backend(), game2d::GameView::Backend::OpenGL);
+    auto* surface = dynamic_cast<QOpenGLWidget*>(view.surface());
+    ASSERT_NE(surface, nullptr);
+    const QImage frame = surface->grabFramebuffer();
+    ASSERT_EQ(frame.size(), QSize(64, 48));
+    // The camera looks at the world's origin: the sprite sits in the middle, black around it.
+    EXPECT_EQ(QColor(frame.pixel(32, 24)), QColor(220, 30, 30));
+    EXPECT_EQ(QColor(frame.pixel(2, 2)), QColor(0, 0, 0));
+    QImage raster(64, 48, QImage::Format_ARGB32_Premultiplied);
+    game2d::drawRaster(raster, [&](game2d::Canvas& c) { game.renderTree(c); }, Qt::black);
+    EXPECT_LT(compare(raster, frame.convertToFormat(QImage::Format_ARGB32_Premultiplied), 6).overTolerance, 0.01);
+}
+
+}  // namespace

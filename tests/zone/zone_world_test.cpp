@@ -1,0 +1,126 @@
+#include "zone_world.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <vector>
+
+#include "base/manual_clock.h"
+#include "state/zone_session_controller.h"
+#include "zone_test_peer.h"
+#include "zone_test_support.h"
+
+namespace {
+
+using namespace zone;
+
+/// The session against the peer running its small world, everything on the manual clock.
+class ZoneWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(peer.start());
+        world.start();
+        auto connected = zonetest::start(controller->connect(
+            ZoneConnectRequest{"acc1", "c1", "Big Bob", "n", peer.udpAddr(), 0, 0, 0, "virnak_2km"}));
+        ASSERT_TRUE(peer.waitFor([&] { return connected->has_value(); }));
+        ASSERT_TRUE(**connected);
+    }
+    void TearDown() override {
+        controller.reset();
+        clock.advance(1000);
+        zonetest::settle(5);
+    }
+
+    base::ManualClock clock;
+    zonepeer::ZoneTestPeer peer{clock};
+    zonepeer::ZoneWorld world{peer, clock, 7};
+    std::unique_ptr<ZoneSessionController> controller = std::make_unique<ZoneSessionController>(clock, clock);
+};
+
+TEST_F(ZoneWorldTest, snapshotsArriveFifteenToTwentyTimesASecondWithMonstersAndTownCharacters) {
+    std::vector<Snapshot> snaps;
+    auto sub = controller->snapshots().listen([&](const Snapshot& s) { snaps.push_back(s); });
+    for (int i = 0; i < 100; ++i) {
+        clock.advance(10);
+        peer.poll();
+        zonetest::settle(1);
+    }
+    ASSERT_TRUE(zonetest::pumpUntil([&] { return snaps.size() >= 15; }));
+    zonetest::settle();
+    EXPECT_GE(snaps.size(), 15u);
+    EXPECT_LE(snaps.size(), 20u);
+    EXPECT_FALSE(snaps.back().mobs.empty());
+    EXPECT_EQ(snaps.back().npcs.size(), 2u);
+    EXPECT_GT(snaps.back().tick, snaps.front().tick);
+}
+
+TEST_F(ZoneWorldTest, answersProgressionInventoryAndWhoisRequests) {
+    std::vector<ProgressionEvent> progs;
+    std::vector<InventoryState> invs;
+    std::vector<ZoneWhois> whois;
+    auto s1 = controller->progressions().listen([&](const ProgressionEvent& e) { progs.push_back(e); });
+    auto s2 = controller->inventories().listen([&](const InventoryState& e) { invs.push_back(e); });
+    auto s3 = controller->whoisEvents().listen([&](const ZoneWhois& e) { whois.push_back(e); });
+    const auto sid = std::get<ZoneSessionConnected>(controller->stateValue()).sid;
+    controller->client()->sendProgRequest();
+    controller->client()->sendInvRequest();
+    controller->client()->sendWhois(sid);
+    ASSERT_TRUE(peer.waitFor([&] { return !progs.empty() && !invs.empty() && !whois.empty(); }));
+    EXPECT_EQ(progs.front().level, 1);
+    EXPECT_EQ(invs.front().hpPotions, 3);
+    EXPECT_EQ(whois.front().userId, QString("user_%1").arg(sid));
+}
+
+TEST_F(ZoneWorldTest, attacksAndSkillsAreResolvedByTheServer) {
+    std::vector<SkillResEvent> results;
+    std::vector<EntityAction> events;
+    auto s1 = controller->skillResults().listen([&](const SkillResEvent& e) { results.push_back(e); });
+    auto s2 = controller->events().listen([&](const EntityAction& e) { events.push_back(e); });
+    controller->client()->sendSkill("skill_nova");
+    controller->client()->sendAttack();
+    ASSERT_TRUE(peer.waitFor([&] { return !results.empty(); }));
+    EXPECT_EQ(results.front(), (SkillResEvent{"skill_nova", true, "ok"}));
+    EXPECT_EQ(controller->client()->pendingCount(), 0u);  // both acknowledged
+}
+
+TEST(ZoneServerProgram, runsOnLoopbackAndStopsOnSigterm) {
+    QProcess server;
+    server.start(ZONE_SERVER_BIN, {"--port", "0", "--seed", "3"});
+    ASSERT_TRUE(server.waitForStarted());
+    QString output;
+    const QRegularExpression listening("listening on 127\\.0\\.0\\.1:(\\d+)");
+    ASSERT_TRUE(zonetest::pumpUntil(
+        [&] {
+            server.waitForReadyRead(10);
+            output += QString::fromUtf8(server.readAllStandardOutput());
+            return listening.match(output).hasMatch();
+        },
+        10000));
+    const int port = listening.match(output).captured(1).toInt();
+
+    base::ManualClock clock;
+    V5ZoneClient client("127.0.0.1", port, clock, clock);
+    auto hello =
+        zonetest::start(client.connect(HelloRequest{"a", "c9", "n", 0, "Tester", "virnak_2km", 0, 0}));
+    ASSERT_TRUE(zonetest::pumpUntil([&] { return hello->has_value(); }, 5000));
+    EXPECT_TRUE((*hello)->ok);
+    auto closed = zonetest::startVoid(client.close(false));
+
+    server.terminate();  // SIGTERM
+    ASSERT_TRUE(server.waitForFinished(5000));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+    output += QString::fromUtf8(server.readAllStandardOutput());
+    EXPECT_TRUE(output.contains("[zone_server] Tester joined"));
+    EXPECT_TRUE(output.contains("[zone_server] stopping"));
+}
+
+TEST(ZoneServerProgram, refusesANonLoopbackAddress) {
+    QProcess server;
+    server.start(ZONE_SERVER_BIN, {"--host", "0.0.0.0", "--port", "0"});
+    ASSERT_TRUE(server.waitForFinished(5000));
+    EXPECT_EQ(server.exitCode(), 2);
+}
+
+}  // namespace
