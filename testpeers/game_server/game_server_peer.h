@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game_server_peer {
+
+/// How "boot_check" answers: a compatibility number below `minCompat` must update, one below
+/// `recommendCompat` is advised to.
+struct BootCheckPolicy {
+    int minCompat = 0;
+    int recommendCompat = 0;
+    int latestCompat = 1010;
+    std::string storeUrl;
+    std::string noticeMessage;
+    std::string serverBuild = "peer-1";
+};
+
+struct PeerConfig {
+    /// The key the Basic authorization of authentication and refresh must carry.
+    std::string serverKey = "0123456789abcdef0123456789abcdef";
+    /// The identity service's project: the "aud" an identity token must name; empty accepts any.
+    std::string identityProjectId;
+    /// Accept unsigned identity tokens, as the local identity emulator issues them. Signed tokens
+    /// cannot be checked here and are refused.
+    bool acceptUnsignedIdentityTokens = true;
+    /// The zone server an enter ticket points at.
+    std::string zoneUdpAddr = "127.0.0.1:0";
+    std::int64_t sessionLifetimeSec = 3600;
+    std::int64_t refreshLifetimeSec = 7 * 24 * 3600;
+    BootCheckPolicy bootCheck;
+    /// Wall clock in ms since the epoch; the system clock when empty.
+    std::function<std::int64_t()> nowMs;
+};
+
+/// What the peer saw of one call.
+struct CallRecord {
+    std::string method;    // "RpcFunc", "ReadStorageObjects", ...
+    std::string function;  // the server function's id for RpcFunc, else empty
+    std::string authorization;
+    /// Time left until the call's deadline when it arrived, in ms; none without a deadline.
+    std::optional<std::int64_t> deadlineMs;
+    std::string payload;  // the server function's payload text
+};
+
+/// A failure the peer plays instead of handling a call.
+struct InjectedFailure {
+    enum class Kind { status, hang, reply };
+    Kind kind = Kind::status;
+    int code = 0;          // gRPC status code for `status`
+    std::string message;   // status message, or the reply's payload text for `reply`
+
+    /// Answers with this gRPC status (14 UNAVAILABLE, 16 UNAUTHENTICATED, ...) and message.
+    static InjectedFailure status(int code, std::string message = "injected");
+    /// A server function refuses with this text (status INVALID_ARGUMENT).
+    static InjectedFailure refusal(std::string text);
+    /// Never answers until released, the peer stops, or the caller gives up.
+    static InjectedFailure hang();
+    /// A server function answers with this payload text as it is (empty: no payload).
+    static InjectedFailure reply(std::string payload);
+};
+
+struct StoredObject {
+    std::string collection;
+    std::string key;
+    std::string userId;
+    std::string value;
+    int permissionRead = 1;
+    int permissionWrite = 1;
+};
+
+/// A game server on 127.0.0.1 with a port chosen by the system. Calls are served on gRPC threads;
+/// every public operation is safe from any thread.
+class GameServerPeer {
+public:
+    explicit GameServerPeer(PeerConfig config = {});
+    ~GameServerPeer();
+    GameServerPeer(const GameServerPeer&) = delete;
+    GameServerPeer& operator=(const GameServerPeer&) = delete;
+
+    /// Starts listening; false when the port could not be bound.
+    bool start(int port = 0);
+    void stop();
+    int port() const;
+    const PeerConfig& config() const;
+
+    /// Plays `failure` for the next `times` calls of `target` (a method such as "ReadStorageObjects"
+    /// or a server function id such as "character_list"); times < 0: for every call.
+    void inject(const std::string& target, InjectedFailure failure, int times = 1);
+    void clearInjections();
+    /// Lets every hung call go on (they then fail with CANCELLED).
+    void releaseHangs();
+    /// Number of calls hanging right now.
+    int hangingCalls() const;
+
+    std::vector<CallRecord> calls() const;
+    std::vector<CallRecord> callsTo(const std::string& target) const;
+    void clearCalls();
+
+    /// Stores an object directly, as another service of the server would.
+    void putObject(const StoredObject& object);
+    std::optional<StoredObject> object(const std::string& collection, const std::string& key,
+                                       const std::string& userId) const;
+    /// Number of writes of one object so far.
+    int writesOf(const std::string& collection, const std::string& key, const std::string& userId) const;
+
+    /// The user id of a custom id's account, when it exists.
+    std::optional<std::string> userIdOf(const std::string& customId) const;
+    std::optional<std::string> displayNameOf(const std::string& userId) const;
+    /// The nonces of the enter tickets issued so far.
+    std::vector<std::string> issuedNonces() const;
+
+    /// Identity tokens as the local identity emulator makes them (unsigned), for tests.
+    static std::string unsignedIdentityToken(const std::string& userId, const std::string& projectId,
+                                             std::int64_t expirySec);
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace game_server_peer

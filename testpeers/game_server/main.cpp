@@ -1,0 +1,48 @@
+// The game-server test peer as a program, for local play: listens on 127.0.0.1 until SIGINT or SIGTERM.
+// Options: --port N (0: chosen by the system), --server-key KEY, --zone-udp HOST:PORT, --project ID.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "game_server/game_server_peer.h"
+
+int main(int argc, char** argv) {
+    game_server_peer::PeerConfig config;
+    int port = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        const std::string value = argv[i + 1];
+        if (option == "--port") {
+            port = std::atoi(value.c_str());
+        } else if (option == "--server-key") {
+            config.serverKey = value;
+        } else if (option == "--zone-udp") {
+            config.zoneUdpAddr = value;
+        } else if (option == "--project") {
+            config.identityProjectId = value;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", option.c_str());
+            return 2;
+        }
+    }
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before gRPC starts its threads
+
+    game_server_peer::GameServerPeer peer(config);
+    if (!peer.start(port)) {
+        std::fprintf(stderr, "[game_server] could not listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("[game_server] listening on 127.0.0.1:%d\n", peer.port());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    peer.stop();
+    return 0;
+}

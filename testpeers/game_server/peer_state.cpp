@@ -1,0 +1,54 @@
+#include "game_server/peer_state.h"
+
+#include <QString>
+
+#include "game_server/peer_tokens.h"
+
+namespace game_server_peer {
+
+const PeerAccount* PeerState::account(const std::string& customId, bool create, bool* created) {
+    *created = false;
+    auto it = accountsByCustomId_.find(customId);
+    if (it != accountsByCustomId_.end()) return &it->second;
+    if (!create) return nullptr;
+    PeerAccount account;
+    account.userId = randomHex(16);
+    account.username = "user_" + randomHex(5);
+    account.customId = customId;
+    *created = true;
+    return &accountsByCustomId_.emplace(customId, account).first->second;
+}
+
+PeerAccount* PeerState::accountByUserId(const std::string& userId) {
+    for (auto& [customId, account] : accountsByCustomId_) {
+        if (account.userId == userId) return &account;
+    }
+    return nullptr;
+}
+
+void PeerState::putObject(const StoredObject& object) {
+    PeerObject& stored = objects_[{object.collection, object.key, object.userId}];
+    stored.object = object;
+    stored.version = randomHex(8);
+    ++stored.writes;
+}
+
+const PeerObject* PeerState::object(const ObjectKey& key) const {
+    const auto it = objects_.find(key);
+    return it == objects_.end() ? nullptr : &it->second;
+}
+
+bool PeerState::nameTaken(const std::string& name, const std::string& exceptId) const {
+    const QString wanted = QString::fromStdString(name);
+    for (const auto& [userId, list] : characters_) {
+        for (const PeerCharacter& character : list) {
+            if (character.id != exceptId &&
+                QString::fromStdString(character.name).compare(wanted, Qt::CaseInsensitive) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace game_server_peer

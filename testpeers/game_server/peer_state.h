@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game_server/game_server_peer.h"
+
+namespace game_server_peer {
+
+struct PeerAccount {
+    std::string userId;
+    std::string username;
+    std::string displayName;
+    std::string customId;
+};
+
+struct PeerCharacter {
+    std::string id;
+    std::string name;
+    std::string gender;
+    std::int64_t createdAt = 0;
+};
+
+struct PeerObject {
+    StoredObject object;
+    std::string version;
+    int writes = 0;
+};
+
+/// Everything the peer keeps, without locking: the peer serialises access to it.
+class PeerState {
+public:
+    using ObjectKey = std::tuple<std::string, std::string, std::string>;  // collection, key, user id
+
+    /// The account of a custom id; created when missing and `create` is set.
+    const PeerAccount* account(const std::string& customId, bool create, bool* created);
+    PeerAccount* accountByUserId(const std::string& userId);
+
+    void putObject(const StoredObject& object);
+    const PeerObject* object(const ObjectKey& key) const;
+
+    std::vector<PeerCharacter>& characters(const std::string& userId) { return characters_[userId]; }
+    /// True when any account has a character of this name (compared without letter case).
+    bool nameTaken(const std::string& name, const std::string& exceptId) const;
+
+    std::map<std::string, std::int64_t>& expeditionStarts() { return expeditionStarts_; }
+    std::vector<std::string>& nonces() { return nonces_; }
+    std::set<std::string>& revokedTokens() { return revokedTokens_; }
+    const std::set<std::string>& revokedTokens() const { return revokedTokens_; }
+
+private:
+    std::map<std::string, PeerAccount> accountsByCustomId_;
+    std::map<ObjectKey, PeerObject> objects_;
+    std::map<std::string, std::vector<PeerCharacter>> characters_;
+    std::map<std::string, std::int64_t> expeditionStarts_;  // character id -> start ms
+    std::vector<std::string> nonces_;
+    std::set<std::string> revokedTokens_;  // token ids ("tid") ended by logout
+};
+
+/// The answer of a server function: a gRPC status code (0 for success), its message, the payload.
+struct FunctionReply {
+    int code = 0;
+    std::string message;
+    std::string payload;
+};
+
+/// Runs the server function `id` for `userId` with the payload text.
+FunctionReply runServerFunction(PeerState& state, const PeerConfig& config, const std::string& userId,
+                                const std::string& id, const std::string& payload, std::int64_t nowMs);
+
+}  // namespace game_server_peer
