@@ -16,4 +16,4 @@ virnak_app_library(app_nav
     features/game/pathfinding/pathfinder.cpp
     features/game/pathfinding/poi.cpp
     features/game/pathfinding/walkable_grid.cpp
-  LIBS app_l10n app_nav_bitsets Qt6::Core)
+  LIBS app_core app_l10n app_nav_bitsets Qt6::Core)

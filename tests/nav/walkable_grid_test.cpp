@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "core/world_metrics.h"
 #include "drawn_grid.h"
 #include "features/game/pathfinding/active_map.h"
 
@@ -123,6 +124,30 @@ TEST_F(WalkableGridSwitch, switchToAnotherMapReplacesTheGridAndSetsTheActiveMap)
     EXPECT_EQ(activeMapId(), QStringLiteral("gangnam_subway"));
     EXPECT_EQ(WalkableGrid::_currentMapId(), QStringLiteral("gangnam_subway"));
     EXPECT_EQ(mainGrid->n(), 600);  // a holder of the old grid keeps a consistent one
+}
+
+TEST_F(WalkableGridSwitch, theGridAndTheWorldMetricsShareOneActiveMap) {
+    core::WorldMetrics& metrics = core::WorldMetrics::instance();
+    WalkableGrid::switchMapTo(QStringLiteral("gangbuk_subway"));
+    EXPECT_EQ(metrics.activeMap, core::mapMetricsFor(QStringLiteral("gangbuk_subway")));
+    EXPECT_EQ(metrics.worldHalfExtentCm(), WalkableGrid::instance()->offsetCm());
+
+    WalkableGrid::_resetForTesting();
+    metrics.setActiveMap(QStringLiteral("busan"));
+    EXPECT_EQ(activeMapId(), QStringLiteral("busan"));
+    EXPECT_EQ(WalkableGrid::instance()->n(), 200);
+}
+
+TEST(MapGeometry, followsTheWorldMetricsOfEveryMap) {
+    for (const char* id :
+         {"virnak_2km", "subway_dungeon", "gangnam_subway", "gangbuk_subway", "busan", "atlantis"}) {
+        const core::MapMetrics metrics = core::mapMetricsFor(QLatin1String(id));
+        const MapGeometry geometry = mapGeometryFor(QLatin1String(id));
+        EXPECT_EQ(geometry.mapId, metrics.mapId) << id;
+        EXPECT_EQ(geometry.n, metrics.gridCells) << id;
+        EXPECT_EQ(geometry.offsetCm, metrics.halfExtentCm) << id;
+        EXPECT_EQ(WalkableGrid::kCellCm, metrics.cellCm) << id;
+    }
 }
 
 TEST_F(WalkableGridSwitch, switchBackBuildsAFreshGridWithoutLabels) {

@@ -1,41 +1,20 @@
 #include "features/game/pathfinding/active_map.h"
 
-#include <array>
+#include "core/world_metrics.h"
 
 namespace nav {
-namespace {
-
-const std::array<MapGeometry, 5>& geometryRows() {
-    static const std::array<MapGeometry, 5> rows{{
-        {kMainMapId, 600, 9600},
-        {QStringLiteral("subway_dungeon"), 100, 1600},
-        {QStringLiteral("gangnam_subway"), 100, 1600},
-        {QStringLiteral("gangbuk_subway"), 100, 1600},
-        {QStringLiteral("busan"), 200, 3200},
-    }};
-    return rows;
-}
-
-QString& activeId() {
-    static QString id = kMainMapId;
-    return id;
-}
-
-}  // namespace
 
 MapGeometry mapGeometryFor(const QString& mapId) {
-    for (const MapGeometry& row : geometryRows()) {
-        if (row.mapId == mapId) return row;
-    }
-    return geometryRows().front();
+    const core::MapMetrics metrics = core::mapMetricsFor(mapId);
+    return {metrics.mapId, metrics.gridCells, metrics.halfExtentCm};
 }
 
 QString activeMapId() {
-    return activeId();
+    return core::WorldMetrics::instance().activeMap.mapId;
 }
 
 void setActiveMapId(const QString& mapId) {
-    activeId() = mapGeometryFor(mapId).mapId;
+    core::WorldMetrics::instance().setActiveMap(mapId);
 }
 
 }  // namespace nav

@@ -14,11 +14,11 @@ struct MapGeometry {
     int offsetCm = 9600;
 };
 
-/// The geometry of a map id; an unknown id gets the main map's row (and its id).
+/// The geometry of a map id from the world metrics; an unknown id gets the main map's row (and its id).
 MapGeometry mapGeometryFor(const QString& mapId);
 
-/// The active map as the navigation code sees it. This is the one seam to the world metrics of the
-/// application core: the grid's map switch writes it, the zone-box queries read it on every call.
+/// The active map of the world metrics: the grid's map switch writes it, the zone-box queries read it
+/// on every call.
 QString activeMapId();
 void setActiveMapId(const QString& mapId);
 

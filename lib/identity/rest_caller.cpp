@@ -1,0 +1,88 @@
+#include "identity/rest_caller.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+#include <memory>
+
+namespace identity {
+
+namespace {
+
+struct NetworkErrorText {
+    QNetworkReply::NetworkError error;
+    const char* text;
+};
+
+// Fixed texts instead of Qt's error strings, which can quote the request URL and so the key.
+const NetworkErrorText kNetworkErrorTexts[] = {
+    {QNetworkReply::ConnectionRefusedError, "Connection refused"},
+    {QNetworkReply::RemoteHostClosedError, "Connection closed"},
+    {QNetworkReply::HostNotFoundError, "Failed host lookup"},
+    {QNetworkReply::TimeoutError, "Connection timed out"},
+    {QNetworkReply::OperationCanceledError, "Request timed out"},
+    {QNetworkReply::TemporaryNetworkFailureError, "Network is unreachable"},
+    {QNetworkReply::NetworkSessionFailedError, "Network is unreachable"},
+    {QNetworkReply::SslHandshakeFailedError, "TLS handshake failed"},
+};
+
+QString networkErrorText(QNetworkReply::NetworkError error) {
+    for (const NetworkErrorText& entry : kNetworkErrorTexts)
+        if (entry.error == error) return QString::fromLatin1(entry.text);
+    return QStringLiteral("Network error %1").arg(static_cast<int>(error));
+}
+
+Result<base::json::Json> decodeReply(QNetworkReply& reply) {
+    namespace json = base::json;
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return IdentityError{QString::fromLatin1(kNetworkRequestFailed), networkErrorText(reply.error())};
+    const auto body = json::parse(reply.readAll());
+    const int code = status.toInt();
+    if (code >= 200 && code < 300) {
+        if (body && body->is_object()) return *body;
+        return IdentityError{QString::fromLatin1(kInternalError), QStringLiteral("malformed reply")};
+    }
+    if (body) {
+        if (const auto* error = json::readObject(*body, "error")) {
+            if (const auto message = json::readQString(*error, "message"))
+                return IdentityError{errorCodeForServerMessage(*message), *message};
+        }
+    }
+    return IdentityError{QString::fromLatin1(kInternalError), QStringLiteral("HTTP %1").arg(code)};
+}
+
+}  // namespace
+
+RestCaller::RestCaller(QNetworkAccessManager& network, QString apiKey, int transferTimeoutMs)
+    : network_(network), apiKey_(std::move(apiKey)), transferTimeoutMs_(transferTimeoutMs) {}
+
+QCoro::Task<Result<base::json::Json>> RestCaller::postJson(QUrl url, base::json::Json body) {
+    co_return co_await post(std::move(url), "application/json", base::json::dumpBytes(body));
+}
+
+QCoro::Task<Result<base::json::Json>> RestCaller::postForm(QUrl url, QList<QPair<QString, QString>> form) {
+    // Every byte outside the unreserved set is escaped, '+', '=' and '/' of tokens included.
+    QByteArray body;
+    for (const auto& [name, value] : form) {
+        if (!body.isEmpty()) body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    co_return co_await post(std::move(url), "application/x-www-form-urlencoded", body);
+}
+
+QCoro::Task<Result<base::json::Json>> RestCaller::post(QUrl url, QByteArray contentType, QByteArray body) {
+    QUrlQuery query(url);
+    query.addQueryItem(QStringLiteral("key"), apiKey_);
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    request.setTransferTimeout(transferTimeoutMs_);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        network_.post(request, body), [](QNetworkReply* r) { r->deleteLater(); });
+    co_await reply.get();
+    co_return decodeReply(*reply);
+}
+
+}  // namespace identity
