@@ -12,6 +12,9 @@ AppServices::AppServices(const QString& assetDir)
       overhead(secureStorage) {}
 
 AppServices& AppServices::ensure(const QString& assetDir) {
+    // The sound library would otherwise take SIGINT and SIGTERM for itself, and the program would no
+    // longer stop on them.
+    qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
     static AppServices* services = new AppServices(assetDir);  // never destroyed: outlives every screen
     return *services;
 }

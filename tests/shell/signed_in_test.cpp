@@ -1,6 +1,7 @@
 #include "account_fixture.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 
 #include "engine/binary_messenger.h"
 #include "features/version/version_gate_overlay.h"
@@ -29,10 +30,16 @@ protected:
         AccountTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ui::Motion::setReducedOverride(true);
+        startShell();
+    }
+
+    void startShell(app::LaunchArgs args = {}) {
+        root.reset();
         auto container = std::make_unique<ui::ProviderContainer>(std::vector<ui::Override>{
             state::authControllerProvider.overrideWithValue(borrowed(controller_.get())),
             app::nakamaClientProvider.overrideWithValue(borrowed(client_.get())),
             app::deviceLocaleProvider.overrideWithValue(QLocale(QStringLiteral("en"))),
+            app::launchArgsProvider.overrideWithValue(std::move(args)),
         });
         root = std::make_unique<app::VirnakApp>(std::move(container), &pair.app());
         root->resize(1280, 720);
@@ -52,8 +59,11 @@ protected:
         return page ? page->screen() : QString();
     }
 
+    /// Turns the loop until `done` holds or 5 s of real time pass (the peers answer in real time).
     bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 5000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -75,6 +85,17 @@ TEST_F(SignedInShellTest, signingUpLeadsToTheCharacterListAndSigningOutBackToSig
     EXPECT_EQ(root->gateOverlay()->updateRequiredPage(), nullptr);
     accounts_test::runTask(controller_->logout());
     EXPECT_EQ(screen(), "LoginPage");
+}
+
+TEST_F(SignedInShellTest, launchCredentialsSignInOnceTheSignInLocationShows) {
+    controller_->build();
+    const QString email = signUp();
+    accounts_test::runTask(controller_->logout());
+    startRun(true);
+    startShell(app::LaunchArgs{email, accounts_test::kPassword, std::nullopt});
+    controller_->build();
+    EXPECT_TRUE(waitFor([&] { return screen() == "CharacterListPage"; })) << screen().toStdString();
+    EXPECT_TRUE(waitFor([&] { return callsTo("boot_check") > 0; }));
 }
 
 }  // namespace
