@@ -5,19 +5,10 @@
 
 namespace app {
 
-namespace {
-base::SystemClock& systemClock() {
-    static base::SystemClock clock;
-    return clock;
-}
-base::QtScheduler& qtScheduler() {
-    static base::QtScheduler scheduler;
-    return scheduler;
-}
-}  // namespace
-
 const ui::Provider<std::shared_ptr<zone::ZoneSessionController>> zoneSessionProvider([](ui::Ref&) {
-    return std::make_shared<zone::ZoneSessionController>(systemClock(), qtScheduler());
+    static base::SystemClock clock;
+    static base::QtScheduler scheduler;
+    return std::make_shared<zone::ZoneSessionController>(clock, scheduler);
 });
 
 }  // namespace app
