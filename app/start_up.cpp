@@ -2,7 +2,6 @@
 
 #include <QDir>
 
-#include "base/clock.h"
 #include "engine/app_binding.h"
 #include "launch_args.h"
 #include "net/deployment_settings.h"
@@ -14,12 +13,13 @@
 namespace app {
 
 VirnakApp* main(engine::AppBinding& binding, const QStringList& args) {
-    // The identity service with the deployment's settings (data/, beside the assets). It finishes
-    // on later turns; the account controller waits for it. A failure is logged and start-up goes on.
-    static const base::SystemClock clock;
+    // Secure storage and the identity service are the plug-ins' over the application's messenger.
+    // The identity service is set up with the deployment's settings (data/, beside the assets); it
+    // finishes on later turns and the account controller waits for it. A failure is logged and
+    // start-up goes on.
+    core::connectSecureStore(binding.messenger());
     const QString dataDir = QDir(binding.assetsPath()).absoluteFilePath(QStringLiteral(".."));
-    core::initializeFirebase(core::loadDeploymentSettings(QDir::cleanPath(dataDir)).settings, core::secureStore(),
-                             clock);
+    core::initializeFirebase(core::loadDeploymentSettings(QDir::cleanPath(dataDir)).settings, binding.messenger());
 
     const LaunchArgs launchArgs = LaunchArgs::parse(args);
     auto container = std::make_unique<ui::ProviderContainer>(
