@@ -10,7 +10,7 @@
 #include "features/game/audio/sound_loader.h"
 #include "features/game/settings/graphics_settings_controller.h"
 #include "features/game/settings/overhead_settings_controller.h"
-#include "storage/in_memory_key_value_store.h"
+#include "storage/key_value_store.h"
 
 namespace app {
 
@@ -20,7 +20,7 @@ class AppServices {
 public:
     /// Creates them on the first call (with the asset folder sounds are read from); later calls
     /// return the same ones.
-    static AppServices& ensure(const QString& assetDir);
+    static AppServices& ensure(const QString& assetDir, storage::KeyValueStore& secureStorage);
 
     /// Starts, without waiting for any, the audio service's initialisation and the loads of the
     /// graphics and overhead settings; each handles its own failures.
@@ -28,8 +28,6 @@ public:
 
     base::SystemClock clock;
     base::QtScheduler scheduler;
-    // Settings kept in memory for the run until the desktop keychain is wired in.
-    storage::InMemoryKeyValueStore secureStorage;
     audio::Engine audioEngine;
     game_audio::ThreadedSoundLoader soundLoader;
     game_audio::AudioService audio;
@@ -37,7 +35,7 @@ public:
     game_settings::OverheadSettingsController overhead;
 
 private:
-    explicit AppServices(const QString& assetDir);
+    AppServices(const QString& assetDir, storage::KeyValueStore& secureStorage);
 };
 
 }  // namespace app

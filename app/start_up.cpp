@@ -4,7 +4,6 @@
 #include <QDir>
 
 #include "app_services.h"
-#include "base/clock.h"
 #include "engine/app_binding.h"
 #include "net/deployment_settings.h"
 #include "providers.h"
@@ -17,17 +16,18 @@
 namespace app {
 
 QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
-    // The identity service with the deployment's settings (data/, beside the assets). It finishes
-    // on later turns; the account controller waits for it. A failure is logged and start-up goes on.
-    static const base::SystemClock clock;
+    // Secure storage and the identity service are the plug-ins' over the application's messenger.
+    // The identity service is set up with the deployment's settings (data/, beside the assets); it
+    // finishes on later turns and the account controller waits for it. A failure is logged and
+    // start-up goes on.
+    core::connectSecureStore(binding.messenger());
     const QString dataDir = QDir(binding.assetsPath()).absoluteFilePath(QStringLiteral(".."));
-    core::initializeFirebase(core::loadDeploymentSettings(QDir::cleanPath(dataDir)).settings, core::secureStore(),
-                             clock);
+    core::initializeFirebase(core::loadDeploymentSettings(QDir::cleanPath(dataDir)).settings, binding.messenger());
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
         core::CrashlyticsService::instance().markCleanExit();
     });
     co_await core::LocalPrefs::instance().init();
-    AppServices::ensure(binding.assetsPath()).startInBackground();
+    AppServices::ensure(binding.assetsPath(), core::secureStore()).startInBackground();
     const LaunchArgs launchArgs = LaunchArgs::parse(args);
     co_return startUi(binding, launchArgs);
 }

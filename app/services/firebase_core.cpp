@@ -1,38 +1,44 @@
 #include "services/firebase_core.h"
 
-#include <QNetworkAccessManager>
-
 #include "base/log.h"
+#include "services/platform_call.h"
 
 namespace core {
 
 namespace {
 
-void logFailure(const QString& error, const QString& stack) {
-    base::logLine(
-        QStringLiteral("AUTH"),
-        QStringLiteral("Firebase 초기화 실패 — Firebase-first 인증 불가(로그인 시도 시 에러 표시): ") +
-            error + QLatin1Char('\n') + stack);
+void logFailure(const QString& code, const QString& message) {
+    base::logLine(QStringLiteral("AUTH"),
+                  QStringLiteral("Firebase 초기화 실패 — Firebase-first 인증 불가(로그인 시도 시 에러 표시): ") +
+                      QStringLiteral("[core/%1] %2").arg(code, message) + QStringLiteral("\ninitializeFirebase"));
+}
+
+// The API key travels to the plug-in only; it is never logged.
+engine::EncodableValue options(const DeploymentSettings& settings) {
+    return engine::EncodableMap{
+        {"endpoint", settings.identityEndpoint.toString().toStdString()},
+        {"apiKey", settings.identityApiKey.toStdString()},
+        {"projectId", settings.identityProjectId.toStdString()},
+    };
 }
 
 }  // namespace
 
-QCoro::Task<> initializeFirebase(DeploymentSettings settings, storage::KeyValueStore& store,
-                                 const base::Clock& clock, FirebaseAuthService& service) {
+QCoro::Task<> initializeFirebase(DeploymentSettings settings, engine::BinaryMessenger& messenger,
+                                 FirebaseAuthService& service) {
     service.beginInitialization();
-    const auto config =
-        identity::IdentityConfig::forEndpoint(settings.identityEndpoint, settings.identityApiKey);
-    if (!config.isUsable()) {
-        logFailure(QStringLiteral("[core/no-options] identity endpoint or API key missing"),
-                   QStringLiteral("initializeFirebase"));
-        service.completeInitialization(nullptr);
+    const engine::MethodResult result =
+        co_await PlatformCall(messenger, "virnak/firebase_core", "initializeApp", options(settings));
+    if (!result.isSuccess()) {
+        if (result.isError())
+            logFailure(QString::fromStdString(result.errorCode), QString::fromStdString(result.errorMessage));
+        else
+            logFailure(QStringLiteral("no-plugin"), QStringLiteral("the identity plug-in did not answer"));
+        service.failInitialization();
         co_return;
     }
-    auto app = std::make_unique<FirebaseApp>();
-    app->network = std::make_unique<QNetworkAccessManager>();
-    app->auth = std::make_unique<identity::IdentityClient>(*app->network, store, clock, config);
-    co_await app->auth->restore();
-    service.completeInitialization(std::move(app));
+    if (const auto problem = co_await service.completeInitialization(messenger))
+        logFailure(problem->code, problem->message);
 }
 
 }  // namespace core

@@ -1,6 +1,6 @@
-// A whole sign-up where no keyring answers: the session works for the run, and afterwards no file
-// under the user's home holds any of its secrets. Its own program: the session bus a process first
-// uses stays its bus.
+// A whole sign-up through the plug-ins where no keyring answers: the session works for the run,
+// and afterwards no file under the user's home holds any of its secrets. Its own program: the
+// session bus a process first uses stays its bus.
 #include <gtest/gtest.h>
 
 #include <QCoroTimer>
@@ -57,7 +57,7 @@ void settle(const state::AuthController& controller) {
 }
 
 // The process's own controller: the identity service of this process was never set up, and the
-// process's secure storage finds no keyring here.
+// process's secure storage was never connected to its plug-in.
 TEST(AuthProviders, oneControllerPerContainerAndLaunchCredentialsForceASignedOutStart) {
     testing_support::HomeWithoutKeyring home;
     base::LogCapture log;

@@ -110,7 +110,7 @@ TEST_F(RestorationTest, launchCredentialsForceASignedOutStart) {
 
 TEST_F(RestorationTest, withoutAnIdentityUserTheStoredTokensGo) {
     signedInThenRestart();
-    runTask(identity_->signOut());
+    runTask(firebase_->signOut());
     base::LogCapture log;
     build();
     EXPECT_EQ(controller_->state().value(), AuthState::data(std::nullopt));
@@ -122,7 +122,7 @@ TEST_F(RestorationTest, anUninitialisedIdentityServiceEndsInTheErrorStateWithout
     controller_.reset();
     firebase_ = std::make_unique<core::FirebaseAuthService>();
     controller_ =
-        std::make_unique<state::AuthController>(*client_, *firebase_, store_, clock_, false, timeouts());
+        std::make_unique<state::AuthController>(*client_, *firebase_, appStore_, clock_, false, timeouts());
     build();
     const AuthState& state = controller_->state().value();
     ASSERT_TRUE(state.hasError());
