@@ -12,6 +12,7 @@ extern "C" VIRNAK_ENGINE_EXPORT void virnak_app_main(VirnakAppBindingRef binding
     try {
         QStringList args;
         for (int i = 0; i < argc; ++i) args.append(QString::fromUtf8(argv[i]));
+        // Runs on: the root widget appears once the local preferences are open.
         app::main(engine::AppBinding::fromRef(binding), args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "[app] start-up failed: %s\n", e.what());

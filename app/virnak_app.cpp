@@ -1,29 +1,173 @@
 #include "virnak_app.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include "features/version/version_gate_overlay.h"
+#include "l10n/display_locale.h"
+#include "providers.h"
+#include "router.h"
+#include "services/platform_call.h"
+#include "services/url_launcher.h"
+#include "ui/button.h"
+#include "ui/fonts.h"
+#include "ui/global_tap_sound.h"
+#include "ui/navigator.h"
+#include "state/active_game.h"
 
 namespace app {
 
 namespace {
-const QString kProductName = QStringLiteral("virnak");
+
+std::unique_ptr<l10n::AppLocalizations> localizationsFor(const QLocale& device) {
+    const l10n::Locale display = l10n::resolveDisplayLocale(l10n::Locale::fromQLocale(device));
+    auto lookup = l10n::lookupAppLocalizations(display);
+    if (lookup.set) return std::move(lookup.set);
+    return std::make_unique<l10n::AppLocalizationsEn>();
 }
 
-VirnakApp::VirnakApp(std::unique_ptr<ui::ProviderContainer> container, QWidget* parent)
-    : QWidget(parent), container_(std::move(container)) {
+QLabel* dialogLabel(const QString& text, int pixelSize, QWidget* parent, bool bold = false) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+QCoro::Task<> openStoreDetached(engine::BinaryMessenger* messenger, QString address) {
+    co_await version::openStore(std::move(address), [messenger](QString url) {
+        return core::launchUrl(*messenger, std::move(url));
+    });
+}
+
+}  // namespace
+
+VirnakApp::VirnakApp(std::unique_ptr<ui::ProviderContainer> container, engine::BinaryMessenger* messenger,
+                     QWidget* parent)
+    : QWidget(parent),
+      container_(std::move(container)),
+      messenger_(messenger),
+      localizations_(localizationsFor(container_->read(deviceLocaleProvider))),
+      theme_(ui::Theme::fromSeed(QColor::fromRgba(kSeedColor))) {
     setObjectName(QStringLiteral("VirnakApp"));
+    setPalette(theme_.palette());
+    setFont(ui::Fonts::text(localizations_->localeName()));
     setAutoFillBackground(true);
-    auto* title = new QLabel(kProductName, this);
-    title->setObjectName(QStringLiteral("productName"));
-    title->setTextFormat(Qt::PlainText);
-    title->setAlignment(Qt::AlignCenter);
-    QFont font = title->font();
-    font.setPointSize(32);
-    title->setFont(font);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
+    // The application's own title; the host's window keeps the title the host gives it.
+    setWindowTitle(localizations_->appTitle());
+    buildShell();
+    installLifecycleHandler();
 }
 
-VirnakApp::~VirnakApp() = default;
+VirnakApp::~VirnakApp() {
+    if (lifecycle_) lifecycle_->setMethodCallHandler({});
+}
+
+VirnakApp* VirnakApp::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* root = dynamic_cast<const VirnakApp*>(w)) return const_cast<VirnakApp*>(root);
+    return nullptr;
+}
+
+void VirnakApp::buildShell() {
+    auto* navigator = new ui::Navigator(&rootNavigatorKey);
+    navigator->setTheme(theme_);
+    navigator->addObserver(&soundObserver_);
+    // The companion's microphone dock joins the tap-sound layer here once it exists.
+    auto* routed = new GlobalTapSound(navigator);
+    gate_ = new VersionGateOverlay(routed, container_->read(gateStateProvider), lang(),
+                                   [this](const QString& address) { openStore(address); }, this);
+    router_ = container_->read(routerProvider);
+    router_->attach();
+    launchSignIn_ = std::make_unique<LaunchSignIn>(*container_, *router_);
+}
+
+void VirnakApp::resizeEvent(QResizeEvent*) { gate_->setGeometry(rect()); }
+
+void VirnakApp::installLifecycleHandler() {
+    if (!messenger_) return;
+    lifecycle_ = std::make_unique<engine::MethodChannel>(*messenger_, kLifecycleChannel);
+    lifecycle_->setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
+        if (call.method == "onCloseRequested")
+            answerCloseRequest(std::move(reply));
+        else
+            reply.success();
+    });
+}
+
+QCoro::Task<> VirnakApp::answerCloseRequest(engine::MethodReply reply) {
+    co_await handleCloseRequested();
+    reply.success();
+}
+
+QCoro::Task<> VirnakApp::handleCloseRequested() {
+    if (closeInProgress_) co_return;
+    closeInProgress_ = true;
+    const base::LifetimeGuard guard = lifetime_.guard();
+    const std::shared_ptr<ZoneLink> zone = container_->read(zoneLinkProvider);
+    const bool zoneLive = zone->isLive && zone->isLive();
+
+    ui::Navigator* navigator = rootNavigatorKey.currentState();
+    // The navigator counts as mounted only while it is on screen (not replaced by the update page).
+    if (navigator && navigator->isVisibleTo(this)) {
+        // Awaited from a local: temporaries inside a co_await expression are not safe with every compiler.
+        ui::RouteResult asked = navigator->showDialog(buildCloseDialog(zoneLive), QStringLiteral("closeDialog"));
+        const QVariant choice = co_await asked;
+        if (!guard) co_return;
+        if (!(choice.typeId() == QMetaType::Bool && choice.toBool())) {
+            closeInProgress_ = false;
+            co_return;
+        }
+    }
+    if (zoneLive && zone->disconnect) {
+        QCoro::Task<> disconnecting = zone->disconnect();
+        co_await std::move(disconnecting);
+        if (!guard) co_return;
+    }
+    if (!messenger_) co_return;
+    core::PlatformCall confirm(*messenger_, kLifecycleChannel, "confirmClose");
+    co_await confirm;
+}
+
+QWidget* VirnakApp::buildCloseDialog(bool zoneLive) {
+    const l10n::AppLocalizations& texts = *localizations_;
+    auto* dialog = new QWidget;
+    dialog->setObjectName(QStringLiteral("closeDialog"));
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(dialogLabel(texts.exitTitle(), 22, dialog, true));
+    auto* message = dialogLabel(zoneLive ? texts.exitMessageZoneLive() : texts.exitMessage(), 15, dialog);
+    message->setObjectName(QStringLiteral("closeMessage"));
+    column->addWidget(message);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new ui::Button(texts.cancel(), ui::Button::Style::text, 0, dialog);
+    cancel->setObjectName(QStringLiteral("closeCancel"));
+    auto* exit = new ui::Button(texts.exitTitle(), ui::Button::Style::filled, 0, dialog);
+    exit->setObjectName(QStringLiteral("closeExit"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(exit);
+    column->addLayout(buttons);
+    connect(cancel, &QAbstractButton::clicked, dialog, [] {
+        if (auto* navigator = rootNavigatorKey.currentState()) navigator->pop(false);
+    });
+    connect(exit, &QAbstractButton::clicked, dialog, [] {
+        if (auto* navigator = rootNavigatorKey.currentState()) navigator->pop(true);
+    });
+    return dialog;
+}
+
+void VirnakApp::didHaveMemoryPressure() {
+    if (ActiveGame* game = activeGameNotifier().value()) game->emergencyReleaseSprites();
+}
+
+void VirnakApp::openStore(const QString& address) {
+    if (messenger_) openStoreDetached(messenger_, address);
+}
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QLabel>
+#include <QCoro/QCoroTask>
 #include <QWidget>
 #include <memory>
 
@@ -27,7 +27,7 @@ public:
 TEST(StartUp, runsTheRootInsideOneContainerWithTheParsedLaunchArgs) {
     TestBinding binding;
     base::LogCapture log;
-    app::VirnakApp* root = app::main(binding, {"--character", "Hunter 1"});
+    app::VirnakApp* root = QCoro::waitFor(app::main(binding, {"--character", "Hunter 1"}));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->parentWidget(), &binding.view);
     const app::LaunchArgs& args = root->container().read(app::launchArgsProvider);
@@ -36,19 +36,13 @@ TEST(StartUp, runsTheRootInsideOneContainerWithTheParsedLaunchArgs) {
 
     // No plug-in answers here: the identity service's set-up is logged as failed and start-up went on.
     EXPECT_TRUE(engine_test::pumpUntil([&] { return !log.matching("Firebase").isEmpty(); }));
+    // The session restoration the shell started asks the (absent) plug-ins too; let it end.
+    engine_test::pump(50);
 }
 
 TEST(StartUp, launchArgsProviderAloneHoldsNoOptions) {
     ui::ProviderContainer container;
     EXPECT_EQ(container.read(app::launchArgsProvider), app::LaunchArgs{});
-}
-
-TEST(VirnakApp, showsTheProductNameAsPlainText) {
-    app::VirnakApp root(std::make_unique<ui::ProviderContainer>());
-    auto* name = root.findChild<QLabel*>(QStringLiteral("productName"));
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->text(), "virnak");
-    EXPECT_EQ(name->textFormat(), Qt::PlainText);
 }
 
 }  // namespace

@@ -75,6 +75,6 @@ extern "C" VIRNAK_ENGINE_EXPORT void virnak_app_main(VirnakAppBindingRef binding
                                                      const char* const* argv) {
     QStringList args;
     for (int i = 0; i < argc; ++i) args.append(QString::fromUtf8(argv[i]));
-    app::VirnakApp* root = app::main(engine::AppBinding::fromRef(binding), args);
+    app::VirnakApp* root = app::startUi(engine::AppBinding::fromRef(binding), app::LaunchArgs::parse(args));
     new Probe(root, args);
 }

@@ -1,0 +1,93 @@
+#include "router.h"
+
+#include <array>
+
+#include "providers.h"
+#include "ui/placeholder_page.h"
+#include "ui/provider_container.h"
+
+namespace app {
+
+ui::NavigatorKey rootNavigatorKey;
+
+namespace {
+
+const QString kSplash = QStringLiteral("/");
+const QString kLogin = QStringLiteral("/login");
+const QString kSignup = QStringLiteral("/signup");
+const QString kDeleteAccount = QStringLiteral("/delete-account");
+const QString kCharacters = QStringLiteral("/characters");
+
+/// A page for a screen that a later part of the client builds; until then it names its location.
+std::function<QWidget*(const ui::RouteMatch&)> screen(const char* name) {
+    return [name](const ui::RouteMatch& m) { return new PlaceholderPage(QString::fromLatin1(name), m.location); };
+}
+
+struct Scenario {
+    const char* word;
+    const char* screen;
+};
+constexpr std::array<Scenario, 5> kScenarios{{
+    {"manual-wasd", "ManualWasdScenarioPage"},
+    {"auto-hunt", "AutoHuntScenarioPage"},
+    {"boss-test", "BossTestScenarioPage"},
+    {"death-cycle", "DeathCycleScenarioPage"},
+    {"stress-test", "StressTestScenarioPage"},
+}};
+
+/// The refresh counter, its listener on the sign-in state and the router, owned together.
+struct RouterParts {
+    base::ValueNotifier<int> refresh{0};
+    base::Subscription signInListener;
+    std::unique_ptr<ui::Router> router;
+};
+
+}  // namespace
+
+std::optional<QString> guardRedirect(const SignInState& state, const QString& location) {
+    if (state.loading()) return std::nullopt;
+    const bool signedIn = state.signedIn();
+    const bool entry = location == kSplash || location == kLogin || location == kSignup;
+    if (!signedIn && location == kSplash) return kLogin;
+    if (location == kDeleteAccount) return std::nullopt;
+    if (!signedIn && !entry) return kSplash;
+    if (signedIn && entry) return kCharacters;
+    return std::nullopt;
+}
+
+QString scenarioScreen(const QString& scenario) {
+    for (const auto& s : kScenarios)
+        if (scenario == QLatin1String(s.word)) return QString::fromLatin1(s.screen);
+    return QStringLiteral("TestLabPage");
+}
+
+std::vector<ui::RouteSpec> appRoutes() {
+    const auto fade = ui::PageTransition::entryFade();
+    const auto standard = ui::PageTransition::standard();
+    return {
+        {kSplash, fade, screen("LandingPage")},
+        {kLogin, fade, screen("LoginPage")},
+        {kSignup, fade, screen("SignupPage")},
+        {kDeleteAccount, fade, screen("DeleteAccountPage")},
+        {kCharacters, standard, screen("CharacterListPage")},
+        {QStringLiteral("/characters/new"), standard, screen("CharacterFormPage")},
+        {QStringLiteral("/characters/:id/edit"), standard, screen("CharacterFormPage")},
+        {QStringLiteral("/play/:id"), standard, screen("GamePage")},
+        {QStringLiteral("/profile"), standard, screen("ProfilePage")},
+        {QStringLiteral("/test"), standard, screen("TestLabPage")},
+        {QStringLiteral("/test/:scenario/:characterId"), standard,
+         [](const ui::RouteMatch& m) { return new PlaceholderPage(scenarioScreen(m.param("scenario")), m.location); }},
+    };
+}
+
+const ui::Provider<std::shared_ptr<ui::Router>> routerProvider([](ui::Ref& ref) {
+    auto parts = std::make_shared<RouterParts>();
+    std::shared_ptr<SignInNotifier> signIn = ref.read(signInStateProvider);
+    RouterParts* raw = parts.get();
+    parts->signInListener = signIn->listen([raw](const SignInState&) { raw->refresh.setValue(raw->refresh.value() + 1); });
+    auto redirect = [signIn](const QString& location) { return guardRedirect(signIn->value(), location); };
+    parts->router = std::make_unique<ui::Router>(rootNavigatorKey, appRoutes(), redirect, &parts->refresh, kSplash);
+    return std::shared_ptr<ui::Router>(parts, parts->router.get());
+});
+
+}  // namespace app

@@ -1,0 +1,77 @@
+#include "ui/button.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/fonts.h"
+
+namespace ui {
+
+namespace {
+constexpr int kHeight = 40;
+constexpr int kPadding = 24;
+constexpr int kIconSize = 18;
+constexpr int kIconGap = 8;
+}  // namespace
+
+Button::Button(const QString& label, Style style, char16_t icon, QWidget* parent)
+    : QAbstractButton(parent), style_(style), icon_(icon) {
+    setText(label);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void Button::setColors(QColor background, QColor foreground) {
+    background_ = background;
+    foreground_ = foreground;
+    update();
+}
+
+QSize Button::sizeHint() const {
+    const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
+    return {textWidth + 2 * kPadding + (icon_ ? kIconSize + kIconGap : 0), kHeight};
+}
+
+QColor Button::background() const {
+    if (background_.isValid()) return background_;
+    return style_ == Style::filled ? palette().color(QPalette::Highlight) : QColor(Qt::transparent);
+}
+
+QColor Button::foreground() const {
+    if (foreground_.isValid()) return foreground_;
+    return style_ == Style::filled ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Highlight);
+}
+
+void Button::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    path.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    QColor bg = background();
+    if (!isEnabled()) bg.setAlphaF(bg.alphaF() * 0.38f);
+    p.fillPath(path, bg);
+    QColor fg = foreground();
+    if (isDown()) {
+        QColor overlay = fg;
+        overlay.setAlphaF(0.12f);
+        p.fillPath(path, overlay);
+    }
+    if (style_ == Style::outlined) p.strokePath(path, QPen(palette().color(QPalette::Mid), 1));
+    if (!isEnabled()) fg.setAlphaF(0.38f);
+    p.setPen(fg);
+    const QFontMetrics fm(font());
+    const int contentWidth = fm.horizontalAdvance(text()) + (icon_ ? kIconSize + kIconGap : 0);
+    int x = (width() - contentWidth) / 2;
+    if (icon_) {
+        p.setFont(Fonts::icons(kIconSize));
+        p.drawText(QRect(x, 0, kIconSize, height()), Qt::AlignCenter, QString(QChar(icon_)));
+        x += kIconSize + kIconGap;
+    }
+    p.setFont(font());
+    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+}  // namespace ui

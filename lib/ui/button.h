@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace ui {
+
+/// A push button painted to the theme: filled (the primary colour), text only, or outlined, with an
+/// optional Material icon before its label. Colours come from the palette unless set.
+class Button : public QAbstractButton {
+public:
+    enum class Style { filled, text, outlined };
+
+    Button(const QString& label, Style style = Style::filled, char16_t icon = 0, QWidget* parent = nullptr);
+
+    void setColors(QColor background, QColor foreground);
+    Style style() const { return style_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor background() const;
+    QColor foreground() const;
+
+    Style style_;
+    char16_t icon_;
+    QColor background_;
+    QColor foreground_;
+};
+
+}  // namespace ui

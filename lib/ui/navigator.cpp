@@ -1,0 +1,382 @@
+#include "ui/navigator.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+#include "ui/motion.h"
+#include "ui/tween.h"
+
+namespace ui {
+
+namespace {
+constexpr int kDialogMinWidth = 280;
+constexpr int kDialogMaxWidth = 560;
+constexpr int kDialogPadding = 24;
+constexpr int kSheetHandle = 24;
+constexpr int kSheetMaxWidth = 640;
+constexpr int kPanelWidth = 360;
+constexpr int kBarrierAlpha = 138;  // black at 54 %
+constexpr int kModalForwardMs = 200;
+constexpr int kModalReverseMs = 150;
+}  // namespace
+
+/// The widget of one route: fills the navigator, paints the barrier and the surface of a modal kind,
+/// places the content and runs the route's transition (progress 0 = off screen, 1 = in place).
+class RouteHost : public QWidget {
+public:
+    // Keeps a copy of what it needs, so that it can finish its exit after the route is gone.
+    RouteHost(Navigator* navigator, const Route& route)
+        : QWidget(navigator), navigator_(navigator), route_(&route), options_(route.options()), content_(route.content()) {
+        setObjectName(QStringLiteral("route:") + route.name());
+        content_->setParent(this);
+        content_->show();
+        if (isPage()) setAutoFillBackground(true);
+        setGeometry(navigator->rect());
+    }
+
+    bool isPage() const { return options_.kind == RouteKind::page; }
+    bool exiting() const { return exiting_; }
+    bool animating() const { return tween_.running(); }
+
+    void enter() {
+        const int ms = isPage() ? options_.transition.forwardMs : kModalForwardMs;
+        run(0, 1, ms, [this] {
+            dropOpacityEffect();
+            navigator_->updatePageVisibility();
+        });
+    }
+
+    void exit(std::function<void()> done) {
+        exiting_ = true;
+        route_ = nullptr;
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        const int ms = isPage() ? options_.transition.reverseMs : kModalReverseMs;
+        run(progress_, 0, ms, std::move(done));
+    }
+
+    void relayout() {
+        setGeometry(navigator_->rect());
+        QWidget* content = content_.data();
+        if (!content) return;
+        const QRect area = surfaceRect();
+        const int inset = options_.kind == RouteKind::dialog ? kDialogPadding : 0;
+        const int top = options_.kind == RouteKind::bottomSheet ? kSheetHandle : 0;
+        content->setGeometry(area.adjusted(inset, inset + top, -inset, -inset));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (isPage()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), QColor(0, 0, 0, int(kBarrierAlpha * std::clamp(progress_, 0.0, 1.0))));
+        const ColorScheme& c = navigator_->theme().colors;
+        const QRectF area = surfaceRect();
+        QPainterPath path;
+        const double radius = options_.kind == RouteKind::sidePanel ? 16 : 28;
+        path.addRoundedRect(area.adjusted(0, 0, 0, options_.kind == RouteKind::bottomSheet ? radius : 0), radius,
+                            radius);
+        p.fillPath(path, c.surface);
+        if (options_.kind == RouteKind::bottomSheet && options_.enableDrag) {
+            const QRectF handle(area.center().x() - 16, area.top() + 10, 32, 4);
+            p.setBrush(c.onSurfaceVariant);
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(handle, 2, 2);
+        }
+    }
+
+    void resizeEvent(QResizeEvent*) override { relayout(); }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (isPage() || exiting_) return;
+        event->accept();
+        const QPoint pos = event->position().toPoint();
+        if (!surfaceRect().contains(pos)) {
+            barrierPress_ = true;
+            return;
+        }
+        if (options_.kind == RouteKind::bottomSheet && options_.enableDrag) {
+            dragStartY_ = pos.y();
+            dragging_ = true;
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!dragging_) return;
+        dragOffset_ = std::max(0, int(event->position().y()) - dragStartY_);
+        relayout();
+        update();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (barrierPress_) {
+            barrierPress_ = false;
+            if (!surfaceRect().contains(event->position().toPoint()) && options_.barrierDismissible)
+                popSelf();
+            return;
+        }
+        if (!dragging_) return;
+        dragging_ = false;
+        // Dragged past a third of its height: closes; otherwise springs back.
+        if (dragOffset_ > sheetHeight() / 3) {
+            popSelf();
+            return;
+        }
+        const int from = dragOffset_;
+        dragTween_.start(from, 0, kModalReverseMs, QEasingCurve::OutCubic, [this](double v) {
+            dragOffset_ = int(v);
+            relayout();
+            update();
+        });
+    }
+
+private:
+    void popSelf() {
+        if (route_ && navigator_->top() == route_) navigator_->pop();
+    }
+
+    int sheetHeight() const {
+        const QWidget* content = content_.data();
+        const int wanted = (content ? content->sizeHint().height() : 0) + kSheetHandle;
+        const int limit = int(height() * options_.maxHeightFactor);
+        return std::min(wanted, limit);
+    }
+
+    QRect surfaceRect() const {
+        const QWidget* content = content_.data();
+        const QSize hint = content ? content->sizeHint().expandedTo(QSize(0, 0)) : QSize();
+        const double hidden = 1.0 - std::clamp(progress_, 0.0, 1.0);
+        switch (options_.kind) {
+        case RouteKind::page: {
+            const bool rises = options_.transition.style == PageTransition::Style::standard;
+            return rect().translated(0, rises ? int(hidden * height() * 0.05) : 0);
+        }
+        case RouteKind::dialog: {
+            const int w = std::clamp(hint.width() + 2 * kDialogPadding, kDialogMinWidth,
+                                     std::max(kDialogMinWidth, std::min(kDialogMaxWidth, width() - 80)));
+            const int h = std::min(hint.height() + 2 * kDialogPadding, height() - 48);
+            return QRect((width() - w) / 2, (height() - h) / 2, w, h);
+        }
+        case RouteKind::bottomSheet: {
+            const int w = std::min(width(), kSheetMaxWidth);
+            const int h = sheetHeight();
+            const int y = height() - h + int(hidden * h) + dragOffset_;
+            return QRect((width() - w) / 2, y, w, h);
+        }
+        case RouteKind::sidePanel: {
+            const int w = std::min(width(), std::max(kPanelWidth, hint.width()));
+            return QRect(width() - w + int(hidden * w), 0, w, height());
+        }
+        }
+        return rect();
+    }
+
+    void run(double from, double to, int ms, std::function<void()> done) {
+        const bool fades = isPage() || options_.kind == RouteKind::dialog;
+        if (fades && !graphicsEffect() && !Motion::reduced()) setGraphicsEffect(new QGraphicsOpacityEffect(this));
+        tween_.start(
+            from, to, ms, options_.transition.curve,
+            [this](double v) {
+                progress_ = v;
+                if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) effect->setOpacity(v);
+                relayout();
+                update();
+            },
+            std::move(done));
+    }
+
+    void dropOpacityEffect() { setGraphicsEffect(nullptr); }
+
+    Navigator* navigator_;
+    const Route* route_;  // only compared, never read; none once the route is popped
+    RouteOptions options_;
+    QPointer<QWidget> content_;
+    Tween tween_;
+    Tween dragTween_;
+    double progress_ = 0;
+    bool exiting_ = false;
+    bool barrierPress_ = false;
+    bool dragging_ = false;
+    int dragStartY_ = 0;
+    int dragOffset_ = 0;
+};
+
+OverlayEntry& OverlayEntry::operator=(OverlayEntry&& other) noexcept {
+    if (this != &other) {
+        remove();
+        widget_ = std::move(other.widget_);
+    }
+    return *this;
+}
+
+void OverlayEntry::remove() {
+    delete widget_.data();
+    widget_ = nullptr;
+}
+
+Navigator::Navigator(NavigatorKey* key, QWidget* parent)
+    : QWidget(parent), theme_(Theme::fromSeed(palette().color(QPalette::Highlight))) {
+    setObjectName(QStringLiteral("navigator"));
+    if (key) key->navigator_ = this;
+    snackBars_ = new SnackBarHost(this);
+}
+
+Navigator::~Navigator() {
+    delete snackBars_;
+    snackBars_ = nullptr;
+    for (auto& entry : routes_) RouteResult::complete(entry.route->result_, {});
+}
+
+Navigator* Navigator::of(const QWidget* widget) {
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* navigator = dynamic_cast<Navigator*>(w)) return navigator;
+    return nullptr;
+}
+
+void Navigator::setTheme(const Theme& theme) {
+    theme_ = theme;
+    setPalette(theme.palette());
+    update();
+}
+
+void Navigator::addObserver(NavigatorObserver* observer) { observers_.push_back(observer); }
+
+RouteResult Navigator::add(RouteOptions options, QWidget* content) {
+    auto route = std::make_unique<Route>(std::move(options), content);
+    RouteResult result = route->result();
+    auto* host = new RouteHost(this, *route);
+    const Route* previous = top();
+    routes_.push_back({std::move(route), host});
+    host->show();
+    raiseLayers();
+    host->enter();
+    content->setFocus();
+    const Route& pushed = *routes_.back().route;
+    for (auto* observer : observers_) observer->didPush(pushed, previous);
+    return result;
+}
+
+RouteResult Navigator::push(RouteOptions options, QWidget* content) {
+    RouteResult result = add(std::move(options), content);
+    updatePageVisibility();
+    return result;
+}
+
+RouteResult Navigator::replaceAll(RouteOptions options, QWidget* content) {
+    RouteResult result = add(std::move(options), content);
+    while (routes_.size() > 1) removeAt(0);
+    updatePageVisibility();
+    return result;
+}
+
+void Navigator::removeAt(std::size_t index) {
+    Entry entry = std::move(routes_[index]);
+    routes_.erase(routes_.begin() + std::ptrdiff_t(index));
+    const Route* previous = index > 0 ? routes_[index - 1].route.get() : nullptr;
+    for (auto* observer : observers_) observer->didRemove(*entry.route, previous);
+    RouteResult::complete(entry.route->result_, {});
+    delete entry.host;
+}
+
+bool Navigator::pop(QVariant result) {
+    if (routes_.empty()) return false;
+    if (routes_.size() == 1 && routes_.back().route->kind() == RouteKind::page) return false;
+    Entry entry = std::move(routes_.back());
+    routes_.pop_back();
+    updatePageVisibility();
+    for (auto* observer : observers_) observer->didPop(*entry.route, top());
+    RouteResult::complete(entry.route->result_, std::move(result));
+    RouteHost* host = entry.host;
+    host->exit([host] {
+        host->hide();
+        host->deleteLater();
+    });
+    return true;
+}
+
+void Navigator::popModals() {
+    while (top() && top()->kind() != RouteKind::page) pop();
+}
+
+RouteResult Navigator::showDialog(QWidget* content, QString name, bool barrierDismissible) {
+    RouteOptions options;
+    options.kind = RouteKind::dialog;
+    options.name = std::move(name);
+    options.barrierDismissible = barrierDismissible;
+    return push(std::move(options), content);
+}
+
+RouteResult Navigator::showModalBottomSheet(QWidget* content, QString name, double maxHeightFactor,
+                                            bool enableDrag) {
+    RouteOptions options;
+    options.kind = RouteKind::bottomSheet;
+    options.name = std::move(name);
+    options.maxHeightFactor = maxHeightFactor;
+    options.enableDrag = enableDrag;
+    return push(std::move(options), content);
+}
+
+RouteResult Navigator::showSidePanel(QWidget* content, QString name) {
+    RouteOptions options;
+    options.kind = RouteKind::sidePanel;
+    options.name = std::move(name);
+    return push(std::move(options), content);
+}
+
+void Navigator::showSnackBar(SnackBar snackBar) { snackBars_->show(std::move(snackBar)); }
+void Navigator::clearSnackBars() { snackBars_->clear(); }
+QWidget* Navigator::currentSnackBar() const { return snackBars_->current(); }
+
+OverlayEntry Navigator::insertOverlay(QWidget* widget) {
+    widget->setParent(this);
+    widget->show();
+    widget->raise();
+    overlays_.emplace_back(widget);
+    return OverlayEntry(widget);
+}
+
+const Route* Navigator::top() const { return routes_.empty() ? nullptr : routes_.back().route.get(); }
+
+const Route* Navigator::routeAt(int index) const {
+    return index >= 0 && index < depth() ? routes_[std::size_t(index)].route.get() : nullptr;
+}
+
+bool Navigator::animating() const {
+    // Popped routes are no longer in the stack but still run their exit.
+    for (const RouteHost* host : hosts())
+        if (host->animating()) return true;
+    return false;
+}
+
+void Navigator::resizeEvent(QResizeEvent*) {
+    for (RouteHost* host : hosts()) host->relayout();
+    snackBars_->layout();
+}
+
+std::vector<RouteHost*> Navigator::hosts() const {
+    std::vector<RouteHost*> result;
+    for (QObject* child : children())
+        if (auto* host = dynamic_cast<RouteHost*>(child)) result.push_back(host);
+    return result;
+}
+
+void Navigator::raiseLayers() {
+    std::erase_if(overlays_, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    for (auto& overlay : overlays_) overlay->raise();
+    snackBars_->layout();
+}
+
+void Navigator::updatePageVisibility() {
+    // Pages under the top page are hidden; everything from the top page up stays visible.
+    std::size_t topPage = 0;
+    for (std::size_t i = 0; i < routes_.size(); ++i)
+        if (routes_[i].route->kind() == RouteKind::page) topPage = i;
+    for (std::size_t i = 0; i < routes_.size(); ++i) routes_[i].host->setVisible(i >= topPage);
+    // A page being covered stays visible until the page over it has come in.
+    if (topPage > 0 && routes_[topPage].host->animating()) routes_[topPage - 1].host->setVisible(true);
+}
+
+}  // namespace ui

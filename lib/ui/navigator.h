@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "ui/route.h"
+#include "ui/snack_bar.h"
+#include "ui/theme.h"
+
+namespace ui {
+
+class Navigator;
+class RouteHost;
+class SnackBarHost;
+
+/// Told about every change of a navigator's stack, synchronously.
+class NavigatorObserver {
+public:
+    virtual ~NavigatorObserver() = default;
+    virtual void didPush(const Route& route, const Route* previous) = 0;
+    virtual void didPop(const Route& route, const Route* previous) = 0;
+    /// A route taken out without being popped (a page replaced by navigation to a location).
+    virtual void didRemove(const Route&, const Route*) {}
+};
+
+/// A global handle on one navigator: code outside the widget tree finds it through the key.
+class NavigatorKey {
+public:
+    /// The navigator holding this key, or none while none exists.
+    Navigator* currentState() const { return navigator_.data(); }
+
+private:
+    friend class Navigator;
+    QPointer<Navigator> navigator_;
+};
+
+/// A widget placed over the routes until its handle goes (a toast, a dock, a hint).
+class OverlayEntry {
+public:
+    OverlayEntry() = default;
+    explicit OverlayEntry(QWidget* widget) : widget_(widget) {}
+    OverlayEntry(OverlayEntry&&) noexcept = default;
+    OverlayEntry& operator=(OverlayEntry&& other) noexcept;
+    ~OverlayEntry() { remove(); }
+    void remove();
+    QWidget* widget() const { return widget_.data(); }
+
+private:
+    QPointer<QWidget> widget_;
+};
+
+/// The stack of pages, dialogs, bottom sheets and side panels inside the one main window, with the
+/// snack bars and overlay entries above them. Every route is a child widget, painted to the theme,
+/// so that it can be driven by QTest. The first page can not be popped.
+class Navigator : public QWidget {
+public:
+    explicit Navigator(NavigatorKey* key = nullptr, QWidget* parent = nullptr);
+    ~Navigator() override;
+
+    /// The nearest navigator above the widget, or none.
+    static Navigator* of(const QWidget* widget);
+
+    void setTheme(const Theme& theme);
+    const Theme& theme() const { return theme_; }
+    void addObserver(NavigatorObserver* observer);
+
+    /// Shows the content (which the navigator takes over) as a new route on top.
+    RouteResult push(RouteOptions options, QWidget* content);
+    /// Pushes a page and then removes every route below it (navigation to a location).
+    RouteResult replaceAll(RouteOptions options, QWidget* content);
+    /// Pops the top route with the result; false when only the first page is left.
+    bool pop(QVariant result = {});
+    /// Pops routes until the top one is a page.
+    void popModals();
+
+    RouteResult showDialog(QWidget* content, QString name = {}, bool barrierDismissible = false);
+    RouteResult showModalBottomSheet(QWidget* content, QString name = {}, double maxHeightFactor = 9.0 / 16.0,
+                                     bool enableDrag = true);
+    RouteResult showSidePanel(QWidget* content, QString name = {});
+
+    /// Shows the snack bar after those before it (each for its duration).
+    void showSnackBar(SnackBar snackBar);
+    /// Removes the snack bar on screen and the waiting ones.
+    void clearSnackBars();
+    /// The snack bar on screen, or none.
+    QWidget* currentSnackBar() const;
+
+    /// Places the widget over every route until the entry goes.
+    OverlayEntry insertOverlay(QWidget* widget);
+
+    int depth() const { return int(routes_.size()); }
+    const Route* top() const;
+    const Route* routeAt(int index) const;
+    /// True while routes are still running their transitions.
+    bool animating() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class RouteHost;
+    struct Entry {
+        std::unique_ptr<Route> route;
+        RouteHost* host;
+    };
+
+    RouteResult add(RouteOptions options, QWidget* content);
+    void removeAt(std::size_t index);
+    /// Every route's widget, the popped ones still leaving included.
+    std::vector<RouteHost*> hosts() const;
+    void raiseLayers();
+    void updatePageVisibility();
+
+    Theme theme_;
+    std::vector<Entry> routes_;
+    std::vector<NavigatorObserver*> observers_;
+    std::vector<QPointer<QWidget>> overlays_;
+    SnackBarHost* snackBars_ = nullptr;
+};
+
+}  // namespace ui

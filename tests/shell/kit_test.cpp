@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QGraphicsOpacityEffect>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QTest>
+
+#include "base/manual_clock.h"
+#include "shell_fixture.h"
+#include "ui/fonts.h"
+#include "ui/motion.h"
+#include "ui/navigator.h"
+#include "ui/text_field.h"
+#include "ui/theme.h"
+#include "ui/tooltip.h"
+
+namespace {
+
+using shell_test::pump;
+
+/// A widget that asks for a fixed size.
+class Sized : public QWidget {
+public:
+    explicit Sized(QSize size) : size_(size) {}
+    QSize sizeHint() const override { return size_; }
+
+private:
+    QSize size_;
+};
+
+/// A navigator of 800 x 600 with one page, on a manual clock.
+class NavigatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::Motion::setTimeSource(clock, clock);
+        ui::Motion::setReducedOverride(true);
+        navigator.resize(800, 600);
+        navigator.show();
+        navigator.push({.kind = ui::RouteKind::page, .name = QStringLiteral("home")}, new QWidget);
+    }
+    void TearDown() override {
+        ui::Motion::setReducedOverride(std::nullopt);
+        ui::Motion::resetTimeSource();
+    }
+
+    QWidget* host(const char* name) const {
+        return navigator.findChild<QWidget*>(QStringLiteral("route:") + QString::fromLatin1(name));
+    }
+
+    base::ManualClock clock;
+    ui::NavigatorKey key;
+    ui::Navigator navigator{&key};
+};
+
+TEST_F(NavigatorTest, theKeyFindsItsNavigatorWhileItLives) {
+    EXPECT_EQ(key.currentState(), &navigator);
+    ui::NavigatorKey other;
+    {
+        ui::Navigator temporary(&other);
+        EXPECT_EQ(other.currentState(), &temporary);
+    }
+    EXPECT_EQ(other.currentState(), nullptr);
+}
+
+TEST_F(NavigatorTest, theFirstPageStaysAndAPoppedDialogCompletesItsResult) {
+    EXPECT_FALSE(navigator.pop());
+    ui::RouteResult result = navigator.showDialog(new QWidget, QStringLiteral("ask"));
+    EXPECT_FALSE(result.done());
+    EXPECT_TRUE(navigator.pop(QStringLiteral("yes")));
+    EXPECT_TRUE(result.done());
+    EXPECT_EQ(result.await_resume().toString(), "yes");
+}
+
+TEST_F(NavigatorTest, aBarrierTapDismissesOnlyWhenAllowed) {
+    navigator.showDialog(new Sized({200, 100}), QStringLiteral("fixed"), false);
+    QTest::mouseClick(host("fixed"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(navigator.depth(), 2);
+    navigator.showDialog(new Sized({200, 100}), QStringLiteral("loose"), true);
+    QTest::mouseClick(host("loose"), Qt::LeftButton, {}, QPoint(400, 300));  // on the dialog itself
+    EXPECT_EQ(navigator.depth(), 3);
+    QTest::mouseClick(host("loose"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(navigator.depth(), 2);
+}
+
+TEST_F(NavigatorTest, aBottomSheetTakesAtMostItsHeightFactor) {
+    auto* tall = new Sized({300, 2000});
+    navigator.showModalBottomSheet(tall, QStringLiteral("tall"), 0.5);
+    EXPECT_LE(tall->height(), 300);
+    EXPECT_EQ(tall->mapTo(&navigator, QPoint(0, tall->height())).y(), 600);
+    auto* small = new Sized({300, 100});
+    navigator.showModalBottomSheet(small, QStringLiteral("small"), 0.5);
+    EXPECT_EQ(small->height(), 100);
+}
+
+TEST_F(NavigatorTest, draggingASheetDownPastAThirdClosesItAndLessSpringsBack) {
+    auto* content = new Sized({300, 276});  // 300 high with its handle
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    navigator.showModalBottomSheet(content, QStringLiteral("sheet"), 0.9);
+    QWidget* sheet = host("sheet");
+    QTest::mousePress(sheet, Qt::LeftButton, {}, QPoint(400, 320));
+    QTest::mouseMove(sheet, QPoint(400, 380));
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, QPoint(400, 380));
+    EXPECT_EQ(navigator.depth(), 2);
+    EXPECT_EQ(content->mapTo(&navigator, QPoint(0, 0)).y(), 324);
+
+    QTest::mousePress(sheet, Qt::LeftButton, {}, QPoint(400, 320));
+    QTest::mouseMove(sheet, QPoint(400, 450));
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, QPoint(400, 450));
+    EXPECT_EQ(navigator.depth(), 1);
+}
+
+TEST_F(NavigatorTest, aSidePanelStandsAlongTheRightEdge) {
+    auto* panel = new Sized({200, 100});
+    navigator.showSidePanel(panel, QStringLiteral("panel"));
+    const QRect placed(panel->mapTo(&navigator, QPoint(0, 0)), panel->size());
+    EXPECT_EQ(placed.right(), 799);
+    EXPECT_EQ(placed.height(), 600);
+    EXPECT_EQ(placed.width(), 360);
+}
+
+TEST_F(NavigatorTest, anEntryFadeTakes180MillisecondsInAnd150Out) {
+    ui::Motion::setReducedOverride(false);
+    navigator.push({.kind = ui::RouteKind::page, .name = QStringLiteral("fade"),
+                    .transition = ui::PageTransition::entryFade()},
+                   new QWidget);
+    auto opacity = [&] {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(host("fade")->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    clock.advance(96);
+    EXPECT_GT(opacity(), 0.3);
+    EXPECT_LT(opacity(), 1.0);
+    EXPECT_TRUE(navigator.animating());
+    clock.advance(96);
+    EXPECT_FALSE(navigator.animating());
+    EXPECT_EQ(opacity(), 1.0);
+
+    navigator.pop();
+    clock.advance(144);
+    EXPECT_TRUE(navigator.animating());
+    clock.advance(16);
+    EXPECT_FALSE(navigator.animating());
+}
+
+TEST_F(NavigatorTest, underReducedMotionRoutesArriveAtOnce) {
+    navigator.push({.kind = ui::RouteKind::page, .name = QStringLiteral("now")}, new QWidget);
+    EXPECT_FALSE(navigator.animating());
+    EXPECT_EQ(host("now")->graphicsEffect(), nullptr);
+}
+
+TEST_F(NavigatorTest, overlayEntriesStayAboveNewRoutesUntilRemoved) {
+    auto* badge = new QLabel(QStringLiteral("badge"));
+    ui::OverlayEntry entry = navigator.insertOverlay(badge);
+    navigator.showDialog(new QWidget, QStringLiteral("later"));
+    const auto children = navigator.children();
+    EXPECT_GT(children.indexOf(badge), children.indexOf(host("later")));
+    QPointer<QLabel> watch(badge);
+    entry.remove();
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST_F(NavigatorTest, snackBarsShowOneAfterAnother) {
+    ui::SnackBar first;
+    first.text = QStringLiteral("first");
+    first.durationMs = 1000;
+    ui::SnackBar second = first;
+    second.text = QStringLiteral("second");
+    navigator.showSnackBar(first);
+    navigator.showSnackBar(second);
+    EXPECT_EQ(navigator.currentSnackBar()->accessibleName(), "first");
+    clock.advance(1000);
+    EXPECT_EQ(navigator.currentSnackBar()->accessibleName(), "second");
+    navigator.clearSnackBars();
+    EXPECT_EQ(navigator.currentSnackBar(), nullptr);
+}
+
+TEST_F(NavigatorTest, aTooltipShowsInsideTheNavigatorAsPlainText) {
+    auto* page = new QWidget;
+    auto* target = new QWidget(page);
+    target->setGeometry(10, 10, 40, 40);
+    navigator.push({.kind = ui::RouteKind::page, .name = QStringLiteral("tips")}, page);
+    ui::setTooltip(target, QStringLiteral("<i>Copy</i>"));
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(target, &help);
+    auto* tip = navigator.findChild<QLabel*>(QStringLiteral("tooltip"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), "<i>Copy</i>");
+    EXPECT_EQ(tip->textFormat(), Qt::PlainText);
+    EXPECT_EQ(tip->parentWidget(), &navigator);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(target, &leave);
+    pump();
+    EXPECT_EQ(navigator.findChild<QLabel*>(QStringLiteral("tooltip")), nullptr);
+}
+
+TEST(TextField, composingTextIsNotSubmittedAndCommitsWhole) {
+    ui::TextField field;
+    field.show();
+    field.setFocus();
+    QStringList submitted;
+    QObject::connect(&field, &ui::TextField::submitted, [&](const QString& t) { submitted << t; });
+
+    QInputMethodEvent composing(QString::fromUtf8("한"), {});
+    QCoreApplication::sendEvent(&field, &composing);
+    EXPECT_TRUE(field.composing());
+    EXPECT_EQ(field.text(), "");
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_TRUE(submitted.isEmpty());
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("한글"));
+    QCoreApplication::sendEvent(&field, &commit);
+    EXPECT_FALSE(field.composing());
+    EXPECT_EQ(field.text(), QString::fromUtf8("한글"));
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_EQ(submitted, QStringList{QString::fromUtf8("한글")});
+}
+
+TEST(Theme, rolesAreTonesOfTheSeedsHue) {
+    const QColor seed = QColor::fromRgba(0xFF3F51B5);
+    const ui::ColorScheme c = ui::ColorScheme::fromSeed(seed);
+    EXPECT_NEAR(c.primary.hslHueF(), seed.hslHueF(), 0.01);
+    EXPECT_NEAR(c.primary.lightnessF(), 0.40, 0.01);
+    EXPECT_NEAR(c.onPrimary.lightnessF(), 1.0, 0.01);
+    EXPECT_LT(c.secondary.hslSaturationF(), c.primary.hslSaturationF());
+    EXPECT_GT(c.surface.lightnessF(), c.onSurface.lightnessF());
+    EXPECT_EQ(ui::Theme::fromSeed(seed).palette().color(QPalette::Highlight), c.primary);
+}
+
+TEST(Fonts, theCjkEmojiAndIconFamiliesAreInstalled) {
+    for (const char* family : {"Noto Sans CJK JP", "Noto Sans CJK KR", "Noto Sans CJK SC", "Noto Color Emoji",
+                               "Material Icons"})
+        EXPECT_TRUE(ui::Fonts::available(QString::fromLatin1(family))) << family;
+    EXPECT_EQ(ui::Fonts::textFamilies(QStringLiteral("ko")).first(), "Noto Sans CJK KR");
+    EXPECT_EQ(ui::Fonts::textFamilies(QStringLiteral("de")).first(), "Noto Sans CJK JP");
+}
+
+}  // namespace
