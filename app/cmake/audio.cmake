@@ -10,4 +10,4 @@ virnak_app_library(app_audio
     features/game/audio/sound_loader.cpp
     features/game/audio/sound_pan.cpp
     features/game/settings/sound_settings_store.cpp
-  LIBS audio app_game_settings app_character_model app_l10n base storage Qt6::Core Qt6::Concurrent)
+  LIBS audio app_zone app_game_settings app_character_model app_l10n base storage Qt6::Core Qt6::Concurrent)

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "features/character/character.h"
+#include "protocol/snapshot.h"
 
 namespace game_audio {
 
 using character::CharacterGender;
 
-// The actor vocabulary that picks sound variants. The game world and the zone protocol share these
-// names; the service only needs the values, in their declaration order.
+// The actor vocabulary that picks sound variants; the states are the zone protocol's own.
 
 /// The 41 monster archetypes, in their declaration order.
 // clang-format off
@@ -23,8 +23,8 @@ enum class ArchetypeKind {
 // clang-format on
 inline constexpr std::size_t kArchetypeCount = 41;
 
-/// An actor's state; footsteps sound only while walking or running.
-enum class ActorState { idle, walk, attack, hit, death, respawn, run };
+/// An actor's state as the zone reports it; footsteps sound only while walking or running.
+using ActorState = zone::ActorState;
 
 /// Every archetype in declaration order.
 constexpr std::array<ArchetypeKind, kArchetypeCount> allArchetypes() {
