@@ -132,6 +132,43 @@ QList<StorageAck> toAcks(const api::StorageObjectAcks& reply) {
     return acks;
 }
 
+std::int64_t toMs(const google::protobuf::Timestamp& time) {
+    return time.seconds() * 1000 + time.nanos() / 1'000'000;
+}
+
+ChannelMessageList toMessageList(const api::ChannelMessageList& reply) {
+    ChannelMessageList list;
+    for (const api::ChannelMessage& m : reply.messages()) {
+        ChannelMessage message;
+        message.channelId = fromStd(m.channel_id());
+        message.messageId = fromStd(m.message_id());
+        message.code = m.has_code() ? m.code().value() : 0;
+        message.senderId = fromStd(m.sender_id());
+        message.username = fromStd(m.username());
+        message.content = fromStd(m.content());
+        message.createTimeMs = toMs(m.create_time());
+        message.updateTimeMs = toMs(m.update_time());
+        message.persistent = m.has_persistent() && m.persistent().value();
+        message.roomName = fromStd(m.room_name());
+        message.userIdOne = fromStd(m.user_id_one());
+        message.userIdTwo = fromStd(m.user_id_two());
+        list.messages.append(message);
+    }
+    list.nextCursor = fromStd(reply.next_cursor());
+    list.prevCursor = fromStd(reply.prev_cursor());
+    return list;
+}
+
+FriendList toFriendList(const api::FriendList& reply) {
+    FriendList list;
+    for (const api::Friend& f : reply.friends()) {
+        list.friends.append(Friend{fromStd(f.user().id()), fromStd(f.user().username()),
+                                   fromStd(f.user().display_name()), f.has_state() ? f.state().value() : 0});
+    }
+    list.cursor = fromStd(reply.cursor());
+    return list;
+}
+
 std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GameServerEndpoint& endpoint) {
     if (endpoint.useTls) return grpc::SslCredentials(grpc::SslCredentialsOptions());
     return grpc::InsecureChannelCredentials();
@@ -256,6 +293,56 @@ QCoro::Task<Result<std::optional<QString>>> NakamaClient::rpc(Session session, Q
     const std::string& reply = state->response.payload();
     if (reply.empty()) co_return std::optional<QString>();
     co_return std::optional<QString>(fromStd(reply));
+}
+
+QCoro::Task<Result<ChannelMessageList>> NakamaClient::listChannelMessages(Session session, QString channelId,
+                                                                          int limit, bool forward,
+                                                                          std::optional<QString> cursor,
+                                                                          CallOptions options) {
+    api::ListChannelMessagesRequest request;
+    request.set_channel_id(toStd(channelId));
+    request.mutable_limit()->set_value(limit);
+    request.mutable_forward()->set_value(forward);
+    if (cursor) request.set_cursor(toStd(*cursor));
+    auto state = prepare<api::ListChannelMessagesRequest, api::ChannelMessageList>(
+        channel_, std::move(request), bearerAuthorization(session.token()), options);
+    const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::ListChannelMessages);
+    if (!status.ok()) co_return toFailure(status);
+    co_return toMessageList(state->response);
+}
+
+QCoro::Task<Result<FriendList>> NakamaClient::listFriends(Session session, std::optional<FriendState> friendState,
+                                                          int limit, std::optional<QString> cursor,
+                                                          CallOptions options) {
+    api::ListFriendsRequest request;
+    request.mutable_limit()->set_value(limit);
+    if (friendState) request.mutable_state()->set_value(static_cast<int>(*friendState));
+    if (cursor) request.set_cursor(toStd(*cursor));
+    auto state = prepare<api::ListFriendsRequest, api::FriendList>(channel_, std::move(request),
+                                                                   bearerAuthorization(session.token()), options);
+    const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::ListFriends);
+    if (!status.ok()) co_return toFailure(status);
+    co_return toFriendList(state->response);
+}
+
+QCoro::Task<Result<Done>> NakamaClient::blockFriends(Session session, QList<QString> ids, CallOptions options) {
+    api::BlockFriendsRequest request;
+    for (const QString& id : ids) request.add_ids(toStd(id));
+    auto state = prepare<api::BlockFriendsRequest, google::protobuf::Empty>(
+        channel_, std::move(request), bearerAuthorization(session.token()), options);
+    const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::BlockFriends);
+    if (!status.ok()) co_return toFailure(status);
+    co_return Done{};
+}
+
+QCoro::Task<Result<Done>> NakamaClient::deleteFriends(Session session, QList<QString> ids, CallOptions options) {
+    api::DeleteFriendsRequest request;
+    for (const QString& id : ids) request.add_ids(toStd(id));
+    auto state = prepare<api::DeleteFriendsRequest, google::protobuf::Empty>(
+        channel_, std::move(request), bearerAuthorization(session.token()), options);
+    const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::DeleteFriends);
+    if (!status.ok()) co_return toFailure(status);
+    co_return Done{};
 }
 
 }  // namespace nakama

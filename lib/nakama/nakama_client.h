@@ -8,6 +8,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "nakama/channel_message.h"
 #include "nakama/endpoint.h"
 #include "nakama/failure.h"
 #include "nakama/session.h"
@@ -100,6 +101,17 @@ public:
     /// Calls a server function with a payload text; the reply's payload, or none when it has none.
     QCoro::Task<Result<std::optional<QString>>> rpc(Session session, QString id, std::optional<QString> payload,
                                                     CallOptions options = {});
+    /// One page of a channel's history: `forward` false lists from the newest backwards.
+    QCoro::Task<Result<ChannelMessageList>> listChannelMessages(Session session, QString channelId, int limit,
+                                                                bool forward, std::optional<QString> cursor,
+                                                                CallOptions options = {});
+    /// The users in one relation (`state`) to the player, at most `limit`.
+    QCoro::Task<Result<FriendList>> listFriends(Session session, std::optional<FriendState> state, int limit,
+                                                std::optional<QString> cursor = std::nullopt,
+                                                CallOptions options = {});
+    QCoro::Task<Result<Done>> blockFriends(Session session, QList<QString> ids, CallOptions options = {});
+    /// Ends every relation with these users (also a block).
+    QCoro::Task<Result<Done>> deleteFriends(Session session, QList<QString> ids, CallOptions options = {});
 
 private:
     std::shared_ptr<detail::ClientChannel> channel_;

@@ -3,12 +3,14 @@
 #include <grpcpp/grpcpp.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 
+#include "game_server/peer_realtime.h"
 #include "game_server/peer_state.h"
 #include "game_server/peer_tokens.h"
 #include "nakama/auth_header.h"
@@ -52,7 +54,7 @@ std::optional<std::int64_t> remainingMs(const grpc::ServerContext* context) {
 
 }  // namespace
 
-class GameServerPeer::Impl final : public api::Nakama::Service {
+class GameServerPeer::Impl final : public api::Nakama::Service, public RealtimeBackend {
 public:
     explicit Impl(PeerConfig config)
         : config_(std::move(config)), sessionSigner_(randomHex(32)), refreshSigner_(randomHex(32)) {
@@ -218,6 +220,121 @@ public:
         return grpc::Status::OK;
     }
 
+    grpc::Status ListChannelMessages(grpc::ServerContext* context, const api::ListChannelMessagesRequest* request,
+                                     api::ChannelMessageList* reply) override {
+        if (auto early = begin(context, "ListChannelMessages", {}, request->channel_id())) return *early;
+        std::lock_guard lock(mutex_);
+        const auto userId = bearerUser(context);
+        if (!userId) return unauthenticated("Auth token invalid");
+        PeerChannel* channel = state_.chat().channel(request->channel_id());
+        if (channel == nullptr) return grpc::Status::OK;  // a channel nobody wrote in has no history
+        if (channel->roomName.empty() && channel->userIdOne != *userId && channel->userIdTwo != *userId) {
+            return {grpc::StatusCode::PERMISSION_DENIED, "Not a member of this channel."};
+        }
+        const int limit = request->has_limit() ? std::clamp(request->limit().value(), 1, 100) : 1;
+        const bool forward = request->has_forward() && request->forward().value();
+        const PeerHistoryPage page = state_.chat().list(*channel, limit, forward, request->cursor());
+        for (const PeerMessage& m : page.messages) {
+            api::ChannelMessage* out = reply->add_messages();
+            out->set_channel_id(m.channelId);
+            out->set_message_id(m.messageId);
+            out->mutable_code()->set_value(m.code);
+            out->set_sender_id(m.senderId);
+            out->set_username(m.username);
+            out->set_content(m.content);
+            out->mutable_create_time()->set_seconds(m.createMs / 1000);
+            out->mutable_create_time()->set_nanos(int(m.createMs % 1000) * 1'000'000);
+            out->mutable_update_time()->set_seconds(m.updateMs / 1000);
+            out->mutable_update_time()->set_nanos(int(m.updateMs % 1000) * 1'000'000);
+            out->mutable_persistent()->set_value(true);
+            out->set_room_name(channel->roomName);
+            out->set_user_id_one(channel->userIdOne);
+            out->set_user_id_two(channel->userIdTwo);
+        }
+        reply->set_next_cursor(page.nextCursor);
+        return grpc::Status::OK;
+    }
+
+    grpc::Status ListFriends(grpc::ServerContext* context, const api::ListFriendsRequest* request,
+                             api::FriendList* reply) override {
+        if (auto early = begin(context, "ListFriends", {}, {})) return *early;
+        std::lock_guard lock(mutex_);
+        const auto userId = bearerUser(context);
+        if (!userId) return unauthenticated("Auth token invalid");
+        const std::optional<int> wanted =
+            request->has_state() ? std::optional<int>(request->state().value()) : std::nullopt;
+        const int limit = request->has_limit() ? std::clamp(request->limit().value(), 1, 1000) : 1000;
+        for (const std::string& other : state_.chat().related(*userId, wanted)) {
+            if (reply->friends_size() >= limit) break;
+            const PeerAccount* account = state_.accountByUserId(other);
+            api::Friend* out = reply->add_friends();
+            out->mutable_user()->set_id(other);
+            if (account != nullptr) {
+                out->mutable_user()->set_username(account->username);
+                out->mutable_user()->set_display_name(account->displayName);
+            }
+            out->mutable_state()->set_value(state_.chat().relation(*userId, other).value_or(0));
+        }
+        return grpc::Status::OK;
+    }
+
+    grpc::Status BlockFriends(grpc::ServerContext* context, const api::BlockFriendsRequest* request,
+                              google::protobuf::Empty*) override {
+        if (auto early = begin(context, "BlockFriends", {}, joined(request->ids()))) return *early;
+        std::lock_guard lock(mutex_);
+        const auto userId = bearerUser(context);
+        if (!userId) return unauthenticated("Auth token invalid");
+        for (const std::string& id : request->ids()) {
+            if (id == *userId || state_.accountByUserId(id) == nullptr) {
+                return {grpc::StatusCode::INVALID_ARGUMENT, "Invalid user ID."};
+            }
+        }
+        for (const std::string& id : request->ids()) {
+            state_.chat().setRelation(*userId, id, 3);
+            state_.chat().removeRelation(id, *userId);
+        }
+        return grpc::Status::OK;
+    }
+
+    grpc::Status DeleteFriends(grpc::ServerContext* context, const api::DeleteFriendsRequest* request,
+                               google::protobuf::Empty*) override {
+        if (auto early = begin(context, "DeleteFriends", {}, joined(request->ids()))) return *early;
+        std::lock_guard lock(mutex_);
+        const auto userId = bearerUser(context);
+        if (!userId) return unauthenticated("Auth token invalid");
+        for (const std::string& id : request->ids()) state_.chat().removeRelation(*userId, id);
+        return grpc::Status::OK;
+    }
+
+    // --- the realtime socket's view of the peer ---
+
+    std::optional<RealtimeUser> authenticate(const std::string& token) override {
+        std::lock_guard lock(mutex_);
+        const auto claims = sessionSigner_.verify(token, nowSec());
+        if (!claims || revoked(*claims)) return std::nullopt;
+        return RealtimeUser{base::json::readString(*claims, "uid").value_or(""),
+                            base::json::readString(*claims, "usn").value_or("")};
+    }
+
+    std::optional<InjectedFailure> injectionFor(const std::string& target, const std::string& payload) override {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(CallRecord{target, {}, {}, std::nullopt, payload});
+        return takeInjection({target});
+    }
+
+    void withState(const std::function<void(PeerState&)>& fn) override {
+        std::lock_guard lock(mutex_);
+        fn(state_);
+    }
+
+    std::int64_t nowMs() override { return config_.nowMs(); }
+
+    static std::string joined(const google::protobuf::RepeatedPtrField<std::string>& ids) {
+        std::string text;
+        for (const std::string& id : ids) text += (text.empty() ? "" : ",") + id;
+        return text;
+    }
+
     // --- control from tests ---
 
     void inject(const std::string& target, InjectedFailure failure, int times) {
@@ -255,6 +372,7 @@ public:
     std::vector<CallRecord> calls_;
     std::unique_ptr<grpc::Server> server_;
     int port_ = 0;
+    std::unique_ptr<RealtimeServer> realtime_;
 
 private:
     std::int64_t nowSec() const { return config_.nowMs() / 1000; }
@@ -265,16 +383,7 @@ private:
                                       std::optional<std::string>* forcedReply = nullptr) {
         std::unique_lock lock(mutex_);
         calls_.push_back(CallRecord{method, function, header(context, "authorization"), remainingMs(context), payload});
-        std::optional<InjectedFailure> failure;
-        for (const std::string& target : {function, method}) {
-            if (target.empty()) continue;
-            auto it = injections_.find(target);
-            if (it == injections_.end() || it->second.empty()) continue;
-            Injection& injection = it->second.front();
-            failure = injection.failure;
-            if (injection.remaining > 0 && --injection.remaining == 0) it->second.pop_front();
-            break;
-        }
+        std::optional<InjectedFailure> failure = takeInjection({function, method});
         if (!failure) return std::nullopt;
         switch (failure->kind) {
             case InjectedFailure::Kind::status:
@@ -291,6 +400,20 @@ private:
                 --hanging_;
                 return grpc::Status(grpc::StatusCode::CANCELLED, "hang ended");
             }
+        }
+        return std::nullopt;
+    }
+
+    // The failure injected for the first of the targets that has one; uses one of its times.
+    std::optional<InjectedFailure> takeInjection(std::initializer_list<std::string> targets) {
+        for (const std::string& target : targets) {
+            if (target.empty()) continue;
+            auto it = injections_.find(target);
+            if (it == injections_.end() || it->second.empty()) continue;
+            Injection& injection = it->second.front();
+            InjectedFailure failure = injection.failure;
+            if (injection.remaining > 0 && --injection.remaining == 0) it->second.pop_front();
+            return failure;
         }
         return std::nullopt;
     }
@@ -371,6 +494,7 @@ bool GameServerPeer::start(int port) {
 }
 
 void GameServerPeer::stop() {
+    if (impl_->realtime_) impl_->realtime_->stop();
     if (!impl_->server_) return;
     impl_->stopping();
     impl_->server_->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
@@ -379,6 +503,38 @@ void GameServerPeer::stop() {
 }
 
 int GameServerPeer::port() const { return impl_->port_; }
+
+bool GameServerPeer::startRealtime(int port, std::optional<RealtimeTls> tls) {
+    impl_->realtime_ = std::make_unique<RealtimeServer>(*impl_);
+    return impl_->realtime_->start(port, std::move(tls));
+}
+
+int GameServerPeer::realtimePort() const { return impl_->realtime_ ? impl_->realtime_->port() : 0; }
+
+void GameServerPeer::dropRealtimeConnections() {
+    if (impl_->realtime_) impl_->realtime_->dropConnections();
+}
+
+int GameServerPeer::realtimeConnections() const {
+    return impl_->realtime_ ? impl_->realtime_->connections() : 0;
+}
+
+std::vector<std::string> GameServerPeer::reports() const {
+    std::lock_guard lock(impl_->mutex_);
+    return impl_->state_.reports();
+}
+
+std::vector<std::string> GameServerPeer::blockedBy(const std::string& userId) const {
+    std::lock_guard lock(impl_->mutex_);
+    return impl_->state_.chat().related(userId, 3);
+}
+
+std::vector<std::string> GameServerPeer::roomContents(const std::string& roomName) const {
+    std::lock_guard lock(impl_->mutex_);
+    std::vector<std::string> contents;
+    for (const PeerMessage& m : impl_->state_.chat().room(roomName).messages) contents.push_back(m.content);
+    return contents;
+}
 const PeerConfig& GameServerPeer::config() const { return impl_->config_; }
 
 void GameServerPeer::inject(const std::string& target, InjectedFailure failure, int times) {

@@ -64,6 +64,12 @@ struct InjectedFailure {
     static InjectedFailure reply(std::string payload);
 };
 
+/// The certificate and key (PEM) the realtime socket serves TLS with.
+struct RealtimeTls {
+    std::string certificatePem;
+    std::string privateKeyPem;
+};
+
 struct StoredObject {
     std::string collection;
     std::string key;
@@ -96,6 +102,22 @@ public:
     void releaseHangs();
     /// Number of calls hanging right now.
     int hangingCalls() const;
+
+    /// Starts the realtime socket (chat channels) on 127.0.0.1, plain or with TLS; false when the
+    /// port could not be bound. Its requests are recorded and take injections under their envelope
+    /// kinds ("channel_join", "channel_message_send", "channel_message_update", ...): a status
+    /// failure answers with an error envelope, a hang never answers.
+    bool startRealtime(int port = 0, std::optional<RealtimeTls> tls = std::nullopt);
+    int realtimePort() const;
+    /// Closes every realtime connection from the server's side.
+    void dropRealtimeConnections();
+    int realtimeConnections() const;
+    /// The payload texts of the reports received through "chat_report".
+    std::vector<std::string> reports() const;
+    /// The users `userId` has blocked, in the order blocked.
+    std::vector<std::string> blockedBy(const std::string& userId) const;
+    /// The message contents of a room, oldest first.
+    std::vector<std::string> roomContents(const std::string& roomName) const;
 
     std::vector<CallRecord> calls() const;
     std::vector<CallRecord> callsTo(const std::string& target) const;

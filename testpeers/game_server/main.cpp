@@ -1,5 +1,7 @@
 // The game-server test peer as a program, for local play: listens on 127.0.0.1 until SIGINT or SIGTERM.
-// Options: --port N (0: chosen by the system), --server-key KEY, --zone-udp HOST:PORT, --project ID.
+// Options: --port N (0: chosen by the system), --realtime-port N (the realtime socket; none without it),
+// --server-key KEY, --zone-udp HOST:PORT, --project ID.
+#include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +12,14 @@
 int main(int argc, char** argv) {
     game_server_peer::PeerConfig config;
     int port = 0;
+    int realtimePort = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const std::string value = argv[i + 1];
         if (option == "--port") {
             port = std::atoi(value.c_str());
+        } else if (option == "--realtime-port") {
+            realtimePort = std::atoi(value.c_str());
         } else if (option == "--server-key") {
             config.serverKey = value;
         } else if (option == "--zone-udp") {
@@ -33,12 +38,20 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before gRPC starts its threads
 
+    QCoreApplication application(argc, argv);  // the realtime socket's thread runs Qt's event loop
     game_server_peer::GameServerPeer peer(config);
     if (!peer.start(port)) {
         std::fprintf(stderr, "[game_server] could not listen on 127.0.0.1:%d\n", port);
         return 1;
     }
     std::printf("[game_server] listening on 127.0.0.1:%d\n", peer.port());
+    if (realtimePort >= 0) {
+        if (!peer.startRealtime(realtimePort)) {
+            std::fprintf(stderr, "[game_server] could not listen on 127.0.0.1:%d (realtime)\n", realtimePort);
+            return 1;
+        }
+        std::printf("[game_server] realtime socket on 127.0.0.1:%d\n", peer.realtimePort());
+    }
     std::fflush(stdout);
 
     int received = 0;

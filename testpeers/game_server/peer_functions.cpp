@@ -154,6 +154,15 @@ FunctionReply bootCheck(Call& call) {
                    {"serverBuild", policy.serverBuild}});
 }
 
+// Keeps the report; the target and the reason are required.
+FunctionReply chatReport(Call& call) {
+    const std::string target = base::json::readString(call.payload, "target_user_id").value_or("");
+    const std::string reason = base::json::readString(call.payload, "reason").value_or("");
+    if (target.empty() || reason.empty()) return refuse(kInvalidArgument, "target and reason required");
+    call.state.reports().push_back(base::json::dump(call.payload));
+    return ok(Json{{"ok", true}});
+}
+
 }  // namespace
 
 FunctionReply runServerFunction(PeerState& state, const PeerConfig& config, const std::string& userId,
@@ -163,6 +172,7 @@ FunctionReply runServerFunction(PeerState& state, const PeerConfig& config, cons
         {"character_update", characterUpdate}, {"character_delete", characterDelete},
         {"character_enter", characterEnter}, {"dispatch_start", dispatchStart},
         {"dispatch_claim", dispatchClaim},   {"boot_check", bootCheck},
+        {"chat_report", chatReport},
     };
     const auto function = kFunctions.find(id);
     if (function == kFunctions.end()) return refuse(kNotFound, "RPC function not found");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game_server/game_server_peer.h"
+#include "game_server/peer_chat.h"
 
 namespace game_server_peer {
 
@@ -52,6 +53,9 @@ public:
     std::vector<std::string>& nonces() { return nonces_; }
     std::set<std::string>& revokedTokens() { return revokedTokens_; }
     const std::set<std::string>& revokedTokens() const { return revokedTokens_; }
+    PeerChat& chat() { return chat_; }
+    /// The reports "chat_report" received, as their payload texts.
+    std::vector<std::string>& reports() { return reports_; }
 
 private:
     std::map<std::string, PeerAccount> accountsByCustomId_;
@@ -60,6 +64,8 @@ private:
     std::map<std::string, std::int64_t> expeditionStarts_;  // character id -> start ms
     std::vector<std::string> nonces_;
     std::set<std::string> revokedTokens_;  // token ids ("tid") ended by logout
+    PeerChat chat_;
+    std::vector<std::string> reports_;
 };
 
 /// The answer of a server function: a gRPC status code (0 for success), its message, the payload.
