@@ -12,3 +12,19 @@ virnak_app_library(app_social_state
 virnak_app_library(app_social_providers
   SOURCES state/social_providers.cpp
   LIBS app_social_state app_accounts app_gameserver_providers app_core ui Qt6::Network)
+
+# The group chat sheet: tabs, room views with their bubbles, the message actions and the dialogs, the
+# blocked-users sheet and the chat button of the HUD.
+virnak_app_library(app_group_chat
+  SOURCES
+    features/group_chat/chat_bubble.cpp
+    features/group_chat/chat_dialogs.cpp
+    features/group_chat/group_chat_button.cpp
+    features/group_chat/group_chat_sheet.cpp
+    features/group_chat/room_view.cpp
+  LIBS app_social_state app_l10n ui Qt6::Widgets)
+
+# Opening the sheets from the root shell, on the run's providers.
+virnak_app_library(app_group_chat_entry
+  SOURCES features/group_chat/group_chat_entry.cpp
+  LIBS app_group_chat app_social_providers app_root)

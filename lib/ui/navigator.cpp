@@ -76,10 +76,12 @@ protected:
         const ColorScheme& c = navigator_->theme().colors;
         const QRectF area = surfaceRect();
         QPainterPath path;
-        const double radius = options_.kind == RouteKind::sidePanel ? 16 : 28;
+        const double radius = options_.surfaceRadius > 0                   ? options_.surfaceRadius
+                              : options_.kind == RouteKind::sidePanel ? 16
+                                                                      : 28;
         path.addRoundedRect(area.adjusted(0, 0, 0, options_.kind == RouteKind::bottomSheet ? radius : 0), radius,
                             radius);
-        p.fillPath(path, c.surface);
+        p.fillPath(path, options_.surfaceColor.isValid() ? options_.surfaceColor : c.surface);
         if (options_.kind == RouteKind::bottomSheet && options_.enableDrag) {
             const QRectF handle(area.center().x() - 16, area.top() + 10, 32, 4);
             p.setBrush(c.onSurfaceVariant);

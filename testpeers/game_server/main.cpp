@@ -32,11 +32,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before gRPC starts its threads
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);  // before gRPC starts its threads
 
     QCoreApplication application(argc, argv);  // the realtime socket's thread runs Qt's event loop
     game_server_peer::GameServerPeer peer(config);
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     int received = 0;
-    sigwait(&signals, &received);
+    sigwait(&stopSignals, &received);
     peer.stop();
     return 0;
 }
