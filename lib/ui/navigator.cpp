@@ -76,12 +76,13 @@ protected:
         const ColorScheme& c = navigator_->theme().colors;
         const QRectF area = surfaceRect();
         QPainterPath path;
-        const double radius = options_.surfaceRadius > 0                   ? options_.surfaceRadius
-                              : options_.kind == RouteKind::sidePanel ? 16
-                                                                      : 28;
+        const QWidget* content = content_.data();
+        const int ownRadius = content ? content->property(kSurfaceRadiusProperty).toInt() : 0;
+        const QColor ownColor = content ? content->property(kSurfaceColorProperty).value<QColor>() : QColor();
+        const double radius = ownRadius > 0 ? ownRadius : options_.kind == RouteKind::sidePanel ? 16 : 28;
         path.addRoundedRect(area.adjusted(0, 0, 0, options_.kind == RouteKind::bottomSheet ? radius : 0), radius,
                             radius);
-        p.fillPath(path, options_.surfaceColor.isValid() ? options_.surfaceColor : c.surface);
+        p.fillPath(path, ownColor.isValid() ? ownColor : c.surface);
         if (options_.kind == RouteKind::bottomSheet && options_.enableDrag) {
             const QRectF handle(area.center().x() - 16, area.top() + 10, 32, 4);
             p.setBrush(c.onSurfaceVariant);
@@ -379,6 +380,11 @@ void Navigator::updatePageVisibility() {
     for (std::size_t i = 0; i < routes_.size(); ++i) routes_[i].host->setVisible(i >= topPage);
     // A page being covered stays visible until the page over it has come in.
     if (topPage > 0 && routes_[topPage].host->animating()) routes_[topPage - 1].host->setVisible(true);
+}
+
+void setRouteSurface(QWidget* content, const QColor& color, int radius) {
+    content->setProperty(kSurfaceColorProperty, color);
+    content->setProperty(kSurfaceRadiusProperty, radius);
 }
 
 }  // namespace ui

@@ -37,6 +37,12 @@ private:
     QPointer<Navigator> navigator_;
 };
 
+/// Dialogs, sheets and side panels paint their surface in the theme's colour with their kind's corner
+/// radius, unless the content asks for its own (a dark sheet) with these two properties.
+inline constexpr const char* kSurfaceColorProperty = "surfaceColor";
+inline constexpr const char* kSurfaceRadiusProperty = "surfaceRadius";
+void setRouteSurface(QWidget* content, const QColor& color, int radius);
+
 /// A widget placed over the routes until its handle goes (a toast, a dock, a hint).
 class OverlayEntry {
 public:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QEasingCurve>
 #include <QPointer>
 #include <QString>
@@ -43,10 +42,6 @@ struct RouteOptions {
     double maxHeightFactor = 9.0 / 16.0;
     /// Bottom sheets: whether dragging them down closes them.
     bool enableDrag = true;
-    /// Dialogs, sheets and side panels: the surface's colour (invalid: the theme's surface) and its
-    /// corner radius (0: the kind's own).
-    QColor surfaceColor;
-    int surfaceRadius = 0;
 };
 
 /// The result a route was popped with, awaitable (`QVariant r = co_await navigator.showDialog(...)`).

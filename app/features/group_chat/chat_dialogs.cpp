@@ -57,14 +57,14 @@ void popWith(QWidget* widget, QVariant value) {
     if (auto* navigator = ui::Navigator::of(widget)) navigator->pop(std::move(value));
 }
 
-ui::RouteOptions darkRoute(ui::RouteKind kind, const QString& name, double maxHeightFactor = 0.4,
+/// The options of a dark route for `content`, whose surface it paints dark.
+ui::RouteOptions darkRoute(QWidget* content, ui::RouteKind kind, const QString& name, double maxHeightFactor = 0.4,
                            QColor surface = chat_colors::sheet(95)) {
     ui::RouteOptions options;
     options.kind = kind;
     options.name = name;
     options.maxHeightFactor = maxHeightFactor;
-    options.surfaceColor = surface;
-    options.surfaceRadius = 20;
+    ui::setRouteSurface(content, surface, 20);
     return options;
 }
 
@@ -132,7 +132,7 @@ QCoro::Task<std::optional<MessageAction>> showMessageActions(ui::Navigator& navi
             sheet->column()->addWidget(name);
         }
     }
-    const QVariant chosen = co_await navigator.push(darkRoute(ui::RouteKind::bottomSheet, QStringLiteral("messageActions")), sheet);
+    const QVariant chosen = co_await navigator.push(darkRoute(sheet, ui::RouteKind::bottomSheet, QStringLiteral("messageActions")), sheet);
     if (!chosen.isValid()) co_return std::nullopt;
     co_return static_cast<MessageAction>(chosen.toInt());
 }
@@ -178,7 +178,7 @@ QCoro::Task<std::optional<QString>> showEditMessageDialog(ui::Navigator& navigat
                      [dialog](const QString& value) { popWith(dialog, QVariant(value)); });
     field->setFocus();
     const QVariant result = co_await navigator.push(
-        darkRoute(ui::RouteKind::dialog, QStringLiteral("editMessageDialog"), 0.4, chat_colors::dialog()), dialog);
+        darkRoute(dialog, ui::RouteKind::dialog, QStringLiteral("editMessageDialog"), 0.4, chat_colors::dialog()), dialog);
     if (!result.isValid()) co_return std::nullopt;
     co_return result.toString();
 }
@@ -202,7 +202,8 @@ QCoro::Task<bool> showDeleteMessageDialog(ui::Navigator& navigator, Lang lang) {
     column->addLayout(buttons);
     QObject::connect(cancel, &QAbstractButton::clicked, dialog, [dialog] { popWith(dialog, QVariant(false)); });
     QObject::connect(confirm, &QAbstractButton::clicked, dialog, [dialog] { popWith(dialog, QVariant(true)); });
-    auto options = darkRoute(ui::RouteKind::dialog, QStringLiteral("deleteMessageDialog"), 0.4, chat_colors::dialog());
+    auto options =
+        darkRoute(dialog, ui::RouteKind::dialog, QStringLiteral("deleteMessageDialog"), 0.4, chat_colors::dialog());
     const QVariant result = co_await navigator.push(options, dialog);
     co_return result.isValid() && result.toBool();
 }
@@ -221,7 +222,7 @@ QCoro::Task<std::optional<QString>> showReportReasonSheet(ui::Navigator& navigat
         sheet->column()->addWidget(row, 0, Qt::AlignLeft);
     }
     const QVariant chosen =
-        co_await navigator.push(darkRoute(ui::RouteKind::bottomSheet, QStringLiteral("reportReasonSheet")), sheet);
+        co_await navigator.push(darkRoute(sheet, ui::RouteKind::bottomSheet, QStringLiteral("reportReasonSheet")), sheet);
     if (!chosen.isValid()) co_return std::nullopt;
     co_return chosen.toString();
 }
@@ -318,7 +319,7 @@ private:
 
 QCoro::Task<> showBlockedListSheet(ui::Navigator& navigator, Lang lang, social::ChatController& chat) {
     auto* sheet = new BlockedList(lang, chat);
-    co_await navigator.push(darkRoute(ui::RouteKind::bottomSheet, QStringLiteral("blockedListSheet"), 0.5), sheet);
+    co_await navigator.push(darkRoute(sheet, ui::RouteKind::bottomSheet, QStringLiteral("blockedListSheet"), 0.5), sheet);
 }
 
 }  // namespace group_chat

@@ -177,8 +177,7 @@ QCoro::Task<> GroupChatSheet::show(ui::Navigator& navigator, l10n::Lang lang, Gr
     options.kind = ui::RouteKind::bottomSheet;
     options.name = QStringLiteral("groupChatSheet");
     options.maxHeightFactor = 0.95;
-    options.surfaceColor = chat_colors::sheet();
-    options.surfaceRadius = 20;
+    ui::setRouteSurface(sheet, chat_colors::sheet(), 20);
     auto closed = navigator.push(options, sheet);
     ui::Frame::addPostFrameCallback([&chat, guard = sheet->lifetime_.guard(), sheet] {
         if (!guard) return;
