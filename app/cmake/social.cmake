@@ -1,9 +1,12 @@
 # Social: the party controller with the one realtime socket, the group chat rooms and their records.
 virnak_app_library(app_social_state
   SOURCES
+    state/board_records.cpp
+    state/board_repository.cpp
     state/chat_payload.cpp
     state/chat_state.cpp
     state/chat_controller.cpp
+    state/dm_conversation.cpp
     state/party_controller.cpp
     state/party_id.cpp
   LIBS nakama nakama_realtime base QCoro6::Core Qt6::Core)
@@ -24,7 +27,17 @@ virnak_app_library(app_group_chat
     features/group_chat/room_view.cpp
   LIBS app_social_state app_l10n ui Qt6::Widgets)
 
-# Opening the sheets from the root shell, on the run's providers.
+# Direct messages (thread lists and the conversation) and the message board (list, post, write view).
+virnak_app_library(app_social_screens
+  SOURCES
+    features/board/board_post_view.cpp
+    features/board/board_sheet.cpp
+    features/board/board_write_view.cpp
+    features/dm/dm_chat_view.cpp
+    features/dm/dm_thread_list.cpp
+  LIBS app_social_state app_l10n ui Qt6::Widgets)
+
+# Opening the sheets and pages from the root shell, on the run's providers.
 virnak_app_library(app_group_chat_entry
-  SOURCES features/group_chat/group_chat_entry.cpp
-  LIBS app_group_chat app_social_providers app_root)
+  SOURCES features/group_chat/group_chat_entry.cpp features/dm/social_entry.cpp
+  LIBS app_group_chat app_social_screens app_social_providers app_root)

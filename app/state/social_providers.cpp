@@ -59,6 +59,12 @@ base::Subscription followAccount(state::AuthController& auth, std::function<void
     });
 }
 
+const ui::Provider<std::shared_ptr<SocialHooks>> socialHooksProvider([](ui::Ref&) {
+    auto hooks = std::make_shared<SocialHooks>();
+    hooks->blockIfGuest = [] { return core::FirebaseAuthService::instance().isAnonymous(); };
+    return hooks;
+});
+
 const ui::Provider<std::shared_ptr<PartyController>> partyControllerProvider([](ui::Ref& ref) {
     const auto endpoint = realtimeEndpoint(ref.read(app::deploymentSettingsProvider), core::V5Config::nakamaHttpPort());
     const std::shared_ptr<state::AuthController>& auth = ref.read(state::authControllerProvider);

@@ -8,6 +8,7 @@
 #include "state/auth_controller.h"
 #include "state/chat_controller.h"
 #include "state/party_controller.h"
+#include "state/social_hooks.h"
 #include "ui/provider.h"
 
 namespace social {
@@ -19,6 +20,10 @@ extern const ui::Provider<std::shared_ptr<PartyController>> partyControllerProvi
 /// The chat controller of the run, on the party controller's socket; signing out (or another user
 /// signing in) clears its rooms and blocked set.
 extern const ui::Provider<std::shared_ptr<ChatController>> chatControllerProvider;
+
+/// The narrow functions the game page, the zone session and the guest gate bind for the social
+/// screens (zone speech bubbles of direct messages, the character's name, the guest gate).
+extern const ui::Provider<std::shared_ptr<SocialHooks>> socialHooksProvider;
 
 /// Where the realtime socket of the deployment is: the game server's host on the environment's
 /// realtime port. TLS unless the deployment turns transport security off for a loopback host.

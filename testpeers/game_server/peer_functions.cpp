@@ -175,8 +175,13 @@ FunctionReply runServerFunction(PeerState& state, const PeerConfig& config, cons
         {"chat_report", chatReport},
     };
     const auto function = kFunctions.find(id);
-    if (function == kFunctions.end()) return refuse(kNotFound, "RPC function not found");
     const auto parsed = base::json::parse(payload.empty() ? std::string_view("{}") : std::string_view(payload));
+    if (function == kFunctions.end()) {
+        if (parsed && parsed->is_object()) {
+            if (auto social = runSocialFunction(state, userId, id, *parsed, nowMs)) return *social;
+        }
+        return refuse(kNotFound, "RPC function not found");
+    }
     if (!parsed || !parsed->is_object()) return refuse(kInvalidArgument, "payload must be a JSON object");
     Call call{state, config, userId, *parsed, nowMs};
     return function->second(call);

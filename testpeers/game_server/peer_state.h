@@ -10,6 +10,7 @@
 
 #include "game_server/game_server_peer.h"
 #include "game_server/peer_chat.h"
+#include "game_server/peer_social.h"
 
 namespace game_server_peer {
 
@@ -54,6 +55,9 @@ public:
     std::set<std::string>& revokedTokens() { return revokedTokens_; }
     const std::set<std::string>& revokedTokens() const { return revokedTokens_; }
     PeerChat& chat() { return chat_; }
+    PeerBoard& board() { return board_; }
+    /// Direct-message threads: user id -> peer id -> the thread as that user sees it.
+    std::map<std::string, std::map<std::string, PeerThread>>& threads() { return threads_; }
     /// The reports "chat_report" received, as their payload texts.
     std::vector<std::string>& reports() { return reports_; }
 
@@ -65,6 +69,8 @@ private:
     std::vector<std::string> nonces_;
     std::set<std::string> revokedTokens_;  // token ids ("tid") ended by logout
     PeerChat chat_;
+    PeerBoard board_;
+    std::map<std::string, std::map<std::string, PeerThread>> threads_;
     std::vector<std::string> reports_;
 };
 

@@ -1,6 +1,7 @@
 #include "features/group_chat/group_chat_entry.h"
 
 #include "features/group_chat/chat_dialogs.h"
+#include "features/dm/social_entry.h"
 #include "features/group_chat/group_chat_sheet.h"
 #include "router.h"
 #include "state/auth_providers.h"
@@ -22,7 +23,11 @@ QCoro::Task<> showGroupChatSheet(QWidget* context, std::function<void()> openAiC
     if (root == nullptr || navigator == nullptr) co_return;
     const std::shared_ptr<social::ChatController> chat = root->container().read(social::chatControllerProvider);
     const std::shared_ptr<state::AuthController> auth = root->container().read(state::authControllerProvider);
-    GroupChatDeps deps{*chat, [auth] { return auth->session().has_value(); }, {}, std::move(openAiChat)};
+    GroupChatDeps deps{*chat, [auth] { return auth->session().has_value(); },
+                       [context = QPointer<QWidget>(context)](QWidget* parent) {
+                           return social_entry::makeDmSheetTab(context, parent);
+                       },
+                       std::move(openAiChat)};
     co_await GroupChatSheet::show(*navigator, root->lang(), std::move(deps));
 }
 

@@ -1,0 +1,134 @@
+#include "features/dm/social_entry.h"
+
+#include "base/clock.h"
+#include "features/board/board_sheet.h"
+#include "features/dm/dm_chat_view.h"
+#include "features/dm/dm_thread_list.h"
+#include "net/nakama_client_provider.h"
+#include "router.h"
+#include "state/auth_providers.h"
+#include "state/social_providers.h"
+#include "virnak_app.h"
+
+namespace social_entry {
+
+namespace {
+
+struct Context {
+    app::VirnakApp* root = nullptr;
+    ui::Navigator* navigator = nullptr;
+    explicit operator bool() const { return root != nullptr && navigator != nullptr; }
+};
+
+Context contextOf(QWidget* widget) {
+    Context context{app::VirnakApp::of(widget), app::rootNavigatorKey.currentState()};
+    if (context.navigator == nullptr) context.navigator = ui::Navigator::of(widget);
+    return context;
+}
+
+QCoro::Task<bool> refreshNow(std::weak_ptr<state::AuthController> weakAuth) {
+    const auto auth = weakAuth.lock();
+    if (!auth) co_return false;
+    co_return co_await auth->refreshNow();
+}
+
+std::function<std::optional<nakama::Session>()> sessionOf(const std::shared_ptr<state::AuthController>& auth) {
+    return [weak = std::weak_ptr<state::AuthController>(auth)]() -> std::optional<nakama::Session> {
+        const auto controller = weak.lock();
+        return controller ? controller->session() : std::nullopt;
+    };
+}
+
+social::DmConversation::Deps dmDeps(app::VirnakApp& root) {
+    static const base::SystemClock clock;
+    ui::ProviderContainer& container = root.container();
+    const auto auth = container.read(state::authControllerProvider);
+    const auto client = container.read(app::nakamaClientProvider);
+    const auto hooks = container.read(social::socialHooksProvider);
+    const auto session = sessionOf(auth);
+    return {*container.read(social::partyControllerProvider),
+            *client,
+            session,
+            [weak = std::weak_ptr<state::AuthController>(auth)] { return refreshNow(weak); },
+            [session, client]() -> std::optional<social::DmRepository> {
+                const auto current = session();
+                if (!current) return std::nullopt;
+                return social::DmRepository(*client, *current);
+            },
+            [hooks](const QString& peerId, const QString& text) {
+                if (hooks->zoneDmBubble) hooks->zoneDmBubble(peerId, text);
+            },
+            [hooks] { return hooks->currentCharacterName(); },
+            clock};
+}
+
+dm::DmListDeps listDeps(QWidget* context, app::VirnakApp& root) {
+    const auto auth = root.container().read(state::authControllerProvider);
+    const auto client = root.container().read(app::nakamaClientProvider);
+    const auto hooks = root.container().read(social::socialHooksProvider);
+    const auto session = sessionOf(auth);
+    QPointer<QWidget> anchor(context);
+    return {[session, client]() -> std::optional<social::DmRepository> {
+                const auto current = session();
+                if (!current) return std::nullopt;
+                return social::DmRepository(*client, *current);
+            },
+            [hooks] { return hooks->blockIfGuest && hooks->blockIfGuest(); },
+            [anchor](QString peerId, QString peerName) -> QCoro::Task<> {
+                if (anchor) co_await showDmConversation(anchor, peerId, peerName);
+            }};
+}
+
+board::BoardDeps boardDeps(app::VirnakApp& root) {
+    const auto auth = root.container().read(state::authControllerProvider);
+    const auto client = root.container().read(app::nakamaClientProvider);
+    const auto hooks = root.container().read(social::socialHooksProvider);
+    const auto session = sessionOf(auth);
+    return {[session, client]() -> std::optional<social::BoardRepository> {
+                const auto current = session();
+                if (!current) return std::nullopt;
+                return social::BoardRepository(*client, *current);
+            },
+            [session] {
+                const auto current = session();
+                return current ? current->userId() : QString();
+            },
+            [hooks] { return hooks->blockIfGuest && hooks->blockIfGuest(); },
+            [hooks] { return hooks->currentCharacterName(); }};
+}
+
+}  // namespace
+
+QCoro::Task<> showDmListPage(QWidget* widget) {
+    const Context context = contextOf(widget);
+    if (!context) co_return;
+    co_await dm::showDmListPage(*context.navigator, context.root->lang(), listDeps(widget, *context.root));
+}
+
+QCoro::Task<> showDmConversation(QWidget* widget, QString peerId, QString peerName) {
+    const Context context = contextOf(widget);
+    if (!context || peerId.isEmpty()) co_return;
+    co_await dm::DmChatView::show(*context.navigator, context.root->lang(), dmDeps(*context.root), peerId, peerName);
+}
+
+QCoro::Task<> showDmConversationSheet(QWidget* widget, QString peerId, QString peerName) {
+    const Context context = contextOf(widget);
+    if (!context || peerId.isEmpty()) co_return;
+    co_await dm::DmChatView::showAsSheet(*context.navigator, context.root->lang(), dmDeps(*context.root), peerId,
+                                         peerName);
+}
+
+QCoro::Task<> showBoardSheet(QWidget* widget) {
+    const Context context = contextOf(widget);
+    if (!context) co_return;
+    co_await board::BoardSheet::show(*context.navigator, context.root->lang(), boardDeps(*context.root));
+}
+
+QWidget* makeDmSheetTab(QWidget* widget, QWidget* parent) {
+    const Context context = contextOf(widget);
+    if (!context) return new QWidget(parent);
+    return new dm::DmThreadList(dm::DmThreadList::Form::tab, context.root->lang(), listDeps(widget, *context.root),
+                                parent);
+}
+
+}  // namespace social_entry

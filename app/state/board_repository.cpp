@@ -1,0 +1,172 @@
+#include "state/board_repository.h"
+
+namespace social {
+
+namespace {
+
+using base::json::Json;
+using nakama::Failure;
+using nakama::Result;
+using Ordered = nlohmann::ordered_json;
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+void putIfNotEmpty(Ordered& payload, const char* key, const QString& value) {
+    if (!value.isEmpty()) payload[key] = s(value);
+}
+
+/// The reply as a JSON object, or the failure that says why not.
+Result<Json> objectOf(const Result<QString>& reply) {
+    if (!reply) return reply.failure();
+    auto parsed = base::json::parse(reply->toUtf8());
+    if (!parsed || !parsed->is_object()) return Failure::malformed(QStringLiteral("the reply is not a JSON object"));
+    return std::move(*parsed);
+}
+
+/// The records of a list-valued key: absent or null gives none; anything but an array of objects fails.
+template <typename T>
+Result<QList<T>> listOf(const Json& object, const char* key) {
+    QList<T> items;
+    const Json* list = base::json::member(object, key);
+    if (list == nullptr || list->is_null()) return items;
+    if (!list->is_array()) return Failure::malformed(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
+    for (const Json& element : *list) {
+        if (!element.is_object()) return Failure::malformed(QStringLiteral("\"%1\" holds a non-object").arg(QLatin1String(key)));
+        items.append(T::fromJson(element));
+    }
+    return items;
+}
+
+template <typename T>
+Result<BoardPage<T>> pageOf(const Result<QString>& reply, const char* key) {
+    const auto object = objectOf(reply);
+    if (!object) return object.failure();
+    auto items = listOf<T>(*object, key);
+    if (!items) return items.failure();
+    return BoardPage<T>{*items, board_json::text(*object, "cursor")};
+}
+
+template <typename T>
+Result<T> recordOf(const Result<QString>& reply) {
+    const auto object = objectOf(reply);
+    if (!object) return object.failure();
+    return T::fromJson(*object);
+}
+
+Result<nakama::Done> doneOf(const Result<QString>& reply) {
+    if (!reply) return reply.failure();
+    return nakama::Done{};
+}
+
+}  // namespace
+
+QCoro::Task<Result<QString>> callSocialRpc(nakama::NakamaClient& client, nakama::Session session, QString id,
+                                           Ordered payload) {
+    const QString text = QString::fromStdString(payload.empty() ? std::string("{}") : payload.dump());
+    const auto reply = co_await client.rpc(session, id, text, nakama::withDeadline(kSocialRpcTimeoutMs));
+    if (!reply) co_return reply.failure();
+    co_return reply->value_or(QStringLiteral("{}"));
+}
+
+QCoro::Task<Result<QList<BoardCategory>>> BoardRepository::categoryList() const {
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("board_category_list"), Ordered::object());
+    const auto object = objectOf(reply);
+    if (!object) co_return object.failure();
+    co_return listOf<BoardCategory>(*object, "categories");
+}
+
+QCoro::Task<Result<BoardPage<BoardPost>>> BoardRepository::postList(QString categoryId, QString cursor) const {
+    Ordered payload = Ordered::object();
+    putIfNotEmpty(payload, "categoryId", categoryId);
+    putIfNotEmpty(payload, "cursor", cursor);
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("board_post_list"), payload);
+    co_return pageOf<BoardPost>(reply, "posts");
+}
+
+QCoro::Task<Result<BoardPost>> BoardRepository::postGet(QString categoryId, QString key) const {
+    Ordered payload{{"categoryId", s(categoryId)}, {"key", s(key)}};
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("board_post_get"), payload);
+    const auto object = objectOf(reply);
+    if (!object) co_return object.failure();
+    const Json* post = base::json::member(*object, "post");
+    if (post == nullptr || !post->is_object()) co_return Failure::malformed(QStringLiteral("the reply has no post"));
+    co_return BoardPost::fromJson(*post);
+}
+
+QCoro::Task<Result<BoardPost>> BoardRepository::postCreate(QString categoryId, QString title, QString body,
+                                                           std::optional<QString> authorName) const {
+    Ordered payload{{"categoryId", s(categoryId)}, {"title", s(title)}, {"body", s(body)}};
+    if (authorName) payload["authorName"] = s(*authorName);
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("board_post_create"), payload);
+    co_return recordOf<BoardPost>(reply);
+}
+
+QCoro::Task<Result<BoardPost>> BoardRepository::postUpdate(QString categoryId, QString key, QString title,
+                                                           QString body) const {
+    Ordered payload{{"categoryId", s(categoryId)}, {"key", s(key)}, {"title", s(title)}, {"body", s(body)}};
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("board_post_update"), payload);
+    co_return recordOf<BoardPost>(reply);
+}
+
+QCoro::Task<Result<nakama::Done>> BoardRepository::postDelete(QString categoryId, QString key) const {
+    Ordered payload{{"categoryId", s(categoryId)}, {"key", s(key)}};
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("board_post_delete"), payload);
+    co_return doneOf(reply);
+}
+
+QCoro::Task<Result<BoardPage<BoardComment>>> BoardRepository::commentList(QString categoryId, QString postId,
+                                                                          QString postKey) const {
+    Ordered payload{{"postId", s(postId)}};
+    putIfNotEmpty(payload, "categoryId", categoryId);
+    putIfNotEmpty(payload, "postKey", postKey);
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("board_comment_list"), payload);
+    co_return pageOf<BoardComment>(reply, "comments");
+}
+
+QCoro::Task<Result<BoardComment>> BoardRepository::commentCreate(QString categoryId, QString postKey, QString postId,
+                                                                 QString body, QString parentId, QString parentKey,
+                                                                 std::optional<QString> authorName) const {
+    Ordered payload{{"categoryId", s(categoryId)}, {"postKey", s(postKey)}, {"postId", s(postId)}, {"body", s(body)}};
+    putIfNotEmpty(payload, "parentId", parentId);
+    putIfNotEmpty(payload, "parentKey", parentKey);
+    if (authorName) payload["authorName"] = s(*authorName);
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("board_comment_create"), payload);
+    co_return recordOf<BoardComment>(reply);
+}
+
+QCoro::Task<Result<BoardComment>> BoardRepository::commentUpdate(QString postId, QString key, QString body) const {
+    Ordered payload{{"postId", s(postId)}, {"key", s(key)}, {"body", s(body)}};
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("board_comment_update"), payload);
+    co_return recordOf<BoardComment>(reply);
+}
+
+QCoro::Task<Result<nakama::Done>> BoardRepository::commentDelete(QString categoryId, QString postId, QString postKey,
+                                                                 QString key) const {
+    Ordered payload{{"postId", s(postId)}, {"key", s(key)}};
+    putIfNotEmpty(payload, "categoryId", categoryId);
+    putIfNotEmpty(payload, "postKey", postKey);
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("board_comment_delete"), payload);
+    co_return doneOf(reply);
+}
+
+QCoro::Task<Result<QList<DmThread>>> DmRepository::threadList() const {
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("dm_thread_list"), Ordered::object());
+    const auto object = objectOf(reply);
+    if (!object) co_return object.failure();
+    co_return listOf<DmThread>(*object, "threads");
+}
+
+QCoro::Task<Result<nakama::Done>> DmRepository::threadRead(QString peerId) const {
+    Ordered payload{{"peerId", s(peerId)}};
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("dm_thread_read"), payload);
+    co_return doneOf(reply);
+}
+
+QCoro::Task<Result<nakama::Done>> DmRepository::sendTouch(QString peerId, QString peerName, QString myName,
+                                                          QString message) const {
+    Ordered payload{{"peerId", s(peerId)}, {"peerName", s(peerName)}, {"myName", s(myName)}, {"message", s(message)}};
+    const auto reply = co_await callSocialRpc(*client_, session_, QStringLiteral("dm_send_touch"), payload);
+    co_return doneOf(reply);
+}
+
+}  // namespace social

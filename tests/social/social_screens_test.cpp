@@ -1,0 +1,288 @@
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "features/board/board_post_view.h"
+#include "features/board/board_sheet.h"
+#include "features/board/board_write_view.h"
+#include "features/dm/dm_chat_view.h"
+#include "features/dm/dm_thread_list.h"
+#include "social_fixture.h"
+#include "ui/frame.h"
+#include "ui/motion.h"
+#include "ui/text_field.h"
+
+namespace {
+
+using social_test::run;
+using social_test::settle;
+using social_test::waitUntil;
+
+void pump() {
+    for (int i = 0; i < 6; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::Frame::end();
+    }
+}
+
+/// The direct-message and board screens of alice over real widgets, with bob on the other side.
+class SocialScreensTest : public social_test::SocialTest {
+protected:
+    void SetUp() override {
+        SocialTest::SetUp();
+        ui::Frame::end();
+        ui::Motion::setTimeSource(clock_, clock_);
+        ui::Motion::setReducedOverride(true);
+        navigator = std::make_unique<ui::Navigator>(&key);
+        navigator->resize(1280, 720);
+        navigator->push({}, new QWidget());
+        navigator->show();
+        pump();
+        for (const auto& [player, name] :
+             std::initializer_list<std::pair<social_test::Player*, const char*>>{{&alice, "Alicia"}, {&bob, "Bobby"}}) {
+            const auto made = run(client_->rpc(*player->session, QStringLiteral("character_create"),
+                                               QStringLiteral(R"({"name":"%1","gender":"female"})").arg(QLatin1String(name))));
+            ASSERT_TRUE(made);
+        }
+    }
+
+    void TearDown() override {
+        navigator.reset();
+        pump();
+        ui::Motion::setReducedOverride(std::nullopt);
+        ui::Motion::resetTimeSource();
+        SocialTest::TearDown();
+    }
+
+    social::DmConversation::Deps dmDeps(social_test::Player& me, const QString& name) {
+        return {*me.party,
+                *client_,
+                [&me] { return me.session; },
+                []() -> QCoro::Task<bool> { co_return false; },
+                [this, &me]() -> std::optional<social::DmRepository> {
+                    if (!me.session) return std::nullopt;
+                    return social::DmRepository(*client_, *me.session);
+                },
+                {},
+                [name] { return name; },
+                clock_};
+    }
+
+    board::BoardDeps boardDeps(social_test::Player& me) {
+        return {[this, &me]() -> std::optional<social::BoardRepository> {
+                    if (!me.session) return std::nullopt;
+                    return social::BoardRepository(*client_, *me.session);
+                },
+                [&me] { return me.session ? me.session->userId() : QString(); },
+                [&me] { return me.guest; },
+                [] { return QStringLiteral("Alicia"); }};
+    }
+
+    /// Bob writes `count` direct messages to alice.
+    void bobWrites(int count, const QString& prefix = QStringLiteral("msg ")) {
+        social::DmConversation writer(alice.session->userId(), QStringLiteral("Alicia"), dmDeps(bob, QStringLiteral("Bobby")));
+        run(writer.start());
+        for (int i = 0; i < count; ++i) ASSERT_TRUE(run(writer.send(prefix + QString::number(i))));
+    }
+
+    template <typename T = QWidget>
+    T* find(const QString& name) const {
+        return navigator->findChild<T*>(name);
+    }
+    template <typename T = QWidget>
+    T* visible(const QString& name) const {
+        for (T* widget : navigator->findChildren<T*>(name))
+            if (widget->isVisible()) return widget;
+        return nullptr;
+    }
+
+    void click(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton);
+        pump();
+    }
+
+    void save(const QString& name, l10n::Lang lang) {
+        const QDir dir(QStringLiteral(VIRNAK_SOCIAL_SCREENSHOT_DIR));
+        QDir().mkpath(dir.path());
+        EXPECT_TRUE(navigator->grab().toImage().save(dir.filePath(name + QStringLiteral("_") + l10n::langCode(lang) + ".png")));
+    }
+
+    ui::NavigatorKey key;
+    std::unique_ptr<ui::Navigator> navigator;
+    std::vector<QCoro::Task<>> showing;
+};
+
+TEST(ThreadRows, avatarTimeAndBadge) {
+    EXPECT_EQ(dm::avatarLetter(QString()), QStringLiteral("?"));
+    EXPECT_EQ(dm::avatarLetter(QStringLiteral("Mira")), QStringLiteral("M"));
+    EXPECT_EQ(dm::avatarLetter(QStringLiteral("😀bc")), QStringLiteral("😀"));
+    EXPECT_EQ(dm::avatarLetter(QStringLiteral("e\u0301x")), QStringLiteral("e\u0301"));
+    EXPECT_EQ(dm::threadTime(0), QString());
+    EXPECT_EQ(dm::threadTime(QDateTime(QDate(2025, 3, 7), QTime(9, 5)).toMSecsSinceEpoch()), QStringLiteral("03.07 09:05"));
+    EXPECT_EQ(dm::threadBadge(0), QString());
+    EXPECT_EQ(dm::threadBadge(-2), QString());
+    EXPECT_EQ(dm::threadBadge(99), QStringLiteral("99"));
+    EXPECT_EQ(dm::threadBadge(100), QStringLiteral("99+"));
+}
+
+TEST_F(SocialScreensTest, theThreadListShowsTheNewMessageWithItsBadgeAndOpensTheConversation) {
+    bobWrites(3);
+    int opened = 0;
+    dm::DmListDeps deps{[this]() -> std::optional<social::DmRepository> { return social::DmRepository(*client_, *alice.session); },
+                        [] { return false; },
+                        [&opened](QString, QString) -> QCoro::Task<> {
+                            ++opened;
+                            co_return;
+                        }};
+    auto* list = new dm::DmThreadList(dm::DmThreadList::Form::tab, l10n::Lang::En, deps);
+    navigator->push({}, list);
+    pump();
+    ASSERT_TRUE(waitUntil([&] { return !list->loading(); }));
+    pump();
+    ASSERT_EQ(list->threads().size(), 1);
+    auto* row = find(QStringLiteral("thread_") + bob.session->userId());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("unreadBadge"))->text(), QStringLiteral("3"));
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("peerName"))->text(), QStringLiteral("Bobby"));
+    EXPECT_TRUE(row->findChild<QLabel*>(QStringLiteral("lastMessage"))->text().startsWith(QStringLiteral("msg 2")));
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { pump(); return opened == 1 && !list->loading(); }));
+}
+
+TEST_F(SocialScreensTest, theConversationPagesHistoryAndKeepsTheReadersPlace) {
+    bobWrites(75);
+    auto* view = new dm::DmChatView(bob.session->userId(), QStringLiteral("Bobby"), dm::DmChatView::Presentation::page,
+                                    l10n::Lang::En, dmDeps(alice, QStringLiteral("Alicia")));
+    navigator->push({}, view);
+    pump();
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return view->conversation().messages().size() == 30 && !view->conversation().joining();
+    }));
+    pump();
+    QScrollBar* bar = view->list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    bar->setValue(0);
+    ASSERT_TRUE(waitUntil([&] { pump(); return view->conversation().messages().size() == 60; }));
+    pump();
+    EXPECT_GT(bar->value(), 200);  // the lines on screen stayed where they were
+
+    // The 201st character is not taken; spaces alone are not sent.
+    QTest::keyClicks(view->field(), QString(201, u'x'));
+    EXPECT_EQ(view->field()->text().size(), 200);
+    view->field()->setText(QStringLiteral("   "));
+    run(view->sendFromField());
+    EXPECT_EQ(view->field()->text(), QStringLiteral("   "));
+    view->field()->setText(QStringLiteral("thanks!"));
+    run(view->sendFromField());
+    EXPECT_TRUE(view->field()->text().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return view->conversation().messages().last().text == QStringLiteral("thanks!"); }));
+}
+
+TEST_F(SocialScreensTest, theWriteViewsLimitsAndItsRefusals) {
+    const QList<social::BoardCategory> categories{{QStringLiteral("free"), QStringLiteral("Free board"), QStringLiteral("Free")}};
+    std::optional<std::optional<bool>> result;
+    auto opening = [](ui::Navigator& n, board::BoardDeps d, QList<social::BoardCategory> c,
+                      std::optional<std::optional<bool>>& out) -> QCoro::Task<> {
+        out = co_await board::BoardWriteView::show(n, l10n::Lang::En, d, c, QStringLiteral("free"));
+    }(*navigator, boardDeps(alice), categories, result);
+    pump();
+    auto* title = find<ui::TextField>(QStringLiteral("writeTitle"));
+    auto* body = find<QPlainTextEdit>(QStringLiteral("writeBody"));
+    ASSERT_NE(title, nullptr);
+    QTest::keyClicks(title, QString(101, u't'));
+    EXPECT_EQ(title->text().size(), 100);
+    body->setPlainText(QString(5001, u'b'));
+    EXPECT_EQ(body->toPlainText().size(), 5000);
+    title->setText(QStringLiteral("   "));
+    click(find(QStringLiteral("writePost")));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("writeError"))->text(), QStringLiteral("Please enter a title and content."));
+    title->setText(QStringLiteral("A badword title"));
+    click(find(QStringLiteral("writePost")));
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return find<QLabel>(QStringLiteral("writeError"))->text() == QStringLiteral("Your message contains a blocked word.");
+    }));
+    title->setText(QStringLiteral("Looking for a party"));
+    click(find(QStringLiteral("writePost")));
+    ASSERT_TRUE(waitUntil([&] { pump(); return result.has_value(); }));
+    EXPECT_EQ(*result, std::optional<bool>(true));
+    const auto posts = run(social::BoardRepository(*client_, *bob.session).postList(QStringLiteral("free")));
+    ASSERT_TRUE(posts);
+    ASSERT_EQ(posts->items.size(), 1);
+    EXPECT_EQ(posts->items[0].authorName, QStringLiteral("Alicia"));
+}
+
+TEST_F(SocialScreensTest, thePostViewShowsOneLevelOfReplies) {
+    auto tree = board::commentTree({
+        social::BoardComment{"A", "ka", "", "", "", "a", 0, 0, false},
+        social::BoardComment{"B", "kb", "A", "", "", "b", 0, 0, false},
+        social::BoardComment{"C", "kc", "", "", "", "c", 0, 0, true},
+        social::BoardComment{"D", "kd", "B", "", "", "d", 0, 0, false},
+        social::BoardComment{"E", "ke", "Z", "", "", "e", 0, 0, false},
+        social::BoardComment{"F", "kf", "C", "", "", "f", 0, 0, false},
+    });
+    QStringList ids;
+    for (const auto& c : tree) ids.append(c.commentId);
+    EXPECT_EQ(ids, (QStringList{"A", "B", "C", "F"}));
+}
+
+/// Pictures of the direct-message and board screens in each display language.
+class SocialScreenshots : public SocialScreensTest, public ::testing::WithParamInterface<l10n::Lang> {};
+
+TEST_P(SocialScreenshots, ofTheDirectMessagesAndTheBoard) {
+    const l10n::Lang lang = GetParam();
+    bobWrites(2, QStringLiteral("안녕! see you at the gate 😀 #"));
+    const social::BoardRepository aliceBoard(*client_, *alice.session);
+    const auto post = run(aliceBoard.postCreate(QStringLiteral("free"), QStringLiteral("Scrap yard run tonight"),
+                                                QStringLiteral("Meeting at the east gate at 21:00.\nBring potions."),
+                                                QStringLiteral("Alicia")));
+    ASSERT_TRUE(post);
+    const social::BoardRepository bobBoard(*client_, *bob.session);
+    const auto comment = run(bobBoard.commentCreate(QStringLiteral("free"), post->key, post->postId,
+                                                    QStringLiteral("Count me in!"), {}, {}, QStringLiteral("Bobby")));
+    ASSERT_TRUE(comment);
+    ASSERT_TRUE(run(aliceBoard.commentCreate(QStringLiteral("free"), post->key, post->postId, QStringLiteral("Great"),
+                                             comment->commentId, comment->key)));
+
+    dm::DmListDeps listDeps{[this]() -> std::optional<social::DmRepository> { return social::DmRepository(*client_, *alice.session); },
+                            [] { return false; },
+                            [](QString, QString) -> QCoro::Task<> { co_return; }};
+    showing.push_back(dm::showDmListPage(*navigator, lang, listDeps));
+    ASSERT_TRUE(waitUntil([&] { pump(); return visible(QStringLiteral("thread_") + bob.session->userId()) != nullptr; }));
+    save(QStringLiteral("dm_threads"), lang);
+    navigator->pop();
+    pump();
+
+    showing.push_back(dm::DmChatView::show(*navigator, lang, dmDeps(alice, QStringLiteral("Alicia")), bob.session->userId(),
+                                           QStringLiteral("Bobby")));
+    ASSERT_TRUE(waitUntil([&] { pump(); return visible(QStringLiteral("dmTheirs")) != nullptr; }));
+    save(QStringLiteral("dm_conversation"), lang);
+    navigator->pop();
+    pump();
+
+    showing.push_back(board::BoardSheet::show(*navigator, lang, boardDeps(alice)));
+    ASSERT_TRUE(waitUntil([&] { pump(); return visible(QStringLiteral("post_") + post->postId) != nullptr; }));
+    save(QStringLiteral("board_list"), lang);
+    click(visible(QStringLiteral("post_") + post->postId));
+    ASSERT_TRUE(waitUntil([&] { pump(); return visible(QStringLiteral("comment_") + comment->commentId) != nullptr; }));
+    save(QStringLiteral("board_post"), lang);
+    navigator->pop();
+    pump();
+    click(visible(QStringLiteral("boardWrite")));
+    ASSERT_NE(visible(QStringLiteral("writeTitle")), nullptr);
+    save(QStringLiteral("board_write"), lang);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SocialScreenshots,
+                         ::testing::Values(l10n::Lang::En, l10n::Lang::Ko, l10n::Lang::Ja, l10n::Lang::Zh),
+                         [](const auto& info) { return l10n::langCode(info.param).toStdString(); });
+
+}  // namespace
