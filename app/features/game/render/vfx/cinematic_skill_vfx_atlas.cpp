@@ -25,8 +25,10 @@ QCoro::Task<std::shared_ptr<const CinematicSkillVfxAtlas>> CinematicSkillVfxAtla
     const auto image = co_await cache.load(QStringLiteral("vfx/cinematic_skills.png"));
     if (!image || image->isNull()) co_return {};
     if (auto atlas = cachedAtlas()) co_return atlas;
-    cachedAtlas() = std::make_shared<const CinematicSkillVfxAtlas>(*image);
-    co_return cachedAtlas();
+    // A copy goes out: the task moves from what it is given.
+    auto atlas = std::make_shared<const CinematicSkillVfxAtlas>(*image);
+    cachedAtlas() = atlas;
+    co_return atlas;
 }
 
 std::shared_ptr<const CinematicSkillVfxAtlas> CinematicSkillVfxAtlas::cached() { return cachedAtlas(); }

@@ -30,8 +30,10 @@ QCoro::Task<std::shared_ptr<const VfxAtlas>> VfxAtlas::load(QString assetRoot) {
     const auto image = co_await cache.load(QStringLiteral("images/vfx/combat_particles.png"));
     if (!image || image->isNull()) co_return {};
     if (auto atlas = cachedAtlas()) co_return atlas;  // another load finished first
-    cachedAtlas() = std::make_shared<const VfxAtlas>(*image);
-    co_return cachedAtlas();
+    // A copy goes out: the task moves from what it is given.
+    auto atlas = std::make_shared<const VfxAtlas>(*image);
+    cachedAtlas() = atlas;
+    co_return atlas;
 }
 
 std::shared_ptr<const VfxAtlas> VfxAtlas::cached() { return cachedAtlas(); }
