@@ -13,5 +13,13 @@ virnak_app_library(app_speech
     services/voice/sdl_microphone_capture.cpp
     services/voice/voice_recorder.cpp
     services/voice/sherpa_stt.cpp
+    services/voice/eluma_model_bootstrap.cpp
+    services/voice/tovan/tovan_settings.cpp
+    services/voice/tovan/tovan_model_files.cpp
+    services/voice/tovan/tovan_model_manager.cpp
+    services/voice/tovan/sherpa_tovan_synthesizer.cpp
+    services/voice/tovan/tovan_tts_worker.cpp
+    services/voice/tovan/tovan_pcm_player.cpp
+    services/voice/tovan/tovan_tts.cpp
   LIBS app_core app_companion_text speech audio base storage PkgConfig::SDL2
        Qt6::Core Qt6::Network Qt6::Concurrent)

@@ -87,11 +87,12 @@ QCoro::Task<bool> SherpaVad::ensureReady() {
 
 QCoro::Task<bool> SherpaVad::ensureDownloaded() {
     if (detector_ != nullptr) co_return true;
-    if (!downloadInFlight_) {
-        downloadInFlight_ = std::make_shared<SharedResult<bool>>();
-        runDownload(downloadInFlight_);
+    std::shared_ptr<SharedResult<bool>> result = downloadInFlight_;
+    if (!result) {
+        result = std::make_shared<SharedResult<bool>>();
+        downloadInFlight_ = result;
+        runDownload(result);  // may finish before it returns
     }
-    const std::shared_ptr<SharedResult<bool>> result = downloadInFlight_;
     const bool ok = co_await *result;
     co_return ok;
 }

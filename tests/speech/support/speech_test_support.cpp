@@ -84,3 +84,31 @@ WebHostFixture::WebHostFixture() {
 }
 
 }  // namespace speech_test
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "services/voice/tovan/tovan_model_files.h"
+
+namespace speech_test {
+
+QByteArray standinManifest(const QString& version) {
+    QJsonArray files;
+    for (const QString& name : voice::TovanModelFiles::requiredNames()) {
+        const QByteArray bytes = fileBytes(QDir(standinSynthesizerDir()).filePath(name));
+        files.append(QJsonObject{{"name", name}, {"sha256", sha256Hex(bytes)}, {"size", bytes.size()}});
+    }
+    return QJsonDocument(QJsonObject{{"version", version}, {"files", files}}).toJson(QJsonDocument::Compact);
+}
+
+QByteArray serveStandinSynthesizer(testpeers::WebHostPeer& peer, const QString& version) {
+    for (const QString& name : voice::TovanModelFiles::requiredNames())
+        peer.serve("/models/tovan/" + version + "/" + name, fileBytes(QDir(standinSynthesizerDir()).filePath(name)));
+    const QByteArray manifest = standinManifest(version);
+    peer.serve("/models/tovan/manifest.json", manifest);
+    return manifest;
+}
+
+}  // namespace speech_test

@@ -53,3 +53,13 @@ struct WebHostFixture {
 };
 
 }  // namespace speech_test
+
+namespace speech_test {
+
+/// The stand-in synthesizer files served as model version `version`, with a manifest that pins them.
+/// Returns the manifest's JSON object.
+QByteArray serveStandinSynthesizer(testpeers::WebHostPeer& peer, const QString& version = QStringLiteral("v1"));
+/// A manifest for the stand-in files with `edit` applied to its JSON text.
+QByteArray standinManifest(const QString& version);
+
+}  // namespace speech_test
