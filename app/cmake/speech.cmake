@@ -21,5 +21,6 @@ virnak_app_library(app_speech
     services/voice/tovan/tovan_tts_worker.cpp
     services/voice/tovan/tovan_pcm_player.cpp
     services/voice/tovan/tovan_tts.cpp
+    services/voice/speech_services.cpp
   LIBS app_core app_companion_text speech audio base storage PkgConfig::SDL2
        Qt6::Core Qt6::Network Qt6::Concurrent)
