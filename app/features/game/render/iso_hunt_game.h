@@ -15,22 +15,24 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/stream.h"
 #include "base/subscription.h"
 #include "base/value_notifier.h"
 #include "features/character/character.h"
 #include "features/game/ai_memory.h"
 #include "features/game/auto_potion.h"
 #include "features/game/hud/auto_combat_mode.h"
-#include "features/game/pathfinding/blocked_cells.h"
 #include "features/game/hud/control_pad_placement.h"
 #include "features/game/hud/party_hud_mode.h"
 #include "features/game/hud/quick_slots.h"
+#include "features/game/loop/frame_timings.h"
+#include "features/game/loop/low_spec_controller.h"
+#include "features/game/loop/zone_tracker.h"
+#include "features/game/pathfinding/blocked_cells.h"
 #include "features/game/render/auto_combat_session.h"
-#include "features/game/render/frame_timings.h"
-#include "features/game/render/low_spec_controller.h"
-#include "features/game/render/zone_tracker.h"
 #include "game2d/game.h"
 #include "game2d/image_cache.h"
+#include "l10n/localized_text.h"
 #include "protocol/inventory_records.h"
 #include "protocol/party_records.h"
 #include "protocol/snapshot.h"
@@ -377,10 +379,21 @@ public:
     void spawnSlashVfx(QPointF point, double angle);
     /// A rising "-amount" over `parent` at `position` (the effects helper draws it).
     void spawnDamagePopup(game2d::Component& parent, int amount, int maxHp, QPointF position);
+    void spawnMobAttackRing(QPointF point, int red, int green, int blue);
     /// Recentres on the player at zoom 1 after a respawn.
     void recenterCameraOnRespawn();
     /// Walks back to the move-and-defend destination after a respawn.
     void resumeAutoHuntAfterRespawn();
+
+    // --- Selection of another player ------------------------------------------------------------
+
+    /// Selects a remote player (its ring on, the previous one's off).
+    void selectRemotePc(std::int64_t sid, const QString& name);
+    /// Clears the selection and its ring.
+    void clearSelectedPc();
+
+    /// The display language of the page's text table; none until the page's first build.
+    std::optional<l10n::Lang> language;
 
     // --- Streams of the zone session ----------------------------------------------------------
 

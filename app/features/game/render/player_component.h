@@ -177,6 +177,7 @@ private:
     game2d::TextComponent* streakLabel_ = nullptr;
     PcHpBarComponent* hpBar_ = nullptr;
     ChatBubbleComponent* chatBubble_ = nullptr;
+    base::LifetimeGuard chatBubbleGuard_;
     bool labelShown_ = true;
     bool hpBarShown_ = true;
     bool labelShowsName_ = true;
