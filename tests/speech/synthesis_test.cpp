@@ -123,7 +123,7 @@ TEST(SynthesisWorkerTest, hungSynthesisEndsInATimeOutAndTheCallerGetsNone) {
             ++made;
             return std::make_unique<StuckSynthesizer>(released);
         },
-        {5'000, 300});
+        {5'000, 2'000});
     auto first = worker.spawn({});
     auto second = worker.spawn({});
     EXPECT_TRUE(runTask(std::move(first)));

@@ -51,8 +51,11 @@ TovanTtsWorker::TovanTtsWorker(base::Scheduler& scheduler, SynthesizerFactory fa
 TovanTtsWorker::~TovanTtsWorker() {
     inbox_.reset();  // answers still queued are dropped
     if (thread_ == nullptr) return;
-    QMetaObject::invokeMethod(engine_, [engine = engine_] { delete engine; }, Qt::QueuedConnection);
-    thread_->quit();
+    // After the requests already queued: the synthesizer is freed on its own thread, then the thread ends.
+    QMetaObject::invokeMethod(engine_, [engine = engine_] {
+        delete engine;
+        QThread::currentThread()->quit();
+    }, Qt::QueuedConnection);
     // A synthesis that never returns keeps its thread: it is left to end with the process.
     if (thread_->wait(5000))
         delete thread_;
