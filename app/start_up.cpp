@@ -5,6 +5,7 @@
 
 #include "app_services.h"
 #include "engine/app_binding.h"
+#include "features/game/render/world_assets.h"
 #include "net/deployment_settings.h"
 #include "providers.h"
 #include "services/crashlytics_service.h"
@@ -27,6 +28,7 @@ QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
         core::CrashlyticsService::instance().markCleanExit();
     });
     co_await core::LocalPrefs::instance().init();
+    game::WorldAssets::setRoot(binding.assetsPath());
     AppServices::ensure(binding.assetsPath(), core::secureStore()).startInBackground();
     const LaunchArgs launchArgs = LaunchArgs::parse(args);
     co_return startUi(binding, launchArgs);

@@ -1,0 +1,199 @@
+// The world loads the generated maps with every tile and decor object placed, and a map switch
+// frees the map it leaves.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <map>
+#include <set>
+
+#include "base/log.h"
+#include "features/game/pathfinding/walkable_grid.h"
+#include "features/game/render/culled_tiled_component.h"
+#include "features/game/render/map_decor_component.h"
+#include "features/game/render/tile_bounds_debug_component.h"
+#include "tiled/tile_atlas_packer.h"
+#include "tiled/tmx_reader.h"
+#include "world_map_fixture.h"
+
+namespace game {
+namespace {
+
+using world_test::childrenOf;
+using world_test::pumpUntil;
+using world_test::runTask;
+
+/// What a map file says should be on screen, read straight from the file.
+struct Expected {
+    tiled::TiledMap map;
+    std::size_t tiles = 0;                 // non-zero tiles of visible tile layers
+    std::map<int, QPointF> decorPositions;  // object id -> screen position of its bottom centre
+    std::set<QString> decorSources;
+};
+
+void addVisibleObjects(const tiled::TiledMap& map, const std::vector<tiled::Layer>& layers, Expected& e) {
+    const double th = map.tileSize.height();
+    const QPointF origin(map.width * th / 2, map.height * th / 2);
+    for (const tiled::Layer& layer : layers) {
+        if (!layer.visible) continue;
+        if (layer.kind == tiled::Layer::Kind::Group) addVisibleObjects(map, layer.layers, e);
+        if (layer.kind != tiled::Layer::Kind::Object) continue;
+        for (const tiled::MapObject& o : layer.objects) {
+            const std::uint32_t id = tiled::gid::tileId(o.gid);
+            const tiled::Tileset* ts = id ? map.tilesetFor(id) : nullptr;
+            const tiled::Tile* tile = ts ? ts->tile(int(id) - ts->firstGid) : nullptr;
+            if (!o.visible || !tile || !tile->image) continue;
+            const QPointF p = o.position - origin;
+            e.decorPositions[o.id] = QPointF(p.x() - p.y(), (p.x() + p.y()) / 2);
+            e.decorSources.insert(tile->image->source);
+        }
+    }
+}
+
+Expected expectedFor(const QString& file) {
+    const QByteArray tmx = *WorldAssets::read(QStringLiteral("assets/render/map/") + file);
+    tiled::TilesetSources sources;
+    static const QRegularExpression re(QStringLiteral(R"re(source="([^"]+\.tsx)")re"));
+    for (auto it = re.globalMatch(QString::fromUtf8(tmx)); it.hasNext();) {
+        const QString s = it.next().captured(1);
+        sources.insert(s, *WorldAssets::read(QStringLiteral("assets/render/map/") + s));
+    }
+    Expected e{*tiled::readMap(tmx, sources).map, 0, {}, {}};
+    for (const tiled::Layer* layer : collectTileLayers(e.map))
+        for (std::uint32_t gid : layer->data) e.tiles += gid != 0 ? 1 : 0;
+    addVisibleObjects(e.map, e.map.layers, e);
+    return e;
+}
+
+class MapLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_test::useGeneratedAssets();
+        nav::WalkableGrid::_resetForTesting();
+        auto owned = std::make_unique<IsoHuntWorld>();
+        world = game.world().add(std::move(owned));
+        ASSERT_TRUE(pumpUntil(game, [&] { return world->isMounted(); })) << "the world never finished loading";
+    }
+
+    CulledTiledComponent* tiles() {
+        auto found = childrenOf<CulledTiledComponent>(*world);
+        return found.size() == 1 ? found[0] : nullptr;
+    }
+
+    // Every tile of the map is placed once the view takes in the whole map.
+    void expectEveryTileAndDecorPlaced(const Expected& e) {
+        CulledTiledComponent* map = tiles();
+        ASSERT_NE(map, nullptr);
+        const QRectF everything(-1e6, -1e6, 2e6, 2e6);
+        map->prepareBatch(everything);
+        EXPECT_EQ(map->batchSize(), e.tiles);
+        EXPECT_EQ(map->batchRange(), (TileRange{0, e.map.width - 1, 0, e.map.height - 1}));
+
+        std::map<int, QPointF> placed;
+        for (MapDecorComponent* d : childrenOf<MapDecorComponent>(*world)) placed[d->objectId()] = d->position();
+        EXPECT_FALSE(e.decorPositions.empty());
+        EXPECT_EQ(placed, e.decorPositions);
+        EXPECT_EQ(childrenOf<TileBoundsDebugComponent>(*world).size(), 1u);
+    }
+
+    game2d::Game game;
+    IsoHuntWorld* world = nullptr;
+};
+
+TEST_F(MapLoadTest, theMainMapLoadsCentredWithEveryTileAndDecorObject) {
+    EXPECT_EQ(IsoHuntWorld::shownMapId(), QStringLiteral("virnak_2km"));
+    EXPECT_EQ(nav::WalkableGrid::_currentMapId(), QStringLiteral("virnak_2km"));
+    const Expected e = expectedFor(QStringLiteral("virnak_map.tmx"));
+    expectEveryTileAndDecorPlaced(e);
+    // The grid's centre sits on the world origin: the map's box is centred on (0, 0).
+    const double tw = e.map.tileSize.width(), th = e.map.tileSize.height();
+    EXPECT_EQ(tiles()->position(),
+              QPointF(-tw * (e.map.width + e.map.height) / 4, -(e.map.width + e.map.height) * th / 4));
+}
+
+struct OtherMap {
+    const char* mapId;
+    const char* file;
+};
+
+class OtherMapLoadTest : public MapLoadTest, public ::testing::WithParamInterface<OtherMap> {};
+
+TEST_P(OtherMapLoadTest, switchingLoadsTheMapWithEveryTileAndFreesTheOldOne) {
+    CulledTiledComponent* oldMap = tiles();
+    ASSERT_NE(oldMap, nullptr);
+    const base::LifetimeGuard oldMapAlive = oldMap->guard();
+    const base::LifetimeGuard oldDecorAlive = childrenOf<MapDecorComponent>(*world).front()->guard();
+    const QString oldPath = IsoHuntWorld::cachedMapPath();
+
+    base::LogCapture log;
+    ASSERT_TRUE(runTask(game, world->switchMapTo(QString::fromLatin1(GetParam().mapId))));
+    game.updateTree(1.0 / 60);  // the removals take effect at the next pass
+
+    EXPECT_FALSE(oldMapAlive) << "the old map component is destroyed";
+    EXPECT_FALSE(oldDecorAlive) << "the old decor is destroyed";
+    EXPECT_EQ(IsoHuntWorld::shownMapId(), QString::fromLatin1(GetParam().mapId));
+    EXPECT_EQ(nav::WalkableGrid::_currentMapId(), QString::fromLatin1(GetParam().mapId));
+    EXPECT_NE(IsoHuntWorld::cachedMapPath(), oldPath);
+    EXPECT_EQ(IsoHuntWorld::cachedMapPath(), QStringLiteral("assets/render/map/") + GetParam().file);
+    EXPECT_EQ(IsoHuntWorld::tileAtlasPacker().cachedCount(), 1) << "only the new map's atlas is held";
+    EXPECT_EQ(log.matching(QStringLiteral("완료 — 이전 맵 unload + 새 맵 로드")).size(), 1);
+
+    const Expected e = expectedFor(QString::fromLatin1(GetParam().file));
+    expectEveryTileAndDecorPlaced(e);
+    EXPECT_EQ(IsoHuntWorld::debugDecorCacheBytes().second, int(e.decorSources.size()))
+        << "the decor cache holds only the new map's images";
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, OtherMapLoadTest,
+                         ::testing::Values(OtherMap{"gangnam_subway", "gangnam_subway_map.tmx"},
+                                           OtherMap{"busan", "busan.tmx"}),
+                         [](const auto& info) { return std::string(info.param.mapId); });
+
+TEST_F(MapLoadTest, switchingToTheShownMapDoesNothing) {
+    const base::LifetimeGuard mapAlive = tiles()->guard();
+    ASSERT_TRUE(runTask(game, world->switchMapTo(QStringLiteral("virnak_2km"))));
+    game.updateTree(1.0 / 60);
+    EXPECT_TRUE(mapAlive);
+}
+
+TEST(MapFileChoiceTest, namesTheFileOfEachMapAndTheMainMapForAnyOther) {
+    const std::map<QString, QString> table = {
+        {QStringLiteral("gangnam_subway"), QStringLiteral("gangnam_subway_map.tmx")},
+        {QStringLiteral("gangbuk_subway"), QStringLiteral("gangbuk_subway_map.tmx")},
+        {QStringLiteral("busan"), QStringLiteral("busan.tmx")},
+        {QStringLiteral("virnak_2km"), QStringLiteral("virnak_map.tmx")},
+        {QStringLiteral("practice"), QStringLiteral("virnak_map.tmx")},
+        {QString(), QStringLiteral("virnak_map.tmx")}};
+    for (const auto& [mapId, file] : table)
+        EXPECT_EQ(IsoHuntWorld::tmxFileFor(mapId), QStringLiteral("assets/render/map/") + file) << mapId.toStdString();
+}
+
+TEST(MapCacheTest, aSecondEntryReusesTheParsedMapAndPrewarmedAtlas) {
+    world_test::useGeneratedAssets();
+    game2d::Game game;
+    const QString key = QStringLiteral("assets/render/map/virnak_map.tmx");
+    const int readsBefore = WorldAssets::readCount(key);
+    ASSERT_TRUE(runTask(game, IsoHuntWorld::prewarmMapAtlas()));
+    EXPECT_EQ(WorldAssets::readCount(key), readsBefore + 1);
+    EXPECT_GT(IsoHuntWorld::debugTiledAtlasBytes(), 0);
+    EXPECT_GT(IsoHuntWorld::debugDecorCacheBytes().second, 0);
+
+    IsoHuntWorld* world = game.world().add(std::make_unique<IsoHuntWorld>());
+    ASSERT_TRUE(pumpUntil(game, [&] { return world->isMounted(); }));
+    EXPECT_EQ(WorldAssets::readCount(key), readsBefore + 1) << "the map text is not read again";
+    EXPECT_EQ(IsoHuntWorld::tileAtlasPacker().cachedCount(), 1);
+}
+
+TEST(MapFailureTest, aMissingMapLeavesTheWorldRunningWithoutTiles) {
+    world_test::useGeneratedAssets();
+    WorldAssets::setRoot(QStringLiteral("/nonexistent-virnak-assets"));
+    base::LogCapture log;
+    game2d::Game game;
+    IsoHuntWorld* world = game.world().add(std::make_unique<IsoHuntWorld>());
+    ASSERT_TRUE(pumpUntil(game, [&] { return world->isMounted(); }));
+    EXPECT_TRUE(childrenOf<CulledTiledComponent>(*world).empty());
+    EXPECT_EQ(log.matching(QStringLiteral("[iso-hunt] TMX load 실패 — 타일맵 없이 진행: ")).size(), 1);
+    world_test::useGeneratedAssets();
+}
+
+}  // namespace
+}  // namespace game

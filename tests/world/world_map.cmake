@@ -1,0 +1,21 @@
+# The game world's map, projection, actor sheets and budgets.
+virnak_add_gtest(NAME world_map_tests LABELS world GUI
+  SOURCES projection_test.cpp sheet_eviction_test.cpp animation_set_test.cpp culling_test.cpp
+  LIBS app_world)
+
+# Loads of the generated maps and sheets.
+virnak_add_gtest(NAME world_map_asset_tests LABELS world GUI
+  SOURCES map_load_test.cpp
+  LIBS app_world
+  TIMEOUT 300)
+target_compile_definitions(world_map_asset_tests PRIVATE VIRNAK_ASSET_DIR="${VIRNAK_ASSET_DIR}")
+add_dependencies(world_map_asset_tests assets)
+
+# Both drawing backends compared on the test display; screenshots go to the build tree.
+virnak_add_gtest(NAME world_map_render_tests LABELS world GUI
+  SOURCES world_render_test.cpp
+  LIBS app_world
+  TIMEOUT 300)
+target_compile_definitions(world_map_render_tests PRIVATE VIRNAK_ASSET_DIR="${VIRNAK_ASSET_DIR}"
+  VIRNAK_WORLD_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/screenshots")
+add_dependencies(world_map_render_tests assets)
