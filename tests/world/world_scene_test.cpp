@@ -166,6 +166,18 @@ TEST_F(WorldSceneTest, theMainMapWithTwentyMonstersFivePlayersAndTheTownCharacte
                 last = shot.pixel(x, y);
             }
     EXPECT_GT(distinct, 200);
+
+    // The boss word in the other display languages (labels rebuild on the next settings change).
+    const std::pair<l10n::Lang, const char*> languages[] = {
+        {l10n::Lang::Ko, "ko"}, {l10n::Lang::Ja, "ja"}, {l10n::Lang::Zh, "zh"}};
+    for (const auto& [language, code] : languages) {
+        lang = language;
+        overhead.mobName = false;
+        pump(1);
+        overhead.mobName = true;
+        pump(1);
+        ASSERT_TRUE(paint(QSize(1280, 720)).save(dir + QStringLiteral("/world_scene_%1.png").arg(QLatin1String(code))));
+    }
 }
 
 }  // namespace
