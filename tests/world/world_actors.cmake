@@ -11,6 +11,7 @@ target_sources(world_actors_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/remote_player_component_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chat_bubble_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camera_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/camera_pointer_input_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/separation_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/world_sync_test.cpp)
 
