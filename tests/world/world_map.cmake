@@ -1,4 +1,4 @@
-# The game world's map, projection, actor sheets and budgets.
+# The world's map, projection, actor sheets and sheet budgets.
 virnak_add_gtest(NAME world_map_tests LABELS world GUI
   SOURCES projection_test.cpp sheet_eviction_test.cpp animation_set_test.cpp culling_test.cpp
   LIBS app_world)

@@ -264,7 +264,7 @@ QCoro::Task<ActorAnimationSet::Ptr> ActorAnimationSet::loadMobSheet(int archetyp
     return loadActor(archetypeSheetName(archetypeFromIndex(archetypeIndex), boss));
 }
 
-void ActorAnimationSet::desyncPhase(game2d::SpriteAnimationComponent& component, int phase) {
+void ActorAnimationSet::desyncPhase(game2d::SpriteAnimationComponent& component, double phase) {
     game2d::SpriteAnimationTicker* ticker = component.animationTicker();
     if (!ticker || !ticker->animation().loop) return;
     const double total = ticker->animation().totalDuration();

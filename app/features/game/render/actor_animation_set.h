@@ -78,7 +78,7 @@ public:
     static std::map<ActorState, double> parseDisplayScales(const QString& atlasText);
 
     /// Shifts a looping animation by a stable fraction of its length so that actors do not step in unison.
-    static void desyncPhase(game2d::SpriteAnimationComponent& component, int phase);
+    static void desyncPhase(game2d::SpriteAnimationComponent& component, double phase);
 
     /// Appearance kind of a player appearance code ("male", "female_chrome", ...).
     static QString kindForAppearanceCode(int code);

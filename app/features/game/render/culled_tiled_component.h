@@ -36,6 +36,8 @@ public:
     ~CulledTiledComponent() override;
 
     const tiled::TiledMap& map() const { return *map_; }
+    /// The packed atlas the tiles are drawn from (may hold no image).
+    const std::shared_ptr<const tiled::TileAtlas>& atlas() const { return atlas_; }
     /// The range the batch holds now (empty before the first draw).
     TileRange batchRange() const { return batchRange_; }
     bool batchBuilt() const { return batchBuilt_; }
