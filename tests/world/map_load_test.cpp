@@ -13,6 +13,7 @@
 #include "features/game/render/tile_bounds_debug_component.h"
 #include "tiled/tile_atlas_packer.h"
 #include "tiled/tmx_reader.h"
+#include "game2d/timer_component.h"
 #include "world_map_fixture.h"
 
 namespace game {
@@ -193,6 +194,45 @@ TEST(MapFailureTest, aMissingMapLeavesTheWorldRunningWithoutTiles) {
     EXPECT_TRUE(childrenOf<CulledTiledComponent>(*world).empty());
     EXPECT_EQ(log.matching(QStringLiteral("[iso-hunt] TMX load 실패 — 타일맵 없이 진행: ")).size(), 1);
     world_test::useGeneratedAssets();
+}
+
+TEST(WorldLoadTest, loadsThePlayerByGenderAndTheFallbackSheetsThenPublishesItsSheetKeys) {
+    world_test::useGeneratedAssets();
+    game2d::Game game;
+    std::vector<QString> steps;
+    IsoHuntWorldDeps deps;
+    deps.gender = character::CharacterGender::female;
+    deps.makePlayer = [&](ActorAnimationSet::Ptr sheet, const QString& word) {
+        steps.push_back(QStringLiteral("player ") + word);
+        return world_test::makeTestPlayer(std::move(sheet), word);
+    };
+    deps.attachCamera = [&steps](IsoHuntWorld& w) -> QCoro::Task<> {
+        steps.push_back(w.mobAnims.empty() || w.pcAnims.empty() ? QStringLiteral("camera early")
+                                                                : QStringLiteral("camera"));
+        co_return;
+    };
+    deps.startServerDriven = [&] { steps.push_back(QStringLiteral("server driven")); };
+    IsoHuntWorld* world = game.world().add(std::make_unique<IsoHuntWorld>(std::move(deps)));
+    ASSERT_TRUE(pumpUntil(game, [&] { return world->isMounted(); }));
+
+    EXPECT_EQ(steps, (std::vector<QString>{"player female", "camera", "server driven"}));
+    ASSERT_NE(world->playerOrNull(), nullptr);
+    EXPECT_EQ(world->playerOrNull()->position(), QPointF(0, 0));
+    EXPECT_EQ(world->playerSheet()->imageSource, QStringLiteral("pc/female/female.png"));
+    ASSERT_EQ(world->mobAnims.size(), 1u);
+    EXPECT_EQ(world->mobAnims.begin()->first, (MobAnimKey{ArchetypeKind::crusher, false}));
+    EXPECT_EQ(world->_fallbackMobAnim, world->mobAnims.begin()->second);
+    ASSERT_EQ(world->pcAnims.size(), 1u);
+    EXPECT_EQ(world->pcAnims.begin()->first, 0);
+    EXPECT_EQ(world->_fallbackPcAnim->imageSource, QStringLiteral("pc/male/male.png"));
+    EXPECT_EQ(childrenOf<game2d::TimerComponent>(*world).size(), 3u) << "entity sync and the two eviction passes";
+
+    ASSERT_TRUE(IsoHuntWorld::liveSheetKeysHook());
+    EXPECT_EQ(IsoHuntWorld::liveSheetKeysHook()(),
+              (std::vector<QString>{"mob/crusher/crusher.png", "pc/male/male.png", "pc/female/female.png"}));
+    world->removeFromParent();
+    game.updateTree(1.0 / 60);
+    EXPECT_FALSE(IsoHuntWorld::liveSheetKeysHook()) << "the lease no longer sees a removed world";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 # The world's map, projection, actor sheets and sheet budgets.
 virnak_add_gtest(NAME world_map_tests LABELS world GUI
-  SOURCES projection_test.cpp sheet_eviction_test.cpp animation_set_test.cpp culling_test.cpp
+  SOURCES projection_test.cpp sheet_eviction_test.cpp animation_set_test.cpp culling_test.cpp bounds_overlay_test.cpp
   LIBS app_world)
 
 # Loads of the generated maps and sheets.

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <vector>
+
+#include "base/lifetime.h"
+#include "base/value_notifier.h"
+#include "services/voice/shared_result.h"
+#include "services/voice/speech_model_pins.h"
+
+class QNetworkAccessManager;
+struct SherpaOnnxOfflineRecognizer;
+
+namespace voice {
+
+/// A recognised turn: `lang` "ko", "en" or empty, and the text; both empty when nothing usable came.
+struct SttResult {
+    QString lang;
+    QString text;
+
+    bool operator==(const SttResult&) const = default;
+};
+
+/// On-device speech recognition (SenseVoice model): downloads the model once (resumable), checks it
+/// against its pins, creates the recognizer on a worker thread and recognises clips on a worker thread,
+/// keeping Korean and English results only.
+class SherpaStt {
+public:
+    struct Config {
+        QUrl webBaseUrl;
+        QString modelFolder;  // the application-support folder
+        ModelFilePin tokensPin;
+        ModelFilePin modelPin;
+    };
+
+    SherpaStt(QNetworkAccessManager& network, Config config);
+    ~SherpaStt();
+    SherpaStt(const SherpaStt&) = delete;
+    SherpaStt& operator=(const SherpaStt&) = delete;
+
+    /// Whether the recognizer exists, downloading and creating it first when needed. A caller during
+    /// creation does not wait (false); a failed creation is final for the process.
+    QCoro::Task<bool> ensureReady();
+    /// Whether both model files are in place and match their pins; one download for all callers.
+    QCoro::Task<bool> ensureDownloaded();
+    /// Recognises a WAV clip (decoded from memory).
+    QCoro::Task<SttResult> transcribeWav(QByteArray wav);
+    /// Recognises samples already decoded.
+    QCoro::Task<SttResult> transcribe(std::vector<float> samples, int sampleRate);
+
+    /// Download progress of the model file 0..1; 1 once both files are in place or the recognizer exists.
+    base::ValueNotifier<double>& progress() { return progress_; }
+    bool exists() const { return recognizer_ != nullptr; }
+    QString tokensPath() const;
+    QString modelPath() const;
+
+private:
+    QCoro::Task<> runDownload(std::shared_ptr<SharedResult<bool>> result);
+
+    QNetworkAccessManager& network_;
+    Config config_;
+    const SherpaOnnxOfflineRecognizer* recognizer_ = nullptr;
+    bool initializing_ = false;
+    bool failed_ = false;
+    std::shared_ptr<SharedResult<bool>> downloadInFlight_;
+    base::ValueNotifier<double> progress_{0.0};
+    base::Lifetime lifetime_;
+};
+
+/// Whether a recognised language tag is accepted: empty, or containing "ko" or "en" (any case).
+bool isKoOrEn(const QString& tag);
+/// "ko" for a tag containing "ko", else "en" for one containing "en", else empty.
+QString langCode(const QString& tag);
+/// The result for a recognised text and language tag: trimmed text, empty when blank or not ko/en.
+SttResult sttResultOf(const QString& text, const QString& tag);
+
+}  // namespace voice

@@ -1,0 +1,184 @@
+#include "services/voice/tovan/tovan_model_manager.h"
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
+#include <algorithm>
+#include <memory>
+
+#include "base/json.h"
+#include "services/diagnostics_log.h"
+#include "services/voice/model_file_download.h"
+#include "services/voice/speech_model_pins.h"
+
+namespace voice {
+namespace {
+
+using base::json::Json;
+
+constexpr qint64 kMaxManifestBytes = 64 * 1024;
+
+std::optional<TovanManifest> refuse(QString* problem, const QString& why) {
+    if (problem != nullptr) *problem = why;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TovanManifest> parseTovanManifest(const QByteArray& json, QString* problem) {
+    const std::optional<Json> parsed = base::json::parse(json);
+    if (!parsed || !parsed->is_object()) return refuse(problem, "not a JSON object");
+    TovanManifest manifest;
+    manifest.version = QStringLiteral("unknown");
+    if (const Json* version = base::json::member(*parsed, "version"); version != nullptr) {
+        const auto text = base::json::asString(*version);
+        if (!text || !isPlainFileName(QString::fromStdString(*text))) return refuse(problem, "bad version");
+        manifest.version = QString::fromStdString(*text);
+    }
+    const Json* files = base::json::readArray(*parsed, "files");
+    if (files == nullptr || !files->is_array()) return refuse(problem, "files is not a list");
+    QSet<QString> seen;
+    for (const Json& entry : *files) {
+        if (!entry.is_object()) return refuse(problem, "a file entry is not an object");
+        const auto name = base::json::readQString(entry, "name");
+        if (!name || !isPlainFileName(*name) || seen.contains(*name)) return refuse(problem, "bad file name");
+        const auto digest = base::json::readQString(entry, "sha256");
+        if (!digest || !isSha256Hex(*digest)) return refuse(problem, "missing or bad sha256 for " + *name);
+        qint64 size = 0;
+        if (const Json* sizeValue = base::json::member(entry, "size"); sizeValue != nullptr) {
+            const auto number = base::json::asInt(*sizeValue);
+            if (!number || *number < 0) return refuse(problem, "bad size for " + *name);
+            size = *number;
+        }
+        seen.insert(*name);
+        manifest.files.append({*name, digest->toLower(), size});
+    }
+    for (const QString& required : TovanModelFiles::requiredNames())
+        if (!seen.contains(required)) return refuse(problem, "missing " + required);
+    return manifest;
+}
+
+TovanModelManager::TovanModelManager(QNetworkAccessManager& network, Config config)
+    : network_(network), config_(std::move(config)) {}
+
+std::optional<QString> TovanModelManager::modelDir() const {
+    if (!files_) return std::nullopt;
+    return files_->dir;
+}
+
+void TovanModelManager::fail(const QString& line) {
+    core::diagLog(line);
+    status_.setValue(TovanModelStatus::error);
+}
+
+QCoro::Task<> TovanModelManager::ensureModel() {
+    if (ready() || busy_) co_return;
+    const base::LifetimeGuard guard = lifetime_.guard();
+    busy_ = true;
+    status_.setValue(TovanModelStatus::checking);
+
+    const std::optional<QByteArray> body = co_await fetchManifest();
+    if (!guard) co_return;
+    if (!body) {
+        busy_ = false;
+        co_return;
+    }
+    QString problem;
+    const std::optional<TovanManifest> manifest = parseTovanManifest(*body, &problem);
+    if (!manifest) {
+        fail("TovanModel: manifest refused: " + problem);
+        busy_ = false;
+        co_return;
+    }
+    const QString folder = QDir(config_.supportDir).filePath("tovan/" + manifest->version);
+    const bool complete = co_await isComplete(folder, manifest->files);
+    if (!guard) co_return;
+    bool ok = complete;
+    if (!complete) {
+        ok = co_await download(*manifest, folder);
+        if (!guard) co_return;
+    }
+    if (ok) {
+        TovanModelFiles files{folder, {}};
+        for (const auto& file : manifest->files) files.sha256ByName.insert(file.name, file.sha256);
+        files_ = files;
+        if (!complete) progress_.setValue(1.0);
+        status_.setValue(TovanModelStatus::ready);
+        core::diagLog(complete ? "TovanModel: 캐시 ready(" + manifest->version + ")"
+                               : "TovanModel: 다운로드 완료 ready(" + manifest->version + ")");
+    }
+    busy_ = false;
+}
+
+QCoro::Task<std::optional<QByteArray>> TovanModelManager::fetchManifest() {
+    QNetworkRequest request(webUrl(config_.webBaseUrl, {"models", "tovan", "manifest.json"}));
+    request.setTransferTimeout(config_.manifestTimeoutMs);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network_.get(request),
+                                                                   [](QNetworkReply* r) { r->deleteLater(); });
+    QByteArray body;
+    bool tooLarge = false;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
+        body += reply->readAll();
+        if (body.size() > kMaxManifestBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
+    reply->disconnect();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (tooLarge) {
+        fail(QStringLiteral("TovanModel: manifest larger than %1 bytes").arg(kMaxManifestBytes));
+        co_return std::nullopt;
+    }
+    if (status != 200 || reply->error() != QNetworkReply::NoError) {
+        fail(QStringLiteral("TovanModel: manifest HTTP %1").arg(status));
+        co_return std::nullopt;
+    }
+    body += reply->readAll();
+    co_return body;
+}
+
+QCoro::Task<bool> TovanModelManager::isComplete(QString folder, QList<TovanManifestFile> files) {
+    if (!QDir(folder).exists()) co_return false;
+    for (const TovanManifestFile& file : files) {
+        // Arguments in named variables: GCC 12 destroys temporaries of a co_await expression twice.
+        const QString path = QDir(folder).filePath(file.name);
+        const ModelFilePin pin{file.size, file.sha256};
+        const bool valid = co_await fileMatchesPin(path, pin);
+        if (!valid) co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> TovanModelManager::download(const TovanManifest& manifest, const QString& folder) {
+    const base::LifetimeGuard guard = lifetime_.guard();
+    status_.setValue(TovanModelStatus::downloading);
+    progress_.setValue(0.0);
+    QDir().mkpath(folder);
+    qint64 total = 0;
+    for (const auto& file : manifest.files) total += file.size;
+    qint64 done = 0;
+    for (const TovanManifestFile& file : manifest.files) {
+        ModelFileRequest request{webUrl(config_.webBaseUrl, {"models", "tovan", manifest.version, file.name}),
+                                 QDir(folder).filePath(file.name), {file.size, file.sha256}, true,
+                                 [this, guard, done, total, size = file.size](double fraction) {
+                                     if (guard && total >= 1)
+                                         progress_.setValue(std::clamp((done + fraction * size) / total, 0.0, 1.0));
+                                 },
+                                 config_.fileInactivityTimeoutMs};
+        const ModelFileResult result = co_await ensureModelFile(network_, request);
+        if (!guard) co_return false;
+        if (!result.ok) {
+            fail("TovanModel: " + file.name + " " + result.error);
+            co_return false;
+        }
+        done += file.size;
+        if (total >= 1) progress_.setValue(std::clamp(static_cast<double>(done) / total, 0.0, 1.0));
+    }
+    co_return true;
+}
+
+}  // namespace voice

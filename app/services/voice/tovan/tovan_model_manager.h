@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+#include "base/lifetime.h"
+#include "base/value_notifier.h"
+#include "services/voice/tovan/tovan_model_files.h"
+
+class QNetworkAccessManager;
+
+namespace voice {
+
+enum class TovanModelStatus { idle, checking, downloading, ready, error };
+
+struct TovanManifestFile {
+    QString name;
+    QString sha256;  // lower case
+    qint64 size = 0;  // 0 when the manifest gives none
+};
+
+struct TovanManifest {
+    QString version;
+    QList<TovanManifestFile> files;
+};
+
+/// Reads the speech model manifest. Refused (none, with the reason in `problem`): not an object; a
+/// "version" that is not a plain file name; "files" not a list of objects; a "name" that is not a
+/// plain file name or appears twice; a "sha256" that is not 64 hexadecimal digits (the digest is
+/// mandatory); a "size" that is not a non-negative integer; one of the synthesizer's files missing.
+std::optional<TovanManifest> parseTovanManifest(const QByteArray& json, QString* problem);
+
+/// Keeps the synthesizer's model files present and intact: reads the manifest from the web host, keeps
+/// one cache folder per version under the application-support folder, checks each file's digest on a
+/// worker thread and downloads what is missing or damaged (through ".partial" files).
+class TovanModelManager {
+public:
+    struct Config {
+        QUrl webBaseUrl;
+        QString supportDir;
+        int manifestTimeoutMs = 15'000;
+        int fileInactivityTimeoutMs = 30'000;
+    };
+
+    TovanModelManager(QNetworkAccessManager& network, Config config);
+
+    /// Makes the model ready; does nothing when ready or while a run is under way.
+    QCoro::Task<> ensureModel();
+
+    bool ready() const { return status_.value() == TovanModelStatus::ready && files_.has_value(); }
+    std::optional<QString> modelDir() const;
+    /// The ready folder with the digests its files were checked against.
+    std::optional<TovanModelFiles> modelFiles() const { return files_; }
+    base::ValueNotifier<TovanModelStatus>& status() { return status_; }
+    base::ValueNotifier<double>& progress() { return progress_; }
+
+private:
+    QCoro::Task<std::optional<QByteArray>> fetchManifest();
+    QCoro::Task<bool> isComplete(QString folder, QList<TovanManifestFile> files);
+    QCoro::Task<bool> download(const TovanManifest& manifest, const QString& folder);
+    void fail(const QString& line);
+
+    QNetworkAccessManager& network_;
+    Config config_;
+    bool busy_ = false;
+    std::optional<TovanModelFiles> files_;
+    base::ValueNotifier<TovanModelStatus> status_{TovanModelStatus::idle};
+    base::ValueNotifier<double> progress_{0.0};
+    base::Lifetime lifetime_;
+};
+
+}  // namespace voice

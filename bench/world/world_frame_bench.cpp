@@ -1,0 +1,103 @@
+// A busy zone frame of the world (the main map, 99 monsters, 99 players, 6 town characters, decor
+// opening around the player, names and HP bars) on the raster and OpenGL backends, beside the same
+// frame written directly on SDL2's renderer, in one run. Reports each median and the ratios of ours
+// to the reference. Run from a release build under an X display (VIRNAK_TEST_DISPLAY or DISPLAY);
+// VIRNAK_BENCH_DUMP=<folder> also saves one frame of each as PNG.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "busy_zone.h"
+#include "game2d/canvas.h"
+#include "game2d/gl_offscreen_target.h"
+#include "sdl_world_reference.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+busy::BusyZone& zoneFor(int which) {
+    static std::unique_ptr<busy::BusyZone> zones[2];
+    if (!zones[which]) zones[which] = busy::BusyZone::load();
+    return *zones[which];
+}
+
+/// The three renderers frame by frame in turn, so that load from elsewhere on the machine falls on
+/// all three alike. A frame is one fixed step of the zone and its drawing.
+void BM_BusyZone_SideBySide(benchmark::State& state) {
+    auto gl = game2d::GlOffscreenTarget::create(QSize(busy::kViewW, busy::kViewH));
+    busy::BusyZone& rasterZone = zoneFor(0);
+    busy::BusyZone& glZone = zoneFor(1);
+    auto ref = busy::SdlWorldReference::create(rasterZone);
+    if (!gl || !ref) {
+        state.SkipWithError("needs OpenGL and SDL2 on this display");
+        return;
+    }
+    QImage target(busy::kViewW, busy::kViewH, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> raster, opengl, sdl;
+    auto timed = [](std::vector<double>& out, auto&& frame) {
+        const auto start = Clock::now();
+        frame();
+        out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    };
+    for (auto _ : state) {
+        timed(raster, [&] {
+            rasterZone.step();
+            game2d::drawRaster(target, [&](game2d::Canvas& c) { rasterZone.game().renderTree(c); }, Qt::black);
+        });
+        timed(opengl, [&] {
+            glZone.step();
+            gl->draw([&](game2d::Canvas& c) { glZone.game().renderTree(c); }, Qt::black);
+        });
+        timed(sdl, [&] { ref->frame(); });
+    }
+    const double r = median(raster), o = median(opengl), s = median(sdl);
+    state.SetLabel(std::string("SDL2 renderer: ") + ref->rendererName());
+    state.counters["raster_median_ms"] = r;
+    state.counters["opengl_median_ms"] = o;
+    state.counters["sdl2_median_ms"] = s;
+    state.counters["raster_over_sdl2"] = s > 0 ? r / s : 0;
+    state.counters["opengl_over_sdl2"] = s > 0 ? o / s : 0;
+    state.counters["draw_calls"] = gl->batchDrawer().lastFrameDrawCalls();
+}
+
+BENCHMARK(BM_BusyZone_SideBySide)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
+
+/// Saves one frame of each renderer as PNG files in `dir`, to look at what is measured.
+void dumpFrames(const QString& dir) {
+    busy::BusyZone& zone = zoneFor(0);
+    QImage raster(busy::kViewW, busy::kViewH, QImage::Format_ARGB32_Premultiplied);
+    game2d::drawRaster(raster, [&](game2d::Canvas& c) { zone.game().renderTree(c); }, Qt::black);
+    raster.save(dir + "/busy_zone_raster.png");
+    if (auto gl = game2d::GlOffscreenTarget::create(QSize(busy::kViewW, busy::kViewH))) {
+        gl->draw([&](game2d::Canvas& c) { zone.game().renderTree(c); }, Qt::black);
+        gl->grab().save(dir + "/busy_zone_opengl.png");
+    }
+    if (auto ref = busy::SdlWorldReference::create(zone)) {
+        ref->frame();
+        ref->lastFrame().save(dir + "/busy_zone_sdl2.png");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const char* display = std::getenv("VIRNAK_TEST_DISPLAY"); display && *display) setenv("DISPLAY", display, 1);
+    if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    if (const char* dir = std::getenv("VIRNAK_BENCH_DUMP")) dumpFrames(QString::fromLocal8Bit(dir));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

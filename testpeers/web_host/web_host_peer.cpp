@@ -1,0 +1,207 @@
+#include "web_host/web_host_peer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+
+namespace testpeers {
+namespace {
+
+constexpr qint64 kSlowChunk = 4096;
+
+QByteArray statusLine(int status) {
+    switch (status) {
+        case 200: return "HTTP/1.1 200 OK\r\n";
+        case 206: return "HTTP/1.1 206 Partial Content\r\n";
+        case 404: return "HTTP/1.1 404 Not Found\r\n";
+        case 416: return "HTTP/1.1 416 Range Not Satisfiable\r\n";
+        default: return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
+    }
+}
+
+QByteArray headers(int status, qint64 length, const QByteArray& extra = {}) {
+    QByteArray out = statusLine(status);
+    if (length >= 0) out += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    out += "Content-Type: application/octet-stream\r\nConnection: close\r\n" + extra + "\r\n";
+    return out;
+}
+
+void closeAfterWrite(QTcpSocket* socket) {
+    socket->flush();
+    socket->disconnectFromHost();
+}
+
+// Sends `body` in small pieces, one every `delayMs`, then closes.
+void sendSlowly(QTcpSocket* socket, QByteArray body, int delayMs) {
+    auto timer = new QTimer(socket);
+    auto offset = std::make_shared<qint64>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body, offset] {
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            return;
+        }
+        socket->write(body.mid(*offset, kSlowChunk));
+        *offset += kSlowChunk;
+        if (*offset >= body.size()) {
+            timer->stop();
+            closeAfterWrite(socket);
+        }
+    });
+    timer->start(delayMs);
+}
+
+// Sends filler bytes for as long as the client keeps the connection.
+void sendEndlessly(QTcpSocket* socket) {
+    auto timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer] {
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            return;
+        }
+        if (socket->bytesToWrite() < 1 << 20) socket->write(QByteArray(64 * 1024, 'x'));
+    });
+    timer->start(1);
+}
+
+}  // namespace
+
+WebHostPeer::WebHostPeer(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
+    connect(server_, &QTcpServer::newConnection, this, &WebHostPeer::onConnection);
+}
+
+WebHostPeer::~WebHostPeer() = default;
+
+bool WebHostPeer::listen(quint16 port) { return server_->listen(QHostAddress::LocalHost, port); }
+
+quint16 WebHostPeer::port() const { return server_->serverPort(); }
+
+QString WebHostPeer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+void WebHostPeer::serve(const QString& path, QByteArray content) { files_.insert(path, std::move(content)); }
+
+void WebHostPeer::serveDirectory(const QString& root, const QString& prefix) {
+    const QDir base(root);
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile input(file);
+        if (input.open(QIODevice::ReadOnly)) serve(prefix + base.relativeFilePath(file), input.readAll());
+    }
+}
+
+void WebHostPeer::remove(const QString& path) { files_.remove(path); }
+
+void WebHostPeer::inject(const QString& path, WebHostFault fault) { faults_[path].append(fault); }
+
+void WebHostPeer::clearFaults() { faults_.clear(); }
+
+QList<WebHostRequest> WebHostPeer::requestsFor(const QString& path) const {
+    QList<WebHostRequest> out;
+    for (const auto& request : requests_)
+        if (request.path == path) out.append(request);
+    return out;
+}
+
+std::optional<WebHostFault> WebHostPeer::takeFault(const QString& path) {
+    auto it = faults_.find(path);
+    if (it == faults_.end() || it->isEmpty()) return std::nullopt;
+    WebHostFault& fault = it->first();
+    const WebHostFault taken = fault;
+    if (--fault.times <= 0) it->removeFirst();
+    return taken;
+}
+
+void WebHostPeer::onConnection() {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+    }
+}
+
+void WebHostPeer::onReadable(QTcpSocket* socket) {
+    if (socket->property("answered").toBool()) {
+        socket->readAll();
+        return;
+    }
+    QByteArray buffer = socket->property("request").toByteArray() + socket->readAll();
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0) {
+        socket->setProperty("request", buffer);
+        return;
+    }
+    socket->setProperty("answered", true);
+    const QList<QByteArray> lines = buffer.left(end).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    QString range;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.toLower().startsWith("range:")) range = QString::fromLatin1(line.mid(6).trimmed());
+    }
+    const QString path = QUrl::fromPercentEncoding(requestLine.value(1));
+    requests_.append({path, range});
+    respond(socket, path, range);
+}
+
+void WebHostPeer::respond(QTcpSocket* socket, const QString& path, const QString& range) {
+    const auto fault = takeFault(path);
+    if (fault && fault->kind == WebHostFault::Kind::status) {
+        socket->write(headers(static_cast<int>(fault->bytes), 0));
+        closeAfterWrite(socket);
+        return;
+    }
+    if (!files_.contains(path)) {
+        socket->write(headers(404, 0));
+        closeAfterWrite(socket);
+        return;
+    }
+    QByteArray content = files_.value(path);
+    if (fault && fault->kind == WebHostFault::Kind::wrongBytes)
+        for (qsizetype i = 0; i < content.size(); i += 97) content[i] = static_cast<char>(content[i] ^ 0x5a);
+    if (fault && fault->kind == WebHostFault::Kind::endless) {
+        socket->write(headers(200, -1));
+        sendEndlessly(socket);
+        return;
+    }
+
+    int status = 200;
+    qint64 from = 0;
+    static const QRegularExpression rangePattern(QStringLiteral("^bytes=(\\d+)-$"));
+    const auto match = rangePattern.match(range);
+    const bool honourRange = match.hasMatch() && !(fault && fault->kind == WebHostFault::Kind::ignoreRange);
+    if (honourRange) {
+        from = match.captured(1).toLongLong();
+        if (from >= content.size()) {
+            socket->write(headers(416, 0, "Content-Range: bytes */" + QByteArray::number(content.size()) + "\r\n"));
+            closeAfterWrite(socket);
+            return;
+        }
+        if (fault && fault->kind == WebHostFault::Kind::wrongRange) from = fault->bytes;
+        status = 206;
+    }
+    const QByteArray body = content.mid(from);
+    QByteArray extra;
+    if (status == 206)
+        extra = "Content-Range: bytes " + QByteArray::number(from) + "-" + QByteArray::number(content.size() - 1) +
+                "/" + QByteArray::number(content.size()) + "\r\n";
+    socket->write(headers(status, body.size(), extra));
+    if (fault && fault->kind == WebHostFault::Kind::dropAfter) {
+        socket->write(body.left(fault->bytes));
+        closeAfterWrite(socket);
+        return;
+    }
+    if (fault && fault->kind == WebHostFault::Kind::slow) {
+        sendSlowly(socket, body, fault->delayMs);
+        return;
+    }
+    socket->write(body);
+    closeAfterWrite(socket);
+}
+
+}  // namespace testpeers

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace testpeers {
+
+/// How the peer misbehaves for one path. Each fault applies to the next `times` requests of the path.
+struct WebHostFault {
+    enum class Kind {
+        dropAfter,    // sends the headers and `bytes` bytes of the body, then closes the connection
+        wrongRange,   // answers a range request with 206 from offset `bytes` instead of the one asked
+        ignoreRange,  // answers a range request with 200 and the whole file
+        wrongBytes,   // sends the file with its bytes changed (same size)
+        slow,         // sends 4 KiB every `delayMs`
+        status,       // answers with the status `bytes`
+        endless,      // announces no length and keeps sending bytes until the client hangs up
+    };
+    Kind kind = Kind::dropAfter;
+    qint64 bytes = 0;
+    int delayMs = 0;
+    int times = 1;
+};
+
+/// One request as the peer saw it.
+struct WebHostRequest {
+    QString path;
+    QString range;  // the "Range" header, empty when absent
+};
+
+/// A web host on loopback for tests and local play: serves files and documents by path over HTTP/1.1
+/// with byte ranges ("Range: bytes=N-"), one request per connection, with scripted faults.
+class WebHostPeer final : public QObject {
+    Q_OBJECT
+public:
+    explicit WebHostPeer(QObject* parent = nullptr);
+    ~WebHostPeer() override;
+
+    /// Listens on 127.0.0.1 (port 0: any free port). False when the port cannot be had.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    /// "http://127.0.0.1:<port>".
+    QString baseUrl() const;
+
+    void serve(const QString& path, QByteArray content);
+    /// Serves every file below `root` at "/" + its path relative to `root`.
+    void serveDirectory(const QString& root, const QString& prefix = QStringLiteral("/"));
+    void remove(const QString& path);
+    void inject(const QString& path, WebHostFault fault);
+    void clearFaults();
+
+    const QList<WebHostRequest>& requests() const { return requests_; }
+    QList<WebHostRequest> requestsFor(const QString& path) const;
+    void clearRequests() { requests_.clear(); }
+
+private:
+    void onConnection();
+    void onReadable(QTcpSocket* socket);
+    void respond(QTcpSocket* socket, const QString& path, const QString& range);
+    std::optional<WebHostFault> takeFault(const QString& path);
+
+    QTcpServer* server_;
+    QHash<QString, QByteArray> files_;
+    QHash<QString, QList<WebHostFault>> faults_;
+    QList<WebHostRequest> requests_;
+};
+
+}  // namespace testpeers

@@ -1,0 +1,87 @@
+// The speech model bootstrap: one status and one combined progress over both downloads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/manual_clock.h"
+#include "services/voice/eluma_model_bootstrap.h"
+#include "services/voice/sherpa_stt.h"
+#include "services/voice/tovan/tovan_model_manager.h"
+#include "support/speech_test_support.h"
+
+using namespace speech_test;
+using voice::ElumaBootStatus;
+using voice::ElumaModelBootstrap;
+
+namespace {
+
+class BootstrapTest : public ::testing::Test {
+protected:
+    BootstrapTest()
+        : stt(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(),
+                             pinOf(fileBytes(standinRecognizerDir() + "/tokens.txt")),
+                             pinOf(fileBytes(standinRecognizerDir() + "/model.int8.onnx"))}),
+          manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir()}),
+          bootstrap(stt, manager, clock) {
+        host.peer.serve("/models/sense-voice/tokens.txt", fileBytes(standinRecognizerDir() + "/tokens.txt"));
+        host.peer.serve("/models/sense-voice/model.int8.onnx", fileBytes(standinRecognizerDir() + "/model.int8.onnx"));
+    }
+
+    WebHostFixture host;
+    base::ManualClock clock;
+    voice::SherpaStt stt;
+    voice::TovanModelManager manager;
+    ElumaModelBootstrap bootstrap;
+};
+
+TEST_F(BootstrapTest, errorUntilTheSynthesizerIsServedThenRetryGetsReady) {
+    runTask(bootstrap.start(true));
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::error);
+    EXPECT_EQ(bootstrap.percentInt(), 62);  // the recognizer's files arrived
+
+    serveStandinSynthesizer(host.peer);
+    runTask(bootstrap.start(true));  // already started: only retry starts again
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::error);
+    runTask(bootstrap.retry());
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::ready);
+    EXPECT_EQ(bootstrap.percentInt(), 100);
+
+    host.peer.clearRequests();
+    runTask(bootstrap.retry());  // ready is final
+    EXPECT_TRUE(host.peer.requests().isEmpty());
+}
+
+TEST_F(BootstrapTest, startWaitsFourSecondsAndRunsOnce) {
+    serveStandinSynthesizer(host.peer);
+    auto first = bootstrap.start();
+    auto second = bootstrap.start(true);  // does not make the download begin earlier
+    clock.advance(3'900);
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::idle);
+    EXPECT_TRUE(host.peer.requests().isEmpty());
+    clock.advance(200);
+    runTask(std::move(first));
+    runTask(std::move(second));
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::ready);
+    EXPECT_EQ(host.peer.requestsFor("/models/tovan/manifest.json").size(), 1);
+}
+
+struct CombineCase {
+    double recognition;
+    double synthesis;
+    int percent;
+};
+
+class CombineProgressTest : public ::testing::TestWithParam<CombineCase> {};
+
+TEST_P(CombineProgressTest, weighsRecognitionAndSynthesis) {
+    const double combined = ElumaModelBootstrap::combineProgress(GetParam().recognition, GetParam().synthesis);
+    EXPECT_EQ(static_cast<int>(std::lround(combined * 100)), GetParam().percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, CombineProgressTest,
+                         ::testing::Values(CombineCase{0.5, 0.0, 31}, CombineCase{1.0, 1.0, 100},
+                                           CombineCase{NAN, 1.0, 38}, CombineCase{1.0, NAN, 62},
+                                           CombineCase{2.0, -1.0, 62}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace

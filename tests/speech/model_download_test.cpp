@@ -1,0 +1,165 @@
+// Resumable, verified model downloads against the web host peer.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "services/voice/model_file_download.h"
+#include "support/speech_test_support.h"
+
+using namespace speech_test;
+using testpeers::WebHostFault;
+using voice::ensureModelFile;
+using voice::ModelFileRequest;
+using voice::ModelFileResult;
+
+namespace {
+
+constexpr qint64 kModelSize = 300'000;
+const QString kPath = QStringLiteral("/models/sense-voice/model.int8.onnx");
+
+QByteArray modelBytes() {
+    QByteArray bytes(kModelSize, '\0');
+    for (qint64 i = 0; i < kModelSize; ++i) bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xff);
+    return bytes;
+}
+
+class ModelDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override { host.peer.serve(kPath, content); }
+
+    QString localPath() const { return host.supportDir() + "/sense-voice.int8.onnx"; }
+    QString partialPath() const { return localPath() + ".partial"; }
+
+    ModelFileResult download(voice::ModelFilePin pin) {
+        ModelFileRequest request{QUrl(host.peer.baseUrl() + kPath), localPath(), pin, true,
+                                 [this](double value) { progress.push_back(value); }, 10'000};
+        return runTask(ensureModelFile(host.network, request));
+    }
+    ModelFileResult download() { return download(pinOf(content)); }
+
+    const QByteArray content = modelBytes();
+    WebHostFixture host;
+    std::vector<double> progress;
+};
+
+TEST_F(ModelDownloadTest, freshDownloadLandsVerifiedWithProgressAndNoPartialFile) {
+    const ModelFileResult result = download();
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(fileBytes(localPath()), content);
+    EXPECT_FALSE(QFileInfo::exists(partialPath()));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    EXPECT_TRUE(host.peer.requestsFor(kPath).at(0).range.isEmpty());
+}
+
+TEST_F(ModelDownloadTest, dropMidFileKeepsPartialAndNextAttemptResumesWithRange) {
+    host.peer.inject(kPath, {WebHostFault::Kind::dropAfter, 120'000});
+    const ModelFileResult broken = download();
+    EXPECT_FALSE(broken.ok);
+    EXPECT_EQ(QFileInfo(partialPath()).size(), 120'000);
+    EXPECT_FALSE(QFileInfo::exists(localPath()));
+
+    progress.clear();
+    const ModelFileResult resumed = download();
+    ASSERT_TRUE(resumed.ok) << resumed.error.toStdString();
+    EXPECT_EQ(fileBytes(localPath()), content);
+    EXPECT_EQ(host.peer.requestsFor(kPath).last().range, QStringLiteral("bytes=120000-"));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_GT(progress.front(), 0.4);  // counted from the bytes already held
+}
+
+struct RestartCase {
+    const char* name;
+    WebHostFault fault;
+};
+
+class ModelDownloadRestartTest : public ModelDownloadTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(ModelDownloadRestartTest, answerFromAnotherOffsetStartsTheFileOverFromZero) {
+    writeFile(partialPath(), content.left(1000));
+    host.peer.inject(kPath, GetParam().fault);
+    const ModelFileResult result = download();
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(fileBytes(localPath()), content);
+    EXPECT_EQ(host.peer.requestsFor(kPath).first().range, QStringLiteral("bytes=1000-"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ModelDownloadRestartTest,
+    ::testing::Values(RestartCase{"rangeFromZero", {WebHostFault::Kind::wrongRange, 0}},
+                      RestartCase{"rangeFromElsewhere", {WebHostFault::Kind::wrongRange, 5000}},
+                      RestartCase{"wholeFileFor200", {WebHostFault::Kind::ignoreRange}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModelDownloadTest, corruptFileIsRefusedDeletedAndFetchedAgain) {
+    host.peer.inject(kPath, {WebHostFault::Kind::wrongBytes});
+    const ModelFileResult refused = download();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.contains("digest"));
+    EXPECT_FALSE(QFileInfo::exists(localPath()));
+    EXPECT_FALSE(QFileInfo::exists(partialPath()));
+
+    const ModelFileResult fetched = download();
+    ASSERT_TRUE(fetched.ok) << fetched.error.toStdString();
+    EXPECT_EQ(fileBytes(localPath()), content);
+}
+
+TEST_F(ModelDownloadTest, completePartialFileIsVerifiedAndRenamedWithoutARequest) {
+    writeFile(partialPath(), content);
+    const ModelFileResult result = download();
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(fileBytes(localPath()), content);
+    EXPECT_TRUE(host.peer.requests().isEmpty());
+}
+
+TEST_F(ModelDownloadTest, fileReplacedByAnotherOfTheSameSizeIsFetchedAgain) {
+    QByteArray wrong = content;
+    wrong[5] = static_cast<char>(wrong[5] ^ 1);
+    writeFile(localPath(), wrong);
+    const ModelFileResult result = download();
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(fileBytes(localPath()), content);
+    EXPECT_EQ(host.peer.requestsFor(kPath).size(), 1);
+}
+
+TEST_F(ModelDownloadTest, intactFileIsKeptWithoutARequest) {
+    writeFile(localPath(), content);
+    ASSERT_TRUE(download().ok);
+    EXPECT_TRUE(host.peer.requests().isEmpty());
+}
+
+TEST_F(ModelDownloadTest, pinWithoutDigestIsRefusedWithoutARequest) {
+    const ModelFileResult result = download({kModelSize, {}});
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(host.peer.requests().isEmpty());
+}
+
+TEST_F(ModelDownloadTest, refusedStatusFailsWithItsCode) {
+    host.peer.inject(kPath, {WebHostFault::Kind::status, 404});
+    const ModelFileResult result = download();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QStringLiteral("model download HTTP 404"));
+}
+
+TEST_F(ModelDownloadTest, bodyLongerThanThePinnedSizeIsCutOffAndDropped) {
+    host.peer.inject(kPath, {WebHostFault::Kind::endless});
+    const ModelFileResult result = download();
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(QFileInfo::exists(partialPath()));
+    EXPECT_FALSE(QFileInfo::exists(localPath()));
+}
+
+TEST_F(ModelDownloadTest, partialLargerThanThePinIsDiscardedAndTheFileFetchedWhole) {
+    writeFile(partialPath(), content + QByteArray(10, 'x'));
+    ASSERT_TRUE(download().ok);
+    EXPECT_TRUE(host.peer.requestsFor(kPath).first().range.isEmpty());
+}
+
+TEST(WebUrlTest, segmentsArePercentEncoded) {
+    const QUrl url = voice::webUrl(QUrl("http://127.0.0.1:8088/"), {"models", "tovan", "v 1?x", "a#b"});
+    EXPECT_EQ(url.toString(QUrl::FullyEncoded), QStringLiteral("http://127.0.0.1:8088/models/tovan/v%201%3Fx/a%23b"));
+}
+
+}  // namespace

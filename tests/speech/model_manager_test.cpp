@@ -1,0 +1,165 @@
+// The synthesizer's model manager against the web host peer, and the speech settings.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "services/voice/tovan/tovan_model_manager.h"
+#include "services/voice/tovan/tovan_settings.h"
+#include "storage/in_memory_key_value_store.h"
+#include "support/speech_test_support.h"
+
+using namespace speech_test;
+using voice::TovanModelManager;
+using voice::TovanModelStatus;
+
+namespace {
+
+const QString kManifestPath = QStringLiteral("/models/tovan/manifest.json");
+
+class ModelManagerTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TovanModelManager> makeManager() {
+        return std::make_unique<TovanModelManager>(
+            host.network, TovanModelManager::Config{QUrl(host.peer.baseUrl()), host.supportDir(), 15'000, 10'000});
+    }
+    int fileRequests() const {
+        int count = 0;
+        for (const auto& request : host.peer.requests())
+            if (request.path != kManifestPath) ++count;
+        return count;
+    }
+
+    WebHostFixture host;
+};
+
+TEST_F(ModelManagerTest, freshDownloadFillsTheVersionFolderAndReportsProgress) {
+    serveStandinSynthesizer(host.peer);
+    auto manager = makeManager();
+    std::vector<double> progress;
+    auto subscription = manager->progress().listen([&](const double& value) { progress.push_back(value); });
+    runTask(manager->ensureModel());
+    ASSERT_TRUE(manager->ready());
+    EXPECT_EQ(manager->modelDir(), QDir(host.supportDir()).filePath("tovan/v1"));
+    EXPECT_EQ(manager->modelFiles()->sha256ByName.size(), 7);
+    EXPECT_EQ(fileRequests(), 7);
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    for (const QString& name : voice::TovanModelFiles::requiredNames())
+        EXPECT_FALSE(QFileInfo::exists(*manager->modelDir() + "/" + name + ".partial"));
+}
+
+TEST_F(ModelManagerTest, completeCacheIsReadyWithoutDownloadsAndWithoutTouchingProgress) {
+    serveStandinSynthesizer(host.peer);
+    runTask(makeManager()->ensureModel());
+    host.peer.clearRequests();
+
+    auto manager = makeManager();
+    runTask(manager->ensureModel());
+    EXPECT_TRUE(manager->ready());
+    EXPECT_EQ(fileRequests(), 0);
+    EXPECT_DOUBLE_EQ(manager->progress().value(), 0.0);
+}
+
+TEST_F(ModelManagerTest, corruptFileIsDeletedAndTheNextRunFetchesOnlyWhatIsMissing) {
+    serveStandinSynthesizer(host.peer);
+    host.peer.inject("/models/tovan/v1/vocoder.int8.onnx", {testpeers::WebHostFault::Kind::wrongBytes});
+    auto manager = makeManager();
+    runTask(manager->ensureModel());
+    EXPECT_EQ(manager->status().value(), TovanModelStatus::error);
+    EXPECT_FALSE(manager->ready());
+    EXPECT_FALSE(QFileInfo::exists(QDir(host.supportDir()).filePath("tovan/v1/vocoder.int8.onnx")));
+
+    host.peer.clearRequests();
+    runTask(manager->ensureModel());
+    EXPECT_TRUE(manager->ready());
+    EXPECT_EQ(fileRequests(), 4);  // the vocoder and the three files after it
+}
+
+TEST_F(ModelManagerTest, manifestRefusedStatusSetsError) {
+    auto manager = makeManager();
+    runTask(manager->ensureModel());
+    EXPECT_EQ(manager->status().value(), TovanModelStatus::error);
+}
+
+struct HostileManifest {
+    const char* name;
+    const char* from;
+    const char* to;
+};
+
+class HostileManifestTest : public ModelManagerTest, public ::testing::WithParamInterface<HostileManifest> {};
+
+TEST_P(HostileManifestTest, isRefusedBeforeAnyFileIsFetchedOrWritten) {
+    serveStandinSynthesizer(host.peer);
+    QByteArray manifest = standinManifest("v1");
+    manifest.replace(GetParam().from, GetParam().to);
+    host.peer.serve(kManifestPath, manifest);
+    auto manager = makeManager();
+    runTask(manager->ensureModel());
+    EXPECT_EQ(manager->status().value(), TovanModelStatus::error);
+    EXPECT_EQ(fileRequests(), 0);
+    EXPECT_FALSE(QDir(host.supportDir() + "/tovan").exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Manifests, HostileManifestTest,
+    ::testing::Values(HostileManifest{"versionClimbsOut", "\"version\":\"v1\"", "\"version\":\"../../x\""},
+                      HostileManifest{"versionIsANumber", "\"version\":\"v1\"", "\"version\":1"},
+                      HostileManifest{"nameWithSlash", "\"name\":\"tts.json\"", "\"name\":\"../tts.json\""},
+                      HostileManifest{"nameNotText", "\"name\":\"tts.json\"", "\"name\":7"},
+                      HostileManifest{"digestMissing", "\"sha256\"", "\"sha\""},
+                      HostileManifest{"filesNotAList", "\"files\":[", "\"files\":{\"x\":["},
+                      HostileManifest{"requiredFileMissing", "\"name\":\"voice.bin\"", "\"name\":\"voice2.bin\""},
+                      HostileManifest{"notJson", "{", "<"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ManifestTest, missingVersionReadsAsUnknownAndUpperCaseDigestsAreAccepted) {
+    QJsonObject manifest = QJsonDocument::fromJson(standinManifest("v1")).object();
+    manifest.remove("version");
+    QJsonArray files = manifest["files"].toArray();
+    for (auto entry : files) {
+        QJsonObject file = entry.toObject();
+        file["sha256"] = file["sha256"].toString().toUpper();
+        entry = file;
+    }
+    manifest["files"] = files;
+    QString problem;
+    const auto parsed = voice::parseTovanManifest(QJsonDocument(manifest).toJson(), &problem);
+    ASSERT_TRUE(parsed.has_value()) << problem.toStdString();
+    EXPECT_EQ(parsed->version, QStringLiteral("unknown"));
+    EXPECT_EQ(parsed->files.first().sha256, parsed->files.first().sha256.toLower());
+}
+
+TEST(SpeechSettingsTest, volumeIsClampedAndInvalidVoicesAreRefused) {
+    storage::InMemoryKeyValueStore store;
+    voice::TovanSettings settings(store, false);
+    runTask(settings.setVolume(1.7));
+    EXPECT_DOUBLE_EQ(settings.volume().value(), 1.0);
+    EXPECT_EQ(store.contents().value("tovan.volume"), QStringLiteral("1"));
+    runTask(settings.setVoiceSid(12));
+    EXPECT_EQ(settings.voiceSid().value(), 3);
+    EXPECT_FALSE(store.contents().contains("tovan.voice_sid"));
+    runTask(settings.setVoiceSid(7));
+    EXPECT_EQ(settings.voiceSid().value(), 7);
+    EXPECT_EQ(settings.effectiveElumaSid(), 3);  // outside staging the companion keeps her voice
+}
+
+TEST(SpeechSettingsTest, storedValuesLoadWithFallbacks) {
+    storage::InMemoryKeyValueStore store;
+    runTask(store.write("tovan.volume", "0.4"));
+    runTask(store.write("tovan.voice_sid", "12"));
+    voice::TovanSettings settings(store, true);
+    runTask(settings.load());
+    EXPECT_DOUBLE_EQ(settings.volume().value(), 0.4);
+    EXPECT_EQ(settings.voiceSid().value(), 3);
+    runTask(store.write("tovan.voice_sid", "8"));
+    runTask(settings.load());
+    EXPECT_EQ(settings.effectiveElumaSid(), 8);
+}
+
+}  // namespace
