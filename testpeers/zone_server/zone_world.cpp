@@ -11,23 +11,16 @@ namespace zonepeer {
 
 namespace {
 
-constexpr double kWorldSize = 20000.0;  // cm, inside the int16 range of the snapshot
 constexpr double kWalkSpeed = 300.0;    // cm/s
 constexpr double kStepSeconds = ZoneWorld::kStepMs / 1000.0;
 constexpr double kAttackRange = 250.0;
 constexpr double kSkillRange = 450.0;
 constexpr double kAggroRange = 600.0;
-constexpr int kMonsterCount = 40;
 constexpr int kFirstMonsterId = 2101;
 constexpr int kDeathState = 4, kIdleState = 0, kWalkState = 1, kAttackState = 2, kHitState = 3;
-const QPointF kSpawn(10000, 10000);
 
 QString tag() {
     return QStringLiteral("zone_server");
-}
-
-QPointF clampToWorld(QPointF p) {
-    return {std::clamp(p.x(), 0.0, kWorldSize), std::clamp(p.y(), 0.0, kWorldSize)};
 }
 
 double distance(QPointF a, QPointF b) {
@@ -48,8 +41,8 @@ QString counts(const QMap<QString, int>& items) {
 
 }  // namespace
 
-ZoneWorld::ZoneWorld(ZoneTestPeer& peer, base::Scheduler& scheduler, std::uint32_t seed)
-    : peer_(peer), scheduler_(scheduler), random_(seed) {
+ZoneWorld::ZoneWorld(ZoneTestPeer& peer, base::Scheduler& scheduler, std::uint32_t seed, ZoneWorldLayout layout)
+    : peer_(peer), scheduler_(scheduler), random_(seed), layout_(layout) {
     peer_.setCommandHandler([this](const PeerClient& c, const QStringList& t) { onCommand(c, t); });
     peer_.setLeaveHandler([this](const PeerClient& c) { onLeave(c); });
 }
@@ -58,15 +51,20 @@ int ZoneWorld::roll(int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random_);
 }
 
+QPointF ZoneWorld::clampToWorld(QPointF p) const {
+    return {std::clamp(p.x(), layout_.minCm, layout_.maxCm), std::clamp(p.y(), layout_.minCm, layout_.maxCm)};
+}
+
 void ZoneWorld::start() {
-    for (int i = 0; i < kMonsterCount; ++i) {
+    const int spread = static_cast<int>(layout_.monsterSpread);
+    for (int i = 0; i < layout_.monsterCount; ++i) {
         Monster m;
         m.id = kFirstMonsterId + i;
-        m.home = m.position = clampToWorld(kSpawn + QPointF(roll(-3000, 3000), roll(-3000, 3000)));
+        m.home = m.position = clampToWorld(layout_.spawn + QPointF(roll(-spread, spread), roll(-spread, spread)));
         m.archetype = roll(0, 40);
-        m.level = roll(1, 10);
+        m.level = roll(1, std::max(1, layout_.maxMonsterLevel));
         m.boss = i % 13 == 12;
-        m.maxHp = m.hp = (m.boss ? 400 : 60) + 12 * m.level;
+        m.maxHp = m.hp = (m.boss ? 400 : layout_.monsterBaseHp) + 12 * m.level;
         monsters_.push_back(m);
     }
     base::logLine(tag(), QStringLiteral("world started with %1 monsters").arg(monsters_.size()));
@@ -82,7 +80,7 @@ ZoneWorld::Hunter* ZoneWorld::hunterOf(const PeerClient& client) {
 void ZoneWorld::join(const PeerClient& client) {
     Hunter h;
     h.client = client;
-    h.position = kSpawn;
+    h.position = layout_.spawn;
     h.shieldSteps = 50;
     hunters_.push_back(h);
     base::logLine(tag(), QStringLiteral("%1 joined as session %2").arg(client.name).arg(client.sid));
@@ -250,6 +248,11 @@ void ZoneWorld::stepMonster(Monster& m) {
         }
         return;
     }
+    if (m.pinned) {
+        m.velocity = {};
+        m.state = kIdleState;
+        return;
+    }
     if (prey) {
         const QLineF towards(m.position, prey->position);
         m.velocity = QPointF(towards.dx(), towards.dy()) / towards.length() * 150.0;
@@ -271,7 +274,7 @@ void ZoneWorld::stepHunter(Hunter& h) {
             sendProg(h, 0);
         } else if (--h.respawnSteps <= 0) {
             h.hp = h.maxHp;
-            h.position = kSpawn;
+            h.position = layout_.spawn;
             h.shieldSteps = 50;
             h.state = kIdleState;
         }
@@ -283,6 +286,29 @@ void ZoneWorld::stepHunter(Hunter& h) {
     h.velocity = length > 0 ? input / length * kWalkSpeed : QPointF();
     h.position = clampToWorld(h.position + h.velocity * kStepSeconds);
     if (h.state != kAttackState || length > 0) h.state = length > 0 ? kWalkState : kIdleState;
+}
+
+std::vector<ZoneWorld::HunterView> ZoneWorld::hunters() const {
+    std::vector<HunterView> views;
+    for (const Hunter& h : hunters_) views.push_back({h.client.sid, h.position, h.hp, h.kills});
+    return views;
+}
+
+std::vector<ZoneWorld::MonsterView> ZoneWorld::monsters() const {
+    std::vector<MonsterView> views;
+    for (const Monster& m : monsters_) views.push_back({m.id, m.position, m.hp, m.maxHp});
+    return views;
+}
+
+bool ZoneWorld::placeMonster(int id, QPointF position) {
+    for (Monster& m : monsters_) {
+        if (m.id != id) continue;
+        m.home = m.position = clampToWorld(position);
+        m.velocity = {};
+        m.pinned = true;
+        return true;
+    }
+    return false;
 }
 
 void ZoneWorld::sendSnapshot(const Hunter& h) {
@@ -304,8 +330,8 @@ void ZoneWorld::sendSnapshot(const Hunter& h) {
         w.player({static_cast<std::uint64_t>(o->client.sid), o->position, o->velocity, o->state, o->level, 0,
                   0, o->hp, o->maxHp, o->client.name});
     w.beginNpcs(2);
-    w.npc({1, kSpawn + QPointF(-300, 0), 0, 2, 1});
-    w.npc({2, kSpawn + QPointF(300, 0), 1, 6, 2});
+    w.npc({1, layout_.spawn + QPointF(-300, 0), 0, 2, 1});
+    w.npc({2, layout_.spawn + QPointF(300, 0), 1, 6, 2});
     peer_.sendBytes(w.bytes(), h.client);
 }
 

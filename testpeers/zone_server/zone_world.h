@@ -13,6 +13,18 @@
 
 namespace zonepeer {
 
+/// Where the world lies and what lives in it. The defaults make the world of local play; tests
+/// move it onto the client's map and make the monsters quick to kill.
+struct ZoneWorldLayout {
+    QPointF spawn{10000, 10000};  // cm, where hunters join and respawn
+    double minCm = 0;             // bounds of both axes
+    double maxCm = 20000;
+    int monsterCount = 40;
+    double monsterSpread = 3000;  // monsters start within this many cm of the spawn on each axis
+    int monsterBaseHp = 60;       // a regular monster's HP before its level adds to it
+    int maxMonsterLevel = 10;     // levels are drawn from 1 to this
+};
+
 /// A small authoritative world for local play: monsters of several archetypes wander and fight
 /// the hunters near them; hunters move by INPUT, attack and use skills; kills give experience,
 /// drops fill the inventory. Everything follows from the seed and the clients' commands.
@@ -21,10 +33,28 @@ public:
     static constexpr std::int64_t kStepMs = 60;  // about 16.7 snapshots per second
     static constexpr int kTicksPerStep = 2;      // server ticks of 1/30 s
 
-    ZoneWorld(ZoneTestPeer& peer, base::Scheduler& scheduler, std::uint32_t seed);
+    ZoneWorld(ZoneTestPeer& peer, base::Scheduler& scheduler, std::uint32_t seed, ZoneWorldLayout layout = {});
     /// Spawns the monsters and starts the step timer.
     void start();
     std::size_t monsterCount() const { return monsters_.size(); }
+
+    /// What a test may read of the world.
+    struct HunterView {
+        std::int64_t sid = 0;
+        QPointF position;
+        int hp = 0;
+        int kills = 0;
+    };
+    struct MonsterView {
+        int id = 0;
+        QPointF position;
+        int hp = 0;
+        int maxHp = 0;
+    };
+    std::vector<HunterView> hunters() const;
+    std::vector<MonsterView> monsters() const;
+    /// Puts a monster somewhere and keeps it there (a test's target); false for an unknown id.
+    bool placeMonster(int id, QPointF position);
 
 private:
     struct Monster {
@@ -34,6 +64,7 @@ private:
         int hp = 0, maxHp = 0, level = 1, archetype = 0;
         bool boss = false;
         int cooldownSteps = 0, respawnSteps = 0;
+        bool pinned = false;
     };
     struct Hunter {
         PeerClient client;
@@ -65,10 +96,12 @@ private:
     void sendSnapshot(const Hunter& h);
     void broadcast(const QString& line);
     int roll(int low, int high);
+    QPointF clampToWorld(QPointF p) const;
 
     ZoneTestPeer& peer_;
     base::Scheduler& scheduler_;
     std::mt19937 random_;
+    ZoneWorldLayout layout_;
     base::ScopedTimer stepTimer_;
     std::uint32_t tick_ = 0;
     std::vector<Monster> monsters_;

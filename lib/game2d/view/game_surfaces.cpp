@@ -20,6 +20,7 @@ GlGameSurface::~GlGameSurface() {
 }
 
 void GlGameSurface::paintGL() {
+    if (observer_) observer_(true);
     if (!drawer_) drawer_ = std::make_unique<GlBatchDrawer>();
     auto* f = context()->functions();
     f->glClearColor(0, 0, 0, 1);
@@ -29,6 +30,7 @@ void GlGameSurface::paintGL() {
     game_.renderTree(canvas);
     painter.end();
     drawer_->endFrame();
+    if (observer_) observer_(false);
 }
 
 RasterGameSurface::RasterGameSurface(Game& game, QWidget* parent) : QWidget(parent), game_(game) {
@@ -36,10 +38,14 @@ RasterGameSurface::RasterGameSurface(Game& game, QWidget* parent) : QWidget(pare
 }
 
 void RasterGameSurface::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    Canvas canvas(painter);
-    game_.renderTree(canvas);
+    if (observer_) observer_(true);
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        Canvas canvas(painter);
+        game_.renderTree(canvas);
+    }
+    if (observer_) observer_(false);
 }
 
 }  // namespace game2d

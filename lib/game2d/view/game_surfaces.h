@@ -2,6 +2,7 @@
 
 #include <QOpenGLWidget>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace game2d {
@@ -9,11 +10,15 @@ namespace game2d {
 class Game;
 class GlBatchDrawer;
 
+/// Told when a surface begins (true) and ends (false) painting a frame.
+using PaintObserver = std::function<void(bool begin)>;
+
 /// Draws a game on OpenGL with the batch backend.
 class GlGameSurface : public QOpenGLWidget {
 public:
     GlGameSurface(Game& game, QWidget* parent);
     ~GlGameSurface() override;
+    void setPaintObserver(PaintObserver observer) { observer_ = std::move(observer); }
 
 protected:
     void paintGL() override;
@@ -21,18 +26,21 @@ protected:
 private:
     Game& game_;
     std::unique_ptr<GlBatchDrawer> drawer_;
+    PaintObserver observer_;
 };
 
 /// Draws a game with QPainter on the widget's backing store.
 class RasterGameSurface : public QWidget {
 public:
     RasterGameSurface(Game& game, QWidget* parent);
+    void setPaintObserver(PaintObserver observer) { observer_ = std::move(observer); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Game& game_;
+    PaintObserver observer_;
 };
 
 }  // namespace game2d

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QWidget>
 #include <functional>
 
@@ -8,9 +10,12 @@
 namespace game2d {
 
 class Game;
+struct FrameTiming;
 
 /// Hosts a game: draws it on OpenGL where available (else with the raster backend), drives its
-/// frames from the scheduler, and keeps a layer for HUD widgets above the game.
+/// frames from the scheduler, hands it the keyboard and its frame timings, runs its post-frame
+/// callbacks, and keeps a layer for HUD widgets above the game. The game is attached while the view
+/// lives.
 class GameView : public QWidget {
 public:
     enum class Backend { Auto, OpenGL, Raster };
@@ -30,11 +35,20 @@ public:
     /// Whether an OpenGL context can be created on this display.
     static bool openGlAvailable();
 
+    /// Frames per batch of reported frame timings.
+    static constexpr int kTimingsBatch = 10;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    /// Tab belongs to the game, not to focus navigation.
+    bool focusNextPrevChild(bool /*next*/) override { return false; }
 
 private:
     void tick();
+    void onPaint(bool begin);
 
     Game& game_;
     base::Clock& clock_;
@@ -44,6 +58,10 @@ private:
     std::function<void(double)> onFrame_;
     base::TimerId timer_ = 0;
     std::int64_t lastFrameMs_ = -1;
+    // Frame timings are measurements of the toolkit's own work, taken on a monotonic timer.
+    QElapsedTimer frameClock_;
+    std::int64_t vsyncUs_ = 0, buildStartUs_ = 0, buildFinishUs_ = 0, rasterStartUs_ = 0;
+    QList<FrameTiming> timings_;
 };
 
 }  // namespace game2d

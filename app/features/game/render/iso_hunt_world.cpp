@@ -357,6 +357,8 @@ QCoro::Task<> IsoHuntWorld::_loadPlayer() {
             playerLoaded_ = true;
         }
     }
+    // The walkable grid of the shown map is built now rather than at the first route request.
+    nav::WalkableGrid::instance();
     if (deps_.loadScene) co_await deps_.loadScene(*this);
 }
 
