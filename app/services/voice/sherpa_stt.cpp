@@ -138,7 +138,10 @@ QCoro::Task<bool> SherpaStt::ensureReady() {
     QFuture<const SherpaOnnxOfflineRecognizer*> future =
         QtConcurrent::run(&createRecognizer, modelPath(), tokensPath());
     const SherpaOnnxOfflineRecognizer* recognizer = co_await future;
-    if (!guard) co_return false;
+    if (!guard) {  // its owner went away meanwhile
+        if (recognizer != nullptr) speech::SpeechLibrary::instance()->destroyOfflineRecognizer(recognizer);
+        co_return false;
+    }
     initializing_ = false;
     if (recognizer == nullptr) {
         failed_ = true;

@@ -74,7 +74,10 @@ QCoro::Task<bool> SherpaVad::ensureReady() {
     }
     QFuture<const SherpaOnnxVoiceActivityDetector*> future = QtConcurrent::run(&createDetector, modelPath());
     const SherpaOnnxVoiceActivityDetector* detector = co_await future;
-    if (!guard) co_return false;
+    if (!guard) {  // its owner went away meanwhile
+        if (detector != nullptr) speech::SpeechLibrary::instance()->destroyVoiceActivityDetector(detector);
+        co_return false;
+    }
     initializing_ = false;
     if (detector == nullptr) {
         failed_ = true;
