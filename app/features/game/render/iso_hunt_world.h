@@ -14,6 +14,7 @@
 #include "base/clock.h"
 #include "features/character/character.h"
 #include "features/game/render/actor_animation_set.h"
+#include "features/game/render/actor_context.h"
 #include "features/game/render/archetype_kind.h"
 #include "features/game/render/ordered_table.h"
 #include "features/game/render/pending_animation_set.h"
@@ -62,6 +63,8 @@ struct IsoHuntWorldDeps {
     std::function<QString()> localPlayerSheetKey;
     /// The game's own image cache, from which released sheets are dropped too.
     game2d::ImageCache* gameImages = nullptr;
+    /// What the monster and remote-player components read from the game.
+    ActorContext actors;
 };
 
 /// The world of the hunt scene: the zone's tiled map with its decor, the actors and the sheet caches.
@@ -158,6 +161,13 @@ public:
     static double& activeSepSpacingPx();
     /// Brings the actor tables in line with the interpolator's active ids (every 0.5 s).
     void _syncWorldEntities();
+    void _syncMobs();
+    void _syncRemotePlayers();
+    void _syncNpcs();
+    /// Starts loading a town character's sheet unless it is loaded, loading, unknown or without an atlas.
+    void _ensureNpcAnim(int catalogId);
+    /// Sets the separation targets of the remote players (after every tree update).
+    void _applyVisualSeparation();
     /// The sheet keys that live monster and remote-player components want now.
     std::vector<MobAnimKey> _mobKeysInUse() const;
     std::vector<int> _pcCodesInUse() const;

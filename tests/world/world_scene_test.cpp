@@ -1,0 +1,184 @@
+// The main map with monsters, other players and the town characters, drawn from snapshots played
+// through the interpolator; the picture is written to the build tree to be looked at.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cmath>
+#include <numbers>
+
+#include "base/event_loop.h"
+#include "features/game/render/chat_bubble_component.h"
+#include "features/game/render/iso_hunt_world.h"
+#include "features/game/render/mob_component.h"
+#include "features/game/render/remote_player_component.h"
+#include "features/game/render/town_npc_component.h"
+#include "features/game/render/world_assets.h"
+#include "game2d/sprite_component.h"
+#include "world_actors_fixture.h"
+
+namespace game {
+namespace {
+
+using testing::entityAt;
+using testing::SnapshotBuilder;
+
+/// One scripted actor: a start point and a velocity in world cm and cm/s.
+struct Walker {
+    QPointF start;
+    QPointF velocity;
+};
+
+class WorldSceneTest : public ::testing::Test, public testing::ActorFixture {
+protected:
+    void SetUp() override {
+        WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
+        IsoHuntWorldDeps deps;
+        deps.clock = &clock;
+        deps.interpolator = &interpolator;
+        deps.actors = context;
+        deps.makePlayer = [](ActorAnimationSet::Ptr sheet, const QString&) {
+            // A stand-in for the local player: its sheet, idle, facing south.
+            auto player = std::make_unique<game2d::SpriteAnimationComponent>(sheet->getDir16(ActorState::idle, 4));
+            player->setSize(QSizeF(128, 128));
+            player->setAnchor(QPointF(0.5, 0.85));
+            player->setPriority(depthPriority(19.2, 1));
+            return std::unique_ptr<game2d::PositionComponent>(std::move(player));
+        };
+        world = game.world().add(std::make_unique<IsoHuntWorld>(std::move(deps)));
+    }
+
+    /// Steps the game on the manual clock and lets workers (map parse, sheet loads) hand back results.
+    void pump(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            feedSnapshots();
+            step();
+            QCoreApplication::processEvents();
+            base::flushPostedEvents();
+        }
+    }
+    /// The server's view every 50 ms: everyone moves on its scripted line.
+    void feedSnapshots() {
+        if (clock.nowMs() - lastPushMs < 50) return;
+        lastPushMs = clock.nowMs();
+        // Everyone sways along its line, so the scene stays in view however long the loads take.
+        const double t = static_cast<double>(clock.nowMs() - testing::kBaseMs) / 1000.0;
+        const double sway = std::sin(t * 0.8);
+        const double swaySpeed = 0.8 * std::cos(t * 0.8);
+        SnapshotBuilder s(0, ++tick);
+        s.self(entityAt(0, 0));
+        for (std::size_t i = 0; i < mobs.size(); ++i) {
+            zone::EntityState m = entityAt(mobs[i].start.x() + mobs[i].velocity.x() * sway,
+                                           mobs[i].start.y() + mobs[i].velocity.y() * sway,
+                                           mobs[i].velocity.x() * swaySpeed, mobs[i].velocity.y() * swaySpeed);
+            m.archetype = static_cast<int>((i * 7) % 41);
+            m.level = 3 + static_cast<int>(i % 9);
+            m.boss = i == 4;
+            m.state = i % 5 == 2 ? zone::ActorState::attack : (m.velocity.isNull() ? zone::ActorState::idle : zone::ActorState::walk);
+            m.hp = 40 + static_cast<int>((i * 13) % 60);
+            m.maxHp = 100;
+            s.mob(static_cast<std::uint16_t>(2101 + i), m);
+        }
+        const char* names[] = {"Nari", "Kaito", "Mei", "Dobin", ""};
+        const int looks[] = {0, 3, 9, 6, 1};
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            zone::EntityState p = entityAt(players[i].start.x() + players[i].velocity.x() * sway,
+                                           players[i].start.y() + players[i].velocity.y() * sway,
+                                           players[i].velocity.x() * swaySpeed, players[i].velocity.y() * swaySpeed);
+            p.name = QString::fromUtf8(names[i]);
+            p.level = 4 + static_cast<int>(i) * 3;
+            p.appearance = looks[i];
+            p.state = p.velocity.isNull() ? zone::ActorState::idle : zone::ActorState::walk;
+            p.facing = static_cast<int>(i * 3) % 16;
+            p.hp = 60 + static_cast<int>(i) * 10;
+            p.maxHp = 100;
+            s.player(100 + i, p);
+        }
+        for (int id = 1; id <= 6; ++id) {
+            const double angle = id * std::numbers::pi / 3;
+            zone::NpcSnap npc{QPointF(60 + 150 * std::cos(angle), 520 + 150 * std::sin(angle)), QPointF(0, 0),
+                              zone::NpcState::idle, (id * 3) % 8, id};
+            s.npc(static_cast<std::uint16_t>(id), npc);
+        }
+        pushNow(s);
+    }
+
+    IsoHuntWorld* world = nullptr;
+    std::int64_t lastPushMs = 0;
+    std::uint32_t tick = 0;
+    std::vector<Walker> mobs;
+    std::vector<Walker> players;
+};
+
+TEST_F(WorldSceneTest, theMainMapWithTwentyMonstersFivePlayersAndTheTownCharacters) {
+    for (int i = 0; i < 20; ++i) {
+        const double a = i * 2.39996;  // golden-angle spiral around the player
+        const double r = 230 + 26 * i;
+        const QPointF start(r * std::cos(a), r * std::sin(a));
+        const QPointF velocity = i % 3 == 0 ? QPointF(0, 0) : QPointF(std::cos(a * 3) * 90, std::sin(a * 3) * 90);
+        mobs.push_back({start, velocity});
+    }
+    players = {{QPointF(150, -80), QPointF(120, 0)},
+               {QPointF(-160, 120), QPointF(0, -90)},
+               {QPointF(60, 220), QPointF(0, 0)},
+               {QPointF(60, 220), QPointF(0, 0)},  // on one spot: separation pushes these two apart
+               {QPointF(-300, -40), QPointF(-20, 20)}};
+
+    QElapsedTimer wall;
+    wall.start();
+    while (!world->isMounted() && wall.elapsed() < 120000) {
+        pump(1);
+        QThread::msleep(2);
+    }
+    ASSERT_TRUE(world->isMounted());
+    pump(150);  // 2.5 s: the syncs create every actor and their sheets arrive
+    for (int i = 0; i < 200 && (world->mobs.size() < 20 || world->townNpcs.size() < 6); ++i) {
+        pump(10);
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(world->mobs.size(), 20u);
+    EXPECT_EQ(world->remotePcs.size(), 5u);
+    EXPECT_EQ(world->townNpcs.size(), 6u);
+    world->remotePcById(101)->showChatBubble(QStringLiteral("Anyone up for the river? <b>not bold</b>"));
+    world->setRemotePcSelected(100, true);
+    self = entityAt(0, 0);
+    self->targetMobId = 2101 + 1;
+    pump(40);
+
+    const QPointF separated = world->remotePcById(102)->position() - world->remotePcById(103)->position();
+    EXPECT_GT(std::hypot(separated.x(), separated.y() / 0.6), 30);
+
+    game.camera().moveTo(QPointF(-40, 120));
+    game.camera().setZoom(0.8);
+    const QImage shot = paint(QSize(1280, 720));
+    const QString dir = QStringLiteral(VIRNAK_WORLD_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    ASSERT_TRUE(shot.save(dir + QStringLiteral("/world_scene.png")));
+    // The map is drawn: the picture is far from one flat colour.
+    int distinct = 0;
+    QRgb last = 0;
+    for (int y = 0; y < shot.height(); y += 37)
+        for (int x = 0; x < shot.width(); x += 41)
+            if (shot.pixel(x, y) != last) {
+                ++distinct;
+                last = shot.pixel(x, y);
+            }
+    EXPECT_GT(distinct, 200);
+
+    // The boss word in the other display languages (labels rebuild on the next settings change).
+    const std::pair<l10n::Lang, const char*> languages[] = {
+        {l10n::Lang::Ko, "ko"}, {l10n::Lang::Ja, "ja"}, {l10n::Lang::Zh, "zh"}};
+    for (const auto& [language, code] : languages) {
+        lang = language;
+        overhead.mobName = false;
+        pump(1);
+        overhead.mobName = true;
+        pump(1);
+        ASSERT_TRUE(paint(QSize(1280, 720)).save(dir + QStringLiteral("/world_scene_%1.png").arg(QLatin1String(code))));
+    }
+}
+
+}  // namespace
+}  // namespace game
