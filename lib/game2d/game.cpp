@@ -4,12 +4,28 @@ namespace game2d {
 
 Game::Game() : Game(std::make_unique<Component>()) {}
 
-Game::Game(std::unique_ptr<Component> world) {
+Game::Game(std::unique_ptr<Component> world, bool deferWorldLoad) {
     markMountedRoot();
-    world_ = add(world ? std::move(world) : std::make_unique<Component>());
-    camera_ = add(std::make_unique<CameraComponent>(world_));
+    if (!world) world = std::make_unique<Component>();
+    world_ = world.get();
+    if (deferWorldLoad) {
+        deferredWorld_ = std::move(world);
+        // The world joins later, yet still updates before the camera that follows what moves in it.
+        auto camera = std::make_unique<CameraComponent>(world_);
+        camera->setPriority(1);
+        camera_ = add(std::move(camera));
+    } else {
+        add(std::move(world));
+        camera_ = add(std::make_unique<CameraComponent>(world_));
+    }
     processLifecycle();
     camera_->setViewportSize(canvasSize_);
+}
+
+void Game::startWorld() {
+    if (!deferredWorld_) return;
+    add(std::move(deferredWorld_));
+    processLifecycle();
 }
 
 Game::~Game() = default;

@@ -40,8 +40,10 @@ public:
 class Game : public Component {
 public:
     Game();
-    /// A game over a world component of its own kind.
-    explicit Game(std::unique_ptr<Component> world);
+    /// A game over a world component of its own kind. With `deferWorldLoad` the world starts loading
+    /// only at startWorld(), so that a subclass can finish its construction before the world's load
+    /// (which may run at once, up to its first wait) calls back into it.
+    explicit Game(std::unique_ptr<Component> world, bool deferWorldLoad = false);
     ~Game() override;
 
     /// The host's load of the game itself (a view calls it when it starts showing the game).
@@ -81,10 +83,15 @@ public:
     /// The world is drawn by the camera, never directly.
     void renderTree(Canvas& canvas) override { render(canvas); }
 
+protected:
+    /// Adds a deferred world to the tree and starts its load; nothing without one.
+    void startWorld();
+
 private:
     void dispatchKey(Component& component, const QKeyEvent& event);
 
     Component* world_;
+    std::unique_ptr<Component> deferredWorld_;
     CameraComponent* camera_;
     QSizeF canvasSize_{1280, 720};
     double elapsed_ = 0;

@@ -42,6 +42,7 @@
 
 namespace game {
 
+class CameraControls;
 class DebugHudComponent;
 class IsoHuntWorld;
 struct IsoHuntWorldDeps;
@@ -357,15 +358,26 @@ public:
     void setPendingRestore(const std::optional<RestoreMoveDest>& restore);
     const std::optional<RestoreMoveDest>& pendingRestore() const { return pendingRestore_; }
 
-    // --- Camera (iso_hunt_game_camera.cpp) -----------------------------------------------------
+    // --- Camera (iso_hunt_game_camera.cpp; the camera controls do the work) --------------------
 
     /// Whether the camera follows the player (false after a drag).
-    bool cameraFollowing = true;
+    bool cameraFollowing() const;
+    CameraControls& cameraControls() { return *cameraControls_; }
     /// Camera zoom clamped to [1/3, 3].
     void zoomTo(double zoom);
-    void zoomBy(double factor) { zoomTo(camera().zoom() * factor); }
+    void zoomBy(double factor);
     /// Recentres the camera on the player and resumes following; `zoom` when given.
     void recenterOnPlayer(std::optional<double> zoom = std::nullopt);
+    void resetView();
+    void cycleHudZoom();
+    void handleTap(QPointF screenPoint);
+    void handleScaleStart();
+    void handleScaleUpdate(int pointerCount, QPointF focalPointDelta, double scale);
+    void handlePanZoomStart();
+    void handlePanZoomUpdate(double scale, double panDy);
+    void handlePanZoomEnd();
+    /// A mouse-wheel step: positive dy (scrolling down) zooms out.
+    void onScroll(double dy);
     /// Adds the camera's lead target to the loaded world and makes the camera follow it.
     QCoro::Task<> attachCameraLeadTarget(IsoHuntWorld& world);
 
@@ -429,6 +441,7 @@ private:
     static IsoHuntWorldDeps worldDeps(IsoHuntGame* self, base::Clock& clock, CharacterGender gender,
                                       SnapshotInterpolator* interpolator);
     QCoro::Task<> loadScene(IsoHuntWorld& world);
+    std::unique_ptr<CameraControls> makeCameraControls();
     void runFixedStep();
     /// The low-HP narration check of each step (filled in with the companion's triggers).
     void runLowHpNarrationCheck(const std::optional<zone::EntityState>& self);
@@ -452,6 +465,7 @@ private:
     IsoHuntWorld* isoWorld_ = nullptr;  // owned by the component tree
     PathPreviewComponent* pathPreview_ = nullptr;
     DebugHudComponent* debugHud_ = nullptr;
+    std::unique_ptr<CameraControls> cameraControls_;
     ZoneTracker zoneTracker_;
     LowSpecController lowSpecController_;
     hud::QuickSlots quickSlots_;
