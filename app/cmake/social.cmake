@@ -1,15 +1,20 @@
+# Chat message contents from outside: decoding and cleaning, without the socket or the game server,
+# so the fuzz target links only what it reads.
+virnak_app_library(app_chat_payload
+  SOURCES state/chat_payload.cpp
+  LIBS nakama_core base Qt6::Core)
+
 # Social: the party controller with the one realtime socket, the group chat rooms and their records.
 virnak_app_library(app_social_state
   SOURCES
     state/board_records.cpp
     state/board_repository.cpp
-    state/chat_payload.cpp
     state/chat_state.cpp
     state/chat_controller.cpp
     state/dm_conversation.cpp
     state/party_controller.cpp
     state/party_id.cpp
-  LIBS nakama nakama_realtime base QCoro6::Core Qt6::Core)
+  LIBS app_chat_payload nakama nakama_realtime base QCoro6::Core Qt6::Core)
 
 # The run's party and chat controllers, on the account controller and the deployment's realtime socket.
 virnak_app_library(app_social_providers

@@ -14,7 +14,6 @@
 
 namespace nakama {
 
-namespace api = ::nakama::api;
 using Stub = api::Nakama::Stub;
 
 namespace detail {
