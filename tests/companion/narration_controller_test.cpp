@@ -191,6 +191,7 @@ TEST_F(NarrationTest, aBubbleLineIsShownAndCommittedWhileTheCompanionSpeaks) {
     EXPECT_EQ(bubble.current().value()->text, QStringLiteral("레벨 20 이 되면 들어갈 수 있어."));
     EXPECT_EQ(narration->queuedJobs(), 0);
     QCoro::waitFor(voice.stopSpeaking());
+    settle();  // the stopped line ends
 }
 
 TEST_F(NarrationTest, withoutTheServiceANonKoreanLineIsDroppedAndStaysUnspent) {
