@@ -1,6 +1,7 @@
 // The gear sheet's set cards and tab counts, and the sheet equipping, removing and enhancing sets
 // through the zone peer, which keeps the inventory like the zone server.
 #include <QLabel>
+#include <QAbstractButton>
 #include <QMap>
 #include <QTest>
 

@@ -66,7 +66,9 @@ protected:
         SheetsTest::SetUp();
         peer.setCommandHandler([this](const zonepeer::PeerClient& c, const QStringList& t) {
             if (t.first() != QLatin1String("OPENBOX") || !answer) return;
-            peer.sendLine(QStringLiteral("BOXRES %1 %2 %3").arg(t.value(1), t.value(2), *answer), c);
+            const QString line = QStringLiteral("BOXRES %1 %2 %3").arg(t.value(1), t.value(2), *answer);
+            if (hold) held.append({c, line});
+            else peer.sendLine(line, c);
         });
         connect(alice, QStringLiteral("alice"));
     }
@@ -92,17 +94,23 @@ protected:
     const QString kCrate = QStringLiteral("container_recovered_supply");
     sheets_test::Client alice;
     std::optional<QString> answer;
+    /// While set, answers wait in `held` until the test sends them.
+    bool hold = false;
+    QList<std::pair<zonepeer::PeerClient, QString>> held;
     std::optional<QCoro::Task<>> showing;
 };
 
 TEST_F(SupplyCrateDialogTest, openingTheLastCrateShowsTheRewardsWithTheJackpot) {
     setCrates(1);
     answer = QStringLiteral("ok - potion_hp:500,material_scrap_part:1000");
+    hold = true;
     open();
     EXPECT_EQ(status(), QStringLiteral("Tap to open"));
     tap();
+    ASSERT_TRUE(waitFor([&] { return held.size() == 1; }));
     tap();  // ignored while opening
     EXPECT_EQ(status(), QStringLiteral("Opening…"));
+    for (const auto& [client, line] : held) peer.sendLine(line, client);
     ASSERT_TRUE(waitFor([&] { return dialog()->attempt().stage() == Stage::result; }));
     EXPECT_EQ(requests(), 1);
     EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("rewardTitle"))->text(), QStringLiteral("JACKPOT!"));

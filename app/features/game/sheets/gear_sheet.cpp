@@ -108,7 +108,7 @@ GearSheet::GearSheet(game::IsoHuntGame& game, l10n::Lang lang, std::function<voi
     setObjectName(QStringLiteral("gearSheet"));
     setFont(ui::Fonts::text(l10n::langCode(lang)));
     column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(16, 10, 16, 12);
+    column_->setContentsMargins(12, 10, 12, 12);
     column_->setSpacing(10);
     inventorySubscription_ = game_.inventory.listen([this](const auto&) { rebuild(); });
     // Only results that arrive while the sheet is open are shown.
@@ -165,7 +165,8 @@ void GearSheet::rebuild() {
     auto* scroll = new QScrollArea(content_);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     QWidget* body = section_ == Section::sets ? buildSetsSection(scroll) : buildItemList(scroll);
     body->setMaximumWidth(kMaxBodyWidth);

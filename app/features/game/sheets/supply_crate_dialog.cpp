@@ -27,6 +27,7 @@ const QColor kSurface(26, 28, 36);
 const QColor kText(236, 238, 244);
 constexpr int kMaxWidth = 380;
 constexpr int kCardWidth = 148;
+constexpr int kHeight = 560;
 
 // Material glyphs: the item catalogs name glyphs of another icon font, so the dialog draws its own.
 constexpr char16_t kCrateClosed = 0xe149;  // archive
@@ -253,7 +254,9 @@ QString SupplyCrateDialog::statusText() const {
     return remaining() < 1 ? kNoCrate.in(lang_) : kTapToOpen.in(lang_);
 }
 
-QSize SupplyCrateDialog::sizeHint() const { return {kMaxWidth, QWidget::sizeHint().height()}; }
+// A fixed height with room for two rows of reward cards, so that the dialog keeps its size as results
+// come and go.
+QSize SupplyCrateDialog::sizeHint() const { return {kMaxWidth, kHeight}; }
 
 void SupplyCrateDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -341,7 +344,8 @@ void SupplyCrateDialog::rebuildRewards() {
 QCoro::Task<> showSupplyCrateDialog(ui::Navigator& navigator, game::IsoHuntGame& game, QString containerId,
                                     l10n::Lang lang) {
     auto* dialog = new SupplyCrateDialog(game, std::move(containerId), lang);
-    ui::setRouteSurface(dialog, kSurface, 18);
+    // The dialog paints its own framed surface.
+    ui::setRouteSurface(dialog, Qt::transparent, 18);
     co_await navigator.showDialog(dialog, QStringLiteral("supplyCrateDialog"), true);
 }
 

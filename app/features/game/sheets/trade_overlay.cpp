@@ -137,7 +137,7 @@ QScrollArea* darkScroll(QWidget* parent) {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; }"
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
         "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px; }"
         "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70); border-radius: 3px; min-height: 20px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
@@ -307,7 +307,7 @@ QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, co
         clear->setColors(Qt::transparent, kAmber);
         clear->setFixedHeight(24);
         connect(clear, &QAbstractButton::clicked, this, [this] {
-            if (game_.onTradeClearOffer) game_.onTradeClearOffer();
+            game_.clearTradeOffer();
         });
         header->addWidget(clear);
     }
@@ -426,25 +426,22 @@ QWidget* TradeOverlay::buildActions(QWidget* parent, bool ownReady) {
     confirm->setObjectName(QStringLiteral("tradeConfirm"));
     confirm->setColors(ownReady ? kDarkGreen : kGreen, Qt::white);
     connect(confirm, &QAbstractButton::clicked, this, [this, ownReady] {
-        if (game_.onTradeReady) game_.onTradeReady(!ownReady);
+        game_.setTradeReady(!ownReady);
     });
     row->addWidget(confirm, 1);
     auto* cancel = new ui::Button(t::kCancel.in(lang_), ui::Button::Style::outlined, 0, bar);
     cancel->setObjectName(QStringLiteral("tradeCancel"));
     cancel->setColors(Qt::transparent, kText);
     connect(cancel, &QAbstractButton::clicked, this, [this] {
-        if (game_.onTradeCancel) game_.onTradeCancel();
+        game_.cancelTrade();
     });
     row->addWidget(cancel, 1);
     return bar;
 }
 
 void TradeOverlay::sendQuantity(const QString& id, int quantity, bool potions) {
-    if (potions) {
-        if (game_.onTradeSetPotion) game_.onTradeSetPotion(id, quantity);
-    } else if (game_.onTradeSetGear) {
-        game_.onTradeSetGear(id, quantity);
-    }
+    if (potions) game_.setTradeOfferPotion(id, quantity);
+    else game_.setTradeOfferGear(id, quantity);
 }
 
 QCoro::Task<> TradeOverlay::promptQuantity(TradeStepRow row, bool potions) {

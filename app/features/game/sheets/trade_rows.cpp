@@ -13,7 +13,9 @@ namespace sheets {
 
 namespace {
 
-constexpr char32_t kDefaultPotionIcon = 0xe3e4;  // a drop
+// Material glyphs: the catalogs name glyphs of another icon font, which this client does not ship.
+constexpr char32_t kPotionIcon = 0xe544;  // local_drink
+constexpr char32_t kGearIcon = 0xe8f9;    // work
 const QColor kLightBlue(130, 190, 255);
 
 QColor colourOf(std::uint32_t argb) { return QColor::fromRgba(argb); }
@@ -26,8 +28,8 @@ struct PotionLook {
 };
 PotionLook potionLook(const QString& id, l10n::Lang lang) {
     if (const catalogs::PotionDef* def = catalogs::kPotionCatalog.find(id))
-        return {def->displayLabel(lang), def->displayShortLabel(lang), def->icon, colourOf(def->color)};
-    return {id, id, kDefaultPotionIcon, kLightBlue};
+        return {def->displayLabel(lang), def->displayShortLabel(lang), kPotionIcon, colourOf(def->color)};
+    return {id, id, kPotionIcon, kLightBlue};
 }
 
 }  // namespace
@@ -62,7 +64,7 @@ QList<TradeStepRow> tradeGearRows(const zone::InventoryState& inventory, const z
         const int offered = own.gear.count(id);
         QString label = def.displayName(lang);
         if (tradable <= 0) label += QStringLiteral(" (") + trade_texts::kEquipped.in(lang) + QStringLiteral(")");
-        rows.append({id, label, def.icon, colourOf(def.color), offered, tradable, tradable - offered, tradable < 1});
+        rows.append({id, label, kGearIcon, colourOf(def.color), offered, tradable, tradable - offered, tradable < 1});
     }
     return rows;
 }
@@ -75,7 +77,7 @@ QList<TradeOfferLine> tradeOfferLines(const zone::TradeOffer& offer, l10n::Lang 
     }
     for (const auto& [id, count] : offer.gear) {
         const catalogs::GearDef def = catalogs::gearDefOf(id);
-        lines.append({def.displayName(lang), def.icon, colourOf(def.color), count});
+        lines.append({def.displayName(lang), kGearIcon, colourOf(def.color), count});
     }
     return lines;
 }
