@@ -80,6 +80,8 @@ protected:
         client.game = std::make_unique<game::IsoHuntGame>(
             game::IsoHuntGameEnv{clock, clock}, [] {}, [](bool, int, int, int) {}, [](int, int) {},
             character::CharacterGender::female, name, std::move(options));
+        // A world dropped while it loads leaks its load: let it finish first.
+        ASSERT_TRUE(waitFor([&] { return client.game->world().isLoaded(); }, 30000));
         bool done = false;
         bool ok = false;
         [](zone::ZoneSessionController& c, zone::ZoneConnectRequest r, bool& d, bool& o) -> QCoro::Task<> {
