@@ -230,3 +230,33 @@ TEST_F(GearSheetTest, screenshotsInFourLanguages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GearStatCells, valuesAndHighlightsFollowTheGearAndPoints) {
+    zone::InventoryState inv = owning({"s1_weapon", "s1_armor", "s1_accessory"});
+    const auto bare = sheets::gearStatCells(inv, 1, std::nullopt, 100, l10n::Lang::En);
+    ASSERT_EQ(bare.size(), 8);
+    EXPECT_EQ(bare[0].label, QStringLiteral("Attack"));
+    EXPECT_FALSE(bare[1].highlighted) << "max HP at the level's base";
+    EXPECT_EQ(bare[3].value, QStringLiteral("0"));
+    EXPECT_FALSE(bare[3].highlighted);
+    EXPECT_EQ(bare[7].value, QStringLiteral("100"));
+    EXPECT_FALSE(bare[7].highlighted);
+
+    inv.weapon = QStringLiteral("s1_weapon");
+    inv.armor = QStringLiteral("s1_armor");
+    inv.accessory = QStringLiteral("s1_accessory");
+    zone::LvUpPointsEvent points;
+    points.hpBonus = 40;
+    points.evaBonus = 20;
+    const auto worn = sheets::gearStatCells(inv, 1, points, 130, l10n::Lang::Ko);
+    EXPECT_EQ(worn[0].label, QStringLiteral("공격력"));
+    EXPECT_TRUE(worn[1].highlighted) << "points raise max HP";
+    EXPECT_EQ(worn[2].value, QStringLiteral("2.0%"));
+    EXPECT_TRUE(worn[2].highlighted);
+    EXPECT_TRUE(worn[3].highlighted) << "the worn set's defense";
+    EXPECT_TRUE(worn[7].highlighted);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "features/game/sheets/gear_sheet.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -281,6 +283,8 @@ QWidget* GearSheet::buildSetsSection(QWidget* parent) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
+    column->addWidget(buildStatsPanel(body));
+    column->addSpacing(10);
     column->addWidget(plain(t::kEquipASet.in(lang_), kText, ui::Fonts::text(l10n::langCode(lang_), 14, QFont::Bold), body));
     auto* cards = new QHBoxLayout();
     cards->setSpacing(8);
@@ -291,6 +295,41 @@ QWidget* GearSheet::buildSetsSection(QWidget* parent) {
     column->addLayout(cards);
     column->addStretch(1);
     return body;
+}
+
+QWidget* GearSheet::buildStatsPanel(QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("gearStats"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#gearStats { background: rgba(255, 255, 255, 10); border-radius: 12px; }"));
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(6);
+    const int knee = int(core::XpCurve::instance().xpCurveBreakLevel);
+    const int level = std::clamp(game_.lastProg ? game_.lastProg->level : 1, 1, std::max(1, knee));
+    const QList<GearStatCell> cells =
+        gearStatCells(game_.inventory.value(), level, game_.lvUpPoints.value(), game_.maxMp.value(), lang_);
+    const QString code = l10n::langCode(lang_);
+    for (int i = 0; i < cells.size(); ++i) {
+        auto* cell = new QVBoxLayout();
+        cell->setSpacing(0);
+        cell->addWidget(plain(cells[i].label, kGrey, ui::Fonts::text(code, 11), panel));
+        auto* value = plain(cells[i].value, cells[i].highlighted ? kGreen : kText, ui::Fonts::text(code, 15, QFont::Bold), panel);
+        value->setObjectName(QStringLiteral("gearStat_%1").arg(i));
+        cell->addWidget(value);
+        grid->addLayout(cell, i / 4, i % 4);
+        if (i == 7) {
+            // Max MP follows its own notifier without rebuilding the sheet.
+            QPointer<QLabel> mp(value);
+            maxMpSubscription_ = game_.maxMp.listen([mp](int v) {
+                if (!mp) return;
+                mp->setText(QString::number(v));
+                mp->setStyleSheet(QStringLiteral("color: %1;").arg((v > 100 ? kGreen : kText).name()));
+            });
+        }
+    }
+    return panel;
 }
 
 QWidget* GearSheet::buildSetCard(QWidget* parent, const SetCardModel& m) {

@@ -52,6 +52,7 @@ private:
     QWidget* buildTabs(QWidget* parent);
     QWidget* buildBanner(QWidget* parent);
     QWidget* buildSetsSection(QWidget* parent);
+    QWidget* buildStatsPanel(QWidget* parent);
     QWidget* buildSetCard(QWidget* parent, const SetCardModel& model);
     QWidget* buildDefaultCard(QWidget* parent, bool noSetWorn);
     QWidget* buildItemList(QWidget* parent);
@@ -72,6 +73,7 @@ private:
     QVBoxLayout* column_ = nullptr;
     base::Subscription inventorySubscription_;
     base::Subscription enhanceSubscription_;
+    base::Subscription maxMpSubscription_;
     base::Lifetime lifetime_;
 };
 
