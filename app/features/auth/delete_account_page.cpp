@@ -28,7 +28,10 @@ namespace {
 QRadioButton* modeChoice(const QString& label, const QString& name, QWidget* parent) {
     auto* choice = new QRadioButton(label, parent);
     choice->setObjectName(name);
-    choice->setStyleSheet(QStringLiteral("QRadioButton { color: #F4F8FB; font-size: 14px; padding: 6px; }"));
+    choice->setStyleSheet(QStringLiteral(
+        "QRadioButton { color: #F4F8FB; font-size: 14px; padding: 6px; }"
+        "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 8px; border: 1px solid #58D9F6; }"
+        "QRadioButton::indicator:checked { background: #58D9F6; }"));
     return choice;
 }
 
@@ -54,7 +57,6 @@ DeleteAccountPage::DeleteAccountPage(EntryContext context) : context_(context) {
     explanation_ = plainLabel({}, 12, QColor::fromRgba(kText), modeArea_);
     explanation_->setObjectName(QStringLiteral("delete-explanation"));
     explanation_->setWordWrap(true);
-    explanation_->setContentsMargins(12, 10, 12, 10);
     modeColumn->addWidget(explanation_);
     email_ = new EntryField(entry_icons::atSign, entry_texts::kEmail.in(lang), modeArea_);
     email_->setObjectName(QStringLiteral("delete-email"));
@@ -121,8 +123,8 @@ void DeleteAccountPage::refresh() {
     modeArea_->setVisible(mode_.has_value());
     const bool know = mode_ == DeleteMode::knowPassword;
     explanation_->setText(know ? entry_texts::kKnowExplain.in(lang) : entry_texts::kForgotExplain.in(lang));
-    explanation_->setStyleSheet(know ? QStringLiteral("background: rgba(255,107,98,0.12); border-radius: 10px;")
-                                     : QStringLiteral("background: rgba(88,140,246,0.14); border-radius: 10px;"));
+    explanation_->setStyleSheet(know ? QStringLiteral("background: rgba(255,107,98,0.12); border-radius: 10px; padding: 10px 12px;")
+                                     : QStringLiteral("background: rgba(88,140,246,0.14); border-radius: 10px; padding: 10px 12px;"));
     password_->setVisible(know);
     const bool failed = wrongCredentials_ || requestFailed_;
     error_->setVisible(failed);
@@ -215,7 +217,7 @@ void DeleteAccountPage::showSuccess() {
     });
     form_->hide();
     QLayout* frameLayout = background_->panel()->layout();
-    frameLayout->replaceWidget(form_, success);
+    delete frameLayout->replaceWidget(form_, success);
     form_->deleteLater();
     form_ = success;
     background_->relayout();

@@ -41,13 +41,15 @@ EntryBackground::EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroun
     scroll_->setObjectName(QStringLiteral("entry-form-alignment"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Transparent all the way down, so that the backdrop shows through the scrolling area.
+    scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
     scroll_->viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
     content_->setAutoFillBackground(false);
     scroll_->setWidget(content_);
     scroll_->setWidgetResizable(false);
     frame_ = new EntryTerminalFrame(child, content_);
+    frame_->installEventFilter(this);  // the panel is placed again when its content's height changes
 
     bgm_ = new EntryBgmControl(lang, this);
     if (options_.bottomRightAction) {
@@ -88,6 +90,12 @@ void EntryBackground::showEvent(QShowEvent*) {
 
 void EntryBackground::resizeEvent(QResizeEvent*) { layoutChildren(); }
 
+bool EntryBackground::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frame_ && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, [this] { layoutChildren(); }, Qt::QueuedConnection);
+    return false;
+}
+
 void EntryBackground::layoutChildren() {
     scroll_->setGeometry(rect());
     const auto placement =
@@ -99,7 +107,7 @@ void EntryBackground::layoutChildren() {
     wide_ = placement.wide;
     content_->resize(width(), placement.contentHeight);
     frame_->setGeometry(placement.panel);
-    const QSize bgm = bgm_->sizeHint();
+    const QSize bgm = bgm_->size();
     bgm_->setGeometry(8, height() - 8 - bgm.height(), bgm.width(), bgm.height());
     bgm_->raise();
     if (bottomRight_) {

@@ -189,6 +189,7 @@ EntryField::EntryField(char16_t icon, const QString& label, QWidget* parent) : Q
         "QLineEdit:disabled { color: #7D8B96; }"));
     error_ = plainLabel({}, 12, QColor::fromRgba(0xFFFF8A82), this);
     error_->setObjectName(QStringLiteral("entry-field-error"));
+    error_->setContentsMargins(4, 2, 0, 0);
     error_->setWordWrap(true);
     error_->hide();
     column->addWidget(caption);
