@@ -22,3 +22,12 @@ virnak_app_library(app_entry
     features/auth/signup_page.cpp
     features/auth/terms_sheet.cpp
   LIBS app_root app_accounts app_audio app_version_screens app_l10n nakama ui base QCoro6::Core Qt6::Network Qt6::Widgets)
+
+# The character list's and form's rules without widgets: the name rule and failure texts, the preview's
+# pose loop and the roster's automatic entry.
+virnak_app_library(app_character_rules
+  SOURCES
+    features/character/character_name_rule.cpp
+    features/character/character_preview.cpp
+    features/character/roster_rules.cpp
+  LIBS app_character_model app_l10n Qt6::Core Qt6::Gui)

@@ -11,6 +11,10 @@ class Navigator;
 class Router;
 }  // namespace ui
 
+namespace core {
+class LocalPrefs;
+}
+
 namespace entry {
 
 /// What every screen before play is built with: the run's provider container and the display language.
@@ -26,6 +30,9 @@ struct EntryContext {
 
 /// The folder holding the application's assets ("assets/image/..." lies below it).
 extern const ui::Provider<QString> assetRootProvider;
+
+/// The local preferences the last played character is kept in.
+extern const ui::Provider<core::LocalPrefs*> localPrefsProvider;
 
 /// Starts the music track at the asset path through the run's audio service, when there is one.
 void playEntryTrack(const QString& path);
