@@ -74,14 +74,14 @@ inline constexpr LocalizedText kSaveFailed{.en = "Failed to save. Please try aga
 
 /// "New character (" used "/" max ")" in the display language.
 inline QString newCharacterWithSlots(Lang lang, int used, int max) {
-    const QString slots = QStringLiteral("%1/%2").arg(used).arg(max);
+    const QString count = QStringLiteral("%1/%2").arg(used).arg(max);
     switch (lang) {
-        case Lang::Ko: return QStringLiteral("새 캐릭터 (") + slots + QStringLiteral(")");
-        case Lang::Ja: return QStringLiteral("新規キャラクター（") + slots + QStringLiteral("）");
-        case Lang::Zh: return QStringLiteral("新建角色（") + slots + QStringLiteral("）");
+        case Lang::Ko: return QStringLiteral("새 캐릭터 (") + count + QStringLiteral(")");
+        case Lang::Ja: return QStringLiteral("新規キャラクター（") + count + QStringLiteral("）");
+        case Lang::Zh: return QStringLiteral("新建角色（") + count + QStringLiteral("）");
         case Lang::En: break;
     }
-    return QStringLiteral("New character (") + slots + QStringLiteral(")");
+    return QStringLiteral("New character (") + count + QStringLiteral(")");
 }
 
 /// The delete dialog's question for a character name, with its second line.

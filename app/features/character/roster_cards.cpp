@@ -178,7 +178,7 @@ void RosterCard::paintEvent(QPaintEvent*) {
 }
 
 CreateCharacterCard::CreateCharacterCard(l10n::Lang lang, int slotsUsed, int slotsMax, QWidget* parent)
-    : QAbstractButton(parent), slots_(QStringLiteral("%1/%2").arg(slotsUsed).arg(slotsMax)) {
+    : QAbstractButton(parent), slotCount_(QStringLiteral("%1/%2").arg(slotsUsed).arg(slotsMax)) {
     setObjectName(QStringLiteral("character-add-slot"));
     setText(t::kNewCharacter.in(lang));
     setAccessibleName(text());
@@ -210,7 +210,7 @@ void CreateCharacterCard::paintEvent(QPaintEvent*) {
     f.setBold(false);
     p.setFont(f);
     p.setPen(QColor(255, 255, 255, 150));
-    p.drawText(QRectF(76, height() / 2.0 + 2, width() - 120, 20), Qt::AlignLeft | Qt::AlignTop, slots_);
+    p.drawText(QRectF(76, height() / 2.0 + 2, width() - 120, 20), Qt::AlignLeft | Qt::AlignTop, slotCount_);
     p.setPen(QColor(88, 230, 255));
     p.setFont(ui::Fonts::icons(22));
     p.drawText(QRectF(width() - 44, 0, 30, height()), Qt::AlignCenter, QString(QChar(entry_icons::arrowForward)));

@@ -59,7 +59,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString slots_;
+    QString slotCount_;
 };
 
 }  // namespace character
