@@ -423,6 +423,11 @@ public:
     int potionCdRemainMs(const QString& potionId) const;
     /// How many of a potion the inventory holds.
     int potionCountOf(const QString& potionId) const;
+    /// Uses a learned skill unless its local cooldown runs; starts the cooldown at once.
+    bool useSkill(const QString& skillId);
+    int skillCooldownRemainMs(const QString& skillId) const;
+    /// Where the local cooldown of each skill ends (wall-clock ms).
+    QHash<QString, std::int64_t> skillCooldownUntilMs;
     /// Uses the potion of a quick slot (0..4).
     void useQuickSlot(int index);
     /// Switches between magnetic auto-hunt and off.

@@ -2,6 +2,7 @@
 // slots, the magnetic toggle and the HUD attack.
 #include "features/game/audio/audio_service.h"
 #include "features/game/hud/potion_catalog.h"
+#include "features/game/hud/skill_catalog.h"
 #include "features/game/render/iso_hunt_game.h"
 #include "features/game/render/player_component.h"
 
@@ -32,6 +33,24 @@ bool IsoHuntGame::usePotion(const QString& potionId, bool showFeedback) {
 
 int IsoHuntGame::potionCdRemainMs(const QString& potionId) const {
     const std::int64_t remain = potionLastUseMs_.value(potionId, 0) - clock_.nowMs();
+    return remain < 1 ? 0 : int(remain);
+}
+
+bool IsoHuntGame::useSkill(const QString& skillId) {
+    const catalogs::SkillDef* skill = catalogs::kSkillCatalog.find(skillId);
+    if (!skill || !inventory.value().learnedSkills.contains(skillId)) return false;
+    const std::int64_t now = clock_.nowMs();
+    if (now < skillCooldownUntilMs.value(skillId, 0)) return false;
+    // The cooldown starts at once; the server's answer restarts or clears it.
+    skillCooldownUntilMs[skillId] = now + std::int64_t(skill->cooldownSec) * 1000;
+    if (onSkillUse) onSkillUse(skillId);
+    return true;
+}
+
+int IsoHuntGame::skillCooldownRemainMs(const QString& skillId) const {
+    const auto it = skillCooldownUntilMs.constFind(skillId);
+    if (it == skillCooldownUntilMs.constEnd()) return 0;
+    const std::int64_t remain = *it - clock_.nowMs();
     return remain < 1 ? 0 : int(remain);
 }
 
