@@ -1,7 +1,9 @@
 // The HUD's layers on a game object that is not running (its notifiers are set by hand): toasts and
 // the zone banner on time, the messages, the top bar's badges, the refused-skill notice and the
 // one-time auto-setup coach mark with its spoken guide.
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QThread>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,9 @@
 #include "features/game/hud/top_bar.h"
 #include "features/game/hud/voice_ui_registry.h"
 #include "features/game/render/iso_hunt_game.h"
+#include "features/game/render/world_assets.h"
+#include "features/game/render/iso_hunt_world.h"
+#include "features/game/render/vfx/skill_vfx_director.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
@@ -38,6 +43,7 @@ protected:
         game = std::make_unique<game::IsoHuntGame>(
             game::IsoHuntGameEnv{clock, clock}, [] {}, [](bool, int, int, int) {}, [](int, int) {},
             character::CharacterGender::female, QStringLiteral("Mira"));
+        waitForWorld();
         game->pcTitle.setValue(QStringLiteral("Mira (Lv 1)"));
         navigator.resize(960, 540);
         host = new QWidget;
@@ -48,6 +54,31 @@ protected:
         overlay = nullptr;
         ui::Motion::resetTimeSource();
         ui::Motion::setReducedOverride(std::nullopt);
+    }
+
+    /// Lets the world finish loading (a game torn down mid-load leaves its loads behind); the game is
+    /// not stepped after that, so the notifiers hold what the tests set.
+    void waitForWorld() {
+        game::WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
+        game->attach();
+        QElapsedTimer timer;
+        timer.start();
+        const auto loaded = [this] {
+            if (game->player() == nullptr) return false;
+            // The effect systems load last; the skill-effect director is the last one added.
+            for (const auto& child : game->isoWorld().children())
+                if (dynamic_cast<vfx::SkillVfxDirector*>(child.get())) return true;
+            return false;
+        };
+        while (!loaded() && timer.elapsed() < 60000) {
+            QCoreApplication::processEvents();
+            clock.advance(17);
+            game->update(1.0 / 60.0);
+            QThread::msleep(1);
+        }
+        ASSERT_TRUE(loaded()) << "the world loaded";
+        game->shieldSec.setValue(0);
+        game->zoneKey.setValue(std::nullopt);
     }
 
     hud::GameHudOverlay& showHud(hud::HudHostActions actions = {}) {
