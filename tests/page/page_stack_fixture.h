@@ -88,6 +88,11 @@ protected:
     void TearDown() override {
         navigator.reset();
         pump();
+        // Lets the page's last waits end (the farewell's pause, the narration's wait).
+        for (int i = 0; i < 20; ++i) {
+            zoneClock.advance(500);
+            pump(1);
+        }
         if (zone) zone->dispose();
         chat.reset();
         party.reset();
@@ -153,7 +158,7 @@ protected:
     /// Delivers what is waiting: Qt events, the peers' datagrams and the end of the frame.
     void pump(int turns = 4) {
         for (int i = 0; i < turns; ++i) {
-            zonePeer->poll();
+            if (zonePeer) zonePeer->poll();
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -198,6 +203,7 @@ protected:
     /// The first-token words the zone peer received, in order.
     QStringList wordsAtPeer() const {
         QStringList words;
+        if (!zonePeer) return words;
         for (const auto& r : zonePeer->received()) words.push_back(r.line.section(QLatin1Char(' '), 0, 0));
         return words;
     }

@@ -82,10 +82,13 @@ QCoro::Task<ui::AppExitResponse> GamePage::onExitRequested() {
     if (confirmed != true) co_return ui::AppExitResponse::cancel;
     leaving_ = true;
     // The program is about to end: a slow server must not hold the window open for long.
-    co_await BoundedWait(scheduler(), kExitBoundMs, [this, guard]() -> QCoro::Task<> {
+    // Built as locals: temporaries inside a co_await expression are not safe with every compiler.
+    std::function<QCoro::Task<>()> work = [this, guard]() -> QCoro::Task<> {
         if (guard) co_await maybeStartExpedition();
         if (guard) co_await disconnectAll();
-    });
+    };
+    BoundedWait bounded(scheduler(), kExitBoundMs, std::move(work));
+    co_await bounded;
     co_return ui::AppExitResponse::exit;
 }
 
