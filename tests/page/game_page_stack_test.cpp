@@ -205,3 +205,41 @@ TEST_F(GamePageStack, theWindowClosingAsksThenLeavesBeforeItLetsTheProgramExit) 
 }
 
 }  // namespace
+
+namespace {
+
+/// Writes what the navigator shows to the build tree.
+void saveScreenshot(QWidget& widget, const QString& name) {
+    QDir().mkpath(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR));
+    const QString path = QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+}
+
+TEST_F(GamePageStack, theWorldAndTheLostConnectionDialogInEveryLanguage) {
+    const std::pair<l10n::Lang, const char*> langs[] = {
+        {l10n::Lang::En, "en"}, {l10n::Lang::Ko, "ko"}, {l10n::Lang::Ja, "ja"}, {l10n::Lang::Zh, "zh"}};
+    for (const auto& [lang, code] : langs) {
+        game::GamePage* page = enterZone(nullptr, lang);
+        ASSERT_NE(page->game(), nullptr) << code;
+        run(1500);  // the monsters walk into view
+        saveScreenshot(*navigator, QStringLiteral("game_page_%1").arg(QLatin1String(code)));
+        world.reset();  // the zone stops sending
+        ASSERT_TRUE(run(7000, [&] { return dialog("connectionLostDialog") != nullptr; })) << code;
+        pump();
+        saveScreenshot(*navigator, QStringLiteral("connection_lost_%1").arg(QLatin1String(code)));
+        press("connectionLostDialogButton");
+        navigator.reset();
+        run(1000);
+        ASSERT_TRUE(std::holds_alternative<zone::ZoneSessionIdle>(zone->stateValue())) << code;
+        zonepeer::ZoneWorldLayout layout;
+        layout.spawn = QPointF(20, -1186);
+        layout.monsterCount = 8;
+        layout.monsterSpread = 600;
+        layout.minCm = -9000;
+        layout.maxCm = 9000;
+        world = std::make_unique<zonepeer::ZoneWorld>(*zonePeer, zoneClock, 11, layout);
+        world->start();
+    }
+}
+
+}  // namespace
