@@ -84,7 +84,7 @@ TEST_F(GamePageStack, aZonePeerThatStopsGivesTheLostConnectionDialogAndTheWayBac
     ASSERT_NE(page->game(), nullptr);
     run(2000);
     EXPECT_EQ(dialog("connectionLostDialog"), nullptr) << "snapshots keep the connection alive";
-    world.reset();
+    stopWorld();
     zonePeer.reset();
     run(4000);
     EXPECT_EQ(dialog("connectionLostDialog"), nullptr) << "not before 5 s without a snapshot";
@@ -223,7 +223,7 @@ TEST_F(GamePageStack, theWorldAndTheLostConnectionDialogInEveryLanguage) {
         ASSERT_NE(page->game(), nullptr) << code;
         run(1500);  // the monsters walk into view
         saveScreenshot(*navigator, QStringLiteral("game_page_%1").arg(QLatin1String(code)));
-        world.reset();  // the zone stops sending
+        stopWorld();  // the zone stops sending
         ASSERT_TRUE(run(7000, [&] { return dialog("connectionLostDialog") != nullptr; })) << code;
         pump();
         saveScreenshot(*navigator, QStringLiteral("connection_lost_%1").arg(QLatin1String(code)));

@@ -198,6 +198,13 @@ protected:
         return done();
     }
 
+    /// The zone's world stops: no more snapshots (the peer still answers).
+    void stopWorld() {
+        zonePeer->setCommandHandler({});
+        zonePeer->setLeaveHandler({});
+        world.reset();
+    }
+
     bool connected() const { return std::holds_alternative<zone::ZoneSessionConnected>(zone->stateValue()); }
 
     /// The first-token words the zone peer received, in order.

@@ -34,20 +34,22 @@ void GamePage::buildView() {
     gameView_ = new game2d::GameView(*game_, clock(), scheduler(), backend, this);
     gameView_->setObjectName(QStringLiteral("gameView"));
     gameView_->setFocusPolicy(Qt::StrongFocus);
+    // Shown before it is sized, so that the game is told its canvas size at once.
+    gameView_->show();
+    gameView_->setGeometry(rect());
     pointerInput_ = std::make_unique<CameraPointerInput>(game_->cameraControls(), scheduler());
     if (QWidget* surface = gameView_->surface()) surface->installEventFilter(this);
     gameView_->installEventFilter(this);
 
     const GameOverlayBuilders& builders = deps_->overlays;
     QWidget* layer = gameView_->hudLayer();
-    if (builders.hpVignette) vignette_ = builders.hpVignette(*game_, layer);
-    if (builders.dungeonReadOnly) dungeonOverlay_ = builders.dungeonReadOnly(*game_, layer);
+    if (builders.hpVignette) vignette_ = builders.hpVignette(*game_, lang_, layer);
+    if (builders.dungeonReadOnly) dungeonOverlay_ = builders.dungeonReadOnly(*game_, lang_, layer);
     if (vignette_) vignette_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setOverlayActive(QStringLiteral("hud"), true);
 
     if (entering_) entering_->hide();
     spinnerTimer_.cancel();
-    gameView_->show();
     layoutView();
 }
 
@@ -63,7 +65,7 @@ void GamePage::setOverlayActive(const QString& name, bool active) {
     activeOverlays_.insert(name);
     const GameOverlayBuilder& build = hud ? deps_->overlays.hud : deps_->overlays.trade;
     if (!build) return;
-    slot = build(*game_, gameView_->hudLayer());
+    slot = build(*game_, lang_, gameView_->hudLayer());
     if (slot) {
         slot->setObjectName(name + QStringLiteral("Overlay"));
         slot->show();
@@ -177,6 +179,15 @@ void GamePage::bindSession(std::int64_t sid) {
     zone::ZoneSessionController& session = zone();
     IsoHuntGame& g = *game_;
     g.attachSnapshotStream(session.snapshots());
+    g.attachEventStream(session.events());
+    g.attachProgStream(session.progressions());
+    g.attachLvUpStream(session.lvUpPoints());
+    g.attachPartyStream(session.partyEvents());
+    g.attachTradeStream(session.tradeEvents());
+    g.attachChatStream(session.chatEvents());
+    g.attachWhoisStream(session.whoisEvents());
+    g.attachInventoryStream(session.inventories(), session.drops(), session.enhanceResults(),
+                            session.exchangeResults(), session.questResults(), session.boxOpenResults());
 
     listHolders_.clear();
     g.npcExchanges.setValue(session.exchangeList().value());
@@ -192,6 +203,7 @@ void GamePage::bindSession(std::int64_t sid) {
     g.onSkillUse = [shared](const QString& skillId) {
         if (zone::V5ZoneClient* client = shared->client()) client->sendSkill(skillId);
     };
+    g.attachSkillStreams(session.skillResults(), session.skillFx());
     g.selfSid.setValue(sid);
 
     ui::Frame::addPostFrameCallback([this, guard = lifetime_.guard()] {
@@ -230,7 +242,7 @@ void GamePage::onPartyStateChanged() {
     const social::PartyState& state = deps_->party->state().value();
     game_->partyState.setValue(PartyState{state.inParty, state.partyId});
     // The members of the party that was left go with it.
-    if (!state.inParty) game_->partyMembers.setValue({});
+    if (!state.inParty) game_->clearPartyMembers(previousPartyId_.value_or(QString()));
     previousPartyId_ = state.partyId;
 }
 

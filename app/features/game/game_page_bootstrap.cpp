@@ -212,7 +212,7 @@ void GamePage::setHooks(IsoHuntGame& game) {
             return npc(context, g, catalogId, npcId);
         });
     };
-    game.onCloseTopVoiceUi = [] { hud::VoiceUiRegistry::closeTop(); };
+    game.onCloseTopVoiceUi = [] { return hud::VoiceUiRegistry::closeTop(); };
     game.isVoiceUiOpen = [] { return hud::VoiceUiRegistry::hasOpenSheet(); };
 }
 

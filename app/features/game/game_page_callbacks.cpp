@@ -36,17 +36,7 @@ QCoro::Task<> GamePage::onPartyAccept(zone::PartyInvite invite) {
     if (joined) co_return;
     base::logLine(QStringLiteral("party"),
                   QStringLiteral("초대 수락 실패 — joinParty(%1) 파티 형성 불가").arg(invite.partyId));
-    if (!game_) co_return;
-    // The party error "joinfail", shown for 3 s.
-    constexpr l10n::LocalizedText kJoinFail{.en = "Failed to join the party. Please try again",
-                                            .ko = "파티 참가에 실패했습니다. 다시 시도해 주세요",
-                                            .ja = "パーティ参加に失敗しました。もう一度お試しください",
-                                            .zh = "加入队伍失败，请重试"};
-    const QString text = kJoinFail.in(lang_);
-    game_->partyError.setValue(text);
-    scheduler().singleShot(3000, [this, guard = lifetime_.guard(), text] {
-        if (guard && game_ && game_->partyError.value() == text) game_->partyError.setValue(std::nullopt);
-    });
+    if (game_) game_->showPartyError(QStringLiteral("joinfail"));
 }
 
 QCoro::Task<> GamePage::reportUser(QString accountId, QString name, QString text) {

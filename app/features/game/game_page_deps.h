@@ -9,6 +9,7 @@
 
 #include "base/clock.h"
 #include "features/version/version_gate.h"
+#include "l10n/localized_text.h"
 #include "nakama/session.h"
 #include "state/game_server_replies.h"
 #include "ui/provider.h"
@@ -30,8 +31,10 @@ namespace game {
 
 class IsoHuntGame;
 
-/// Builds one widget over the game view for a game (parented to `parent`); none leaves the slot empty.
-using GameOverlayBuilder = std::function<QWidget*(IsoHuntGame& game, QWidget* parent)>;
+/// Builds one widget over the game view for a game, in the page's display language (parented to
+/// `parent`, which it fills); none leaves the slot empty. Where the widget shows nothing it must let
+/// pointer events through to the game view below.
+using GameOverlayBuilder = std::function<QWidget*(IsoHuntGame& game, l10n::Lang lang, QWidget* parent)>;
 
 /// The widgets the game page stacks over its game view. "hud" and "trade" are the game's overlays
 /// (the trade window shown while a trade is open); the vignette and the read-only-dungeon overlay

@@ -132,8 +132,7 @@ QCoro::Task<> GamePage::enterDungeon(QString mapId, int arriveX, int arriveY) {
     co_await session->disconnect();
     if (!guard) co_return;
     if (deps_->party) deps_->party->leaveParty();
-    game_->partyState.setValue(PartyState{});
-    game_->partyMembers.setValue({});
+    game_->resetPartyCachesForMapChange();
 
     const nakama::Result<state::CharacterEnterTicket> entered = co_await characters->enter(id_);
     if (!guard) co_return;

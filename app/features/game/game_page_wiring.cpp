@@ -5,6 +5,8 @@
 #include "base/qt_scheduler.h"
 #include "features/game/game_page.h"
 #include "features/game/game_page_deps.h"
+#include "features/game/overlays/dungeon_read_only_overlay.h"
+#include "features/game/overlays/hp_vignette.h"
 #include "features/group_chat/chat_dialogs.h"
 #include "features/group_chat/group_chat_entry.h"
 #include "features/version/staging_notices.h"
@@ -37,6 +39,12 @@ GameSheetOpeners sheetOpeners() {
 
 GameOverlayBuilders overlayBuilders() {
     GameOverlayBuilders overlays;
+    overlays.hpVignette = [](IsoHuntGame& game, l10n::Lang, QWidget* parent) {
+        return new game_overlays::HpVignette(game, parent);
+    };
+    overlays.dungeonReadOnly = [](IsoHuntGame& game, l10n::Lang lang, QWidget* parent) {
+        return new game_overlays::DungeonReadOnlyOverlay(game, lang, parent);
+    };
     return overlays;
 }
 
