@@ -9,4 +9,16 @@ virnak_app_library(app_companion
     services/voice/speech_services_companion.cpp
     services/voice/eluma_voice_controller.cpp
     services/voice/eluma_voice_converse.cpp
+    features/ai_chat/ai_chat_context.cpp
+    features/ai_chat/ai_chat_service.cpp
+    services/narration/narration_bubble.cpp
+    services/narration/narration_controller.cpp
   LIBS app_speech app_companion_text app_core nakama base Qt6::Core Qt6::Network)
+
+# The companion's screens: the AI guide chat sheet and the microphone dock.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+virnak_app_library(app_companion_ui
+  SOURCES
+    features/ai_chat/ai_guide_texts.cpp
+    features/ai_chat/ai_chat_sheet.cpp
+  LIBS app_companion app_control_records ui Qt6::Widgets)

@@ -77,26 +77,25 @@ QList<QByteArray> streamEvents(const ChatReply& reply) {
     return events;
 }
 
-// Writes the pieces one after the other, `delayMs` apart, then runs `done` (the socket may be gone).
+// Writes the pieces one after the other, `delayMs` apart, then runs `done`. The timer belongs to the
+// socket, so a client that hangs up ends the sending.
 void sendPieces(QTcpSocket* socket, std::shared_ptr<QList<QByteArray>> pieces, int delayMs, std::function<void()> done) {
-    QPointer<QTcpSocket> guard(socket);
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [guard, pieces, delayMs, done, step] {
-        if (!guard || guard->state() != QAbstractSocket::ConnectedState) return;
-        if (pieces->isEmpty()) {
-            done();
-            *step = nullptr;  // breaks the self-reference
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, pieces, done] {
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
             return;
         }
-        guard->write(pieces->takeFirst());
-        guard->flush();
-        QTimer::singleShot(delayMs, guard, [step] {
-            if (*step) (*step)();
-        });
-    };
-    QTimer::singleShot(delayMs, socket, [step] {
-        if (*step) (*step)();
+        if (pieces->isEmpty()) {
+            timer->stop();
+            timer->deleteLater();
+            done();
+            return;
+        }
+        socket->write(pieces->takeFirst());
+        socket->flush();
     });
+    timer->start(delayMs);
 }
 
 QList<QByteArray> cut(const QList<QByteArray>& events, int pieceBytes) {

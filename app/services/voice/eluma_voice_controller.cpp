@@ -390,7 +390,8 @@ QCoro::Task<> ElumaVoiceController::refreshMicPermission() {
 }
 
 QCoro::Task<> ElumaVoiceController::ensureConfig(nakama::NakamaClient& client, nakama::Session session) {
-    co_await DeepseekConfig::instance().ensureLoaded(client, std::move(session));
+    nakama::Session current = std::move(session);
+    co_await DeepseekConfig::instance().ensureLoaded(client, current);
 }
 
 }  // namespace companion

@@ -240,8 +240,8 @@ QCoro::Task<bool> ElumaVoiceController::converseWithService(QString text, QStrin
     [](QString prefix, QString text, std::shared_ptr<PendingRoute> route) -> QCoro::Task<> {
         const Json messages = Json::array({{{"role", "system"}, {"content", routeClassifierPrompt().toStdString()}},
                                            {{"role", "user"}, {"content", (prefix + text).toStdString()}}});
-        const std::optional<QString> raw =
-            co_await deepseekChat(64, messages, 0.0, {true, QStringLiteral("route"), kClassifierTimeoutMs});
+        const ChatOptions options{true, QStringLiteral("route"), kClassifierTimeoutMs};
+        const std::optional<QString> raw = co_await deepseekChat(64, messages, 0.0, options);
         const QString found = extractRoute(raw.value_or(QString()));
         core::diagLog(QStringLiteral("ElumaVoice route: rawRoute=") + found + QStringLiteral(" raw=") +
                       (raw ? QStringLiteral("\"%1\"").arg(*raw) : QStringLiteral("(null)")));
@@ -268,8 +268,9 @@ QCoro::Task<bool> ElumaVoiceController::commandDetail(QString text, QString pref
     core::diagLog(QStringLiteral("ElumaVoice command-detail: 요청"));
     const Json messages = Json::array({{{"role", "system"}, {"content", game::voiceCommandDetailPrompt().toStdString()}},
                                        {{"role", "user"}, {"content", (prefix + text).toStdString()}}});
-    const QString raw =
-        (co_await deepseekChat(400, messages, 0.2, {true, QStringLiteral("intents"), 8000})).value_or(QString());
+    const ChatOptions options{true, QStringLiteral("intents"), 8000};
+    const std::optional<QString> answer = co_await deepseekChat(400, messages, 0.2, options);
+    const QString raw = answer.value_or(QString());
     if (!guard) co_return true;
     core::diagLog(QStringLiteral("ElumaVoice command-detail: rawLen=%1 head=\"%2\"").arg(raw.size()).arg(logHead(raw)));
     const auto parsed = game::parseAssistant(raw, text, [](const QString& reply) { return trimAiReply(reply, true); });
@@ -347,7 +348,8 @@ QCoro::Task<ElumaVoiceController::Speculative> ElumaVoiceController::speculative
     if (!co_await beginReplyPath(own, sid)) {
         if (!guard) co_return Speculative{QStringLiteral("unknown"), false};
         core::diagLog(QStringLiteral("ElumaVoice spec: TTS 미준비 — 스트림 생략, route 만 대기"));
-        co_return Speculative{co_await route->done, false};
+        const QString awaited = co_await route->done;
+        co_return Speculative{awaited, false};
     }
     ChatDeltaStream stream = deepseekChatStream(replyMessages(text, prefix, languageCode, true), kSpeculativeTimeoutMs);
     QString full;
@@ -369,15 +371,25 @@ QCoro::Task<ElumaVoiceController::Speculative> ElumaVoiceController::speculative
         for (const QString& sentence : splitter.add(*delta))
             if (!sentence.trimmed().isEmpty()) pending.append(sentence.trimmed());
         if (released() && !pending.isEmpty()) {
-            spoke = (co_await speakSentences(std::exchange(pending, QStringList()), languageCode, sid, own)) || spoke;
+            {
+            const bool played = co_await speakSentences(std::exchange(pending, QStringList()), languageCode, sid, own);
+            spoke = spoke || played;
+        }
             if (!guard) co_return Speculative{};
         }
     }
-    const QString found = route->known ? *route->known : co_await route->done;
+    QString found;
+    if (route->known)
+        found = *route->known;
+    else
+        found = co_await route->done;
     if (!guard) co_return Speculative{};
     if (found != kCommand && generation_ == own) {
         if (const QString rest = splitter.flush().trimmed(); !rest.isEmpty()) pending.append(rest);
-        spoke = (co_await speakSentences(std::exchange(pending, QStringList()), languageCode, sid, own)) || spoke;
+        {
+            const bool played = co_await speakSentences(std::exchange(pending, QStringList()), languageCode, sid, own);
+            spoke = spoke || played;
+        }
         if (!guard) co_return Speculative{};
     }
     if (found == kCommand) {
@@ -416,13 +428,19 @@ QCoro::Task<bool> ElumaVoiceController::streamConversation(QString text, QString
         QStringList sentences;
         for (const QString& sentence : splitter.add(*delta))
             if (!sentence.trimmed().isEmpty()) sentences.append(sentence.trimmed());
-        spoke = (co_await speakSentences(sentences, languageCode, sid, own)) || spoke;
+        {
+            const bool played = co_await speakSentences(sentences, languageCode, sid, own);
+            spoke = spoke || played;
+        }
         if (!guard) co_return false;
     }
     stream.cancel();
     if (generation_ == own) {
         if (const QString rest = splitter.flush().trimmed(); !rest.isEmpty())
-            spoke = (co_await speakSentences(QStringList(rest), languageCode, sid, own)) || spoke;
+            {
+            const bool played = co_await speakSentences(QStringList(rest), languageCode, sid, own);
+            spoke = spoke || played;
+        }
         if (!guard) co_return false;
     }
     if (!full.trimmed().isEmpty()) lastReply_ = trimAiReply(full, true);
