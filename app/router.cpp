@@ -3,9 +3,15 @@
 #include <array>
 #include <map>
 
+#include "features/auth/delete_account_page.h"
+#include "features/auth/landing_page.h"
+#include "features/auth/login_page.h"
+#include "features/auth/profile_page.h"
+#include "features/auth/signup_page.h"
 #include "providers.h"
 #include "ui/placeholder_page.h"
 #include "ui/provider_container.h"
+#include "virnak_app.h"
 
 namespace app {
 
@@ -34,6 +40,16 @@ QWidget* buildScreen(const QString& name, const ui::RouteMatch& m) {
 
 std::function<QWidget*(const ui::RouteMatch&)> screen(const char* name) {
     return [name](const ui::RouteMatch& m) { return buildScreen(QString::fromLatin1(name), m); };
+}
+
+/// A page built with the run's container and display language; the placeholder while no root shell exists.
+template <typename Page>
+std::function<QWidget*(const ui::RouteMatch&)> entryScreen(const char* name) {
+    return [name](const ui::RouteMatch& m) -> QWidget* {
+        VirnakApp* root = VirnakApp::of(rootNavigatorKey.currentState());
+        if (root == nullptr) return new PlaceholderPage(QString::fromLatin1(name), m.location);
+        return new Page(entry::EntryContext{&root->container(), root->lang()});
+    };
 }
 
 struct Scenario {
@@ -80,15 +96,15 @@ std::vector<ui::RouteSpec> appRoutes() {
     const auto fade = ui::PageTransition::entryFade();
     const auto standard = ui::PageTransition::standard();
     return {
-        {kSplash, fade, screen("LandingPage")},
-        {kLogin, fade, screen("LoginPage")},
-        {kSignup, fade, screen("SignupPage")},
-        {kDeleteAccount, fade, screen("DeleteAccountPage")},
+        {kSplash, fade, entryScreen<entry::LandingPage>("LandingPage")},
+        {kLogin, fade, entryScreen<entry::LoginPage>("LoginPage")},
+        {kSignup, fade, entryScreen<entry::SignupPage>("SignupPage")},
+        {kDeleteAccount, fade, entryScreen<entry::DeleteAccountPage>("DeleteAccountPage")},
         {kCharacters, standard, screen("CharacterListPage")},
         {QStringLiteral("/characters/new"), standard, screen("CharacterFormPage")},
         {QStringLiteral("/characters/:id/edit"), standard, screen("CharacterFormPage")},
         {QStringLiteral("/play/:id"), standard, screen("GamePage")},
-        {QStringLiteral("/profile"), standard, screen("ProfilePage")},
+        {QStringLiteral("/profile"), standard, entryScreen<entry::ProfilePage>("ProfilePage")},
         {QStringLiteral("/test"), standard, screen("TestLabPage")},
         {QStringLiteral("/test/:scenario/:characterId"), standard,
          [](const ui::RouteMatch& m) { return buildScreen(scenarioScreen(m.param("scenario")), m); }},

@@ -83,7 +83,6 @@ void VirnakApp::buildShell() {
                                    [this](const QString& address) { openStore(address); }, this);
     router_ = container_->read(routerProvider);
     router_->attach();
-    launchSignIn_ = std::make_unique<LaunchSignIn>(*container_, *router_);
 }
 
 void VirnakApp::resizeEvent(QResizeEvent*) { gate_->setGeometry(rect()); }

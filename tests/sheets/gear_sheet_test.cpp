@@ -216,6 +216,56 @@ TEST_F(GearSheetTest, enhancingWithAndWithoutEnoughMaterials) {
     EXPECT_EQ(sheet()->toastText(), QString());
 }
 
+TEST_F(GearSheetTest, armorTabEquipsAndRemovesSingleItemsOfTheSelectedSlot) {
+    desk.items = {{"phase_cloak", 1}, {"phase_helmet", 1}, {"scout_helmet", 1}};
+    desk.worn = {{"cloak", "phase_cloak"}};
+    sendInventory();
+    open();
+    QTest::mouseClick(sheet()->findChild<QAbstractButton*>(QStringLiteral("gearTab_armor")), Qt::LeftButton);
+    pump();
+    // Still "weapon" selected: the helmets show, sorted by id.
+    QWidget* content = sheet()->findChild<QWidget*>(QStringLiteral("gearSheetContent"));
+    auto tiles = [&] {
+        QStringList names;
+        QWidget* c = sheet()->findChildren<QWidget*>(QStringLiteral("gearSheetContent")).last();
+        for (QWidget* w : c->findChildren<QWidget*>())
+            if (w->objectName().startsWith(QStringLiteral("gearTile_"))) names << w->objectName().mid(9);
+        return names;
+    };
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(tiles(), (QStringList{"phase_helmet", "scout_helmet"}));
+    auto tap = [&](const QString& name) {
+        QWidget* c = sheet()->findChildren<QWidget*>(QStringLiteral("gearSheetContent")).last();
+        QWidget* w = c->findChild<QWidget*>(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+        pump();
+    };
+    tap(QStringLiteral("slotTab_cloak"));
+    EXPECT_EQ(tiles(), QStringList{"phase_cloak"});
+    tap(QStringLiteral("gearTile_phase_cloak"));
+    ASSERT_TRUE(waitFor([&] { return sentOf("UNEQUIP") == QStringList{"cloak"}; })) << "the worn cloak comes off";
+    ASSERT_TRUE(waitFor([&] { return !alice.game->inventory.value().cloak; }));
+    EXPECT_EQ(tiles(), QStringList{"phase_cloak"}) << "the cloak sub-tab stays selected";
+    tap(QStringLiteral("gearTile_phase_cloak"));
+    ASSERT_TRUE(waitFor([&] { return sentOf("EQUIP") == QStringList{"phase_cloak"}; }));
+}
+
+TEST_F(GearSheetTest, partsTabCountsCratesAndOpensTheCrateDialog) {
+    desk.materials = {{"container_recovered_supply", 3}};
+    sendInventory();
+    open();
+    QTest::mouseClick(sheet()->findChild<QAbstractButton*>(QStringLiteral("gearTab_parts")), Qt::LeftButton);
+    pump();
+    QWidget* c = sheet()->findChildren<QWidget*>(QStringLiteral("gearSheetContent")).last();
+    EXPECT_EQ(c->findChild<QLabel*>(QStringLiteral("crateTotal"))->text(), QStringLiteral("3"));
+    EXPECT_NE(c->findChild<QLabel*>(QStringLiteral("gearNoneYet")), nullptr) << "no parts: the empty state";
+    QTest::mouseClick(c->findChild<QAbstractButton*>(QStringLiteral("openCrate_container_recovered_supply")), Qt::LeftButton);
+    pump();
+    EXPECT_EQ(navigator->top()->name(), QStringLiteral("supplyCrateDialog")) << "the sheet gives way to the crate dialog";
+    EXPECT_EQ(find(QStringLiteral("gearSheet")) == nullptr || !find(QStringLiteral("gearSheet"))->isVisible(), true);
+}
+
 TEST_F(GearSheetTest, screenshotsInFourLanguages) {
     desk.worn = {{"weapon", "s1_weapon"}, {"armor", "s1_armor"}, {"accessory", "s1_accessory"}};
     desk.levels = {{"s1", 1}};
@@ -224,9 +274,42 @@ TEST_F(GearSheetTest, screenshotsInFourLanguages) {
         open(lang);
         tapCard(QStringLiteral("s4"));
         save(QStringLiteral("gear_sheet"), lang);
+        QTest::mouseClick(sheet()->findChild<QAbstractButton*>(QStringLiteral("gearTab_parts")), Qt::LeftButton);
+        pump();
+        save(QStringLiteral("gear_sheet_parts"), lang);
         navigator->pop();
         pump();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GearStatCells, valuesAndHighlightsFollowTheGearAndPoints) {
+    zone::InventoryState inv = owning({"s1_weapon", "s1_armor", "s1_accessory"});
+    const auto bare = sheets::gearStatCells(inv, 1, std::nullopt, 100, l10n::Lang::En);
+    ASSERT_EQ(bare.size(), 8);
+    EXPECT_EQ(bare[0].label, QStringLiteral("Attack"));
+    EXPECT_FALSE(bare[1].highlighted) << "max HP at the level's base";
+    EXPECT_EQ(bare[3].value, QStringLiteral("0"));
+    EXPECT_FALSE(bare[3].highlighted);
+    EXPECT_EQ(bare[7].value, QStringLiteral("100"));
+    EXPECT_FALSE(bare[7].highlighted);
+
+    inv.weapon = QStringLiteral("s1_weapon");
+    inv.armor = QStringLiteral("s1_armor");
+    inv.accessory = QStringLiteral("s1_accessory");
+    zone::LvUpPointsEvent points;
+    points.hpBonus = 40;
+    points.evaBonus = 20;
+    const auto worn = sheets::gearStatCells(inv, 1, points, 130, l10n::Lang::Ko);
+    EXPECT_EQ(worn[0].label, QStringLiteral("공격력"));
+    EXPECT_TRUE(worn[1].highlighted) << "points raise max HP";
+    EXPECT_EQ(worn[2].value, QStringLiteral("2.0%"));
+    EXPECT_TRUE(worn[2].highlighted);
+    EXPECT_TRUE(worn[3].highlighted) << "the worn set's defense";
+    EXPECT_TRUE(worn[7].highlighted);
 }
 
 }  // namespace

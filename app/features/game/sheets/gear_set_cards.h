@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 #include "l10n/localized_text.h"
 #include "protocol/inventory_records.h"
+#include "protocol/zone_records.h"
 
 namespace sheets {
 
@@ -44,5 +47,22 @@ struct GearTabCounts {
     int potions = 0;
 };
 GearTabCounts gearTabCounts(const zone::InventoryState& inventory);
+
+}  // namespace sheets
+
+namespace sheets {
+
+/// One cell of the gear sheet's stats panel.
+struct GearStatCell {
+    QString label;
+    QString value;
+    bool highlighted = false;
+    bool operator==(const GearStatCell&) const = default;
+};
+
+/// The eight cells (attack, max HP, evasion, defense, crit, attack speed, move, max MP) for the
+/// inventory, the character's level, its level-up points and its maximum MP.
+QList<GearStatCell> gearStatCells(const zone::InventoryState& inventory, int level,
+                                  const std::optional<zone::LvUpPointsEvent>& points, int maxMp, l10n::Lang lang);
 
 }  // namespace sheets

@@ -1,6 +1,8 @@
 #include "features/game/sheets/gear_sheet.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -15,6 +17,7 @@
 #include "core/world_metrics.h"
 #include "features/game/hud/gear_catalog.h"
 #include "features/game/hud/gear_slots.h"
+#include "features/game/hud/gear_stats.h"
 #include "features/game/hud/material_catalog.h"
 #include "features/game/hud/potion_catalog.h"
 #include "features/game/render/iso_hunt_game.h"
@@ -281,6 +284,8 @@ QWidget* GearSheet::buildSetsSection(QWidget* parent) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
+    column->addWidget(buildStatsPanel(body));
+    column->addSpacing(10);
     column->addWidget(plain(t::kEquipASet.in(lang_), kText, ui::Fonts::text(l10n::langCode(lang_), 14, QFont::Bold), body));
     auto* cards = new QHBoxLayout();
     cards->setSpacing(8);
@@ -291,6 +296,41 @@ QWidget* GearSheet::buildSetsSection(QWidget* parent) {
     column->addLayout(cards);
     column->addStretch(1);
     return body;
+}
+
+QWidget* GearSheet::buildStatsPanel(QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("gearStats"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#gearStats { background: rgba(255, 255, 255, 10); border-radius: 12px; }"));
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(6);
+    const int knee = int(core::XpCurve::instance().xpCurveBreakLevel);
+    const int level = std::clamp(game_.lastProg ? game_.lastProg->level : 1, 1, std::max(1, knee));
+    const QList<GearStatCell> cells =
+        gearStatCells(game_.inventory.value(), level, game_.lvUpPoints.value(), game_.maxMp.value(), lang_);
+    const QString code = l10n::langCode(lang_);
+    for (int i = 0; i < cells.size(); ++i) {
+        auto* cell = new QVBoxLayout();
+        cell->setSpacing(0);
+        cell->addWidget(plain(cells[i].label, kGrey, ui::Fonts::text(code, 11), panel));
+        auto* value = plain(cells[i].value, cells[i].highlighted ? kGreen : kText, ui::Fonts::text(code, 15, QFont::Bold), panel);
+        value->setObjectName(QStringLiteral("gearStat_%1").arg(i));
+        cell->addWidget(value);
+        grid->addLayout(cell, i / 4, i % 4);
+        if (i == 7) {
+            // Max MP follows its own notifier without rebuilding the sheet.
+            QPointer<QLabel> mp(value);
+            maxMpSubscription_ = game_.maxMp.listen([mp](int v) {
+                if (!mp) return;
+                mp->setText(QString::number(v));
+                mp->setStyleSheet(QStringLiteral("color: %1;").arg((v > 100 ? kGreen : kText).name()));
+            });
+        }
+    }
+    return panel;
 }
 
 QWidget* GearSheet::buildSetCard(QWidget* parent, const SetCardModel& m) {
@@ -390,54 +430,232 @@ QWidget* GearSheet::buildDefaultCard(QWidget* parent, bool noSetWorn) {
     return card;
 }
 
+namespace {
+
+constexpr l10n::LocalizedText kNoneYet{.en = "None yet — defeat monsters to obtain",
+                                       .ko = "아직 없음 — 몬스터를 처치해 획득",
+                                       .ja = "まだありません — モンスターを倒して入手",
+                                       .zh = "暂无 — 击败怪物获得"};
+constexpr l10n::LocalizedText kCrateTitle{.en = "Recovered Supply Crate", .ko = "회수 보급 상자", .ja = "回収補給ボックス", .zh = "回收补给箱"};
+constexpr char16_t kIconGear = 0xe8f9;
+constexpr char16_t kIconCrate = 0xe149;
+constexpr char16_t kIconCheck = 0xe86c;  // check_circle
+const QColor kSlotGrey = QColor::fromRgba(0xFF5D6B7D);
+const QColor kAmberTab = QColor::fromRgba(0xFFFFB74D);
+
+bool isEquipped(const zone::InventoryState& inv, const QString& id) {
+    for (const auto* slot : {&inv.weapon, &inv.armor, &inv.accessory, &inv.helmet, &inv.cloak, &inv.gloves, &inv.legs,
+                             &inv.boots})
+        if (*slot == id) return true;
+    return false;
+}
+
+}  // namespace
+
 QWidget* GearSheet::buildItemList(QWidget* parent) {
     auto* body = new QWidget(parent);
     body->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(8);
+    if (section_ == Section::armor) buildArmorSection(body, column);
+    else if (section_ == Section::parts) buildPartsSection(body, column);
+    else buildPotionsSection(body, column);
+    column->addStretch(1);
+    return body;
+}
+
+void GearSheet::buildArmorSection(QWidget* body, QVBoxLayout* column) {
     const QString code = l10n::langCode(lang_);
     const zone::InventoryState& inventory = game_.inventory.value();
-    const auto addRow = [&](const QString& label, int count, QColor colour, QWidget* action) {
-        auto* row = new QHBoxLayout();
-        row->addWidget(plain(QStringLiteral("●"), colour, ui::Fonts::text(code, 12), body));
-        row->addWidget(plain(label, kText, ui::Fonts::text(code, 13), body), 1);
-        row->addWidget(plain(QStringLiteral("×") + QString::number(count), kGrey, ui::Fonts::text(code, 13), body));
-        if (action) row->addWidget(action);
-        column->addLayout(row);
-    };
-    if (section_ == Section::armor) {
-        for (const auto& [id, count] : inventory.stackables)
-            if (count > 0 && catalogs::isAuxGear(id))
-                addRow(catalogs::gearDefOf(id).displayName(lang_), count, QColor::fromRgba(catalogs::gearColorOf(id)), nullptr);
-    } else if (section_ == Section::parts) {
-        for (const auto& [id, count] : inventory.materials) {
-            if (count <= 0) continue;
+    column->addWidget(buildStatsPanel(body));
+    column->addSpacing(10);
+    QStringList slotIds;
+    for (const char* slot : catalogs::kAuxSlotOrder) slotIds << QLatin1String(slot);
+    const QString shown = slotIds.contains(selectedSlot_) ? selectedSlot_ : slotIds.first();
+    auto* strip = new QHBoxLayout();
+    strip->setSpacing(4);
+    for (const QString& slot : slotIds) {
+        const bool selected = slot == shown;
+        const QColor colour = QColor::fromRgba(catalogs::tabColor(slot));
+        auto* tab = new ui::Button(catalogs::slotLabel(slot, lang_), ui::Button::Style::text, 0, body);
+        tab->setObjectName(QStringLiteral("slotTab_") + slot);
+        tab->setFixedHeight(38);
+        tab->setColors(selected ? withAlpha(colour, 0.16) : QColor(Qt::transparent), selected ? colour : kSlotGrey);
+        connect(tab, &QAbstractButton::clicked, this, [this, slot] {
+            selectedSlot_ = slot;
+            rebuild();
+        });
+        strip->addWidget(tab, 1);
+    }
+    column->addLayout(strip);
+    QList<QString> owned;
+    for (const auto& [id, count] : inventory.stackables)
+        if (count > 0 && catalogs::gearDefOf(id).slot == shown) owned << id;
+    std::sort(owned.begin(), owned.end());
+    if (owned.isEmpty()) {
+        auto* none = plain(kNoneYet.in(lang_), kGrey, ui::Fonts::text(code, 13), body);
+        none->setObjectName(QStringLiteral("gearNoneYet"));
+        column->addWidget(none);
+        return;
+    }
+    auto* grid = new QGridLayout();
+    grid->setSpacing(8);
+    const int base = baseAtkForLevel();
+    for (int i = 0; i < owned.size(); ++i) {
+        const QString& id = owned[i];
+        const catalogs::GearDef def = catalogs::gearDefOf(id);
+        const QColor c = QColor::fromRgba(catalogs::gearColorOf(id));
+        const bool equipped = isEquipped(inventory, id);
+        const int count = inventory.stackables.count(id);
+        auto* tile = equipped ? new CardBox(withAlpha(c, 0.35), withAlpha(c, 0.08), c, 1.6, body)
+                              : new CardBox(QColor::fromRgba(0xFF161D27), QColor::fromRgba(0xFF161D27), kDarkBorder, 1, body);
+        tile->setObjectName(QStringLiteral("gearTile_") + id);
+        tile->setFixedHeight(142);
+        auto* inner = new QVBoxLayout(tile);
+        inner->setContentsMargins(10, 8, 10, 8);
+        auto* top = new QHBoxLayout();
+        top->addWidget(glyph(kIconGear, c, 26, tile));
+        top->addStretch(1);
+        if (equipped || count > 1) {
+            auto* n = plain(QStringLiteral("×") + QString::number(count), equipped ? c : kGrey, ui::Fonts::text(code, 12), tile);
+            n->setObjectName(QStringLiteral("gearTileCount"));
+            top->addWidget(n);
+        }
+        inner->addLayout(top);
+        auto* name = plain(def.displayName(lang_), kText, ui::Fonts::text(code, 13, QFont::DemiBold), tile);
+        name->setWordWrap(true);
+        inner->addWidget(name);
+        auto* effects = plain(catalogs::gearEffectLines(id, base).mid(0, 2).join(QStringLiteral("  ·  ")), c,
+                              ui::Fonts::text(code, 11), tile);
+        effects->setWordWrap(true);
+        inner->addWidget(effects);
+        auto* stars = new QHBoxLayout();
+        stars->addWidget(plain(QString(catalogs::gearTier(id), QChar(0x2605)), kGrey, ui::Fonts::text(code, 11), tile));
+        stars->addStretch(1);
+        if (equipped) stars->addWidget(glyph(kIconCheck, c, 14, tile));
+        inner->addLayout(stars);
+        tile->onTap = [this, id, slot = def.slot, equipped] {
+            if (equipped) {
+                if (const auto& unequip = game_.callbacks().onUnequip) unequip(slot);
+            } else if (const auto& equip = game_.callbacks().onEquip) {
+                equip(id);
+            }
+        };
+        grid->addWidget(tile, i / 3, i % 3);
+    }
+    column->addLayout(grid);
+}
+
+void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
+    const QString code = l10n::langCode(lang_);
+    QList<std::pair<QString, int>> containers;
+    QList<std::pair<QString, int>> parts;
+    for (const auto& [id, count] : game_.inventory.value().materials) {
+        if (count <= 0) continue;
+        const auto* def = catalogs::kMaterialCatalog.find(id);
+        (def && def->category == catalogs::MaterialCategory::container ? containers : parts).append({id, count});
+    }
+    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(containers.begin(), containers.end(), byId);
+    std::sort(parts.begin(), parts.end(), byId);
+    int crates = 0;
+    for (const auto& entry : containers) crates += entry.second;
+
+    auto* header = new QHBoxLayout();
+    header->addWidget(glyph(kIconCrate, kAmberTab, 20, body));
+    header->addWidget(plain(kCrateTitle.in(lang_), kText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
+    auto* crateCount = plain(QString::number(crates), kAmberTab, ui::Fonts::text(code, 20, QFont::Bold), body);
+    crateCount->setObjectName(QStringLiteral("crateTotal"));
+    header->addWidget(crateCount);
+    column->addLayout(header);
+
+    const auto addTiles = [&](const QList<std::pair<QString, int>>& entries, bool openable) {
+        auto* grid = new QGridLayout();
+        grid->setSpacing(9);
+        for (int i = 0; i < entries.size(); ++i) {
+            const auto& [id, count] = entries[i];
             const auto* def = catalogs::kMaterialCatalog.find(id);
-            QWidget* action = nullptr;
-            if (def && def->category == catalogs::MaterialCategory::container) {
-                auto* open = new ui::Button(t::kOpen.in(lang_), ui::Button::Style::outlined, 0, body);
+            const QColor c = def ? QColor::fromRgba(def->color) : QColor::fromRgba(0xFF93A0B1);
+            auto* tile = new CardBox(QColor::fromRgba(0xFF161D27), QColor::fromRgba(0xFF161D27),
+                                     openable ? c : kDarkBorder, openable ? 1.4 : 1, body);
+            tile->setObjectName(QStringLiteral("materialTile_") + id);
+            tile->setFixedHeight(104);
+            auto* row = new QHBoxLayout(tile);
+            row->setContentsMargins(10, 8, 10, 8);
+            row->addWidget(glyph(openable ? kIconCrate : kIconParts, c, 24, tile));
+            auto* texts = new QVBoxLayout();
+            auto* name = plain(def ? def->displayLabel(lang_) : id, kText, ui::Fonts::text(code, 12), tile);
+            name->setWordWrap(true);
+            texts->addWidget(name);
+            auto* n = plain(QStringLiteral("×") + QString::number(count), c, ui::Fonts::text(code, 13, QFont::Bold), tile);
+            n->setObjectName(QStringLiteral("materialCount"));
+            texts->addWidget(n);
+            row->addLayout(texts, 1);
+            if (openable) {
+                auto* open = new ui::Button(t::kOpen.in(lang_), ui::Button::Style::outlined, 0, tile);
                 open->setObjectName(QStringLiteral("openCrate_") + id);
                 open->setFixedHeight(30);
                 open->setColors(Qt::transparent, QColor::fromRgba(0xFFFFB300));
-                connect(open, &QAbstractButton::clicked, this, [this, id] { openCrate(id); });
-                action = open;
+                connect(open, &QAbstractButton::clicked, this, [this, id = id] { openCrate(id); });
+                row->addWidget(open);
             }
-            addRow(def ? def->displayLabel(lang_) : id, count, def ? QColor::fromRgba(def->color) : kGrey, action);
+            grid->addWidget(tile, i / 2, i % 2);
         }
-    } else {
-        const std::pair<const char*, int> potions[] = {{"potion_hp", inventory.hpPotions},
-                                                       {"potion_run", inventory.runPotions},
-                                                       {"potion_atkspeed", inventory.aspdPotions},
-                                                       {"potion_crit", inventory.critPotions}};
-        for (const auto& [id, count] : potions) {
-            const auto* def = catalogs::kPotionCatalog.find(QLatin1String(id));
-            addRow(def ? def->displayLabel(lang_) : QLatin1String(id), count,
-                   def ? QColor::fromRgba(def->color) : kGrey, nullptr);
-        }
+        column->addLayout(grid);
+    };
+    if (!containers.isEmpty()) addTiles(containers, true);
+    if (parts.isEmpty()) {
+        auto* empty = new QHBoxLayout();
+        empty->addWidget(glyph(kIconCrate, kGrey, 18, body));
+        auto* text = plain(kNoneYet.in(lang_), kGrey, ui::Fonts::text(code, 13), body);
+        text->setObjectName(QStringLiteral("gearNoneYet"));
+        empty->addWidget(text, 1);
+        column->addLayout(empty);
+        return;
     }
-    column->addStretch(1);
-    return body;
+    auto* group = new QHBoxLayout();
+    group->addWidget(glyph(kIconParts, kCyan, 18, body));
+    group->addWidget(plain(t::kParts.in(lang_), kText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
+    auto* distinct = plain(QString::number(parts.size()), kCyan, ui::Fonts::text(code, 14, QFont::Bold), body);
+    distinct->setObjectName(QStringLiteral("partsDistinct"));
+    group->addWidget(distinct);
+    column->addLayout(group);
+    addTiles(parts, false);
+}
+
+void GearSheet::buildPotionsSection(QWidget* body, QVBoxLayout* column) {
+    const QString code = l10n::langCode(lang_);
+    const zone::InventoryState& inventory = game_.inventory.value();
+    auto* grid = new QGridLayout();
+    grid->setSpacing(8);
+    int i = 0;
+    for (const catalogs::PotionDef& def : catalogs::kPotionCatalog) {
+        const QString id = QLatin1String(def.id);
+        int count = 0;
+        if (id == QLatin1String("potion_hp")) count = inventory.hpPotions;
+        else if (id == QLatin1String("potion_run")) count = inventory.runPotions;
+        else if (id == QLatin1String("potion_atkspeed")) count = inventory.aspdPotions;
+        else if (id == QLatin1String("potion_crit")) count = inventory.critPotions;
+        const QColor c = count > 0 ? QColor::fromRgba(def.color) : kSlotGrey;
+        auto* tile = new CardBox(QColor::fromRgba(0xFF161D27), QColor::fromRgba(0xFF161D27),
+                                 count > 0 ? withAlpha(c, 0.5) : kDarkBorder, 1, body);
+        tile->setObjectName(QStringLiteral("potionTile_") + id);
+        tile->setFixedHeight(92);
+        auto* row = new QHBoxLayout(tile);
+        row->setContentsMargins(10, 8, 12, 8);
+        row->addWidget(glyph(kIconPotions, c, 22, tile));
+        auto* texts = new QVBoxLayout();
+        texts->addWidget(plain(def.displayLabel(lang_), kText, ui::Fonts::text(code, 13, QFont::DemiBold), tile));
+        texts->addWidget(plain(def.displayDesc(lang_), kGrey, ui::Fonts::text(code, 11), tile));
+        row->addLayout(texts, 1);
+        auto* n = plain(QString::number(count), c, ui::Fonts::text(code, 22, QFont::Bold), tile);
+        n->setObjectName(QStringLiteral("potionCount"));
+        row->addWidget(n);
+        grid->addWidget(tile, i / 2, i % 2);
+        ++i;
+    }
+    column->addLayout(grid);
 }
 
 int GearSheet::baseAtkForLevel() const {

@@ -52,9 +52,13 @@ private:
     QWidget* buildTabs(QWidget* parent);
     QWidget* buildBanner(QWidget* parent);
     QWidget* buildSetsSection(QWidget* parent);
+    QWidget* buildStatsPanel(QWidget* parent);
     QWidget* buildSetCard(QWidget* parent, const SetCardModel& model);
     QWidget* buildDefaultCard(QWidget* parent, bool noSetWorn);
     QWidget* buildItemList(QWidget* parent);
+    void buildArmorSection(QWidget* body, QVBoxLayout* column);
+    void buildPartsSection(QWidget* body, QVBoxLayout* column);
+    void buildPotionsSection(QWidget* body, QVBoxLayout* column);
     /// The base attack of the character's level (clamped to the experience curve's knee).
     int baseAtkForLevel() const;
     void equipSet(const QString& setId);
@@ -66,12 +70,15 @@ private:
     l10n::Lang lang_;
     std::function<void(const QString&)> narrate_;
     Section section_ = Section::sets;
+    /// The slot of the slot inventory's sub-tab; the Armor tab shows helmets while it is "weapon".
+    QString selectedSlot_ = QStringLiteral("weapon");
     QString toastText_;
     base::ScopedTimer toastTimer_;
     QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     base::Subscription inventorySubscription_;
     base::Subscription enhanceSubscription_;
+    base::Subscription maxMpSubscription_;
     base::Lifetime lifetime_;
 };
 
