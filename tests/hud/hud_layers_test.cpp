@@ -19,12 +19,10 @@
 #include "features/game/hud/top_bar.h"
 #include "features/game/hud/voice_ui_registry.h"
 #include "features/game/render/iso_hunt_game.h"
-#include "features/game/render/world_assets.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/vfx/skill_vfx_director.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
+#include "loaded_game.h"
 
 namespace {
 
@@ -59,24 +57,7 @@ protected:
     /// Lets the world finish loading (a game torn down mid-load leaves its loads behind); the game is
     /// not stepped after that, so the notifiers hold what the tests set.
     void waitForWorld() {
-        game::WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
-        game->attach();
-        QElapsedTimer timer;
-        timer.start();
-        const auto loaded = [this] {
-            if (game->player() == nullptr) return false;
-            // The effect systems load last; the skill-effect director is the last one added.
-            for (const auto& child : game->isoWorld().children())
-                if (dynamic_cast<vfx::SkillVfxDirector*>(child.get())) return true;
-            return false;
-        };
-        while (!loaded() && timer.elapsed() < 60000) {
-            QCoreApplication::processEvents();
-            clock.advance(17);
-            game->update(1.0 / 60.0);
-            QThread::msleep(1);
-        }
-        ASSERT_TRUE(loaded()) << "the world loaded";
+        ASSERT_TRUE(hud_test::waitForLoadedWorld(*game, clock)) << "the world loaded";
         game->shieldSec.setValue(0);
         game->zoneKey.setValue(std::nullopt);
     }
