@@ -6,6 +6,8 @@
 #include "features/game/game_page.h"
 #include "features/game/game_page_deps.h"
 #include "features/game/overlays/dungeon_read_only_overlay.h"
+#include "features/game/hud/game_hud_overlay.h"
+#include "features/game/hud/potion_sheets.h"
 #include "features/game/overlays/hp_vignette.h"
 #include "features/group_chat/chat_dialogs.h"
 #include "features/group_chat/group_chat_entry.h"
@@ -28,6 +30,8 @@ namespace {
 GameSheetOpeners sheetOpeners() {
     GameSheetOpeners sheets;
     sheets.groupChat = [](QWidget* context, IsoHuntGame&) { return group_chat::showGroupChatSheet(context); };
+    sheets.potion = [](QWidget* context, IsoHuntGame& game) { return hud::showPotionSheet(context, game); };
+    sheets.autoCombat = [](QWidget* context, IsoHuntGame& game) { return hud::showAutoCombatSheet(context, game); };
     sheets.reportReason = [](QWidget* context) -> QCoro::Task<std::optional<QString>> {
         app::VirnakApp* root = app::VirnakApp::of(context);
         ui::Navigator* navigator = ui::Navigator::of(context);
@@ -39,6 +43,9 @@ GameSheetOpeners sheetOpeners() {
 
 GameOverlayBuilders overlayBuilders() {
     GameOverlayBuilders overlays;
+    overlays.hud = [](IsoHuntGame& game, l10n::Lang lang, QWidget* parent) {
+        return new hud::GameHudOverlay(game, lang, {}, nullptr, parent);
+    };
     overlays.hpVignette = [](IsoHuntGame& game, l10n::Lang, QWidget* parent) {
         return new game_overlays::HpVignette(game, parent);
     };
