@@ -9,13 +9,20 @@ AppServices::AppServices(const QString& assetDir, storage::KeyValueStore& secure
       graphics(secureStorage),
       overhead(secureStorage) {}
 
+namespace {
+AppServices* created = nullptr;
+}
+
 AppServices& AppServices::ensure(const QString& assetDir, storage::KeyValueStore& secureStorage) {
     // The sound library would otherwise take SIGINT and SIGTERM for itself, and the program would no
     // longer stop on them.
     qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
     static AppServices* services = new AppServices(assetDir, secureStorage);  // never destroyed: outlives every screen
+    created = services;
     return *services;
 }
+
+AppServices* AppServices::current() { return created; }
 
 void AppServices::createCompanion(CompanionServices::Dependencies dependencies) {
     if (!companion) companion = std::make_unique<CompanionServices>(std::move(dependencies));

@@ -25,6 +25,8 @@ public:
     /// Creates them on the first call (with the asset folder sounds are read from); later calls
     /// return the same ones.
     static AppServices& ensure(const QString& assetDir, storage::KeyValueStore& secureStorage);
+    /// The services once created, else none (screens built without start-up, as in tests).
+    static AppServices* current();
 
     /// Creates the companion's services (once); `dependencies` name the shared services themselves.
     void createCompanion(CompanionServices::Dependencies dependencies);

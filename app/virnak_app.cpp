@@ -4,7 +4,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app_services.h"
+#include "features/game/hud/companion_game_bridge.h"
+#include "features/game/hud/global_voice_mic_dock.h"
 #include "features/version/version_gate_overlay.h"
+#include "net/nakama_client_provider.h"
+#include "state/auth_providers.h"
+#include "state/companion_game.h"
 #include "l10n/display_locale.h"
 #include "providers.h"
 #include "router.h"
@@ -77,12 +83,43 @@ void VirnakApp::buildShell() {
     auto* navigator = new ui::Navigator(&rootNavigatorKey);
     navigator->setTheme(theme_);
     navigator->addObserver(&soundObserver_);
-    // The companion's microphone dock joins the tap-sound layer here once it exists.
-    auto* routed = new GlobalTapSound(navigator);
-    gate_ = new VersionGateOverlay(routed, container_->read(gateStateProvider), lang(),
+    // Two layers: the routed page with its tap sound, and the companion's microphone dock over it.
+    auto* layers = new QWidget;
+    auto* fill = new QVBoxLayout(layers);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(new GlobalTapSound(navigator));
+    addMicDock(*layers);  // places itself over the page; not in the layout
+    gate_ = new VersionGateOverlay(layers, container_->read(gateStateProvider), lang(),
                                    [this](const QString& address) { openStore(address); }, this);
     router_ = container_->read(routerProvider);
     router_->attach();
+}
+
+void VirnakApp::addMicDock(QWidget& layers) {
+    AppServices* services = AppServices::current();
+    if (!services || !services->companion) return;  // a shell without the application's services (tests)
+    CompanionServices& companion = *services->companion;
+    voice::ElumaModelBootstrap& bootstrap = companion.speech().bootstrap();
+    ui::ProviderContainer* container = container_.get();
+    const QString localeCode = localizations_->localeName();
+    new hud::GlobalVoiceMicDock(
+        hud::VoiceMicDeps{
+            companion.voice(), bootstrap.status(), bootstrap.combinedProgress(),
+            [&bootstrap](bool immediate) { bootstrap.start(immediate); }, [&bootstrap] { bootstrap.retry(); },
+            services->audio.voiceAssistantEnabled(), companion.panelOpen(),
+            []() -> std::optional<hud::MicGame> {
+                game::IsoHuntGame* game = companionGameNotifier().value();
+                if (!game) return std::nullopt;
+                return hud::micGameOf(*game);
+            },
+            [](std::function<void()> changed) {
+                return companionGameNotifier().listen([changed](game::IsoHuntGame* const&) { changed(); });
+            },
+            [container] { return container->read(state::authControllerProvider)->session(); },
+            [container] { return container->read(nakamaClientProvider).get(); },
+            [localeCode] { return localeCode; }, [] { return rootNavigatorKey.currentState(); },
+            services->clock, services->scheduler},
+        &layers);
 }
 
 void VirnakApp::resizeEvent(QResizeEvent*) { gate_->setGeometry(rect()); }

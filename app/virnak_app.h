@@ -61,6 +61,7 @@ protected:
 
 private:
     void buildShell();
+    void addMicDock(QWidget& layers);
     void installLifecycleHandler();
     QCoro::Task<> answerCloseRequest(engine::MethodReply reply);
     QWidget* buildCloseDialog(bool zoneLive);

@@ -6,6 +6,7 @@
 
 #include "app_services.h"
 #include "base/log.h"
+#include "features/game/hud/global_voice_mic_dock.h"
 #include "engine/app_binding.h"
 #include "pump.h"
 #include "services/secure_store.h"
@@ -52,6 +53,12 @@ TEST(StartUpSequence, startsTheBackgroundServicesInOrderAndShowsTheUiBeforeAnyFi
     app::AppServices& services = app::AppServices::ensure({}, core::secureStore());
     ASSERT_TRUE(services.companion);
     EXPECT_EQ(services.companion->speech().bootstrap().status().value(), voice::ElumaBootStatus::idle);
+
+    // The companion's microphone dock lies over the routed pages.
+    int docks = 0;
+    for (QWidget* widget : root->findChildren<QWidget*>())
+        if (dynamic_cast<hud::GlobalVoiceMicDock*>(widget)) ++docks;
+    EXPECT_EQ(docks, 1);
 
     // The companion's listening state now mutes the game's audio, and releases it.
     services.companion->voice().state().setValue(ElumaVoiceState::listening);
