@@ -40,4 +40,4 @@ virnak_app_library(app_character_screens
     features/character/character_list_page.cpp
     features/character/popup_menu.cpp
     features/character/roster_cards.cpp
-  LIBS app_character_rules app_entry app_root app_accounts app_gameserver app_core ui base QCoro6::Core Qt6::Widgets)
+  LIBS app_character_rules app_entry app_root app_accounts app_gameserver app_world app_core ui base QCoro6::Core Qt6::Widgets)
