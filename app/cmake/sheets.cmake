@@ -10,5 +10,6 @@ virnak_app_library(app_sheets
     features/game/sheets/supply_crate_attempt.cpp
     features/game/sheets/supply_crate_dialog.cpp
     features/game/sheets/gear_set_cards.cpp
+    features/game/sheets/gear_mannequin.cpp
     features/game/sheets/gear_sheet.cpp
   LIBS app_world app_game_loop app_catalogs app_core app_zone app_l10n ui Qt6::Widgets QCoro6::Core)

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "features/game/hud/gear_catalog.h"
+#include "features/game/sheets/gear_mannequin.h"
 #include "features/game/sheets/gear_sheet.h"
 #include "sheets_fixture.h"
 
@@ -266,9 +267,52 @@ TEST_F(GearSheetTest, partsTabCountsCratesAndOpensTheCrateDialog) {
     EXPECT_EQ(find(QStringLiteral("gearSheet")) == nullptr || !find(QStringLiteral("gearSheet"))->isVisible(), true);
 }
 
+TEST(GearMannequin, layoutByWidthBodyTintAndBadge) {
+    using sheets::MannequinLayout;
+    EXPECT_EQ(sheets::mannequinLayoutFor(359), (MannequinLayout{true, int(0.36 * 359), int(0.28 * 359), 230, 338}));
+    EXPECT_EQ(sheets::mannequinLayoutFor(360), (MannequinLayout{false, 132, 112, 238, 332}));
+    EXPECT_EQ(sheets::mannequinLayoutFor(430), (MannequinLayout{false, 132, 122, 238, 332}));
+    EXPECT_EQ(sheets::mannequinLayoutFor(900).boxWidth, 208);
+
+    EXPECT_EQ(sheets::mannequinBodyColour(std::nullopt), QColor::fromRgba(0xFF8A96A5));
+    // 18 % of the way from 0xFF8A96A5 toward the s3 tint 0xFFC0C8D4.
+    EXPECT_EQ(sheets::mannequinBodyColour(QStringLiteral("s3")), QColor(0x94, 0x9F, 0xAD));
+
+    zone::InventoryState inv;
+    inv.helmet = QStringLiteral("scout_helmet");
+    inv.cloak = QStringLiteral("phase_cloak");
+    inv.gloves = QStringLiteral("scout_gloves");
+    inv.legs = QStringLiteral("scout_legs");
+    sheets::GearMannequin four(inv, l10n::Lang::En, 50, 600, {}, nullptr);
+    EXPECT_EQ(four.badgeText(), QStringLiteral("Equipped 4/5"));
+    inv.boots = QStringLiteral("unknown_boots_id");
+    sheets::GearMannequin five(inv, l10n::Lang::En, 50, 600, {}, nullptr);
+    EXPECT_EQ(five.badgeText(), QStringLiteral("Equipped 5/5")) << "an unknown item still fills its slot";
+}
+
+TEST_F(GearSheetTest, tappingAFilledSlotBoxSendsItsSlotIdAndAnEmptyOneNothing) {
+    desk.items = {{"scout_helmet", 1}};
+    desk.worn = {{"helmet", "scout_helmet"}};
+    sendInventory();
+    open();
+    QTest::mouseClick(sheet()->findChild<QAbstractButton*>(QStringLiteral("gearTab_armor")), Qt::LeftButton);
+    pump();
+    QWidget* c = sheet()->findChildren<QWidget*>(QStringLiteral("gearSheetContent")).last();
+    EXPECT_EQ(c->findChild<QLabel*>(QStringLiteral("mannequinBadge"))->text(), QStringLiteral("Equipped 1/5"));
+    QTest::mouseClick(c->findChild<QWidget*>(QStringLiteral("slotBox_boots")), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(c->findChild<QWidget*>(QStringLiteral("slotBox_helmet")), Qt::LeftButton, {}, QPoint(10, 10));
+    pump();
+    EXPECT_EQ(sheet()->toastText(), catalogs::gearDefOf(u"scout_helmet").displayName(l10n::Lang::En) + QStringLiteral(" · Unequip"));
+    ASSERT_TRUE(waitFor([&] { return !sentOf("UNEQUIP").isEmpty(); }));
+    EXPECT_EQ(sentOf("UNEQUIP"), QStringList{"helmet"}) << "the slot id, never the item id; the empty box sent nothing";
+}
+
 TEST_F(GearSheetTest, screenshotsInFourLanguages) {
     desk.worn = {{"weapon", "s1_weapon"}, {"armor", "s1_armor"}, {"accessory", "s1_accessory"}};
     desk.levels = {{"s1", 1}};
+    desk.items["phase_cloak"] = 1;
+    desk.items["scout_helmet"] = 2;
+    desk.worn["cloak"] = "phase_cloak";
     sendInventory();
     for (l10n::Lang lang : {l10n::Lang::En, l10n::Lang::Ko, l10n::Lang::Ja, l10n::Lang::Zh}) {
         open(lang);
@@ -277,6 +321,9 @@ TEST_F(GearSheetTest, screenshotsInFourLanguages) {
         QTest::mouseClick(sheet()->findChild<QAbstractButton*>(QStringLiteral("gearTab_parts")), Qt::LeftButton);
         pump();
         save(QStringLiteral("gear_sheet_parts"), lang);
+        QTest::mouseClick(sheet()->findChild<QAbstractButton*>(QStringLiteral("gearTab_armor")), Qt::LeftButton);
+        pump();
+        save(QStringLiteral("gear_sheet_armor"), lang);
         navigator->pop();
         pump();
     }

@@ -21,6 +21,7 @@
 #include "features/game/hud/material_catalog.h"
 #include "features/game/hud/potion_catalog.h"
 #include "features/game/render/iso_hunt_game.h"
+#include "features/game/sheets/gear_mannequin.h"
 #include "features/game/sheets/gear_sheet_texts.h"
 #include "features/game/sheets/supply_crate_dialog.h"
 #include "ui/button.h"
@@ -169,7 +170,12 @@ void GearSheet::rebuild() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     QWidget* body = section_ == Section::sets ? buildSetsSection(scroll) : buildItemList(scroll);
     body->setMaximumWidth(kMaxBodyWidth);
@@ -468,8 +474,14 @@ QWidget* GearSheet::buildItemList(QWidget* parent) {
 void GearSheet::buildArmorSection(QWidget* body, QVBoxLayout* column) {
     const QString code = l10n::langCode(lang_);
     const zone::InventoryState& inventory = game_.inventory.value();
-    column->addWidget(buildStatsPanel(body));
+    // The sheet's margins and the scroll bar.
+    const int width = std::min(kMaxBodyWidth, std::max(300, this->width() - 44));
+    auto* doll = new GearMannequin(inventory, lang_, baseAtkForLevel(), width,
+                                   [this](const QString& slot, const QString& name) { unequipItem(slot, name); }, body);
+    column->addWidget(doll, 0, Qt::AlignHCenter);
     column->addSpacing(10);
+    column->addWidget(buildStatsPanel(body));
+    column->addSpacing(18);
     QStringList slotIds;
     for (const char* slot : catalogs::kAuxSlotOrder) slotIds << QLatin1String(slot);
     const QString shown = slotIds.contains(selectedSlot_) ? selectedSlot_ : slotIds.first();
@@ -535,12 +547,9 @@ void GearSheet::buildArmorSection(QWidget* body, QVBoxLayout* column) {
         stars->addStretch(1);
         if (equipped) stars->addWidget(glyph(kIconCheck, c, 14, tile));
         inner->addLayout(stars);
-        tile->onTap = [this, id, slot = def.slot, equipped] {
-            if (equipped) {
-                if (const auto& unequip = game_.callbacks().onUnequip) unequip(slot);
-            } else if (const auto& equip = game_.callbacks().onEquip) {
-                equip(id);
-            }
+        tile->onTap = [this, id, slot = def.slot, name = def.displayName(lang_), equipped] {
+            if (equipped) unequipItem(slot, name);
+            else equipItem(id, name);
         };
         grid->addWidget(tile, i / 3, i % 3);
     }
@@ -656,6 +665,16 @@ void GearSheet::buildPotionsSection(QWidget* body, QVBoxLayout* column) {
         ++i;
     }
     column->addLayout(grid);
+}
+
+void GearSheet::equipItem(const QString& itemId, const QString& name) {
+    if (const auto& equip = game_.callbacks().onEquip) equip(itemId);
+    toast(name + QStringLiteral(" · ") + t::kEquip.in(lang_));
+}
+
+void GearSheet::unequipItem(const QString& slot, const QString& name) {
+    if (const auto& unequip = game_.callbacks().onUnequip) unequip(slot);
+    toast(name + QStringLiteral(" · ") + t::kUnequip.in(lang_));
 }
 
 int GearSheet::baseAtkForLevel() const {

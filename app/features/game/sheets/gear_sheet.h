@@ -63,6 +63,9 @@ private:
     int baseAtkForLevel() const;
     void equipSet(const QString& setId);
     void unequipSet();
+    /// Single pieces: the request through the game object, then the banner.
+    void equipItem(const QString& itemId, const QString& name);
+    void unequipItem(const QString& slot, const QString& name);
     void onEnhanceResult();
     void openCrate(const QString& containerId);
 

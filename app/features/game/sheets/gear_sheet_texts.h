@@ -18,6 +18,7 @@ inline constexpr LocalizedText kPotions{.en = "Potions", .ko = "물약", .ja = "
 inline constexpr LocalizedText kEquipASet{.en = "Equip a set", .ko = "착용 가능한 세트", .ja = "装備可能なセット", .zh = "可装备套装"};
 inline constexpr LocalizedText kMissing{.en = "missing", .ko = "부족", .ja = "不足", .zh = "缺少"};
 inline constexpr LocalizedText kEquip{.en = "Equip", .ko = "착용", .ja = "装備", .zh = "装备"};
+inline constexpr LocalizedText kUnequip{.en = "Unequip", .ko = "해제", .ja = "外す", .zh = "卸下"};
 inline constexpr LocalizedText kEquipped{.en = "Equipped", .ko = "착용 중", .ja = "装備中", .zh = "已装备"};
 inline constexpr LocalizedText kDefault{.en = "Default", .ko = "기본", .ja = "デフォルト", .zh = "默认"};
 inline constexpr LocalizedText kRemoveSetLine{.en = "Remove set · base gear",
