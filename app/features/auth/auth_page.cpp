@@ -4,7 +4,6 @@
 #include "features/auth/entry_background.h"
 #include "features/auth/entry_terminal.h"
 #include "features/auth/entry_texts.h"
-#include "net/connectivity_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/display_locale.h"
 #include "state/auth_controller.h"
@@ -37,7 +36,6 @@ void AuthPage::setForm(QWidget* form, QPointF compactAlignment) {
     options.wideMaxWidth = 460;
     options.bottomRightAction = deleteAccount_;
     options.assetRoot = context_.container->read(assetRootProvider);
-    options.connectivity = context_.container->read(app::connectivityProvider);
     background_ = new EntryBackground(context_.lang, form, std::move(options), this);
 }
 
