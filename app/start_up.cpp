@@ -8,7 +8,11 @@
 #include "features/game/render/world_assets.h"
 #include "net/deployment_settings.h"
 #include "providers.h"
+#include "services/app_paths.h"
 #include "services/crashlytics_service.h"
+#include "services/preferences_store.h"
+#include "l10n/display_locale.h"
+#include "net/v5_config.h"
 #include "services/firebase_core.h"
 #include "services/local_prefs.h"
 #include "services/secure_store.h"
@@ -22,14 +26,24 @@ QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
     // finishes on later turns and the account controller waits for it. A failure is logged and
     // start-up goes on.
     core::connectSecureStore(binding.messenger());
-    const QString dataDir = QDir(binding.assetsPath()).absoluteFilePath(QStringLiteral(".."));
-    core::initializeFirebase(core::loadDeploymentSettings(QDir::cleanPath(dataDir)).settings, binding.messenger());
+    const QString dataDir = QDir::cleanPath(QDir(binding.assetsPath()).absoluteFilePath(QStringLiteral("..")));
+    const core::DeploymentSettings deployment = core::loadDeploymentSettings(dataDir).settings;
+    core::initializeFirebase(deployment, binding.messenger());
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
         core::CrashlyticsService::instance().markCleanExit();
     });
     co_await core::LocalPrefs::instance().init();
     game::WorldAssets::setRoot(binding.assetsPath());
-    AppServices::ensure(binding.assetsPath(), core::secureStore()).startInBackground();
+    AppServices& services = AppServices::ensure(binding.assetsPath(), core::secureStore());
+    // The companion keeps its settings in the local preferences; without them, in the secure store.
+    const core::PreferencesOpen preferences = co_await core::openPreferences();
+    services.createCompanion(CompanionServices::Dependencies{
+        services.audioEngine, services.audio,
+        preferences.store ? *preferences.store : core::secureStore(), services.scheduler, services.clock,
+        deployment.webBaseUrl, core::appSupportDir(), binding.assetsPath(), voice::SpeechModelPins::load(dataDir),
+        core::V5Config::isStaging(), deployment.transportSecurity,
+        l10n::resolveDisplayLocale(l10n::Locale::fromQLocale(QLocale::system())).languageCode});
+    services.startInBackground();
     const LaunchArgs launchArgs = LaunchArgs::parse(args);
     co_return startUi(binding, launchArgs);
 }

@@ -216,11 +216,17 @@ void saveScreenshot(QWidget& widget, const QString& name) {
 }
 
 TEST_F(GamePageStack, theWorldAndTheLostConnectionDialogInEveryLanguage) {
+    auto withOverlays = [this] {
+        auto deps = makeDeps();
+        deps->overlays = game::hostedOverlays();
+        return deps;
+    };
     const std::pair<l10n::Lang, const char*> langs[] = {
         {l10n::Lang::En, "en"}, {l10n::Lang::Ko, "ko"}, {l10n::Lang::Ja, "ja"}, {l10n::Lang::Zh, "zh"}};
     for (const auto& [lang, code] : langs) {
-        game::GamePage* page = enterZone(nullptr, lang);
+        game::GamePage* page = enterZone(withOverlays(), lang);
         ASSERT_NE(page->game(), nullptr) << code;
+        EXPECT_NE(page->overlayWidget("hud"), nullptr) << "the HUD is hosted over the game view";
         run(1500);  // the monsters walk into view
         saveScreenshot(*navigator, QStringLiteral("game_page_%1").arg(QLatin1String(code)));
         stopWorld();  // the zone stops sending

@@ -113,6 +113,10 @@ struct GamePageDeps {
     GamePageCompanionHooks companion;
 };
 
+/// The widgets the running client stacks over the game view: the HUD, the trade window, the
+/// low-health vignette and the read-only-dungeon overlay.
+GameOverlayBuilders hostedOverlays();
+
 /// The game page's dependencies on the run's providers.
 extern const ui::Provider<std::shared_ptr<GamePageDeps>> gamePageDepsProvider;
 

@@ -5,7 +5,13 @@
 #include "base/qt_scheduler.h"
 #include "features/game/game_page.h"
 #include "features/game/game_page_deps.h"
+#include "features/game/hud/game_hud_overlay.h"
+#include "features/game/hud/potion_sheets.h"
 #include "features/game/overlays/dungeon_read_only_overlay.h"
+#include "features/game/render/iso_hunt_game.h"
+#include "features/game/sheets/gear_sheet.h"
+#include "features/game/sheets/lv_up_stat_choice.h"
+#include "features/game/sheets/trade_overlay.h"
 #include "features/game/overlays/hp_vignette.h"
 #include "features/group_chat/chat_dialogs.h"
 #include "features/group_chat/group_chat_entry.h"
@@ -25,8 +31,24 @@ namespace game {
 
 namespace {
 
+/// The display language of the root shell holding `context`.
+l10n::Lang langOf(QWidget* context) {
+    app::VirnakApp* root = app::VirnakApp::of(context);
+    return root ? root->lang() : l10n::Lang::En;
+}
+
 GameSheetOpeners sheetOpeners() {
     GameSheetOpeners sheets;
+    sheets.potion = [](QWidget* context, IsoHuntGame& game) { return hud::showPotionSheet(context, game); };
+    sheets.autoCombat = [](QWidget* context, IsoHuntGame& game) { return hud::showAutoCombatSheet(context, game); };
+    sheets.gear = [](QWidget* context, IsoHuntGame& game) -> QCoro::Task<> {
+        if (ui::Navigator* navigator = ui::Navigator::of(context))
+            co_await sheets::showGearPaperdollSheet(*navigator, game, langOf(context));
+    };
+    sheets.lvUpStats = [](QWidget* context, IsoHuntGame& game) -> QCoro::Task<> {
+        if (ui::Navigator* navigator = ui::Navigator::of(context))
+            co_await sheets::showLvUpStatChoiceMenu(*navigator, game, langOf(context));
+    };
     sheets.groupChat = [](QWidget* context, IsoHuntGame&) { return group_chat::showGroupChatSheet(context); };
     sheets.reportReason = [](QWidget* context) -> QCoro::Task<std::optional<QString>> {
         app::VirnakApp* root = app::VirnakApp::of(context);
@@ -37,8 +59,30 @@ GameSheetOpeners sheetOpeners() {
     return sheets;
 }
 
-GameOverlayBuilders overlayBuilders() {
+}  // namespace
+
+GameOverlayBuilders hostedOverlays() {
     GameOverlayBuilders overlays;
+    overlays.hud = [](IsoHuntGame& game, l10n::Lang lang, QWidget* parent) {
+        // The HUD's buttons open the sheets through the game's hooks, one sheet at a time.
+        hud::HudHostActions actions;
+        actions.openFullMap = [&game] {
+            if (game.onOpenFullMap) game.onOpenFullMap();
+        };
+        actions.openControlMenu = [&game] {
+            if (game.onOpenControlMenu) game.onOpenControlMenu();
+        };
+        actions.openGearSheet = [&game] {
+            if (game.onOpenGearSheet) game.onOpenGearSheet();
+        };
+        actions.openAutoAttackSettings = [&game] {
+            if (game.onOpenAutoCombat) game.onOpenAutoCombat();
+        };
+        return new hud::GameHudOverlay(game, lang, std::move(actions), nullptr, parent);
+    };
+    overlays.trade = [](IsoHuntGame& game, l10n::Lang lang, QWidget* parent) {
+        return new sheets::TradeOverlay(game, lang, parent);
+    };
     overlays.hpVignette = [](IsoHuntGame& game, l10n::Lang, QWidget* parent) {
         return new game_overlays::HpVignette(game, parent);
     };
@@ -47,8 +91,6 @@ GameOverlayBuilders overlayBuilders() {
     };
     return overlays;
 }
-
-}  // namespace
 
 const ui::Provider<std::shared_ptr<GamePageDeps>> gamePageDepsProvider([](ui::Ref& ref) {
     static base::SystemClock clock;
@@ -75,7 +117,7 @@ const ui::Provider<std::shared_ptr<GamePageDeps>> gamePageDepsProvider([](ui::Re
     deps->showStagingToast = [](QWidget* context) {
         if (app::VirnakApp* root = app::VirnakApp::of(context)) app::showStagingToast(ui::Navigator::of(context), root->lang());
     };
-    deps->overlays = overlayBuilders();
+    deps->overlays = hostedOverlays();
     deps->sheets = sheetOpeners();
     return deps;
 });
