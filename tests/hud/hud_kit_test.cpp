@@ -170,18 +170,16 @@ protected:
     ui::Navigator navigator;
 };
 
-TEST_F(GamePanels, theOpenFlagFollowsTheNewestPanelOnly) {
+TEST_F(GamePanels, theOpenFlagStaysUpWhileAnyPanelIsOpen) {
     auto& open = hud::GamePanelRoute::panelOpen();
     hud::GamePanelRoute::show(navigator, new QLabel(QStringLiteral("A")));
     EXPECT_TRUE(open.value());
     hud::GamePanelRoute::show(navigator, new QLabel(QStringLiteral("B")));
     navigator.pop();  // B
     settle();
-    EXPECT_FALSE(open.value()) << "closing the newer panel clears the flag though A is open";
+    EXPECT_TRUE(open.value()) << "closing the newer panel leaves the controls dimmed while A is open";
     navigator.pop();  // A
     settle();
-    EXPECT_FALSE(open.value());
-
     EXPECT_FALSE(open.value());
 }
 

@@ -15,19 +15,17 @@ namespace hud {
 
 namespace {
 
-/// The token of the most recently opened panel.
-std::shared_ptr<int>& currentToken() {
-    static std::shared_ptr<int> token;
-    return token;
+/// Game panels open now. The flag stays up while any is open: closing the newer of two open panels
+/// must not bring the controls back under the older one.
+int& openPanels() {
+    static int count = 0;
+    return count;
 }
 
-QCoro::Task<> clearWhenClosed(ui::RouteResult result, std::weak_ptr<int> token) {
+QCoro::Task<> clearWhenClosed(ui::RouteResult result) {
     co_await result;
-    auto& current = currentToken();
-    if (current && current == token.lock()) {
-        current.reset();
-        GamePanelRoute::panelOpen().setValue(false);
-    }
+    openPanels() = std::max(0, openPanels() - 1);
+    GamePanelRoute::panelOpen().setValue(openPanels() > 0);
 }
 
 }  // namespace
@@ -56,10 +54,9 @@ ui::RouteResult GamePanelRoute::show(ui::Navigator& navigator, QWidget* panel) {
 }
 
 void GamePanelRoute::track(const ui::RouteResult& result) {
-    auto token = std::make_shared<int>(0);
-    currentToken() = token;
+    ++openPanels();
     panelOpen().setValue(true);
-    clearWhenClosed(result, token);
+    clearWhenClosed(result);
 }
 
 GamePanelSurface::GamePanelSurface(std::optional<double> width, double height, bool sidePanel, QWidget* child,

@@ -28,13 +28,13 @@ struct GamePanelLayout {
     static double availableHeight(QSize screen, int topInset = 0, int bottomInset = 0);
 };
 
-/// Presents game panels and tracks whether the newest one is still open.
+/// Presents game panels and tracks whether any of them is still open.
 class GamePanelRoute {
 public:
     /// Shows the panel in the navigator (side panel or bottom sheet by the navigator's size); the
     /// result completes with the value the panel closes with (empty when dismissed).
     static ui::RouteResult show(ui::Navigator& navigator, QWidget* panel);
-    /// True while the most recently opened panel is open.
+    /// True while any game panel is open.
     static base::ValueNotifier<bool>& panelOpen();
 
 private:
