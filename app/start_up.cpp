@@ -8,7 +8,15 @@
 #include "features/game/render/world_assets.h"
 #include "net/deployment_settings.h"
 #include "providers.h"
+#include "net/nakama_client_provider.h"
+#include "router.h"
 #include "services/app_paths.h"
+#include "services/notification_router.h"
+#include "services/push_notification_service.h"
+#include "sign_in_reaction.h"
+#include "state/auth_providers.h"
+#include "ui/navigator.h"
+#include <QTimer>
 #include "services/crashlytics_service.h"
 #include "services/preferences_store.h"
 #include "l10n/display_locale.h"
@@ -20,6 +28,37 @@
 
 namespace app {
 
+namespace {
+
+QCoro::Task<> startPushNotifications() { co_await core::PushNotificationService::instance().initialize(); }
+
+QCoro::Task<> registerPush(nakama::NakamaClient& client, nakama::Session session) {
+    co_await core::PushNotificationService::instance().registerAfterLogin(client, std::move(session));
+}
+
+// A new user's sign-in registers for push notifications and, after the next frame, opens a pending one.
+void reactToSignIn(VirnakApp& root) {
+    core::NotificationRouter::Targets targets;
+    targets.navigator = [] {
+        ui::Navigator* navigator = rootNavigatorKey.currentState();
+        return navigator && navigator->isVisible() ? navigator : nullptr;
+    };
+    core::NotificationRouter::instance().setTargets(std::move(targets));
+    ui::ProviderContainer& container = root.container();
+    std::shared_ptr<state::AuthController> auth = container.read(state::authControllerProvider);
+    std::shared_ptr<nakama::NakamaClient> client = container.read(nakamaClientProvider);
+    static SignInReaction* reaction = nullptr;  // follows the account for the whole run
+    delete reaction;
+    reaction = new SignInReaction(
+        auth->state().value(), [auth](auto listener) { return auth->listen(std::move(listener)); },
+        [client, &root](const nakama::Session& session) {
+            registerPush(*client, session);
+            QTimer::singleShot(0, &root, [] { core::NotificationRouter::instance().consumePending(); });
+        });
+}
+
+}  // namespace
+
 QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
     // Secure storage and the identity service are the plug-ins' over the application's messenger.
     // The identity service is set up with the deployment's settings (data/, beside the assets); it
@@ -29,6 +68,9 @@ QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
     const QString dataDir = QDir::cleanPath(QDir(binding.assetsPath()).absoluteFilePath(QStringLiteral("..")));
     const core::DeploymentSettings deployment = core::loadDeploymentSettings(dataDir).settings;
     core::initializeFirebase(deployment, binding.messenger());
+    core::CrashlyticsService::instance().init();
+    core::AnalyticsService::instance().init();
+    startPushNotifications();
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
         core::CrashlyticsService::instance().markCleanExit();
     });
@@ -45,7 +87,9 @@ QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
         l10n::resolveDisplayLocale(l10n::Locale::fromQLocale(QLocale::system())).languageCode});
     services.startInBackground();
     const LaunchArgs launchArgs = LaunchArgs::parse(args);
-    co_return startUi(binding, launchArgs);
+    VirnakApp* root = startUi(binding, launchArgs);
+    reactToSignIn(*root);
+    co_return root;
 }
 
 VirnakApp* startUi(engine::AppBinding& binding, const LaunchArgs& launchArgs) {
