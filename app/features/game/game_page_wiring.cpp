@@ -17,7 +17,12 @@
 #include "features/group_chat/group_chat_entry.h"
 #include "features/version/staging_notices.h"
 #include "features/version/version_gate_provider.h"
+#include "core/world_metrics.h"
+#include "net/nakama_client_provider.h"
 #include "router.h"
+#include "state/character_repository.h"
+#include "state/control_settings_repository.h"
+#include "state/expedition_repository.h"
 #include "state/auth_providers.h"
 #include "state/game_server_providers.h"
 #include "state/social_providers.h"
@@ -104,6 +109,26 @@ const ui::Provider<std::shared_ptr<GamePageDeps>> gamePageDepsProvider([](ui::Re
 
     const std::shared_ptr<state::AuthController> auth = ref.read(state::authControllerProvider);
     deps->session = [auth] { return auth->session(); };
+    // The repositories of the session of the moment (none while signed out).
+    const std::shared_ptr<nakama::NakamaClient> client = ref.read(app::nakamaClientProvider);
+    const std::shared_ptr<state::SettingsWriteQueue> writes = ref.read(app::settingsWriteQueueProvider);
+    deps->characterRepository = [auth, client]() -> std::shared_ptr<const state::CharacterRepository> {
+        const auto session = auth->session();
+        if (!session) return nullptr;
+        return std::make_shared<state::CharacterRepository>(*client, *session, clock,
+                                                            [](std::int64_t xp) { return core::lvFromXp(xp); });
+    };
+    deps->expeditionRepository = [auth, client]() -> std::shared_ptr<const state::ExpeditionRepository> {
+        const auto session = auth->session();
+        if (!session) return nullptr;
+        return std::make_shared<state::ExpeditionRepository>(*client, *session, clock);
+    };
+    deps->controlSettingsRepository =
+        [auth, client, writes](const QString& characterId) -> std::shared_ptr<const state::ControlSettingsRepository> {
+        const auto session = auth->session();
+        if (!session) return nullptr;
+        return std::make_shared<state::ControlSettingsRepository>(*client, *session, clock, characterId, writes);
+    };
     deps->ensureFresh = [auth] { return auth->ensureFresh(); };
     const std::shared_ptr<app::VersionGateNotifier> gate = ref.read(app::versionGateProvider);
     deps->versionGateStatus = [gate]() -> std::optional<version::VersionGateStatus> {
