@@ -2,6 +2,7 @@
 // writes what it observed to the file named by VIRNAK_PROBE_REPORT and closes the window: the
 // start arguments, whether the window was hidden at the first frame, and the shown window's
 // physical geometry with the screen's DPI.
+#include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QJsonArray>
@@ -23,12 +24,15 @@ namespace {
 class Probe : public QObject {
 public:
     Probe(app::VirnakApp* root, QStringList args) : QObject(root), root_(root), args_(std::move(args)) {
-        root->installEventFilter(this);
+        // Opaque pages can cover the root entirely, so frames are watched on the root and everything inside it.
+        qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != root_ || event->type() != QEvent::Paint || reported_) return false;
+        if (event->type() != QEvent::Paint || reported_ || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != root_ && !root_->isAncestorOf(widget)) return false;
         const bool visible = root_->window()->isVisible();
         if (!sawFirstFrame_) {
             sawFirstFrame_ = true;
