@@ -6,6 +6,7 @@
 
 #include "features/version/version_gate_overlay.h"
 #include "l10n/display_locale.h"
+#include "net/connectivity_provider.h"
 #include "providers.h"
 #include "router.h"
 #include "services/platform_call.h"
@@ -84,6 +85,8 @@ void VirnakApp::buildShell() {
     router_ = container_->read(routerProvider);
     router_->attach();
     launchSignIn_ = std::make_unique<LaunchSignIn>(*container_, *router_);
+    // The connectivity state runs from the start, so the entry screens know it when they open.
+    container_->read(connectivityProvider);
 }
 
 void VirnakApp::resizeEvent(QResizeEvent*) { gate_->setGeometry(rect()); }
