@@ -163,4 +163,9 @@ DeploymentLoad loadDeploymentSettings(const QString& dataDir, const QProcessEnvi
     return load;
 }
 
+const DeploymentLoad& processDeployment(const QString& dataDir) {
+    static const DeploymentLoad load = loadDeploymentSettings(dataDir);
+    return load;
+}
+
 }  // namespace core
