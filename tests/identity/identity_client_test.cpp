@@ -13,6 +13,7 @@
 #include "canned_http_server.h"
 #include "run_task.h"
 #include "storage/in_memory_key_value_store.h"
+#include "support/required_service.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class IdentityEmulator : public IdentityClientFixture {
 protected:
     void SetUp() override {
         const QByteArray address = qgetenv("VIRNAK_TEST_AUTH_EMULATOR");
-        if (address.isEmpty()) GTEST_SKIP() << "VIRNAK_TEST_AUTH_EMULATOR is not set";
+        VIRNAK_REQUIRE_SERVICE(!address.isEmpty(), "VIRNAK_TEST_AUTH_EMULATOR is not set");
         config_ = IdentityConfig::forEndpoint(QUrl(QStringLiteral("http://") + QString::fromLatin1(address)),
                                               QStringLiteral("test-api-key"));
         client_ = makeClient(config_, store_);
