@@ -95,6 +95,23 @@ const Field kFields[] = {
      [](const QString& raw, DeploymentSettings& s) { return applyWebUrl(raw, s.accountDeletionEndpoint); }},
 };
 
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+/// Secrets travel in the clear only on this machine: plain connections are refused for other hosts.
+void checkPlainConnections(DeploymentLoad& load) {
+    const DeploymentSettings& s = load.settings;
+    if (!s.transportSecurity && !s.gameServerHost.isEmpty() && !isLoopbackHost(s.gameServerHost))
+        load.problems.append(QStringLiteral(
+            "transportSecurity false is allowed only for a loopback game server host, not %1").arg(s.gameServerHost));
+    if (s.identityEndpoint.scheme() == QLatin1String("http") && !isLoopbackHost(s.identityEndpoint.host()))
+        load.problems.append(QStringLiteral("identityEndpoint may use plain http only on a loopback host, not %1")
+                                 .arg(s.identityEndpoint.host()));
+}
+
 // A member of the file as text; a member of another type is malformed (reported by the caller).
 std::optional<Raw> fileValue(const Json* object, const char* key) {
     if (object == nullptr) return Raw{};
@@ -138,6 +155,7 @@ DeploymentLoad parseDeploymentSettings(const QByteArray& json, const QProcessEnv
         if (const QString problem = field.apply(*raw, load.settings); !problem.isEmpty())
             load.problems.append(QStringLiteral("%1 %2").arg(source, problem));
     }
+    checkPlainConnections(load);
     return load;
 }
 

@@ -6,6 +6,9 @@ namespace base::json {
 
 namespace {
 
+/// Arrays and objects nest at most this deep in text parsed from outside.
+constexpr int kMaxDepth = 128;
+
 /// True when arrays and objects nest deeper than kMaxDepth outside strings. The parsed tree would
 /// otherwise be as deep as the text asks, and copying it recurses once per level.
 bool nestsTooDeep(std::string_view text) {

@@ -10,11 +10,7 @@ namespace base::json {
 
 using Json = nlohmann::json;
 
-/// Arrays and objects nest at most this deep in text parsed from outside.
-inline constexpr int kMaxDepth = 128;
-
-/// Parses text; malformed input, or arrays and objects nested deeper than kMaxDepth, give nullopt
-/// instead of throwing.
+/// Parses text; malformed input gives nullopt instead of throwing.
 std::optional<Json> parse(std::string_view text);
 std::optional<Json> parse(const QByteArray& text);
 inline std::optional<Json> parse(const char* text) { return parse(std::string_view(text)); }

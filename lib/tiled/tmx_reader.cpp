@@ -16,7 +16,7 @@ namespace tiled {
 namespace {
 
 // Large enough for any real map; keeps a hostile file from asking for gigabytes. It bounds the
-// tiles of all of a map's layers together, not each layer alone.
+// tiles of all of a map's tile layers together, not each layer alone.
 constexpr long long kMaxTiles = 64LL * 1024 * 1024;
 constexpr int kMaxDepth = 64;
 
@@ -166,16 +166,14 @@ void readCommon(const pugi::xml_node& n, Layer& layer) {
     layer.properties = readProperties(n);
 }
 
-std::vector<Layer> readLayers(const pugi::xml_node& parent, int depth, long long& tilesLeft);
+std::vector<Layer> readLayers(const pugi::xml_node& parent, int depth);
 
-Layer readTileLayer(const pugi::xml_node& n, long long& tilesLeft) {
+Layer readTileLayer(const pugi::xml_node& n) {
     Layer layer;
     layer.kind = Layer::Kind::Tile;
     readCommon(n, layer);
     const int w = intAttr(n, "width"), h = intAttr(n, "height");
     if (w < 0 || h < 0 || (long long)w * h > kMaxTiles) fail(QStringLiteral("layer %1 has an invalid size").arg(layer.name));
-    tilesLeft -= (long long)w * h;
-    if (tilesLeft < 0) fail(QStringLiteral("the layers hold more than %1 tiles in all").arg(kMaxTiles));
     layer.size = QSize(w, h);
     if (auto data = n.child("data")) layer.data = readTileData(data, std::size_t(w) * std::size_t(h));
     else layer.data.assign(std::size_t(w) * std::size_t(h), 0);
@@ -202,13 +200,13 @@ Layer readObjectLayer(const pugi::xml_node& n) {
     return layer;
 }
 
-std::vector<Layer> readLayers(const pugi::xml_node& parent, int depth, long long& tilesLeft) {
+std::vector<Layer> readLayers(const pugi::xml_node& parent, int depth) {
     if (depth > kMaxDepth) fail(QStringLiteral("groups are nested too deeply"));
     std::vector<Layer> layers;
     for (auto n : parent.children()) {
         const std::string_view name = n.name();
         if (name == "layer") {
-            layers.push_back(readTileLayer(n, tilesLeft));
+            layers.push_back(readTileLayer(n));
         } else if (name == "objectgroup") {
             layers.push_back(readObjectLayer(n));
         } else if (name == "imagelayer") {
@@ -221,11 +219,29 @@ std::vector<Layer> readLayers(const pugi::xml_node& parent, int depth, long long
             Layer layer;
             layer.kind = Layer::Kind::Group;
             readCommon(n, layer);
-            layer.layers = readLayers(n, depth + 1, tilesLeft);
+            layer.layers = readLayers(n, depth + 1);
             layers.push_back(std::move(layer));
         }
     }
     return layers;
+}
+
+/// The tiles that the tile layers under `parent` ask for together, counted before any is allocated;
+/// fails past kMaxTiles (or kMaxDepth levels of groups).
+long long tilesAskedFor(const pugi::xml_node& parent, int depth) {
+    if (depth > kMaxDepth) fail(QStringLiteral("groups are nested too deeply"));
+    long long total = 0;
+    for (auto n : parent.children()) {
+        const std::string_view name = n.name();
+        if (name == "layer") {
+            const int w = intAttr(n, "width"), h = intAttr(n, "height");
+            if (w > 0 && h > 0) total += (long long)w * h;
+        } else if (name == "group") {
+            total += tilesAskedFor(n, depth + 1);
+        }
+        if (total > kMaxTiles) fail(QStringLiteral("the layers ask for more than %1 tiles in all").arg(kMaxTiles));
+    }
+    return total;
 }
 
 Orientation orientationOf(const QString& s) {
@@ -258,8 +274,8 @@ TiledMap readMapDocument(const QByteArray& tmx, const TilesetSources& sources) {
         fail(QStringLiteral("map size %1 x %2 is invalid").arg(map.width).arg(map.height));
     map.properties = readProperties(root);
     for (auto ts : root.children("tileset")) map.tilesets.push_back(readTilesetNode(ts, sources, 0));
-    long long tilesLeft = kMaxTiles;
-    map.layers = readLayers(root, 0, tilesLeft);
+    (void)tilesAskedFor(root, 0);
+    map.layers = readLayers(root, 0);
     return map;
 }
 
