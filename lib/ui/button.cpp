@@ -29,9 +29,17 @@ void Button::setColors(QColor background, QColor foreground) {
     update();
 }
 
+void Button::setGlyph(char16_t icon) {
+    if (icon == icon_) return;
+    icon_ = icon;
+    updateGeometry();
+    update();
+}
+
 QSize Button::sizeHint() const {
     const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
-    return {textWidth + 2 * kPadding + (icon_ ? kIconSize + kIconGap : 0), kHeight};
+    const int gap = text().isEmpty() ? 0 : kIconGap;
+    return {textWidth + 2 * kPadding + (icon_ ? kIconSize + gap : 0), kHeight};
 }
 
 QColor Button::background() const {
@@ -63,12 +71,13 @@ void Button::paintEvent(QPaintEvent*) {
     if (!isEnabled()) fg.setAlphaF(0.38f);
     p.setPen(fg);
     const QFontMetrics fm(font());
-    const int contentWidth = fm.horizontalAdvance(text()) + (icon_ ? kIconSize + kIconGap : 0);
+    const int gap = text().isEmpty() ? 0 : kIconGap;
+    const int contentWidth = fm.horizontalAdvance(text()) + (icon_ ? kIconSize + gap : 0);
     int x = (width() - contentWidth) / 2;
     if (icon_) {
         p.setFont(Fonts::icons(kIconSize));
         p.drawText(QRect(x, 0, kIconSize, height()), Qt::AlignCenter, QString(QChar(icon_)));
-        x += kIconSize + kIconGap;
+        x += kIconSize + gap;
     }
     p.setFont(font());
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());

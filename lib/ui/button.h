@@ -14,6 +14,8 @@ public:
     Button(const QString& label, Style style = Style::filled, char16_t icon = 0, QWidget* parent = nullptr);
 
     void setColors(QColor background, QColor foreground);
+    /// Replaces the Material icon glyph (0: none).
+    void setGlyph(char16_t icon);
     Style style() const { return style_; }
     QSize sizeHint() const override;
 

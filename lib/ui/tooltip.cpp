@@ -15,7 +15,8 @@ namespace {
 /// Shows the tooltip on the platform's tooltip event and hides it when the pointer leaves.
 class TooltipFilter : public QObject {
 public:
-    TooltipFilter(QWidget* target, QString text) : QObject(target), target_(target), text_(std::move(text)) {}
+    static constexpr const char* kName = "uiTooltipFilter";
+    explicit TooltipFilter(QWidget* target) : QObject(target), target_(target) { setObjectName(QLatin1String(kName)); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -38,7 +39,8 @@ private:
     void show() {
         Navigator* navigator = Navigator::of(target_);
         if (!navigator || entry_.widget()) return;
-        auto* label = new QLabel(text_);
+        // The widget's current tooltip, so that a later setTooltip changes what shows.
+        auto* label = new QLabel(target_->toolTip());
         label->setObjectName(QStringLiteral("tooltip"));
         label->setTextFormat(Qt::PlainText);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -55,7 +57,6 @@ private:
     }
 
     QWidget* target_;
-    QString text_;
     OverlayEntry entry_;
 };
 
@@ -65,7 +66,8 @@ void setTooltip(QWidget* widget, const QString& text) {
     widget->setAccessibleDescription(text);
     widget->setToolTip(text);
     widget->setAttribute(Qt::WA_AlwaysShowToolTips);
-    widget->installEventFilter(new TooltipFilter(widget, text));
+    if (widget->findChild<QObject*>(QLatin1String(TooltipFilter::kName), Qt::FindDirectChildrenOnly) == nullptr)
+        widget->installEventFilter(new TooltipFilter(widget));
 }
 
 }  // namespace ui

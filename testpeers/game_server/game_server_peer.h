@@ -20,6 +20,15 @@ struct BootCheckPolicy {
     std::string serverBuild = "peer-1";
 };
 
+/// What "deepseek_config" answers: the chat-completion service the client is to use.
+struct ChatCompletionSettings {
+    bool ok = true;
+    bool enabled = false;
+    std::string apiKey;
+    std::string model = "peer-chat";
+    std::string endpoint;  // left out of the reply when empty
+};
+
 struct PeerConfig {
     /// The key the Basic authorization of authentication and refresh must carry.
     std::string serverKey = "0123456789abcdef0123456789abcdef";
@@ -33,6 +42,7 @@ struct PeerConfig {
     std::int64_t sessionLifetimeSec = 3600;
     std::int64_t refreshLifetimeSec = 7 * 24 * 3600;
     BootCheckPolicy bootCheck;
+    ChatCompletionSettings chatCompletion;
     /// Wall clock in ms since the epoch; the system clock when empty.
     std::function<std::int64_t()> nowMs;
 };

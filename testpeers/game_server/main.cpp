@@ -1,6 +1,7 @@
 // The game-server test peer as a program, for local play: listens on 127.0.0.1 until SIGINT or SIGTERM.
 // Options: --port N (0: chosen by the system), --realtime-port N (the realtime socket; none without it),
-// --server-key KEY, --zone-udp HOST:PORT, --project ID.
+// --server-key KEY, --zone-udp HOST:PORT, --project ID, --chat-endpoint URL and --chat-key KEY (the
+// chat-completion service "deepseek_config" names; enabled when both are given).
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
             config.serverKey = value;
         } else if (option == "--zone-udp") {
             config.zoneUdpAddr = value;
+        } else if (option == "--chat-endpoint") {
+            config.chatCompletion.endpoint = value;
+        } else if (option == "--chat-key") {
+            config.chatCompletion.apiKey = value;
         } else if (option == "--project") {
             config.identityProjectId = value;
         } else {
@@ -31,6 +36,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    config.chatCompletion.enabled = !config.chatCompletion.endpoint.empty() && !config.chatCompletion.apiKey.empty();
 
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

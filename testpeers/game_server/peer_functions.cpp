@@ -154,6 +154,14 @@ FunctionReply bootCheck(Call& call) {
                    {"serverBuild", policy.serverBuild}});
 }
 
+// The chat-completion service's settings, as the deployment configured the peer.
+FunctionReply chatCompletionConfig(Call& call) {
+    const ChatCompletionSettings& settings = call.config.chatCompletion;
+    Json reply{{"ok", settings.ok}, {"enabled", settings.enabled}, {"apiKey", settings.apiKey}, {"model", settings.model}};
+    if (!settings.endpoint.empty()) reply["endpoint"] = settings.endpoint;
+    return ok(reply);
+}
+
 // Keeps the report; the target and the reason are required.
 FunctionReply chatReport(Call& call) {
     const std::string target = base::json::readString(call.payload, "target_user_id").value_or("");
@@ -172,7 +180,7 @@ FunctionReply runServerFunction(PeerState& state, const PeerConfig& config, cons
         {"character_update", characterUpdate}, {"character_delete", characterDelete},
         {"character_enter", characterEnter}, {"dispatch_start", dispatchStart},
         {"dispatch_claim", dispatchClaim},   {"boot_check", bootCheck},
-        {"chat_report", chatReport},
+        {"chat_report", chatReport},         {"deepseek_config", chatCompletionConfig},
     };
     const auto function = kFunctions.find(id);
     const auto parsed = base::json::parse(payload.empty() ? std::string_view("{}") : std::string_view(payload));

@@ -8,6 +8,9 @@ namespace {
 
 using game_test::GameFixture;
 
+// Loading the main map can take many seconds in a sanitizer build on a busy machine.
+constexpr qint64 kLoadTimeoutMs = 120000;
+
 class GameViewKeyboard : public GameFixture {
 protected:
     void SetUp() override {
@@ -28,7 +31,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (!done()) {
-            if (timer.elapsed() > 15000) return false;
+            if (timer.elapsed() > kLoadTimeoutMs) return false;
             clock.advance(16);
             QCoreApplication::processEvents();
         }

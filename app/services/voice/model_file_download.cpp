@@ -104,6 +104,12 @@ QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const Mode
     if (!stopped) {
         if (reply->error() != QNetworkReply::NoError)
             outcome = {Transfer::failed, QStringLiteral("model download failed: %1").arg(reply->errorString())};
+        else if (size > 0 && received < size)
+            // The HTTP layer can report a connection closed mid-body as a clean finish; the bytes held so far
+            // stay in the partial file for the next attempt to resume from.
+            outcome = {Transfer::failed, QStringLiteral("model download ended after %1 of %2 bytes")
+                                             .arg(received)
+                                             .arg(size)};
         else
             outcome = {Transfer::complete, {}};
     }

@@ -6,6 +6,7 @@
 #include "features/game/audio/audio_service.h"
 #include "features/game/render/camera_controls.h"
 #include "features/game/render/debug_hud_component.h"
+#include "features/game/render/game_vfx_host.h"
 #include "features/game/render/iso_hunt_world.h"
 #include "features/game/render/path_preview_component.h"
 #include "features/game/render/player_component.h"
@@ -116,7 +117,7 @@ QCoro::Task<> IsoHuntGame::loadScene(IsoHuntWorld& world) {
     // Children added while the world loads mount together with it: waiting here would wait for
     // the end of the very load that runs this.
     pathPreview_ = world.add(std::move(preview));
-    co_return;
+    co_await addEffectSystems(world);
 }
 
 PlayerComponent* IsoHuntGame::player() const {
@@ -131,6 +132,7 @@ QCoro::Task<> IsoHuntGame::onLoad() {
     activeNotifier().setValue(this);
     app::activeGameNotifier().setValue(this);
     if (!debugHud_) debugHud_ = camera().viewport().add(std::make_unique<DebugHudComponent>(*this));
+    addScreenMessages();
     timingsCallbackId_ = addTimingsCallback([this](const QList<game2d::FrameTiming>& records) { onFrameTimings(records); });
     zoneKeySubscription_ = zoneKey.listen([this](const std::optional<QString>& key) { playZoneTrack(key); });
     if (!game_audio::AudioService::hasInstance()) co_return;
@@ -160,14 +162,6 @@ void IsoHuntGame::playZoneTrack(const std::optional<QString>& key) {
     if (!game_audio::AudioService::hasInstance()) return;
     game_audio::AudioService::instance().playTrack(zoneMusicTrack(key));
 }
-
-// --- Streams --------------------------------------------------------------------------------------
-
-void IsoHuntGame::attachSnapshotStream(const base::Stream<zone::Snapshot>& stream) {
-    streamSubscriptions_.push_back(stream.listen([this](const zone::Snapshot& snapshot) { interpolator_->push(snapshot); }));
-}
-
-void IsoHuntGame::detachStreams() { streamSubscriptions_.clear(); }
 
 bool questDoneFor(const QString& questId, const zone::InventoryState& inventory, const QSet<QString>& fallback) {
     return inventory.ready ? inventory.completedQuests.contains(questId) : fallback.contains(questId);

@@ -2,6 +2,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QPoint>
+#include <QRectF>
+#include <QStringList>
+#include <array>
 #include <QList>
 #include <QMap>
 #include <QPointF>
@@ -20,6 +24,8 @@
 #include "base/value_notifier.h"
 #include "features/character/character.h"
 #include "features/game/ai_memory.h"
+#include "features/game/audio/audio_service.h"
+#include "features/game/control_set/voice_intent.h"
 #include "features/game/auto_potion.h"
 #include "features/game/hud/auto_combat_mode.h"
 #include "features/game/hud/control_pad_placement.h"
@@ -30,14 +36,18 @@
 #include "features/game/loop/zone_tracker.h"
 #include "features/game/pathfinding/blocked_cells.h"
 #include "features/game/render/auto_combat_session.h"
+#include "features/game/render/notice_timer.h"
 #include "game2d/game.h"
 #include "game2d/image_cache.h"
 #include "l10n/localized_text.h"
+#include "net/one_shot.h"
 #include "protocol/inventory_records.h"
 #include "protocol/party_records.h"
 #include "protocol/snapshot.h"
 #include "protocol/trade_records.h"
 #include "protocol/zone_records.h"
+#include "services/narration/narration_context.h"
+#include "features/game/render/vfx/combat_effects.h"
 #include "state/active_game.h"
 
 namespace game {
@@ -49,6 +59,22 @@ struct IsoHuntWorldDeps;
 class PathPreviewComponent;
 class PlayerComponent;
 class SnapshotInterpolator;
+class MobComponent;
+}  // namespace game
+namespace vfx {
+class CombatVfxSystem;
+class CinematicSkillVfxSystem;
+class SkillVfxDirector;
+class DeathFadeComponent;
+class RespawnFadeComponent;
+class DeathMessageComponent;
+class RespawnMessageComponent;
+class LevelUpMessageComponent;
+class BossKillMessageComponent;
+class StreakMessageComponent;
+}  // namespace vfx
+namespace game {
+class GameVfxHost;
 
 using character::CharacterGender;
 
@@ -89,6 +115,25 @@ enum class MoveIntent { manual, replan, huntHereReturn };
 struct RestoreMoveDest {
     QPointF destinationCm;
 };
+
+/// The answer of a voice command: the reply to speak, or the reasons it could not be done.
+struct VoiceCommandResult {
+    QStringList errors;
+    bool ok = false;
+    QString say;
+    bool operator==(const VoiceCommandResult&) const = default;
+};
+
+/// The companion's narration triggers that the game raises itself; each is optional.
+struct GameNarrationHooks {
+    std::function<void()> onLevelUp;
+    std::function<void()> onLowHp;
+    std::function<void()> onLowPotion;
+    std::function<void(const QString& setId)> onSetComplete;
+};
+
+/// Where the game's sound cues go: the audio service when unset.
+using CueSink = std::function<void(game_audio::AudioCue, const game_audio::PlayOptions&)>;
 
 /// The clock and scheduler the game runs on (manual ones in tests).
 struct IsoHuntGameEnv {
@@ -131,6 +176,8 @@ struct IsoHuntGameCore {
     explicit IsoHuntGameCore(const base::Clock& clock);
     ~IsoHuntGameCore();
     std::unique_ptr<SnapshotInterpolator> interpolator_;
+    // The skill effect director in the tree holds on to it until the tree is gone.
+    std::unique_ptr<GameVfxHost> vfxHost_;
 };
 }  // namespace detail
 
@@ -220,7 +267,8 @@ public:
     std::function<void()> onOpenLvUpStats;
     std::function<void(int npcId, int catalogId)> onOpenNpcSheet;
     std::function<void()> onInventoryResync;
-    std::function<void()> onCloseTopVoiceUi;
+    /// Closes the newest sheet a voice command may close; false when none was open.
+    std::function<bool()> onCloseTopVoiceUi;
     std::function<bool()> isVoiceUiOpen;
     std::function<void(const QString& skillId)> onSkillUse;
 
@@ -332,8 +380,6 @@ public:
     game2d::ImageCache& images() { return images_; }
     /// Starts the critical-hit zoom wobble from the current zoom.
     void startCritZoomWobble();
-    /// The heart over the player when a potion is drunk (the effects helper draws it).
-    void spawnPotionUseEffect();
     /// The debug HUD in the camera's viewport (after onLoad).
     DebugHudComponent* debugHud() const { return debugHud_; }
     /// Fixed steps run so far (the tree's time is this times 1/60 s).
@@ -407,14 +453,101 @@ public:
     /// The display language of the page's text table; none until the page's first build.
     std::optional<l10n::Lang> language;
 
-    // --- Streams of the zone session ----------------------------------------------------------
+    // --- Streams of the zone session (iso_hunt_game_routing.cpp) ------------------------------
+    // Each attach replaces only its own earlier subscription; the handlers run one record at a time.
 
     /// Snapshots feed the interpolator.
     void attachSnapshotStream(const base::Stream<zone::Snapshot>& stream);
+    /// Entity actions: one-shot animations, sounds and hit effects by id range.
+    void attachEventStream(const base::Stream<zone::EntityAction>& stream);
+    /// Progression events; restarts the first-progression stopwatch.
+    void attachProgStream(const base::Stream<zone::ProgressionEvent>& stream);
+    void attachLvUpStream(const base::Stream<zone::LvUpPointsEvent>& stream);
+    void attachPartyStream(const base::Stream<zone::ZonePartyEvent>& stream);
+    void attachTradeStream(const base::Stream<zone::ZoneTradeEvent>& stream);
+    void attachChatStream(const base::Stream<zone::ZoneChatEvent>& stream);
+    void attachWhoisStream(const base::Stream<zone::ZoneWhois>& stream);
+    void attachInventoryStream(const base::Stream<zone::InventoryState>& inventories,
+                               const base::Stream<zone::DropEvent>& drops,
+                               const base::Stream<zone::EnhanceEvent>& enhanceResults,
+                               const base::Stream<zone::ExchangeEvent>& exchangeResults,
+                               const base::Stream<zone::QuestEvent>& questResults,
+                               const base::Stream<zone::BoxOpenEvent>& boxOpenResults);
+    void attachSkillStreams(const base::Stream<zone::SkillResEvent>& skillResults,
+                            const base::Stream<zone::SkillFxEvent>& skillFx);
     /// Cancels every stream subscription.
     void detachStreams();
+    /// Number of live stream subscriptions (at most sixteen).
+    int attachedStreamCount() const;
 
-    // --- Item actions used by the player (the full set comes with the stream routing) ---------
+    /// Local kill credit of `xp`: counters, the five-second streak and a local level-up.
+    void onMobKill(int xp);
+    /// A whois reply: caches the account id and completes the lookups waiting for it.
+    void onWhoisResponse(const zone::ZoneWhois& reply);
+    /// Milliseconds from attaching the progression stream to its first event; none before.
+    std::optional<std::int64_t> firstProgMs() const { return firstProgMs_; }
+    /// Wall-clock ms of the own character's last attack action.
+    std::int64_t lastSelfAttackMs = 0;
+    /// Account ids learned from whois replies, by session id (never cleared).
+    QHash<std::int64_t, QString> accountIdBySid;
+    /// The last chat event with a user id of each speaker.
+    QHash<std::int64_t, zone::ZoneChatEvent> lastChatBySid;
+    /// Where the local cooldown of each skill ends (wall-clock ms).
+    QHash<QString, std::int64_t> skillCooldownUntilMs;
+    /// Where sound cues go (tests record them); the audio service when unset.
+    CueSink cueSink;
+    /// The companion's narration triggers.
+    GameNarrationHooks narration;
+    /// A heavy haptic impact (death, level-up); nothing when unset.
+    std::function<void()> onHeavyHaptic;
+
+    // --- Party and trade (iso_hunt_game_party.cpp, iso_hunt_game_trade.cpp) -------------------
+
+    bool isTrading() const { return trade.value().has_value(); }
+    bool isSidPartyMember(std::int64_t sid) const { return partyMembers.value().contains(sid); }
+    /// The last chat event of that player, or none.
+    std::optional<zone::ZoneChatEvent> chatPcInfo(std::int64_t sid) const;
+    /// The account id known for a session id: whois cache, last chat, party member entry; else none.
+    std::optional<QString> accountIdForSid(std::int64_t sid) const;
+    /// The account id, asking the server by whois when it is not known; none after 2 s.
+    QCoro::Task<std::optional<QString>> resolveAccountId(std::int64_t sid);
+    /// Invites the selected player (once per 10 s to the same player).
+    QCoro::Task<> requestParty();
+    void cancelSentInvite();
+    void acceptInvite();
+    void declineInvite();
+    void clearInvite() { pendingInvite.setValue(std::nullopt); }
+    void leaveParty();
+    void requestKickMember(std::int64_t sid);
+    void requestPromoteMember(std::int64_t sid);
+    void clearPartyMembers(const QString& partyId);
+    void resetPartyCachesForMapChange();
+    /// Shows the party error text of a reason code (after the frame being built, if any).
+    void showPartyError(const QString& code);
+    void requestLead();
+    void stopLead();
+    void setLeadRange(int metres);
+    void acceptLead();
+    void declineLead();
+    void acceptLeadFromState();
+    void clearLeadInvite() { leadInvite.setValue(std::nullopt); }
+    hud::PartyHudDensity setPartyHudDensity(hud::PartyHudDensity density);
+    hud::PartyHudDensity togglePartyHudDensity();
+    bool setPartyHudHidden(bool hidden);
+    /// The party most recently cleared; its late member lists are ignored while in no party.
+    const QString& lastPartyId() const { return lastPartyId_; }
+
+    void requestTrade();
+    void cancelTradeRequest();
+    void acceptTradeRequest();
+    void declineTradeRequest();
+    void setTradeOfferGear(const QString& itemId, int quantity);
+    void setTradeOfferPotion(const QString& itemId, int quantity);
+    void clearTradeOffer();
+    void setTradeReady(bool ready);
+    void cancelTrade();
+
+    // --- Item, skill and quest actions (iso_hunt_game_items.cpp) -------------------------------
 
     /// Asks the page to drink a potion; false when refused (not a potion, none owned). With feedback
     /// it shows the potion effect and plays the drink cue.
@@ -423,12 +556,74 @@ public:
     int potionCdRemainMs(const QString& potionId) const;
     /// How many of a potion the inventory holds.
     int potionCountOf(const QString& potionId) const;
+    /// Uses a learned skill unless its local cooldown runs; starts the cooldown at once.
+    bool useSkill(const QString& skillId);
+    int skillCooldownRemainMs(const QString& skillId) const;
     /// Uses the potion of a quick slot (0..4).
     void useQuickSlot(int index);
+    /// Opens a supply crate: the request's sequence number, or -1 (none held, debounced, no page).
+    int openContainer(const QString& containerId);
+    bool enhanceSet(const QString& setId);
+    bool exchange(const QString& exchangeId, int quantity);
+    bool sendQuest(const QString& questId, int npcId, const QString& skillId = {});
+    /// Records a completed quest in the companion's memory.
+    void completeQuest(const QString& questId);
+    bool isQuestDone(const QString& questId) const;
     /// Switches between magnetic auto-hunt and off.
     void toggleMagnetic();
     /// The HUD attack: the player's attack with its animation, unless read-only or trading.
     void attackFromHud();
+    void simulateBossKillForTest();
+    void simulateServerProgForTest(int bestStreak, int streak, int level, int kills, int totalXp);
+
+    // --- Combat feedback (iso_hunt_game_feedback.cpp) -----------------------------------------
+
+    /// The world's combat particle system, or null.
+    vfx::CombatVfxEmitter* combatVfx() const;
+    void spawnPcHitImpact(MobComponent& mob, bool crit);
+    void spawnKillBurst(QPointF point, bool boss = false, int sparkR = 255, int sparkG = 236, int sparkB = 192);
+    void spawnLevelUpVfx(QPointF point, double halfWidth);
+    void spawnPotionAura(QPointF point, int green, int blue, double halfWidth);
+    void triggerDeathFade();
+    void triggerRespawnFade();
+    void triggerCritZoomShake();
+    /// Stereo pan of a point within the visible world rectangle, -0.7..0.7.
+    double panXFor(QPointF point) const;
+    /// Distance from the player to a point (0 without a player).
+    double _distToSelf(QPointF point) const;
+    /// The critical-hit zoom wobble's progress (-1 when idle).
+    double critZoomProgress() const { return critZoomProgress_; }
+    /// The screen-space messages and fades created by onLoad (null before).
+    vfx::DeathFadeComponent* deathFade() const { return deathFade_; }
+    vfx::RespawnFadeComponent* respawnFade() const { return respawnFade_; }
+    vfx::DeathMessageComponent* deathMessage() const { return deathMessage_; }
+    vfx::RespawnMessageComponent* respawnMessage() const { return respawnMessage_; }
+    vfx::LevelUpMessageComponent* levelUpMessage() const { return levelUpMessage_; }
+    vfx::BossKillMessageComponent* bossKillMessage() const { return bossKillMessage_; }
+    vfx::StreakMessageComponent* streakMessage() const { return streakMessage_; }
+
+    // --- Voice commands and context lines (iso_hunt_game_voice.cpp, iso_hunt_game_context.cpp) -
+
+    /// Runs a command's intents by priority; one success makes the whole command a success.
+    VoiceCommandResult executeVoiceCommand(const std::vector<VoiceIntent>& intents);
+    VoiceCommandResult executeVoiceIntent(const VoiceIntent& intent);
+    static int _voiceActionPriority(VoiceAction action);
+    void setPlayerGoal(const QString& goal, const std::optional<QString>& note = std::nullopt);
+    void setPlayerCallName(const std::optional<QString>& name);
+    void recordLastHuntZone(const std::optional<QString>& id);
+    void setHuntMoveRange(int metres);
+    int huntMoveRange() const { return autoCombat.value().huntMoveRangeM; }
+    /// The one-paragraph Korean context of the companion's turns.
+    QString buildVoiceContextLine();
+    /// The player's state as a JSON object, in the companion's key order.
+    nlohmann::ordered_json buildPlayerContextForVoice();
+    /// Values and flags for the narration rules.
+    companion::NarrationContext buildNarrationContext();
+    std::optional<QString> currentLocationKo();
+    std::optional<QPoint> currentPositionCm();
+    std::optional<QString> lastHuntZoneKo() const;
+    /// Runs the inventory narration check (the inventory handler calls it for every applied inventory).
+    void _checkInventoryNarration(const zone::InventoryState& inventory);
 
 protected:
     /// Engine load of the game: registers as the active game, adds the screen-space components and
@@ -485,11 +680,90 @@ private:
     game2d::ImageCache images_{QStringLiteral("assets/render/")};
     std::optional<RestoreMoveDest> pendingRestore_;
     QHash<QString, std::int64_t> potionLastUseMs_;
+    QHash<QString, std::int64_t> containerDebounceUntilMs_;
+    QHash<QString, std::int64_t> enhanceDebounceUntilMs_;
+    QHash<QString, std::int64_t> exchangeDebounceUntilMs_;
+    QHash<QString, std::int64_t> questDebounceUntilMs_;
 
-    std::vector<base::Subscription> streamSubscriptions_;
+    // Stream routing.
+    void _routeEvent(const zone::EntityAction& action);
+    void routeSelfAction(const zone::EntityAction& action);
+    void routeMobAction(const zone::EntityAction& action);
+    void routeRemoteAction(const zone::EntityAction& action);
+    void _routeProg(const zone::ProgressionEvent& event);
+    void routeInventory(const zone::InventoryState& next);
+    void routeQuestResult(const zone::QuestEvent& event);
+    void routeSkillResult(const zone::SkillResEvent& event);
+    void _routeChat(const zone::ZoneChatEvent& event);
+    void _routeParty(const zone::ZonePartyEvent& event);
+    void _routeTrade(const zone::ZoneTradeEvent& event);
+    void _onPartyError(const QString& code, const std::optional<QString>& declinerName);
+    void _showTradeToast(const QString& code);
+    void playCue(game_audio::AudioCue cue, const game_audio::PlayOptions& options = {});
+    /// Cue options of an actor sound at `point`: distance and pan from the player.
+    game_audio::PlayOptions spatial(QPointF point) const;
+    void addXpPopup(int amount, double above);
+    void showStreak(int count);
+    void followFullSet(const zone::InventoryState& inventory);
+    bool debounced(QHash<QString, std::int64_t>& map, const QString& id);
+
+    // Combat feedback.
+    void _emitHitBurst(QPointF point, std::optional<double> angle, ImpactKind kind, int streaks);
+    void _spawnPotionUseEffect(const QString& potionId);
+    void _playLevelUpFx();
+    void _playSkillFx(const zone::SkillFxEvent& event);
+    double rand01();
+    QRectF visibleWorldRect() const;
+    QCoro::Task<> addEffectSystems(IsoHuntWorld& world);
+    void addScreenMessages();
+
+    // Voice.
+    VoiceCommandResult moveByDirection(const VoiceIntent& intent);
+    VoiceCommandResult moveToLandmark(const VoiceIntent& intent);
+    VoiceCommandResult huntAt(const VoiceIntent& intent);
+    VoiceCommandResult drinkPotions(const VoiceIntent& intent);
+    VoiceCommandResult equipSet(const VoiceIntent& intent);
+    VoiceCommandResult equipItem(const VoiceIntent& intent);
+    VoiceCommandResult switchAutoPotion(const VoiceIntent& intent);
+    VoiceCommandResult openMenu(const VoiceIntent& intent);
+    VoiceCommandResult changeVolume(const VoiceIntent& intent, double delta);
+    void writeMemory(AiMemory memory);
+
+    enum StreamSlot {
+        snapshotsSlot, eventsSlot, progSlot, lvUpSlot, partySlot, tradeSlot, chatSlot, whoisSlot, inventorySlot,
+        dropSlot, enhanceSlot, exchangeSlot, questSlot, boxSlot, skillResSlot, skillFxSlot, streamSlotCount
+    };
+    std::array<base::Subscription, streamSlotCount> streamSlots_;
+    std::optional<std::int64_t> firstProgMs_;
+    std::optional<std::int64_t> firstProgStartMs_;
+    QHash<std::int64_t, std::vector<std::shared_ptr<zone::OneShot<std::optional<QString>>>>> pendingWhois_;
+    QString lastPartyId_;
+    NoticeTimer sentInviteTimer_, inviteTimer_, leadInviteTimer_, partyErrorTimer_, sentTradeRequestTimer_,
+        incomingTradeRequestTimer_, tradeToastTimer_;
+    vfx::CombatVfxSystem* combatVfx_ = nullptr;
+    vfx::CinematicSkillVfxSystem* cinematicVfx_ = nullptr;
+    vfx::SkillVfxDirector* skillVfxDirector_ = nullptr;
+    vfx::DeathFadeComponent* deathFade_ = nullptr;
+    vfx::RespawnFadeComponent* respawnFade_ = nullptr;
+    vfx::DeathMessageComponent* deathMessage_ = nullptr;
+    vfx::RespawnMessageComponent* respawnMessage_ = nullptr;
+    vfx::LevelUpMessageComponent* levelUpMessage_ = nullptr;
+    vfx::BossKillMessageComponent* bossKillMessage_ = nullptr;
+    vfx::StreakMessageComponent* streakMessage_ = nullptr;
+    // Set by the own death, cleared by the respawn or idle that follows it.
+    bool selfDeathPending_ = false;
+    // Narration state.
+    bool lowHpNarrated_ = false;
+    bool inventoryNarrationPrimed_ = false;
+    int lastHpPotionCount_ = -1;
+    QSet<QString> reportedCompleteSets_;
+
     base::Subscription zoneKeySubscription_;
     int timingsCallbackId_ = -1;
 };
+
+/// The gear sets ("s1".."s3") whose weapon, armour and accessory the inventory all holds.
+QSet<QString> _computeCompletedSets(const zone::InventoryState& inventory);
 
 /// Whether a quest counts as done: the inventory's record once it is ready, else the fallback set.
 bool questDoneFor(const QString& questId, const zone::InventoryState& inventory, const QSet<QString>& fallback);

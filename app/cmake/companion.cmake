@@ -1,0 +1,24 @@
+# The companion's conversation: the chat-completion client with its settings, the voice controller with
+# the conversation routing, the AI chat service and the narration controller.
+find_package(Qt6 REQUIRED COMPONENTS Network)
+
+virnak_app_library(app_companion
+  SOURCES
+    services/voice/deepseek_config.cpp
+    services/voice/deepseek_chat.cpp
+    services/voice/speech_services_companion.cpp
+    services/voice/eluma_voice_controller.cpp
+    services/voice/eluma_voice_converse.cpp
+    features/ai_chat/ai_chat_context.cpp
+    features/ai_chat/ai_chat_service.cpp
+    services/narration/narration_bubble.cpp
+    services/narration/narration_controller.cpp
+  LIBS app_speech app_companion_text app_core nakama base Qt6::Core Qt6::Network)
+
+# The companion's screens: the AI guide chat sheet and the microphone dock.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+virnak_app_library(app_companion_ui
+  SOURCES
+    features/ai_chat/ai_guide_texts.cpp
+    features/ai_chat/ai_chat_sheet.cpp
+  LIBS app_companion app_control_records ui Qt6::Widgets)

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/manual_clock.h"
+#include "base/subscription.h"
+#include "features/game/render/iso_hunt_game.h"
+#include "state/zone_session_controller.h"
+#include "ui/frame.h"
+#include "ui/motion.h"
+#include "ui/navigator.h"
+#include "zone_test_peer.h"
+
+namespace sheets_test {
+
+/// One player: a zone session connected to the peer and a game object whose page callbacks send
+/// through it, as the game page binds them; the session's streams are copied into the game.
+struct Client {
+    std::unique_ptr<zone::ZoneSessionController> session;
+    std::unique_ptr<game::IsoHuntGame> game;
+    std::vector<base::Subscription> subscriptions;
+};
+
+/// The zone peer on loopback, clients on it, and a navigator for the sheets, on one manual clock.
+class SheetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::Motion::setTimeSource(clock, clock);
+        ui::Motion::setReducedOverride(true);
+        ASSERT_TRUE(peer.start());
+        navigator = std::make_unique<ui::Navigator>(&key);
+        navigator->resize(1280, 720);
+        navigator->push({}, new QWidget());
+        navigator->show();
+        pump();
+    }
+
+    void TearDown() override {
+        navigator.reset();
+        pump();
+        for (Client* c : clients) {
+            c->subscriptions.clear();
+            c->game.reset();
+            c->session.reset();
+        }
+        // The sessions say goodbye on the clock; let them finish.
+        clock.advance(1000);
+        for (int i = 0; i < 3; ++i) {
+            peer.poll();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        ui::Motion::setReducedOverride(std::nullopt);
+        ui::Motion::resetTimeSource();
+    }
+
+    /// Connects the client under `name` and gives it a game object whose callbacks send through it.
+    void connect(Client& client, const QString& name, game::IsoHuntGameOptions options = {}) {
+        clients.push_back(&client);
+        client.session = std::make_unique<zone::ZoneSessionController>(clock, clock);
+        zone::ZoneSessionController* session = client.session.get();
+        options.onChooseStatBatch = [session](const QList<int>& values) { session->chooseStatBatch(values); };
+        client.game = std::make_unique<game::IsoHuntGame>(
+            game::IsoHuntGameEnv{clock, clock}, [] {}, [](bool, int, int, int) {}, [](int, int) {},
+            character::CharacterGender::female, name, std::move(options));
+        bool done = false;
+        bool ok = false;
+        [](zone::ZoneSessionController& c, zone::ZoneConnectRequest r, bool& d, bool& o) -> QCoro::Task<> {
+            o = co_await c.connect(std::move(r));
+            d = true;
+        }(*session, zone::ZoneConnectRequest{"acc-" + name, "char-" + name, name, "n0nce", peer.udpAddr()}, done, ok);
+        ASSERT_TRUE(peer.waitFor([&] { return done; }, 5000));
+        ASSERT_TRUE(ok);
+        game::IsoHuntGame* g = client.game.get();
+        client.subscriptions.push_back(
+            session->lvUpPoints().listen([g](const zone::LvUpPointsEvent& e) { g->lvUpPoints.setValue(e); }));
+    }
+
+    /// The peer's view of a connected client.
+    zonepeer::PeerClient peerClient(const QString& name) const {
+        for (const zonepeer::PeerClient& c : peer.clients())
+            if (c.name == name) return c;
+        ADD_FAILURE() << "no client " << name.toStdString();
+        return {};
+    }
+
+    /// Turns the loop and ends the frame, so post-frame work and deferred deletions run.
+    static void pump() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ui::Frame::end();
+        }
+    }
+
+    /// Pumps the loop and the peer until `done` holds (real time, loopback).
+    bool waitFor(const std::function<bool()>& done, int ms = 3000) {
+        return peer.waitFor([&] {
+            pump();
+            return done();
+        }, ms);
+    }
+
+    template <typename T = QWidget>
+    T* find(const QString& name) const {
+        return navigator->findChild<T*>(name);
+    }
+    /// The content of the route on top of the navigator.
+    QWidget* top() const { return navigator->top() ? navigator->top()->content() : nullptr; }
+    template <typename T = QWidget>
+    T* inTop(const QString& name) const {
+        QWidget* content = top();
+        return content ? content->findChild<T*>(name) : nullptr;
+    }
+
+    void save(const QString& name, l10n::Lang lang) const {
+        const QDir dir(QStringLiteral(VIRNAK_SHEETS_SCREENSHOT_DIR));
+        QDir().mkpath(dir.path());
+        EXPECT_TRUE(navigator->grab().toImage().save(dir.filePath(name + "_" + l10n::langCode(lang) + ".png")));
+    }
+
+    base::ManualClock clock;
+    zonepeer::ZoneTestPeer peer{clock};
+    ui::NavigatorKey key;
+    std::unique_ptr<ui::Navigator> navigator;
+    std::vector<Client*> clients;
+};
+
+}  // namespace sheets_test
