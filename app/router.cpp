@@ -2,9 +2,15 @@
 
 #include <array>
 
+#include "features/auth/delete_account_page.h"
+#include "features/auth/landing_page.h"
+#include "features/auth/login_page.h"
+#include "features/auth/profile_page.h"
+#include "features/auth/signup_page.h"
 #include "providers.h"
 #include "ui/placeholder_page.h"
 #include "ui/provider_container.h"
+#include "virnak_app.h"
 
 namespace app {
 
@@ -21,6 +27,16 @@ const QString kCharacters = QStringLiteral("/characters");
 /// A page for a screen that a later part of the client builds; until then it names its location.
 std::function<QWidget*(const ui::RouteMatch&)> screen(const char* name) {
     return [name](const ui::RouteMatch& m) { return new PlaceholderPage(QString::fromLatin1(name), m.location); };
+}
+
+/// A page built with the run's container and display language; the placeholder while no root shell exists.
+template <typename Page>
+std::function<QWidget*(const ui::RouteMatch&)> entryScreen(const char* name) {
+    return [name](const ui::RouteMatch& m) -> QWidget* {
+        VirnakApp* root = VirnakApp::of(rootNavigatorKey.currentState());
+        if (root == nullptr) return new PlaceholderPage(QString::fromLatin1(name), m.location);
+        return new Page(entry::EntryContext{&root->container(), root->lang()});
+    };
 }
 
 struct Scenario {
@@ -65,15 +81,15 @@ std::vector<ui::RouteSpec> appRoutes() {
     const auto fade = ui::PageTransition::entryFade();
     const auto standard = ui::PageTransition::standard();
     return {
-        {kSplash, fade, screen("LandingPage")},
-        {kLogin, fade, screen("LoginPage")},
-        {kSignup, fade, screen("SignupPage")},
-        {kDeleteAccount, fade, screen("DeleteAccountPage")},
+        {kSplash, fade, entryScreen<entry::LandingPage>("LandingPage")},
+        {kLogin, fade, entryScreen<entry::LoginPage>("LoginPage")},
+        {kSignup, fade, entryScreen<entry::SignupPage>("SignupPage")},
+        {kDeleteAccount, fade, entryScreen<entry::DeleteAccountPage>("DeleteAccountPage")},
         {kCharacters, standard, screen("CharacterListPage")},
         {QStringLiteral("/characters/new"), standard, screen("CharacterFormPage")},
         {QStringLiteral("/characters/:id/edit"), standard, screen("CharacterFormPage")},
         {QStringLiteral("/play/:id"), standard, screen("GamePage")},
-        {QStringLiteral("/profile"), standard, screen("ProfilePage")},
+        {QStringLiteral("/profile"), standard, entryScreen<entry::ProfilePage>("ProfilePage")},
         {QStringLiteral("/test"), standard, screen("TestLabPage")},
         {QStringLiteral("/test/:scenario/:characterId"), standard,
          [](const ui::RouteMatch& m) { return new PlaceholderPage(scenarioScreen(m.param("scenario")), m.location); }},

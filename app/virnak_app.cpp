@@ -84,7 +84,6 @@ void VirnakApp::buildShell() {
                                    [this](const QString& address) { openStore(address); }, this);
     router_ = container_->read(routerProvider);
     router_->attach();
-    launchSignIn_ = std::make_unique<LaunchSignIn>(*container_, *router_);
     // The connectivity state runs from the start, so the entry screens know it when they open.
     container_->read(connectivityProvider);
 }

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "base/lifetime.h"
-#include "launch_sign_in.h"
 #include "engine/method_channel.h"
 #include "l10n/app_localizations.h"
 #include "sound_navigator_observer.h"
@@ -75,7 +74,6 @@ private:
     SoundNavigatorObserver soundObserver_;
     std::shared_ptr<ui::Router> router_;
     VersionGateOverlay* gate_ = nullptr;
-    std::unique_ptr<LaunchSignIn> launchSignIn_;
     bool closeInProgress_ = false;
     base::Lifetime lifetime_;
 };

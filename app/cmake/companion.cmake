@@ -21,4 +21,11 @@ virnak_app_library(app_companion_ui
   SOURCES
     features/ai_chat/ai_guide_texts.cpp
     features/ai_chat/ai_chat_sheet.cpp
+    features/game/hud/pulsing_mic_button.cpp
+    features/game/hud/global_voice_mic_dock.cpp
   LIBS app_companion app_control_records ui Qt6::Widgets)
+
+# The companion's view of the running game: the microphone's game, the AI guide's snapshot, narration's source.
+virnak_app_library(app_companion_game
+  SOURCES features/game/hud/companion_game_bridge.cpp
+  LIBS app_companion_ui app_world)

@@ -8,6 +8,7 @@ virnak_app_library(app_companion_text
     services/voice/korean_speech_text.cpp
     services/voice/sentence_splitter.cpp
     services/voice/reply_text.cpp
+    features/game/control_set/voice_assistant_reply.cpp
     services/voice/game_facts.cpp
     services/voice/game_knowledge.cpp
     services/voice/local_answers.cpp

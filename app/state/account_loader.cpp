@@ -7,7 +7,8 @@ namespace {
 bool sameAccount(const std::optional<nakama::Account>& a, const std::optional<nakama::Account>& b) {
     if (!a || !b) return !a && !b;
     return a->userId == b->userId && a->username == b->username && a->displayName == b->displayName &&
-           a->customId == b->customId && a->email == b->email;
+           a->customId == b->customId && a->email == b->email && a->avatarUrl == b->avatarUrl &&
+           a->langTag == b->langTag && a->location == b->location && a->timezone == b->timezone;
 }
 
 }  // namespace

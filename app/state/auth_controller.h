@@ -43,6 +43,8 @@ public:
     [[nodiscard]] base::Subscription listen(std::function<void(const AuthState&)> listener) {
         return state_.listen(std::move(listener));
     }
+    /// The identity service the controller signs in with (the screens read its current user).
+    core::FirebaseAuthService& firebase() const { return firebase_; }
     /// The session when the state holds data with one.
     std::optional<nakama::Session> session() const { return state_.value().dataSession(); }
 

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "features/game/control_set/landmark_catalog.h"
+#include "features/game/control_set/voice_assistant_reply.h"
 #include "features/game/control_set/voice_command.h"
 
 namespace {

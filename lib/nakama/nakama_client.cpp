@@ -108,8 +108,11 @@ Result<Session> toSession(const grpc::Status& status, const api::Session& reply)
 
 // Replies are converted outside the coroutines: GCC 12 mishandles some aggregate temporaries there.
 Account toAccount(const api::Account& reply) {
-    return Account{fromStd(reply.user().id()), fromStd(reply.user().username()), fromStd(reply.user().display_name()),
-                   fromStd(reply.custom_id()), fromStd(reply.email())};
+    return Account{fromStd(reply.user().id()),       fromStd(reply.user().username()),
+                   fromStd(reply.user().display_name()), fromStd(reply.custom_id()),
+                   fromStd(reply.email()),               fromStd(reply.user().avatar_url()),
+                   fromStd(reply.user().lang_tag()),     fromStd(reply.user().location()),
+                   fromStd(reply.user().timezone())};
 }
 
 QList<StorageObject> toObjects(const api::StorageObjects& reply) {
@@ -235,8 +238,19 @@ QCoro::Task<Result<Account>> NakamaClient::getAccount(Session session, CallOptio
 
 QCoro::Task<Result<Done>> NakamaClient::updateAccount(Session session, std::optional<QString> displayName,
                                                       CallOptions options) {
+    AccountUpdate update;
+    update.displayName = std::move(displayName);
+    co_return co_await updateAccount(std::move(session), std::move(update), options);
+}
+
+QCoro::Task<Result<Done>> NakamaClient::updateAccount(Session session, AccountUpdate update, CallOptions options) {
     api::UpdateAccountRequest request;
-    if (displayName) request.mutable_display_name()->set_value(toStd(*displayName));
+    if (update.username) request.mutable_username()->set_value(toStd(*update.username));
+    if (update.displayName) request.mutable_display_name()->set_value(toStd(*update.displayName));
+    if (update.avatarUrl) request.mutable_avatar_url()->set_value(toStd(*update.avatarUrl));
+    if (update.langTag) request.mutable_lang_tag()->set_value(toStd(*update.langTag));
+    if (update.location) request.mutable_location()->set_value(toStd(*update.location));
+    if (update.timezone) request.mutable_timezone()->set_value(toStd(*update.timezone));
     auto state = prepare<api::UpdateAccountRequest, google::protobuf::Empty>(
         channel_, std::move(request), bearerAuthorization(session.token()), options);
     const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::UpdateAccount);

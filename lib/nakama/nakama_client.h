@@ -68,6 +68,21 @@ struct Account {
     QString displayName;
     QString customId;
     QString email;
+    QString avatarUrl;
+    QString langTag;
+    QString location;
+    QString timezone;
+};
+
+/// The public fields of an account update: a given field is set (an empty text included), a field
+/// left out stays as it is.
+struct AccountUpdate {
+    std::optional<QString> username;
+    std::optional<QString> displayName;
+    std::optional<QString> avatarUrl;
+    std::optional<QString> langTag;
+    std::optional<QString> location;
+    std::optional<QString> timezone;
 };
 
 /// Client of the game server's gRPC API. Calls run asynchronously on gRPC's own threads and resume
@@ -93,6 +108,7 @@ public:
     /// Writes the display name; a field left out stays as it is.
     QCoro::Task<Result<Done>> updateAccount(Session session, std::optional<QString> displayName,
                                             CallOptions options = {});
+    QCoro::Task<Result<Done>> updateAccount(Session session, AccountUpdate update, CallOptions options = {});
     /// One batched read; objects that do not exist are simply not in the reply.
     QCoro::Task<Result<QList<StorageObject>>> readStorageObjects(Session session, QList<StorageObjectId> ids,
                                                                   CallOptions options = {});

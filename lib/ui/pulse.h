@@ -19,6 +19,12 @@ public:
     /// Starts from 0 (once; later calls do nothing) and calls `onValue` with every new value.
     void start(std::function<void(double)> onValue);
     void stop() { timer_.cancel(); }
+    /// Stops it and forgets that it ran, so that the next start() begins again from 0.
+    void reset() {
+        timer_.cancel();
+        started_ = false;
+        value_ = 0;
+    }
     bool running() const { return timer_.isActive(); }
     bool started() const { return started_; }
     double value() const { return value_; }

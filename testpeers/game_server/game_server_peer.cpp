@@ -130,6 +130,10 @@ public:
         reply->mutable_user()->set_id(account->userId);
         reply->mutable_user()->set_username(account->username);
         reply->mutable_user()->set_display_name(account->displayName);
+        reply->mutable_user()->set_avatar_url(account->avatarUrl);
+        reply->mutable_user()->set_lang_tag(account->langTag);
+        reply->mutable_user()->set_location(account->location);
+        reply->mutable_user()->set_timezone(account->timezone);
         reply->set_custom_id(account->customId);
         return grpc::Status::OK;
     }
@@ -142,7 +146,12 @@ public:
         if (!userId) return unauthenticated("Auth token invalid");
         PeerAccount* account = state_.accountByUserId(*userId);
         if (account == nullptr) return {grpc::StatusCode::NOT_FOUND, "Account not found."};
+        if (request->has_username()) account->username = request->username().value();
         if (request->has_display_name()) account->displayName = request->display_name().value();
+        if (request->has_avatar_url()) account->avatarUrl = request->avatar_url().value();
+        if (request->has_lang_tag()) account->langTag = request->lang_tag().value();
+        if (request->has_location()) account->location = request->location().value();
+        if (request->has_timezone()) account->timezone = request->timezone().value();
         return grpc::Status::OK;
     }
 

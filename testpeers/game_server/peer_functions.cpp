@@ -171,6 +171,12 @@ FunctionReply chatReport(Call& call) {
     return ok(Json{{"ok", true}});
 }
 
+// Removes the caller's account with its characters; later calls with its tokens find no account.
+FunctionReply accountDelete(Call& call) {
+    if (!call.state.removeAccount(call.userId)) return refuse(kNotFound, "account not found");
+    return ok(Json{{"ok", true}});
+}
+
 }  // namespace
 
 FunctionReply runServerFunction(PeerState& state, const PeerConfig& config, const std::string& userId,
@@ -181,6 +187,7 @@ FunctionReply runServerFunction(PeerState& state, const PeerConfig& config, cons
         {"character_enter", characterEnter}, {"dispatch_start", dispatchStart},
         {"dispatch_claim", dispatchClaim},   {"boot_check", bootCheck},
         {"chat_report", chatReport},         {"deepseek_config", chatCompletionConfig},
+        {"account_delete", accountDelete},
     };
     const auto function = kFunctions.find(id);
     const auto parsed = base::json::parse(payload.empty() ? std::string_view("{}") : std::string_view(payload));

@@ -26,6 +26,16 @@ PeerAccount* PeerState::accountByUserId(const std::string& userId) {
     return nullptr;
 }
 
+bool PeerState::removeAccount(const std::string& userId) {
+    for (auto it = accountsByCustomId_.begin(); it != accountsByCustomId_.end(); ++it) {
+        if (it->second.userId != userId) continue;
+        accountsByCustomId_.erase(it);
+        characters_.erase(userId);
+        return true;
+    }
+    return false;
+}
+
 void PeerState::putObject(const StoredObject& object) {
     PeerObject& stored = objects_[{object.collection, object.key, object.userId}];
     stored.object = object;

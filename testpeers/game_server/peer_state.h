@@ -19,6 +19,10 @@ struct PeerAccount {
     std::string username;
     std::string displayName;
     std::string customId;
+    std::string avatarUrl;
+    std::string langTag;
+    std::string location;
+    std::string timezone;
 };
 
 struct PeerCharacter {
@@ -42,6 +46,8 @@ public:
     /// The account of a custom id; created when missing and `create` is set.
     const PeerAccount* account(const std::string& customId, bool create, bool* created);
     PeerAccount* accountByUserId(const std::string& userId);
+    /// Removes the account of a user id with its characters; false when there is none.
+    bool removeAccount(const std::string& userId);
 
     void putObject(const StoredObject& object);
     const PeerObject* object(const ObjectKey& key) const;

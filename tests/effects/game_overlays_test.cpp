@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QThread>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +25,17 @@ using game_overlays::DungeonReadOnlyOverlay;
 using game_overlays::HpVignette;
 
 const QString kShotDir = QStringLiteral(VIRNAK_EFFECTS_SCREENSHOT_DIR);
+
+/// Turns the loop until the game's world has finished loading (a world dropped mid-load leaks its load).
+void waitForWorld(game::IsoHuntGame& game) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!game.world().isLoaded() && timer.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(game.world().isLoaded());
+}
 
 struct VignetteCase {
     int hp;
@@ -73,6 +86,7 @@ protected:
         game = std::make_unique<game::IsoHuntGame>(game::IsoHuntGameEnv{clock, clock}, [] {}, [](bool, int, int, int) {},
                                                    [](int, int) {}, character::CharacterGender::female,
                                                    QStringLiteral("Tester"));
+        waitForWorld(*game);
         game->hp.setValue(game->maxHp.value());  // a fresh game object reads 0 hit points
         area.resize(640, 360);
         underneath = new QPushButton(QStringLiteral("under"), &area);
@@ -210,6 +224,7 @@ TEST(GameOverlayScreenshots, vignetteAndDungeonOverlayOverTheWorldInFourLanguage
     for (const auto& [lang, code] : langs) {
         game::IsoHuntGame game(game::IsoHuntGameEnv{clock, clock}, [] {}, [](bool, int, int, int) {}, [](int, int) {},
                                character::CharacterGender::male, QStringLiteral("Tester"));
+        waitForWorld(game);
         QLabel area;
         area.resize(960, 540);
         area.setPixmap(QPixmap::fromImage(worldPicture(area.size())));

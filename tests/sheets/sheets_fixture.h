@@ -65,9 +65,23 @@ protected:
         client.session = std::make_unique<zone::ZoneSessionController>(clock, clock);
         zone::ZoneSessionController* session = client.session.get();
         options.onChooseStatBatch = [session](const QList<int>& values) { session->chooseStatBatch(values); };
+        options.onEquip = [session](const QString& id) {
+            if (auto* z = session->client()) z->sendEquip(id);
+        };
+        options.onUnequip = [session](const QString& slot) {
+            if (auto* z = session->client()) z->sendUnequip(slot);
+        };
+        options.onEnhance = [session](const QString& setId) {
+            if (auto* z = session->client()) z->sendEnhance(setId);
+        };
+        options.onOpenContainer = [session](const QString& id) {
+            return session->client() ? session->client()->sendOpenBox(id) : -1;
+        };
         client.game = std::make_unique<game::IsoHuntGame>(
             game::IsoHuntGameEnv{clock, clock}, [] {}, [](bool, int, int, int) {}, [](int, int) {},
             character::CharacterGender::female, name, std::move(options));
+        // A world dropped while it loads leaks its load: let it finish first.
+        ASSERT_TRUE(waitFor([&] { return client.game->world().isLoaded(); }, 30000));
         bool done = false;
         bool ok = false;
         [](zone::ZoneSessionController& c, zone::ZoneConnectRequest r, bool& d, bool& o) -> QCoro::Task<> {
@@ -76,9 +90,11 @@ protected:
         }(*session, zone::ZoneConnectRequest{"acc-" + name, "char-" + name, name, "n0nce", peer.udpAddr()}, done, ok);
         ASSERT_TRUE(peer.waitFor([&] { return done; }, 5000));
         ASSERT_TRUE(ok);
-        game::IsoHuntGame* g = client.game.get();
-        client.subscriptions.push_back(
-            session->lvUpPoints().listen([g](const zone::LvUpPointsEvent& e) { g->lvUpPoints.setValue(e); }));
+        game::IsoHuntGame& g = *client.game;
+        g.attachLvUpStream(session->lvUpPoints());
+        g.attachInventoryStream(session->inventories(), session->drops(), session->enhanceResults(),
+                                session->exchangeResults(), session->questResults(), session->boxOpenResults());
+        g.attachTradeStream(session->tradeEvents());
     }
 
     /// The peer's view of a connected client.

@@ -55,8 +55,9 @@ protected:
 
     QString screen() const {
         const ui::Route* top = app::rootNavigatorKey.currentState()->top();
-        auto* page = top ? dynamic_cast<app::PlaceholderPage*>(top->content()) : nullptr;
-        return page ? page->screen() : QString();
+        if (top == nullptr || top->content() == nullptr) return {};
+        auto* page = dynamic_cast<app::PlaceholderPage*>(top->content());
+        return page ? page->screen() : top->content()->objectName();
     }
 
     /// Turns the loop until `done` holds or 5 s of real time pass (the peers answer in real time).

@@ -1,3 +1,4 @@
+#include "features/game/control_set/voice_assistant_reply.h"
 #include "features/game/control_set/voice_command.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +359,13 @@ TEST(VoiceAssistant, spokenRepliesGoThroughTheShortener) {
         game::parseAssistant(R"({"route":"explain","reply":"긴 설명입니다"})", QString(), shorten);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result->reply, QString::fromUtf8("긴 설"));
+}
+
+TEST(VoiceAssistant, aSpokenReplyIsShortenedToOneSentenceByDefault) {
+    const auto result = game::parseAssistant(
+        R"({"route":"explain","reply":"**관악**은 중급 사냥터야. 몬스터 레벨은 20부터 30까지야. 물약을 챙겨 가."})", QString());
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->reply, QString::fromUtf8("관악은 중급 사냥터야."));
 }
 
 TEST(VoiceAssistant, wrongTypesOfRouteAndReply) {

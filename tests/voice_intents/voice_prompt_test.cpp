@@ -5,6 +5,7 @@
 
 #include "base/json.h"
 #include "features/game/control_set/landmark_catalog.h"
+#include "features/game/control_set/voice_assistant_reply.h"
 #include "features/game/control_set/voice_command.h"
 #include "intent_printers.h"
 

@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "features/game/ai_memory.h"
 #include "features/game/auto_potion.h"
+#include "features/game/control_set/voice_assistant_reply.h"
 #include "features/game/control_set/voice_command.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "features/ai_chat/virnak_system_prompt.h"
-#include "features/game/control_set/voice_command.h"
+#include "features/game/control_set/voice_assistant_reply.h"
 #include "services/diagnostics_log.h"
 #include "services/memory_probe.h"
 #include "services/voice/deepseek_chat.h"
@@ -273,7 +273,7 @@ QCoro::Task<bool> ElumaVoiceController::commandDetail(QString text, QString pref
     const QString raw = answer.value_or(QString());
     if (!guard) co_return true;
     core::diagLog(QStringLiteral("ElumaVoice command-detail: rawLen=%1 head=\"%2\"").arg(raw.size()).arg(logHead(raw)));
-    const auto parsed = game::parseAssistant(raw, text, [](const QString& reply) { return trimAiReply(reply, true); });
+    const auto parsed = game::parseAssistant(raw, text);
     if (!parsed.ok()) {
         core::diagLog(QStringLiteral("ElumaVoice command-detail: ") + parsed.error().message());
         state_.setValue(ElumaVoiceState::idle);

@@ -117,7 +117,8 @@ QCoro::Task<> IsoHuntGame::loadScene(IsoHuntWorld& world) {
     // Children added while the world loads mount together with it: waiting here would wait for
     // the end of the very load that runs this.
     pathPreview_ = world.add(std::move(preview));
-    co_await addEffectSystems(world);
+    addEffectSystems(world);
+    co_return;
 }
 
 PlayerComponent* IsoHuntGame::player() const {

@@ -714,7 +714,7 @@ private:
     void _playSkillFx(const zone::SkillFxEvent& event);
     double rand01();
     QRectF visibleWorldRect() const;
-    QCoro::Task<> addEffectSystems(IsoHuntWorld& world);
+    void addEffectSystems(IsoHuntWorld& world);
     void addScreenMessages();
 
     // Voice.

@@ -84,18 +84,32 @@ game_audio::AudioCue skillCue(const QString& skillId) {
     return cues.value(skillId, AudioCue::skillGlitch);
 }
 
+// An effect atlas decoded on this thread the first time, then kept for the process. Decoding here,
+// inside the world's load, leaves no load waiting on a worker when a game goes away early.
+template <class Atlas>
+std::shared_ptr<const Atlas> atlasNow(const char* key) {
+    if (auto cached = Atlas::cached()) return cached;
+    static std::shared_ptr<const Atlas> decoded;
+    if (!decoded) {
+        QImage image;
+        if (const auto bytes = WorldAssets::read(QLatin1String(key))) image.loadFromData(*bytes);
+        if (!image.isNull()) decoded = std::make_shared<const Atlas>(image);
+    }
+    return decoded;
+}
+
+std::shared_ptr<const vfx::VfxAtlas> particleAtlas() { return atlasNow<vfx::VfxAtlas>(vfx::VfxAtlas::kAssetKey); }
+std::shared_ptr<const vfx::CinematicSkillVfxAtlas> cinematicAtlas() {
+    return atlasNow<vfx::CinematicSkillVfxAtlas>(vfx::CinematicSkillVfxAtlas::kAssetKey);
+}
+
 }  // namespace
 
 // --- Effect systems and screen messages ----------------------------------------------------------
 
-QCoro::Task<> IsoHuntGame::addEffectSystems(IsoHuntWorld& world) {
-    const base::LifetimeGuard alive = guard();
-    const auto particles = co_await vfx::VfxAtlas::load(WorldAssets::root());
-    if (!alive) co_return;
-    combatVfx_ = world.add(std::make_unique<vfx::CombatVfxSystem>(particles));
-    const auto cinematic = co_await vfx::CinematicSkillVfxAtlas::load(WorldAssets::root());
-    if (!alive) co_return;
-    cinematicVfx_ = world.add(std::make_unique<vfx::CinematicSkillVfxSystem>(cinematic));
+void IsoHuntGame::addEffectSystems(IsoHuntWorld& world) {
+    combatVfx_ = world.add(std::make_unique<vfx::CombatVfxSystem>(particleAtlas()));
+    cinematicVfx_ = world.add(std::make_unique<vfx::CinematicSkillVfxSystem>(cinematicAtlas()));
     if (!vfxHost_) vfxHost_ = std::make_unique<GameVfxHost>(*this);
     vfxHost_->cinematic = cinematicVfx_;
     skillVfxDirector_ = world.add(std::make_unique<vfx::SkillVfxDirector>(*vfxHost_));

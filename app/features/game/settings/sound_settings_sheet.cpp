@@ -9,6 +9,7 @@
 
 #include "features/game/audio/sound_category.h"
 #include "features/game/settings/settings_sheet_texts.h"
+#include "services/voice/eluma_voice_controller.h"
 #include "ui/button.h"
 #include "ui/navigator.h"
 #include "ui/slider.h"
@@ -61,6 +62,13 @@ QString objectNameOf(SoundCategory category) {
 }
 
 }  // namespace
+
+std::function<QCoro::Task<bool>(QString, bool)> SoundSettingsSheet::elumaSpeaker() {
+    return [](QString text, bool waitForReady) -> QCoro::Task<bool> {
+        if (!companion::ElumaVoiceController::hasInstance()) co_return false;
+        co_return co_await companion::ElumaVoiceController::instance().speak(std::move(text), std::nullopt, waitForReady);
+    };
+}
 
 QString SoundSettingsSheet::percentText(double volume) { return QString::number(std::lround(volume * 100)); }
 

@@ -42,6 +42,9 @@ public:
     /// Opens the sheet; completes when it closes. Closing saves nothing by itself.
     static QCoro::Task<> show(ui::Navigator& navigator, l10n::Lang lang, SoundSettingsSheetDeps deps);
 
+    /// The companion's `speak` of the process (false while no voice controller exists), for the deps.
+    static std::function<QCoro::Task<bool>(QString text, bool waitForReady)> elumaSpeaker();
+
     /// The whole percentage shown beside a volume: digits only.
     static QString percentText(double volume);
 

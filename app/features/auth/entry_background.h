@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPointF>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+#include "l10n/localized_text.h"
+#include "base/subscription.h"
+#include "ui/tween.h"
+
+class QScrollArea;
+
+namespace entry {
+
+class EntryBgmControl;
+
+/// How a screen sets up its backdrop.
+struct EntryBackgroundOptions {
+    QString musicAsset;
+    /// None: "assets/image/desktop_entry.jpg".
+    std::optional<QString> imageAsset;
+    bool livePreview = false;
+    QPointF compactAlignment{0, 0.18};
+    /// Centre right.
+    QPointF wideAlignment{1, 0};
+    int wideMaxWidth = 460;
+    /// Shown in the bottom-right corner; the backdrop takes it over.
+    QWidget* bottomRightAction = nullptr;
+    /// The folder holding the assets.
+    QString assetRoot;
+};
+
+/// The animated backdrop of every screen before play: the still image slowly panning and zooming
+/// (14 s each way, standing still under reduced motion), the colour wash, scan lines, vignette and
+/// bottom shade, the form panel in the entry terminal frame, the music control bottom left and an
+/// optional action bottom right. Starts its music track when it is created.
+class EntryBackground : public QWidget {
+public:
+    EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroundOptions options, QWidget* parent = nullptr);
+
+    /// The cinematic motion value from 0 to 1 (0 while it stands).
+    double motion() const { return motion_; }
+    bool moving() const { return tween_.running(); }
+    /// The strong zoom is used without an image of the screen's own and with the live preview.
+    bool strongZoom() const { return !options_.imageAsset && options_.livePreview; }
+    bool wide() const { return wide_; }
+    /// The panel's frame.
+    QWidget* panel() const { return frame_; }
+
+    /// Places the panel again after its content changed its height.
+    void relayout() { layoutChildren(); }
+    /// Reads the reduced-motion setting again: stops the motion where it stands or starts it again.
+    void updateMotion();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void runMotion(double from, double to);
+    void layoutChildren();
+
+    EntryBackgroundOptions options_;
+    QPixmap image_;
+    QScrollArea* scroll_;
+    QWidget* content_;
+    QWidget* frame_;
+    EntryBgmControl* bgm_;
+    QPointer<QWidget> bottomRight_;
+    ui::Tween tween_;
+    double motion_ = 0;
+    bool wide_ = false;
+};
+
+/// The round music button: a note while music is on, a struck-through note while it is off; its menu
+/// holds the music volume slider and the switch.
+class EntryBgmControl : public QWidget {
+public:
+    explicit EntryBgmControl(l10n::Lang lang, QWidget* parent = nullptr);
+
+    /// Opens or closes the menu.
+    void toggleMenu();
+    QWidget* menu() const { return menu_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void buildMenu();
+    bool musicOn() const;
+
+    l10n::Lang lang_;
+    QPointer<QWidget> menu_;
+    base::Subscription musicSwitch_;
+};
+
+}  // namespace entry

@@ -1,0 +1,226 @@
+#include "features/character/character_base_sprite.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <cmath>
+
+#include "ui/fonts.h"
+#include "ui/motion.h"
+
+namespace character {
+
+namespace {
+
+double frac(double v) { return v - std::floor(v); }
+
+QColor alpha(QColor c, double a) {
+    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    return c;
+}
+
+double easeOutCubic(double t) { return 1 - std::pow(1 - t, 3); }
+
+}  // namespace
+
+CharacterBaseSprite::CharacterBaseSprite(QString assetRoot, CharacterGender gender, QString semanticLabel,
+                                         bool showOverlays, std::int64_t phaseOffsetMs, QWidget* parent)
+    : QWidget(parent),
+      assetRoot_(std::move(assetRoot)),
+      gender_(gender),
+      showOverlays_(showOverlays),
+      phaseOffsetMs_(phaseOffsetMs) {
+    setAccessibleName(semanticLabel);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    updateMotion();
+}
+
+void CharacterBaseSprite::setGender(CharacterGender gender) {
+    if (gender == gender_) return;
+    gender_ = gender;
+    precache();
+    update();
+}
+
+void CharacterBaseSprite::showEvent(QShowEvent*) { updateMotion(); }
+
+void CharacterBaseSprite::updateMotion() {
+    if (ui::Motion::reduced()) {
+        clock_.stop();
+        value_ = 0;
+    } else if (!clock_.running()) {
+        runClock(double(((phaseOffsetMs_ % kPreviewLoopMs) + kPreviewLoopMs) % kPreviewLoopMs) / kPreviewLoopMs);
+    }
+    precache();
+    update();
+}
+
+void CharacterBaseSprite::runClock(double from) {
+    clock_.start(
+        from, 1.0, std::max(1, int((1.0 - from) * kPreviewLoopMs)), QEasingCurve(QEasingCurve::Linear),
+        [this](double v) {
+            value_ = v;
+            update();
+        },
+        [this] {
+            if (!ui::Motion::reduced()) runClock(0);
+        });
+}
+
+std::int64_t CharacterBaseSprite::currentMs() const {
+    if (ui::Motion::reduced()) return 0;
+    return std::int64_t(std::floor(value_ * kPreviewLoopMs * 1000)) / 1000;
+}
+
+QString CharacterBaseSprite::framePath() const {
+    const CharacterPreviewPose p = pose();
+    return characterBaseSpriteFramePath(gender_, p.frame, p.action, p.direction);
+}
+
+QPixmap CharacterBaseSprite::frame(const QString& path) const {
+    QPixmap pixmap;
+    if (QPixmapCache::find(path, &pixmap)) return pixmap;
+    if (pixmap.load(assetRoot_ + QLatin1Char('/') + path)) QPixmapCache::insert(path, pixmap);
+    return pixmap;
+}
+
+void CharacterBaseSprite::precache() const {
+    const int first = characterPreviewFrameAt(ui::Motion::reduced() ? 0 : phaseOffsetMs_).direction;
+    for (int d = 0; d < 6; ++d) {
+        for (CharacterPreviewAction action :
+             {CharacterPreviewAction::idle, CharacterPreviewAction::run, CharacterPreviewAction::attack}) {
+            for (int f = 0; f < previewTiming(action).frames; ++f)
+                frame(characterBaseSpriteFramePath(gender_, f, action, (first + d) % 16));
+        }
+    }
+}
+
+void CharacterBaseSprite::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const std::int64_t ms = currentMs();
+    const CharacterPreviewPose pose = characterPreviewFrameAt(ms);
+    const double progress = characterPreviewActionProgressAt(ms);
+    QPixmap image = frame(characterBaseSpriteFramePath(gender_, pose.frame, pose.action, pose.direction));
+    if (image.isNull()) image = last_;  // the previous frame stays while the next one is missing
+    const QRectF box = rect();
+    const auto fitted = [&](double scale, QPointF shift) {
+        const QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio) * scale;
+        return QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2) + shift, size);
+    };
+    if (!image.isNull()) {
+        if (pose.action == CharacterPreviewAction::run) {
+            const double a = pose.direction * M_PI / 8 + M_PI / 2;
+            for (const auto& [d, opacity, scale] : {std::tuple{20.0, 0.08, 1.04}, std::tuple{11.0, 0.16, 1.06}}) {
+                p.setOpacity(opacity);
+                p.drawPixmap(fitted(scale, QPointF(-std::cos(a) * d, -std::sin(a) * d * 0.55)), image, image.rect());
+            }
+            p.setOpacity(1);
+        }
+        p.drawPixmap(fitted(1.08, {}), image, image.rect());
+        last_ = image;
+    } else {
+        p.setPen(QColor(157, 174, 188));
+        p.setFont(ui::Fonts::icons(84));
+        p.drawText(box, Qt::AlignCenter, QString(QChar(gender_ == CharacterGender::female ? 0xe7fd : 0xe7fd)));
+    }
+    paintEffects(p, pose, progress, ms / 1000.0);
+    if (showOverlays_) paintOverlays(p, pose);
+}
+
+void CharacterBaseSprite::paintEffects(QPainter& p, const CharacterPreviewPose& pose, double progress,
+                                       double s) const {
+    const QColor accent = characterPreviewAccent(gender_);
+    const double w = width();
+    const double h = height();
+    const QPointF c(0.5 * w, 0.54 * h);
+    // Scan line.
+    const double y = frac(0.38 * s) * h;
+    p.setPen(QPen(alpha(accent, 0.08), 6));
+    p.drawLine(QPointF(0.12 * w, y), QPointF(0.88 * w, y));
+    p.setPen(QPen(alpha(accent, 0.22), 0.7));
+    p.drawLine(QPointF(0.18 * w, y), QPointF(0.82 * w, y));
+    // Orbiting motes.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 12; ++i) {
+        const int k = i % 3;
+        const double angle = i / 12.0 * 2 * M_PI + (0.2 + 0.05 * k) * s;
+        const QPointF at = c + QPointF((0.2 + 0.025 * (i % 4)) * w * std::cos(angle), (0.11 + 0.018 * k) * h * std::sin(angle));
+        p.setBrush(alpha(accent, 0.16 + 0.08 * (std::sin(i + 2 * s) + 1)));
+        p.drawEllipse(at, i % 2 == 0 ? 1.5 : 1.0, i % 2 == 0 ? 1.5 : 1.0);
+    }
+    if (pose.action != CharacterPreviewAction::attack) return;
+    // The slash of an attack.
+    const double swing = easeOutCubic(std::clamp((progress - 0.08) / 0.72, 0.0, 1.0));
+    const double fade = std::clamp((progress - 0.6) / 0.4, 0.0, 1.0);
+    const double g = std::abs(std::sin(M_PI * swing)) * (1 - fade);
+    if (g <= 0.001) return;
+    const double d = pose.direction * M_PI / 8 - M_PI / 2;
+    const QPointF centre = c + QPointF(std::cos(d) * 0.07 * w, std::sin(d) * 0.045 * h);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(alpha(accent, 0.72 * (1 - fade)), 1.8 + 2.4 * g));
+    p.drawEllipse(centre, (0.12 + 0.54 * swing) * w / 2, (0.05 + 0.18 * swing) * h / 2);
+    const QRectF arc(centre.x() - 0.26 * w, centre.y() - 0.2 * h, 0.52 * w, 0.4 * h);
+    const int start = int(-(d - 1.75) * 180 / M_PI * 16);
+    const int span = int(-2.25 * 180 / M_PI * 16);
+    for (const auto& [width, colour] : {std::pair{12.0, alpha(accent, 0.18 * g)}, std::pair{5.0, alpha(accent, 0.18 * g)},
+                                        std::pair{1.6, alpha(Qt::white, 0.96 * g)}}) {
+        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(arc, start, span);
+    }
+    for (int i = 0; i < 22; ++i) {
+        const double h1 = frac(std::abs(std::sin((7.31 * i + 2.17 * pose.direction) * 12.9898) * 43758.5453));
+        const double h2 = frac(std::abs(std::sin(3.73 * i * 12.9898) * 43758.5453));
+        const double u = d + (h1 - 0.5) * 2.35;
+        const double length = (0.06 + 0.26 * h2) * w * easeOutCubic(swing);
+        const QPointF end = centre + QPointF(std::cos(u) * length, std::sin(u) * length * 0.72);
+        const QPointF from = end - QPointF(8 * std::cos(u), 5 * std::sin(u));
+        p.setPen(QPen(alpha(i % 3 == 0 ? QColor(Qt::white) : accent, (0.25 + 0.65 * h1) * (1 - fade)), 1.2 + 2 * h1,
+                      Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, end);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(alpha(Qt::white, 0.58 * g));
+    p.drawEllipse(centre, 6 + 12 * g, 6 + 12 * g);
+}
+
+void CharacterBaseSprite::paintOverlays(QPainter& p, const CharacterPreviewPose& pose) const {
+    const QColor accent = characterPreviewAccent(gender_);
+    QFont f = font();
+    f.setPixelSize(9);
+    f.setWeight(QFont::Black);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
+    // "LIVE" badge.
+    const QRectF badge(14, 12, 62, 22);
+    QPainterPath pill;
+    pill.addRoundedRect(badge, 11, 11);
+    p.fillPath(pill, QColor(4, 10, 16, 150));
+    p.strokePath(pill, QPen(alpha(accent, 0.25), 1));
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawEllipse(QRectF(badge.left() + 9, badge.center().y() - 3, 6, 6));
+    p.setFont(f);
+    p.setPen(alpha(accent, 0.92));
+    p.drawText(QRectF(badge.left() + 21, badge.top(), badge.width() - 21, badge.height()), Qt::AlignVCenter, QStringLiteral("LIVE"));
+    // Pose readout.
+    const QString text = QStringLiteral("%1  %2/16").arg(previewDirectionCode(pose.direction)).arg(pose.direction + 1, 2, 10, QLatin1Char('0'));
+    f.setWeight(QFont::ExtraBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
+    const double textWidth = QFontMetricsF(f).horizontalAdvance(text);
+    const QRectF readout(width() - 14 - (textWidth + 9 + 13 + 5 + 9), 12, textWidth + 36, 22);
+    QPainterPath box;
+    box.addRoundedRect(readout, 11, 11);
+    p.fillPath(box, QColor(4, 10, 16, 166));
+    p.strokePath(box, QPen(alpha(accent, 0.3), 1));
+    const char16_t icon = pose.action == CharacterPreviewAction::idle ? 0xe034
+                          : pose.action == CharacterPreviewAction::run ? 0xe566 : 0xe3e7;
+    p.setPen(accent);
+    p.setFont(ui::Fonts::icons(13));
+    p.drawText(QRectF(readout.left() + 9, readout.top(), 13, readout.height()), Qt::AlignCenter, QString(QChar(icon)));
+    p.setFont(f);
+    p.setPen(QColor(217, 227, 233));
+    p.drawText(QRectF(readout.left() + 27, readout.top(), textWidth + 2, readout.height()), Qt::AlignVCenter, text);
+}
+
+}  // namespace character

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <optional>
+
+#include "base/lifetime.h"
+#include "base/subscription.h"
+#include "features/auth/entry_context.h"
+#include "features/character/character.h"
+
+class QAbstractButton;
+class QLabel;
+
+namespace entry {
+class EntryBackground;
+class EntryField;
+class EntryPrimaryButton;
+}  // namespace entry
+
+namespace character {
+
+class CharacterBaseSprite;
+class GenderCard;
+
+/// Creates a character ("/characters/new") or edits the name and gender of one ("/characters/:id/edit")
+/// beside a large animated preview of the chosen gender. A new character is entered at once; an edited
+/// one returns to the list.
+class CharacterFormPage : public QWidget {
+public:
+    CharacterFormPage(entry::EntryContext context, std::optional<QString> characterId);
+
+    QCoro::Task<> submit();
+    void chooseGender(CharacterGender gender);
+    CharacterGender gender() const { return gender_; }
+    bool loading() const { return loading_; }
+    bool busy() const { return busy_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildForm();
+    void lookUp();
+    void takeCharacter(const Character& character);
+    void setBusy(bool busy);
+    void setError(const std::optional<QString>& text);
+    void updateCount();
+
+    entry::EntryContext context_;
+    std::optional<QString> characterId_;
+    QString assetRoot_;
+    entry::EntryBackground* background_;
+    QWidget* content_;
+    QWidget* loadingView_;
+    QWidget* form_ = nullptr;
+    QWidget* previewPanel_ = nullptr;
+    CharacterBaseSprite* sprite_ = nullptr;
+    entry::EntryField* name_ = nullptr;
+    QLabel* count_ = nullptr;
+    GenderCard* male_ = nullptr;
+    GenderCard* female_ = nullptr;
+    QLabel* error_ = nullptr;
+    entry::EntryPrimaryButton* button_ = nullptr;
+    CharacterGender gender_ = CharacterGender::male;
+    bool loading_ = false;
+    bool busy_ = false;
+    std::optional<Character> editing_;
+    base::Subscription lookupSubscription_;
+    base::Lifetime lifetime_;
+};
+
+}  // namespace character

@@ -1,0 +1,40 @@
+#include "features/character/character_name_rule.h"
+
+#include <QRegularExpression>
+
+#include "features/character/character_texts.h"
+
+namespace character {
+
+namespace t = character_texts;
+
+std::optional<QString> characterNameError(const QString& text, l10n::Lang lang) {
+    static const QRegularExpression kAllowed(
+        QStringLiteral("^[A-Za-z0-9\\x{AC00}-\\x{D7A3}\\x{3131}-\\x{314E}\\x{314F}-\\x{3163} _-]+$"));
+    const QString name = text.trimmed();
+    if (name.size() < 2) return t::kAtLeast2.in(lang);
+    if (name.size() > 16) return t::kAtMost16.in(lang);
+    if (!kAllowed.match(name).hasMatch()) return t::kAllowed.in(lang);
+    return std::nullopt;
+}
+
+QString friendlyCharacterError(const QString& failureText, l10n::Lang lang) {
+    struct Rule {
+        const char* substring;
+        const l10n::LocalizedText* message;
+    };
+    static const Rule kRules[] = {
+        {"name already used", &t::kNameInUse},
+        {"invalid characters", &t::kInvalidChars},
+        {"character name must be", &t::kNameLength},
+        {"slot full", &t::kSlotsFull},
+        {"gender must be one of", &t::kBadGender},
+        {"authenticated session required", &t::kExpired},
+        {"UNAUTHENTICATED", &t::kExpired},
+    };
+    for (const Rule& rule : kRules)
+        if (failureText.contains(QLatin1String(rule.substring))) return rule.message->in(lang);
+    return t::kSaveFailed.in(lang);
+}
+
+}  // namespace character

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "base/clock.h"
+#include "services/voice/eluma_model_bootstrap.h"
+#include "services/voice/eluma_voice_controller.h"
+
+namespace hud {
+
+/// Glow and icon colours of the microphone by voice state.
+struct MicColors {
+    QColor glow;
+    QColor icon;
+};
+MicColors micColorsFor(companion::ElumaVoiceState state);
+
+/// The ring's label: the progress as a whole percent, clamped to 0..100.
+int ringPercent(double progress);
+/// Heights of the five level bars for a level 0..1.
+std::array<double, 5> levelBarHeights(double level);
+
+/// The companion's round microphone button: a glow that pulses (1100 ms each way) in every state but idle,
+/// the download ring while the speech models are not ready, and the badge. Taps and long presses are
+/// reported; painting only reads the state it was given.
+class PulsingMicButton : public QWidget {
+public:
+    PulsingMicButton(double size, base::Clock& clock, base::Scheduler& scheduler, QWidget* parent = nullptr);
+
+    void setVoiceState(companion::ElumaVoiceState state);
+    void setBoot(voice::ElumaBootStatus status, double progress);
+    companion::ElumaVoiceState voiceState() const { return state_; }
+    /// 0 while idle, else the eased phase of the pulse.
+    double pulse() const;
+    bool pulsing() const { return animation_.isActive(); }
+
+    std::function<void()> onTap;
+    std::function<void()> onLongPress;
+
+    static constexpr int kPulseMs = 1100;
+    static constexpr int kLongPressMs = 500;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    double size_;
+    base::Clock& clock_;
+    base::Scheduler& scheduler_;
+    companion::ElumaVoiceState state_ = companion::ElumaVoiceState::idle;
+    voice::ElumaBootStatus boot_ = voice::ElumaBootStatus::ready;
+    double progress_ = 0.0;
+    std::int64_t animationStart_ = 0;
+    base::ScopedTimer animation_;
+    base::ScopedTimer longPress_;
+    bool longPressed_ = false;
+};
+
+}  // namespace hud

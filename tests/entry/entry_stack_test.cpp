@@ -1,0 +1,342 @@
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "base/log.h"
+
+#include "entry_fixture.h"
+#include "features/about/about_sheet.h"
+#include "features/about/logout.h"
+#include "features/auth/delete_account_page.h"
+#include "features/auth/guest_gate.h"
+#include "features/auth/profile_page.h"
+#include "nakama/nakama_client.h"
+
+namespace {
+
+using accounts_test::kPassword;
+using accounts_test::runTask;
+using entry_test::EntryStackTest;
+
+/// Runs a task on, without waiting for it; its value lands in `out`.
+template <typename T>
+QCoro::Task<> into(QCoro::Task<T> task, std::optional<T>* out) {
+    out->emplace(co_await std::move(task));
+}
+
+TEST_F(EntryStackTest, logInRefusesBadInputThenShowsAWrongPasswordThenReachesTheCharacters) {
+    const QString email = signUp();
+    runTask(controller_->logout());
+    startRun();
+    startShell();
+    ASSERT_EQ(screen(), "LandingPage");  // while the stored session is restored
+    EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("landing-login"))->isEnabled());
+    controller_->build();
+    ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; })) << screen().toStdString();
+
+    const std::size_t before = callsTo("AuthenticateCustom");
+    type(QStringLiteral("login-email"), QStringLiteral("   "));
+    type(QStringLiteral("login-password"), QStringLiteral("1234567"));
+    click(QStringLiteral("login-submit"));
+    EXPECT_EQ(field(QStringLiteral("login-email"))->error(), "Enter your email");
+    EXPECT_EQ(field(QStringLiteral("login-password"))->error(), "Enter at least 8 characters");
+
+    type(QStringLiteral("login-email"), QStringLiteral("  ") + email + QStringLiteral(" "));
+    type(QStringLiteral("login-password"), QStringLiteral("wrong-password"));
+    click(QStringLiteral("login-submit"));
+    ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("entry-error-box")) != nullptr; }));
+    EXPECT_TRUE(labelText(QStringLiteral("entry-error-box")).startsWith("Incorrect password. Please try again."))
+        << labelText(QStringLiteral("entry-error-box")).toStdString();
+    EXPECT_EQ(callsTo("AuthenticateCustom"), before) << "a refused sign-in reaches no game server";
+    EXPECT_EQ(field(QStringLiteral("login-password"))->text(), "wrong-password") << "fields keep what was typed";
+
+    type(QStringLiteral("login-password"), kPassword);
+    click(QStringLiteral("login-submit"));
+    EXPECT_TRUE(waitFor([&] { return screen() == "CharacterListPage"; })) << screen().toStdString();
+}
+
+TEST_F(EntryStackTest, launchCredentialsSignInOncePerRunThroughTheLogInPage) {
+    const QString email = signUp();
+    runTask(controller_->logout());
+    startRun(true);
+    startShell(app::LaunchArgs{email, kPassword, std::nullopt});
+    controller_->build();
+    ASSERT_TRUE(waitFor([&] { return screen() == "CharacterListPage"; })) << screen().toStdString();
+    EXPECT_TRUE(entry::LoginPage::launchCredentialsUsed());
+    runTask(controller_->logout());
+    ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; }));
+    pump();
+    EXPECT_TRUE(field(QStringLiteral("login-email"))->text().isEmpty()) << "a later log-in page is not filled in";
+    EXPECT_FALSE(controller_->session());
+}
+
+TEST_F(EntryStackTest, launchCredentialsThatBreakTheRulesAreFilledInButNotSent) {
+    startRun(true);
+    startShell(app::LaunchArgs{QStringLiteral("no-at-sign"), QStringLiteral("short"), std::nullopt});
+    controller_->build();
+    ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; }));
+    pump();
+    EXPECT_EQ(field(QStringLiteral("login-email"))->text(), "no-at-sign");
+    EXPECT_EQ(field(QStringLiteral("login-email"))->error(), "Invalid email format");
+    EXPECT_EQ(field(QStringLiteral("login-password"))->error(), "Enter at least 8 characters");
+    EXPECT_EQ(callsTo("AuthenticateCustom"), 0u);
+}
+
+TEST_F(EntryStackTest, signUpOpensBothDocumentsKeepsTheTermsTickedAndCreatesTheAccount) {
+    startShell();
+    controller_->build();
+    ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; }));
+    click(QStringLiteral("login-signup"));
+    ASSERT_EQ(screen(), "SignupPage");
+
+    click(QStringLiteral("signup-terms"));
+    ASSERT_NE(waitForWidget(QStringLiteral("termsSheet")), nullptr);
+    EXPECT_EQ(labelText(QStringLiteral("termsTitle")), "Terms of Service");
+    EXPECT_TRUE(labelText(QStringLiteral("termsBody")).startsWith("Article 1 (Purpose)"));
+    click(QStringLiteral("termsClose"));
+    EXPECT_TRUE(waitFor([&] { return find(QStringLiteral("termsSheet")) == nullptr; }));
+    click(QStringLiteral("signup-privacy"));
+    EXPECT_EQ(labelText(QStringLiteral("termsTitle")), "Privacy Policy");
+    click(QStringLiteral("termsClose"));
+    waitFor([&] { return find(QStringLiteral("termsSheet")) == nullptr; });
+
+    auto* box = find<QCheckBox>(QStringLiteral("signup-terms-box"));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, box->height() / 2));
+    EXPECT_TRUE(box->isChecked()) << "the terms box stays ticked";
+
+    type(QStringLiteral("signup-name"), QStringLiteral(" A "));
+    type(QStringLiteral("signup-email"), accounts_test::uniqueEmail());
+    type(QStringLiteral("signup-password"), kPassword);
+    click(QStringLiteral("signup-submit"));
+    EXPECT_EQ(field(QStringLiteral("signup-name"))->error(), "Enter at least 2 characters");
+
+    type(QStringLiteral("signup-name"), QStringLiteral("  Rin  "));
+    click(QStringLiteral("signup-submit"));
+    ASSERT_TRUE(waitFor([&] { return screen() == "CharacterListPage"; })) << screen().toStdString();
+    EXPECT_EQ(peer_.displayNameOf(controller_->session()->userId().toStdString()), "Rin");
+}
+
+TEST_F(EntryStackTest, signUpWithARegisteredEmailStaysWithTheInUseText) {
+    const QString taken = signUp();
+    runTask(controller_->logout());
+    startShell();
+    controller_->build();
+    ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; }));
+    click(QStringLiteral("login-signup"));
+    type(QStringLiteral("signup-name"), QStringLiteral("Rin"));
+    type(QStringLiteral("signup-email"), taken);
+    type(QStringLiteral("signup-password"), kPassword);
+    click(QStringLiteral("signup-submit"));
+    ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("entry-error-box")) != nullptr; }));
+    EXPECT_TRUE(labelText(QStringLiteral("entry-error-box")).startsWith("This email or name is already in use."));
+    EXPECT_EQ(screen(), "SignupPage");
+}
+
+TEST_F(EntryStackTest, logOutCoversTheScreenWhileTheCallerTidiesUpAndEndsSignedOut) {
+    startSignedIn();
+    // Declining changes nothing.
+    std::optional<bool> declined;
+    into(entry::confirmAndLogout(topPage()), &declined);
+    click(QStringLiteral("logoutDialogCancel"));
+    ASSERT_TRUE(waitFor([&] { return declined.has_value(); }));
+    EXPECT_FALSE(*declined);
+    EXPECT_EQ(find(QStringLiteral("logoutOverlay")), nullptr);
+    EXPECT_TRUE(controller_->session());
+
+    bool overlayShownDuringWork = false;
+    std::optional<bool> result;
+    into(entry::confirmAndLogout(topPage(),
+                                 [&]() -> QCoro::Task<> {
+                                     overlayShownDuringWork = find(QStringLiteral("logoutOverlay")) != nullptr;
+                                     throw std::runtime_error("party leave failed");
+                                     co_return;
+                                 }),
+         &result);
+    ASSERT_NE(waitForWidget(QStringLiteral("logoutDialog")), nullptr);
+    EXPECT_EQ(labelText(QStringLiteral("logoutDialogMessage")), "Do you want to log out?");
+    click(QStringLiteral("logoutDialogConfirm"));
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    EXPECT_TRUE(*result);
+    EXPECT_TRUE(overlayShownDuringWork);
+    EXPECT_EQ(find(QStringLiteral("logoutOverlay")), nullptr) << "the overlay goes when the sign-out ends";
+    EXPECT_FALSE(controller_->session());
+    EXPECT_TRUE(waitFor([&] { return screen() == "LoginPage"; })) << screen().toStdString();
+}
+
+TEST_F(EntryStackTest, aboutShowsTheAccountsEmailAndTheProductionServer) {
+    const QString email = startSignedIn();
+    entry::showAboutSheet(topPage());
+    ASSERT_NE(waitForWidget(QStringLiteral("aboutView")), nullptr);
+    auto* account = find(QStringLiteral("aboutAccount"));
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->findChild<QLabel*>(QStringLiteral("aboutValue"))->text(), email);
+    EXPECT_EQ(find(QStringLiteral("aboutServer"))->findChild<QLabel*>(QStringLiteral("aboutValue"))->text(),
+              "Production");
+    click(QStringLiteral("aboutBack"));
+    EXPECT_TRUE(waitFor([&] { return find(QStringLiteral("aboutView")) == nullptr; }));
+}
+
+TEST_F(EntryStackTest, profileSavesEveryFieldTrimmedAndRefusesAShortUsername) {
+    startSignedIn();
+    root->router().go(QStringLiteral("/profile"));
+    ASSERT_EQ(screen(), "ProfilePage");
+    ASSERT_NE(waitForWidget(QStringLiteral("profile-form")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("profile-guest-card")), nullptr) << "an e-mail account sees no guest card";
+    auto* page = static_cast<entry::ProfilePage*>(topPage());
+    page->field(0)->setText(QStringLiteral(" a "));
+    click(QStringLiteral("profile-save"));
+    EXPECT_EQ(page->field(0)->error(), "Enter at least 2 characters");
+
+    const QString values[] = {QStringLiteral(" ab "), QStringLiteral(" Ann B "), QString(), QStringLiteral("ko"),
+                              QStringLiteral("Seoul"), QStringLiteral("Asia/Seoul")};
+    for (int i = 0; i < 6; ++i) page->field(i)->setText(values[i]);
+    click(QStringLiteral("profile-save"));
+    ASSERT_TRUE(waitFor([&] { return labelText(QStringLiteral("profile-result")) == "Saved."; }))
+        << labelText(QStringLiteral("profile-result")).toStdString();
+    const auto account = runTask(client_->getAccount(*controller_->session()));
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->username, "ab");
+    EXPECT_EQ(account->displayName, "Ann B");
+    EXPECT_EQ(account->avatarUrl, "");
+    EXPECT_EQ(account->langTag, "ko");
+    EXPECT_EQ(account->location, "Seoul");
+    EXPECT_EQ(account->timezone, "Asia/Seoul");
+}
+
+TEST_F(EntryStackTest, aGuestIsStoppedByTheGateAndUpgradesWithAnEmail) {
+    const QString taken = signUp();
+    runTask(controller_->logout());
+    ASSERT_TRUE(runTask(identity_->signUpAnonymously()).ok());
+    startRun();
+    startShell();
+    runTask(controller_->build());
+    ASSERT_TRUE(waitFor([&] { return screen() == "CharacterListPage"; })) << screen().toStdString();
+    const QString guestId = controller_->session()->userId();
+
+    EXPECT_TRUE(entry::blockIfGuest(topPage()));
+    ASSERT_NE(waitForWidget<entry::AccountUpgradeSheet>(QStringLiteral("accountUpgradeSheet")), nullptr);
+    EXPECT_EQ(navigator().currentSnackBar()->objectName(), "guestGateNotice");
+
+    // An e-mail of blanks, then one that another account has.
+    type(QStringLiteral("upgrade-email"), QStringLiteral("   "));
+    type(QStringLiteral("upgrade-password"), kPassword);
+    click(QStringLiteral("upgrade-submit"));
+    EXPECT_EQ(field(QStringLiteral("upgrade-email"))->error(), "Enter your email");
+    type(QStringLiteral("upgrade-email"), taken);
+    click(QStringLiteral("upgrade-submit"));
+    ASSERT_TRUE(waitFor([&] { return !labelText(QStringLiteral("upgrade-error")).isEmpty(); }));
+    EXPECT_EQ(labelText(QStringLiteral("upgrade-error")),
+              "This account is already in use. Try logging in with it instead.");
+    EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("upgrade-submit"))->isEnabled());
+
+    navigator().clearSnackBars();
+    const QString email = accounts_test::uniqueEmail();
+    type(QStringLiteral("upgrade-email"), email);
+    click(QStringLiteral("upgrade-submit"));
+    ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("accountUpgradeSheet")) == nullptr; }));
+    EXPECT_EQ(navigator().currentSnackBar()->objectName(), "upgradeLinkedNotice");
+    EXPECT_EQ(controller_->session()->userId(), guestId) << "the same game account";
+    EXPECT_FALSE(entry::blockIfGuest(topPage())) << "an e-mail user passes the gate";
+}
+
+TEST_F(EntryStackTest, immediateDeletionRefusesAWrongPasswordThenRemovesBothAccounts) {
+    const QString email = signUp();
+    const std::string userId = controller_->session()->userId().toStdString();
+    runTask(controller_->logout());
+    startShell();
+    controller_->build();
+    ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; }));
+    click(QStringLiteral("entry-delete-account-action"));
+    ASSERT_EQ(screen(), "DeleteAccountPage");
+    EXPECT_EQ(find(QStringLiteral("delete-submit")), nullptr) << "nothing but the choices before a mode";
+
+    click(QStringLiteral("delete-mode-know"));
+    type(QStringLiteral("delete-email"), email);
+    type(QStringLiteral("delete-password"), QStringLiteral("wrong-password"));
+    click(QStringLiteral("delete-submit"));
+    ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("entry-error-box")) != nullptr; }));
+    EXPECT_EQ(labelText(QStringLiteral("entry-error-box")), "Email or password is incorrect.");
+    EXPECT_TRUE(peer_.displayNameOf(userId).has_value()) << "a refused sign-in deletes nothing";
+
+    type(QStringLiteral("delete-password"), kPassword);
+    click(QStringLiteral("delete-submit"));
+    ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("delete-success")) != nullptr; }));
+    EXPECT_EQ(labelText(QStringLiteral("delete-success-heading")), "Account deleted");
+    EXPECT_FALSE(peer_.displayNameOf(userId).has_value()) << "the game account is gone";
+    EXPECT_FALSE(controller_->session());
+    EXPECT_EQ(screen(), "DeleteAccountPage") << "the success view stays";
+    EXPECT_FALSE(identityAccountExists(email)) << "the identity account is gone";
+    click(QStringLiteral("delete-done"));
+    EXPECT_TRUE(waitFor([&] { return screen() == "LoginPage"; }));
+}
+
+TEST_F(EntryStackTest, deletionMailRequestSendsTheTrimmedAddressAndReportsAFailedEndpoint) {
+    startShell();
+    controller_->build();
+    ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; }));
+    click(QStringLiteral("entry-delete-account-action"));
+    click(QStringLiteral("delete-mode-forgot"));
+    EXPECT_EQ(find(QStringLiteral("delete-password")), nullptr);
+    mail.status = 500;
+    mail.body = "boom";
+    type(QStringLiteral("delete-email"), QStringLiteral("  someone@example.org "));
+    base::LogCapture log;
+    click(QStringLiteral("delete-submit"));
+    ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("entry-error-box")) != nullptr; }));
+    EXPECT_EQ(labelText(QStringLiteral("entry-error-box")),
+              "Couldn't submit your request. Please check your connection and try again.");
+    EXPECT_EQ(log.matching(QStringLiteral("deletion email failed: 500 boom")).size(), 1);
+    // Switching the choice clears the box; the address stays.
+    click(QStringLiteral("delete-mode-know"));
+    EXPECT_EQ(find(QStringLiteral("entry-error-box")), nullptr);
+    click(QStringLiteral("delete-mode-forgot"));
+    EXPECT_EQ(field(QStringLiteral("delete-email"))->text(), "  someone@example.org ");
+
+    mail.status = 200;
+    click(QStringLiteral("delete-submit"));
+    ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("delete-success")) != nullptr; }));
+    ASSERT_EQ(mail.requests.size(), 2);
+    EXPECT_EQ(mail.requests.last(), R"({"email":"someone@example.org"})");
+    EXPECT_EQ(mail.paths.last(), "/fn/requestAccountDeletionEmail");
+    EXPECT_TRUE(labelText(QStringLiteral("delete-success-text"))
+                    .startsWith("We've received the account deletion request for someone@example.org."));
+    for (const QString& line : log.lines()) EXPECT_FALSE(line.contains("someone@")) << line.toStdString();
+}
+
+TEST_F(EntryStackTest, profileDeletionNeedsARecentSignInAndThenRemovesBothAccounts) {
+    const QString email = startSignedIn();
+    const std::string userId = controller_->session()->userId().toStdString();
+    root->router().go(QStringLiteral("/profile"));
+    ASSERT_NE(waitForWidget(QStringLiteral("profile-form")), nullptr);
+
+    // Cancelling changes nothing.
+    click(QStringLiteral("profile-delete"));
+    click(QStringLiteral("deleteAccountDialogCancel"));
+    EXPECT_TRUE(controller_->session());
+
+    // An old sign-in is refused before anything is deleted, and the player is signed out.
+    clock_.advance(10 * 60 * 1000);
+    click(QStringLiteral("profile-delete"));
+    click(QStringLiteral("deleteAccountDialogConfirm"));
+    ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; })) << screen().toStdString();
+    EXPECT_EQ(navigator().currentSnackBar()->objectName(), "profileReauthNotice");
+    EXPECT_TRUE(peer_.displayNameOf(userId).has_value()) << "the game account stays";
+    EXPECT_TRUE(identityAccountExists(email)) << "the identity account stays";
+
+    // Signed in again (the clock back at the identity service's time), the deletion goes through.
+    clock_.setWallMs(QDateTime::currentMSecsSinceEpoch());
+    type(QStringLiteral("login-email"), email);
+    type(QStringLiteral("login-password"), kPassword);
+    click(QStringLiteral("login-submit"));
+    ASSERT_TRUE(waitFor([&] { return screen() == "CharacterListPage"; }));
+    root->router().go(QStringLiteral("/profile"));
+    ASSERT_NE(waitForWidget(QStringLiteral("profile-form")), nullptr);
+    click(QStringLiteral("profile-delete"));
+    click(QStringLiteral("deleteAccountDialogConfirm"));
+    ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; })) << screen().toStdString();
+    EXPECT_FALSE(peer_.displayNameOf(userId).has_value());
+    EXPECT_FALSE(identityAccountExists(email));
+}
+
+}  // namespace
