@@ -1,10 +1,8 @@
 #include "app_services.h"
 
-namespace app {
+#include "listening_mute.h"
 
-namespace {
-QCoro::Task<> runDetached(QCoro::Task<> task) { co_await std::move(task); }
-}  // namespace
+namespace app {
 
 AppServices::AppServices(const QString& assetDir, storage::KeyValueStore& secureStorage)
     : audio(game_audio::AudioServiceDeps{audioEngine, soundLoader, secureStorage, clock, scheduler, assetDir, {}}),
@@ -19,10 +17,24 @@ AppServices& AppServices::ensure(const QString& assetDir, storage::KeyValueStore
     return *services;
 }
 
+void AppServices::createCompanion(CompanionServices::Dependencies dependencies) {
+    if (!companion) companion = std::make_unique<CompanionServices>(std::move(dependencies));
+}
+
+std::vector<BackgroundStep> AppServices::backgroundSteps() {
+    std::vector<BackgroundStep> steps{
+        {QStringLiteral("AudioService.initialize"), [this] { return audio.initialize(); }},
+        {QStringLiteral("GraphicsSettingsController.load"), [this] { return graphics.load(); }},
+        {QStringLiteral("OverheadSettingsController.load"), [this] { return overhead.load(); }},
+    };
+    if (companion)
+        for (BackgroundStep& step : companion->backgroundSteps()) steps.push_back(std::move(step));
+    return steps;
+}
+
 void AppServices::startInBackground() {
-    runDetached(audio.initialize());
-    runDetached(graphics.load());
-    runDetached(overhead.load());
+    app::startInBackground(backgroundSteps());
+    if (companion && !listeningMute_.active()) listeningMute_ = muteWhileListening(companion->voice().state(), audio);
 }
 
 }  // namespace app

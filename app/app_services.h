@@ -2,8 +2,12 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "audio/engine.h"
+#include "background_start.h"
+#include "base/subscription.h"
+#include "companion_services.h"
 #include "base/clock.h"
 #include "base/qt_scheduler.h"
 #include "features/game/audio/audio_service.h"
@@ -15,15 +19,22 @@
 namespace app {
 
 /// The process-wide services start-up creates once, in dependency order, and never destroys: the
-/// audio engine and service, and the graphics and overhead settings.
+/// audio engine and service, the graphics and overhead settings, and the companion's services.
 class AppServices {
 public:
     /// Creates them on the first call (with the asset folder sounds are read from); later calls
     /// return the same ones.
     static AppServices& ensure(const QString& assetDir, storage::KeyValueStore& secureStorage);
 
-    /// Starts, without waiting for any, the audio service's initialisation and the loads of the
-    /// graphics and overhead settings; each handles its own failures.
+    /// Creates the companion's services (once); `dependencies` name the shared services themselves.
+    void createCompanion(CompanionServices::Dependencies dependencies);
+
+    /// The background start in order: the audio service's initialisation, the loads of the graphics and
+    /// overhead settings, then the companion's steps when it exists.
+    std::vector<BackgroundStep> backgroundSteps();
+
+    /// Starts the background steps without waiting for any, then mutes the game's audio whenever the
+    /// companion listens (for the rest of the run).
     void startInBackground();
 
     base::SystemClock clock;
@@ -33,8 +44,11 @@ public:
     game_audio::AudioService audio;
     game_settings::GraphicsSettingsController graphics;
     game_settings::OverheadSettingsController overhead;
+    std::unique_ptr<CompanionServices> companion;
 
 private:
+    base::Subscription listeningMute_;
+
     AppServices(const QString& assetDir, storage::KeyValueStore& secureStorage);
 };
 

@@ -1,6 +1,7 @@
 #include "router.h"
 
 #include <array>
+#include <map>
 
 #include "features/auth/delete_account_page.h"
 #include "features/auth/landing_page.h"
@@ -24,9 +25,21 @@ const QString kSignup = QStringLiteral("/signup");
 const QString kDeleteAccount = QStringLiteral("/delete-account");
 const QString kCharacters = QStringLiteral("/characters");
 
-/// A page for a screen that a later part of the client builds; until then it names its location.
+std::map<QString, ScreenBuilder>& screenBuilders() {
+    static std::map<QString, ScreenBuilder> builders;
+    return builders;
+}
+
+/// The registered screen of that name, or a placeholder page naming it and its location.
+QWidget* buildScreen(const QString& name, const ui::RouteMatch& m) {
+    const auto& builders = screenBuilders();
+    if (auto it = builders.find(name); it != builders.end())
+        if (QWidget* page = it->second(m)) return page;
+    return new PlaceholderPage(name, m.location);
+}
+
 std::function<QWidget*(const ui::RouteMatch&)> screen(const char* name) {
-    return [name](const ui::RouteMatch& m) { return new PlaceholderPage(QString::fromLatin1(name), m.location); };
+    return [name](const ui::RouteMatch& m) { return buildScreen(QString::fromLatin1(name), m); };
 }
 
 /// A page built with the run's container and display language; the placeholder while no root shell exists.
@@ -71,6 +84,8 @@ std::optional<QString> guardRedirect(const SignInState& state, const QString& lo
     return std::nullopt;
 }
 
+void registerScreen(const QString& name, ScreenBuilder build) { screenBuilders()[name] = std::move(build); }
+
 QString scenarioScreen(const QString& scenario) {
     for (const auto& s : kScenarios)
         if (scenario == QLatin1String(s.word)) return QString::fromLatin1(s.screen);
@@ -92,7 +107,7 @@ std::vector<ui::RouteSpec> appRoutes() {
         {QStringLiteral("/profile"), standard, entryScreen<entry::ProfilePage>("ProfilePage")},
         {QStringLiteral("/test"), standard, screen("TestLabPage")},
         {QStringLiteral("/test/:scenario/:characterId"), standard,
-         [](const ui::RouteMatch& m) { return new PlaceholderPage(scenarioScreen(m.param("scenario")), m.location); }},
+         [](const ui::RouteMatch& m) { return buildScreen(scenarioScreen(m.param("scenario")), m); }},
     };
 }
 

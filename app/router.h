@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,5 +29,11 @@ std::vector<ui::RouteSpec> appRoutes();
 
 /// The screen shown for a scenario word of "/test/:scenario/:characterId".
 QString scenarioScreen(const QString& scenario);
+
+/// Builds a routed screen that another part of the client provides; none falls back to the placeholder.
+using ScreenBuilder = std::function<QWidget*(const ui::RouteMatch&)>;
+/// Gives the screen of that name its builder (start-up registers every screen once); until a screen
+/// has one, its route shows a placeholder page naming it.
+void registerScreen(const QString& name, ScreenBuilder build);
 
 }  // namespace app

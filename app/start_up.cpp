@@ -12,7 +12,19 @@
 #include "net/connectivity_provider.h"
 #include "net/deployment_settings.h"
 #include "providers.h"
+#include "net/nakama_client_provider.h"
+#include "router.h"
+#include "services/app_paths.h"
+#include "services/notification_router.h"
+#include "services/push_notification_service.h"
+#include "sign_in_reaction.h"
+#include "state/auth_providers.h"
+#include "ui/navigator.h"
+#include <QTimer>
 #include "services/crashlytics_service.h"
+#include "services/preferences_store.h"
+#include "l10n/display_locale.h"
+#include "net/v5_config.h"
 #include "services/firebase_core.h"
 #include "services/local_prefs.h"
 #include "services/secure_store.h"
@@ -31,6 +43,33 @@ std::optional<QString> readPasswordLine() {
     return QString::fromUtf8(line).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
 }
 
+QCoro::Task<> startPushNotifications() { co_await core::PushNotificationService::instance().initialize(); }
+
+QCoro::Task<> registerPush(nakama::NakamaClient& client, nakama::Session session) {
+    co_await core::PushNotificationService::instance().registerAfterLogin(client, std::move(session));
+}
+
+// A new user's sign-in registers for push notifications and, after the next frame, opens a pending one.
+void reactToSignIn(VirnakApp& root) {
+    core::NotificationRouter::Targets targets;
+    targets.navigator = [] {
+        ui::Navigator* navigator = rootNavigatorKey.currentState();
+        return navigator && navigator->isVisible() ? navigator : nullptr;
+    };
+    core::NotificationRouter::instance().setTargets(std::move(targets));
+    ui::ProviderContainer& container = root.container();
+    std::shared_ptr<state::AuthController> auth = container.read(state::authControllerProvider);
+    std::shared_ptr<nakama::NakamaClient> client = container.read(nakamaClientProvider);
+    static SignInReaction* reaction = nullptr;  // follows the account for the whole run
+    delete reaction;
+    reaction = new SignInReaction(
+        auth->state().value(), [auth](auto listener) { return auth->listen(std::move(listener)); },
+        [client, &root](const nakama::Session& session) {
+            registerPush(*client, session);
+            QTimer::singleShot(0, &root, [] { core::NotificationRouter::instance().consumePending(); });
+        });
+}
+
 }  // namespace
 
 QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
@@ -41,22 +80,37 @@ QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
     // sign-in then fails with that, and the player stays signed out.
     core::connectSecureStore(binding.messenger());
     connectNetworkState(binding.messenger());
-    const QString dataDir = QDir(binding.assetsPath()).absoluteFilePath(QStringLiteral(".."));
-    const core::DeploymentLoad& deployment = core::processDeployment(QDir::cleanPath(dataDir));
-    if (deployment.ok())
-        core::initializeFirebase(deployment.settings, binding.messenger());
+    const QString dataDir = QDir::cleanPath(QDir(binding.assetsPath()).absoluteFilePath(QStringLiteral("..")));
+    const core::DeploymentLoad& deploymentLoad = core::processDeployment(dataDir);
+    const core::DeploymentSettings deployment = deploymentLoad.settings;
+    if (deploymentLoad.ok())
+        core::initializeFirebase(deployment, binding.messenger());
     else
         core::refuseFirebase(QStringLiteral("the deployment settings are invalid"));
+    core::CrashlyticsService::instance().init();
+    core::AnalyticsService::instance().init();
+    startPushNotifications();
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
         core::CrashlyticsService::instance().markCleanExit();
     });
     co_await core::LocalPrefs::instance().init();
     game::WorldAssets::setRoot(binding.assetsPath());
-    AppServices::ensure(binding.assetsPath(), core::secureStore()).startInBackground();
+    AppServices& services = AppServices::ensure(binding.assetsPath(), core::secureStore());
+    // The companion keeps its settings in the local preferences; without them, in the secure store.
+    const core::PreferencesOpen preferences = co_await core::openPreferences();
+    services.createCompanion(CompanionServices::Dependencies{
+        services.audioEngine, services.audio,
+        preferences.store ? *preferences.store : core::secureStore(), services.scheduler, services.clock,
+        deployment.webBaseUrl, core::appSupportDir(), binding.assetsPath(), voice::SpeechModelPins::load(dataDir),
+        core::V5Config::isStaging(), deployment.transportSecurity,
+        l10n::resolveDisplayLocale(l10n::Locale::fromQLocale(QLocale::system())).languageCode});
+    services.startInBackground();
     const LaunchArgs launchArgs =
         LaunchArgs::parse(args).withPasswordFromOutside(QProcessEnvironment::systemEnvironment(), readPasswordLine);
     qunsetenv(kPasswordVariable);  // not handed on to anything this process starts
-    co_return startUi(binding, launchArgs);
+    VirnakApp* root = startUi(binding, launchArgs);
+    reactToSignIn(*root);
+    co_return root;
 }
 
 VirnakApp* startUi(engine::AppBinding& binding, const LaunchArgs& launchArgs) {

@@ -6,6 +6,7 @@ virnak_app_library(app_companion
   SOURCES
     services/voice/deepseek_config.cpp
     services/voice/deepseek_chat.cpp
+    services/voice/game_knowledge_init.cpp
     services/voice/speech_services_companion.cpp
     services/voice/eluma_voice_controller.cpp
     services/voice/eluma_voice_converse.cpp

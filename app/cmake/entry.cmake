@@ -18,6 +18,7 @@ virnak_app_library(app_entry
     features/auth/guest_gate.cpp
     features/auth/landing_page.cpp
     features/auth/login_page.cpp
+    features/auth/offline_notice.cpp
     features/auth/profile_page.cpp
     features/auth/signup_page.cpp
     features/auth/terms_sheet.cpp
@@ -31,3 +32,4 @@ virnak_app_library(app_character_rules
     features/character/character_preview.cpp
     features/character/roster_rules.cpp
   LIBS app_character_model app_l10n Qt6::Core Qt6::Gui)
+

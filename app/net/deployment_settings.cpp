@@ -155,6 +155,14 @@ DeploymentLoad parseDeploymentSettings(const QByteArray& json, const QProcessEnv
         if (const QString problem = field.apply(*raw, load.settings); !problem.isEmpty())
             load.problems.append(QStringLiteral("%1 %2").arg(source, problem));
     }
+    // The one optional setting: absent means off.
+    const QString toolsEnv = environment.value(QStringLiteral("VIRNAK_DEVELOPER_TOOLS"));
+    const std::optional<Raw> toolsFile = toolsEnv.isEmpty() ? fileValue(object, "developerTools") : std::optional<Raw>(Raw{toolsEnv});
+    if (!toolsFile)
+        load.problems.append(QStringLiteral("developerTools has the wrong type"));
+    else if (*toolsFile && !toolsFile->value().isEmpty())
+        if (const QString problem = applyBool(toolsFile->value(), load.settings.developerTools); !problem.isEmpty())
+            load.problems.append(QStringLiteral("developerTools %1").arg(problem));
     checkPlainConnections(load);
     return load;
 }

@@ -20,6 +20,8 @@ struct DeploymentSettings {
     QString identityProjectId;      // "identityProjectId", VIRNAK_IDENTITY_PROJECT_ID
     QUrl webBaseUrl;                // "webBaseUrl", VIRNAK_WEB_BASE_URL: downloads and the reachability probe
     QUrl accountDeletionEndpoint;   // "accountDeletionEndpoint", VIRNAK_ACCOUNT_DELETION_ENDPOINT
+    /// "developerTools", VIRNAK_DEVELOPER_TOOLS: the developer screens (the test lab); optional, off by default.
+    bool developerTools = false;
 
     /// The game's web host, probed by the connectivity check.
     QString webHost() const { return webBaseUrl.host(); }

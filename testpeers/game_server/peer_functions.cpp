@@ -69,11 +69,11 @@ FunctionReply characterList(Call& call) {
 FunctionReply characterCreate(Call& call) {
     const auto name = validName(call.payload);
     const auto gender = validGender(call.payload);
-    if (!name) return refuse(kInvalidArgument, "invalid_name");
-    if (!gender) return refuse(kInvalidArgument, "invalid_gender");
+    if (!name) return refuse(kInvalidArgument, "character name must be 1-16 characters");
+    if (!gender) return refuse(kInvalidArgument, "gender must be one of: male, female");
     auto& list = call.state.characters(call.userId);
-    if (list.size() >= kMaxCharacters) return refuse(kFailedPrecondition, "slots_full");
-    if (call.state.nameTaken(*name, {})) return refuse(kAlreadyExists, "name_taken");
+    if (list.size() >= kMaxCharacters) return refuse(kFailedPrecondition, "slot full");
+    if (call.state.nameTaken(*name, {})) return refuse(kAlreadyExists, "name already used");
     list.push_back(PeerCharacter{randomHex(12), *name, *gender, call.nowMs});
     return ok(characterJson(list.back()));
 }
@@ -84,9 +84,9 @@ FunctionReply characterUpdate(Call& call) {
     if (character == nullptr) return refuse(kNotFound, "character_not_found");
     const auto name = validName(call.payload);
     const auto gender = validGender(call.payload);
-    if (!name) return refuse(kInvalidArgument, "invalid_name");
-    if (!gender) return refuse(kInvalidArgument, "invalid_gender");
-    if (call.state.nameTaken(*name, id)) return refuse(kAlreadyExists, "name_taken");
+    if (!name) return refuse(kInvalidArgument, "character name must be 1-16 characters");
+    if (!gender) return refuse(kInvalidArgument, "gender must be one of: male, female");
+    if (call.state.nameTaken(*name, id)) return refuse(kAlreadyExists, "name already used");
     character->name = *name;
     character->gender = *gender;
     return ok(characterJson(*character));

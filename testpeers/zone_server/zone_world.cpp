@@ -120,6 +120,19 @@ void ZoneWorld::onCommand(const PeerClient& client, const QStringList& t) {
         --h->hpPotions;
         h->hp = std::min(h->maxHp, h->hp + 150);
         sendInv(*h);
+    } else if (kind == QLatin1String("QUEST") && t.size() >= 3) {
+        // Every quest is turned in at once, once.
+        if (!h->completedQuests.contains(t[2])) {
+            h->completedQuests << t[2];
+            peer_.sendLine(QStringLiteral("QUESTRES %1 1 ok").arg(t[2]), h->client);
+            sendInv(*h);
+        } else {
+            peer_.sendLine(QStringLiteral("QUESTRES %1 0 done").arg(t[2]), h->client);
+        }
+    } else if (kind.startsWith(QLatin1Char('P'))) {
+        onPartyCommand(*h, t);
+    } else if (kind.startsWith(QLatin1Char('T'))) {
+        onTradeCommand(*h, t);
     } else if (kind == QLatin1String("CHAT") && t.size() >= 2) {
         broadcast(QStringLiteral("CHAT %1 user_%1 %2 %3")
                       .arg(h->client.sid)
@@ -193,10 +206,13 @@ void ZoneWorld::sendProg(const Hunter& h, int gained) {
                    h.client);
 }
 
-void ZoneWorld::sendInv(const Hunter& h) {
-    peer_.sendLine(QStringLiteral("INV %1 0 0 s1_weapon s1_weapon - - 0 - - - - - %2")
+void ZoneWorld::sendInv(Hunter& h) {
+    // Every hunter knows the scatter burst; the revision grows with every inventory sent.
+    peer_.sendLine(QStringLiteral("INV %1 0 0 s1_weapon s1_weapon - - 0 - - - - - %2 - %3 %4 skill_scatter_burst")
                        .arg(h.hpPotions)
-                       .arg(counts(h.materials)),
+                       .arg(counts(h.materials))
+                       .arg(++h.invRevision)
+                       .arg(h.completedQuests.isEmpty() ? QStringLiteral("-") : h.completedQuests.join(QLatin1Char(','))),
                    h.client);
 }
 
@@ -333,6 +349,69 @@ void ZoneWorld::sendSnapshot(const Hunter& h) {
     w.npc({1, layout_.spawn + QPointF(-300, 0), 0, 2, 1});
     w.npc({2, layout_.spawn + QPointF(300, 0), 1, 6, 2});
     peer_.sendBytes(w.bytes(), h.client);
+}
+
+ZoneWorld::Hunter* ZoneWorld::hunterBySid(std::int64_t sid) {
+    for (Hunter& h : hunters_)
+        if (h.client.sid == sid) return &h;
+    return nullptr;
+}
+
+// Invitations go to the invitee; joining a party (PSETPARTY) sends every member the whole list.
+void ZoneWorld::onPartyCommand(Hunter& h, const QStringList& t) {
+    const QString& kind = t.first();
+    if (kind == QLatin1String("PINVITE") && t.size() >= 3) {
+        if (Hunter* invitee = hunterBySid(t[1].toLongLong()))
+            peer_.sendLine(QStringLiteral("PINV %1 %2 %3").arg(h.client.sid).arg(h.client.name, t[2]), invitee->client);
+        else
+            peer_.sendLine(QStringLiteral("PERR offline"), h.client);
+    } else if (kind == QLatin1String("PSETPARTY") && t.size() >= 2) {
+        h.partyId = t[1];
+        sendPartyMembers(h.partyId);
+    }
+}
+
+void ZoneWorld::sendPartyMembers(const QString& partyId) {
+    QStringList members;
+    std::vector<const Hunter*> inParty;
+    for (const Hunter& m : hunters_)
+        if (m.partyId == partyId) inParty.push_back(&m);
+    for (const Hunter* m : inParty)
+        members << QStringLiteral("%1 user_%1 %2 %3 %4 %5 %6")
+                       .arg(m->client.sid)
+                       .arg(QString(m->client.name).replace(' ', '_'))
+                       .arg(m->hp)
+                       .arg(m->maxHp)
+                       .arg(m->level)
+                       .arg(m == inParty.front() ? 1 : 0);
+    const QString line = QStringLiteral("PMEMB %1 %2 0 %2 %3").arg(partyId).arg(inParty.size()).arg(members.join(' '));
+    for (const Hunter* m : inParty) peer_.sendLine(line, m->client);
+}
+
+// A request goes to the other player; an accept opens the trade for both; a cancel ends it for both.
+void ZoneWorld::onTradeCommand(Hunter& h, const QStringList& t) {
+    const QString& kind = t.first();
+    if (kind == QLatin1String("TREQ") && t.size() >= 2) {
+        if (Hunter* other = hunterBySid(t[1].toLongLong()))
+            peer_.sendLine(QStringLiteral("TINV %1 %2").arg(h.client.sid).arg(h.client.name), other->client);
+    } else if (kind == QLatin1String("TACCEPT") && t.size() >= 2) {
+        Hunter* requester = hunterBySid(t[1].toLongLong());
+        if (!requester) return;
+        h.tradePeerSid = requester->client.sid;
+        requester->tradePeerSid = h.client.sid;
+        const std::int64_t tradeId = 1 + h.client.sid + requester->client.sid;
+        peer_.sendLine(QStringLiteral("TOPEN %1 %2 %3").arg(tradeId).arg(requester->client.sid).arg(requester->client.name),
+                       h.client);
+        peer_.sendLine(QStringLiteral("TOPEN %1 %2 %3").arg(tradeId).arg(h.client.sid).arg(h.client.name),
+                       requester->client);
+    } else if (kind == QLatin1String("TCANCEL")) {
+        Hunter* other = hunterBySid(h.tradePeerSid);
+        h.tradePeerSid = 0;
+        peer_.sendLine(QStringLiteral("TRES 0 cancelled"), h.client);
+        if (!other) return;
+        other->tradePeerSid = 0;
+        peer_.sendLine(QStringLiteral("TRES 0 cancelled"), other->client);
+    }
 }
 
 }  // namespace zonepeer

@@ -76,6 +76,10 @@ private:
         int targetMobId = 0, respawnSteps = 0, shieldSteps = 0;
         int hpPotions = 3;
         QMap<QString, int> materials;
+        int invRevision = 0;
+        QStringList completedQuests;
+        QString partyId;
+        std::int64_t tradePeerSid = 0;
     };
 
     void onCommand(const PeerClient& client, const QStringList& tokens);
@@ -92,7 +96,11 @@ private:
     void kill(Hunter& h, Monster& m);
     void useSkill(Hunter& h, const QString& skillId);
     void sendProg(const Hunter& h, int gained);
-    void sendInv(const Hunter& h);
+    void sendInv(Hunter& h);
+    Hunter* hunterBySid(std::int64_t sid);
+    void onPartyCommand(Hunter& h, const QStringList& tokens);
+    void onTradeCommand(Hunter& h, const QStringList& tokens);
+    void sendPartyMembers(const QString& partyId);
     void sendSnapshot(const Hunter& h);
     void broadcast(const QString& line);
     int roll(int low, int high);

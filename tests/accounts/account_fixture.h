@@ -41,7 +41,9 @@ class AccountTest : public testing::Test {
 protected:
     static constexpr std::int64_t kSessionLifetimeSec = 90 * 60;
 
-    AccountTest() : clock_(QDateTime::currentMSecsSinceEpoch()), peer_(peerConfig(clock_)) {}
+    /// `zoneUdpAddr`: the zone server the game server's enter tickets point at.
+    explicit AccountTest(std::string zoneUdpAddr = "127.0.0.1:0")
+        : clock_(QDateTime::currentMSecsSinceEpoch()), peer_(peerConfig(clock_, std::move(zoneUdpAddr))) {}
 
     void SetUp() override {
         const QByteArray address = qgetenv("VIRNAK_TEST_AUTH_EMULATOR");
@@ -109,8 +111,9 @@ protected:
     std::unique_ptr<state::AuthController> controller_;
 
 private:
-    static game_server_peer::PeerConfig peerConfig(base::ManualClock& clock) {
+    static game_server_peer::PeerConfig peerConfig(base::ManualClock& clock, std::string zoneUdpAddr) {
         game_server_peer::PeerConfig config;
+        config.zoneUdpAddr = std::move(zoneUdpAddr);
         config.identityProjectId = "demo-virnak";
         config.sessionLifetimeSec = kSessionLifetimeSec;
         config.nowMs = [&clock] { return clock.nowMs(); };

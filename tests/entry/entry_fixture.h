@@ -15,6 +15,8 @@
 #include "features/auth/entry_context.h"
 #include "features/auth/entry_terminal.h"
 #include "features/auth/login_page.h"
+#include "features/character/roster_rules.h"
+#include "services/local_prefs.h"
 #include "net/nakama_client_provider.h"
 #include "providers.h"
 #include "router.h"
@@ -89,6 +91,8 @@ protected:
         ui::Frame::end();
         ui::Motion::setReducedOverride(true);
         entry::LoginPage::resetLaunchCredentialsForTesting();
+        character::rosterRunFlags() = {};
+        accounts_test::runTask(prefs.init());
     }
 
     void TearDown() override {
@@ -113,6 +117,7 @@ protected:
             app::deviceLocaleProvider.overrideWithValue(QLocale(locale)),
             app::launchArgsProvider.overrideWithValue(std::move(args)),
             entry::assetRootProvider.overrideWithValue(QStringLiteral(VIRNAK_ASSET_DIR)),
+            entry::localPrefsProvider.overrideWithValue(&prefs),
             entry::accountDeletionServiceProvider.overrideWithValue(
                 std::make_shared<entry::AccountDeletionService>(std::move(deps))),
         });
@@ -153,6 +158,7 @@ protected:
     }
 
     ui::Navigator& navigator() const { return *app::rootNavigatorKey.currentState(); }
+    ui::Router& router() const { return root->router(); }
 
     QWidget* topPage() const {
         for (int i = navigator().depth() - 1; i >= 0; --i) {
@@ -211,6 +217,8 @@ protected:
     }
 
     MailEndpoint mail;
+    storage::InMemoryKeyValueStore prefsStore;
+    core::LocalPrefs prefs{[this]() -> QCoro::Task<core::PreferencesOpen> { co_return core::PreferencesOpen{&prefsStore, {}}; }};
     std::unique_ptr<app::VirnakApp> root;
 };
 

@@ -5,6 +5,7 @@
 #include "features/about/logout.h"
 #include "features/auth/guest_gate.h"
 #include "features/auth/terms_sheet.h"
+#include "nakama/nakama_client.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ protected:
 
 TEST_P(EntryScreenshots, ofEveryEntryScreen) {
     const QString email = signUp();
+    for (const char* made : {R"({"name":"Ann","gender":"female"})", R"({"name":"Bo","gender":"male"})"})
+        ASSERT_TRUE(runTask(client_->rpc(*controller_->session(), QStringLiteral("character_create"), QString::fromLatin1(made))));
+    character::rosterRunFlags().autoEnterConsumed = true;
     runTask(controller_->logout());
     startRun();
     startShell({}, QString::fromLatin1(GetParam().locale));

@@ -208,10 +208,12 @@ TEST_F(EntryStackTest, aGuestIsStoppedByTheGateAndUpgradesWithAnEmail) {
     const QString taken = signUp();
     runTask(controller_->logout());
     ASSERT_TRUE(runTask(identity_->signUpAnonymously()).ok());
+    character::rosterRunFlags().guestRedirectDone = true;  // stays on the roster
     startRun();
     startShell();
     runTask(controller_->build());
     ASSERT_TRUE(waitFor([&] { return screen() == "CharacterListPage"; })) << screen().toStdString();
+    pump();
     const QString guestId = controller_->session()->userId();
 
     EXPECT_TRUE(entry::blockIfGuest(topPage()));
@@ -222,6 +224,7 @@ TEST_F(EntryStackTest, aGuestIsStoppedByTheGateAndUpgradesWithAnEmail) {
     type(QStringLiteral("upgrade-email"), QStringLiteral("   "));
     type(QStringLiteral("upgrade-password"), kPassword);
     click(QStringLiteral("upgrade-submit"));
+    ASSERT_NE(field(QStringLiteral("upgrade-email")), nullptr);
     EXPECT_EQ(field(QStringLiteral("upgrade-email"))->error(), "Enter your email");
     type(QStringLiteral("upgrade-email"), taken);
     click(QStringLiteral("upgrade-submit"));

@@ -1,8 +1,12 @@
 // Combat feedback spawned by the game object into its world's real combat particle system: hit
 // bursts with their budgets, potion auras, skill effect cues and the critical zoom.
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <map>
 
 #include "features/game/render/iso_projection.h"
+#include "game2d/canvas.h"
 #include "features/game/render/vfx/combat_vfx_system.h"
 #include "features/game/render/vfx/vfx_atlas.h"
 #include "routing_fixture.h"
@@ -113,6 +117,37 @@ TEST_F(CombatFeedback, aCriticalZoomRunningIsNotRestarted) {
     EXPECT_EQ(game->critZoomProgress(), progress);
     for (int i = 0; i < 20; ++i) frame(17);
     EXPECT_LT(game->critZoomProgress(), 0) << "the wobble ends after 0.28 s";
+}
+
+}  // namespace
+
+namespace {
+
+// A level-up with its burst and message, a critical ring and a kill burst, painted in each language
+// into the build tree for a look.
+TEST_F(CombatFeedback, aLevelUpAndHitsPaintedInFourLanguages) {
+    const std::pair<l10n::Lang, const char*> langs[] = {
+        {l10n::Lang::En, "en"}, {l10n::Lang::Ko, "ko"}, {l10n::Lang::Ja, "ja"}, {l10n::Lang::Zh, "zh"}};
+    for (const auto& [lang, code] : langs) {
+        game->language = lang;
+        game->currentLevel = 1;
+        game->onMobKill(100000);  // enough for a level-up
+        const QPointF at = game->player()->position();
+        game->spawnAttackRing(at + QPointF(120, 0), true);
+        game->spawnKillBurst(at + QPointF(-120, 20));
+        for (int i = 0; i < 20; ++i) frame(17);
+        QImage image(game->canvasSize().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        game2d::Canvas canvas(painter);
+        game->renderTree(canvas);
+        painter.end();
+        const QDir dir(QStringLiteral(VIRNAK_GAME_SCREENSHOT_DIR));
+        QDir().mkpath(dir.path());
+        EXPECT_TRUE(image.save(dir.filePath(QStringLiteral("level_up_%1.png").arg(QLatin1String(code)))));
+        EXPECT_GT(system->pool().liveCount(), 0);
+        clearParticles();
+    }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(CharacterRepositoryTest, ThePeerKeepsFiveCharactersWithUniqueNames) {
     for (const char* name : {"One", "Two", "Three", "Four", "Five"}) create(QString::fromLatin1(name));
     const auto sixth = run(repository()->create(CharacterGender::male, QStringLiteral("Six")));
     ASSERT_FALSE(sixth);
-    EXPECT_EQ(sixth.failure().message, QStringLiteral("slots_full"));
+    EXPECT_EQ(sixth.failure().message, QStringLiteral("slot full"));
 
     const auto other = signIn("player-two-uid");  // names are unique across accounts
     const auto taken = run(state::CharacterRepository(*client_, other, clock_, testLevelFromXp)

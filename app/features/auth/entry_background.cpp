@@ -12,6 +12,7 @@
 #include "features/auth/entry_context.h"
 #include "features/auth/entry_icons.h"
 #include "features/auth/entry_layout.h"
+#include "features/auth/offline_notice.h"
 #include "features/auth/entry_terminal.h"
 #include "features/auth/entry_texts.h"
 #include "features/game/audio/audio_service.h"
@@ -58,6 +59,7 @@ EntryBackground::EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroun
         bottomRight_->setObjectName(bottomRight_->objectName().isEmpty() ? QStringLiteral("entry-bottom-right-action")
                                                                           : bottomRight_->objectName());
     }
+    offline_ = new OfflineNotice(lang, options_.connectivity, this);
     playEntryTrack(options_.musicAsset);
     updateMotion();
 }
@@ -115,6 +117,9 @@ void EntryBackground::layoutChildren() {
         bottomRight_->setGeometry(width() - 8 - s.width(), height() - 8 - s.height(), s.width(), s.height());
         bottomRight_->raise();
     }
+    const QSize notice = offline_->sizeHint();
+    offline_->setGeometry((width() - notice.width()) / 2, 8, notice.width(), notice.height());
+    offline_->raise();
     if (bgm_->menu()) bgm_->menu()->raise();
 }
 

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "l10n/localized_text.h"
@@ -11,6 +12,10 @@
 #include "ui/tween.h"
 
 class QScrollArea;
+
+namespace core {
+class ConnectivityController;
+}
 
 namespace entry {
 
@@ -30,6 +35,8 @@ struct EntryBackgroundOptions {
     QWidget* bottomRightAction = nullptr;
     /// The folder holding the assets.
     QString assetRoot;
+    /// Whether the device is online; none: the offline notice never shows.
+    std::shared_ptr<core::ConnectivityController> connectivity;
 };
 
 /// The animated backdrop of every screen before play: the still image slowly panning and zooming
@@ -71,6 +78,7 @@ private:
     QWidget* frame_;
     EntryBgmControl* bgm_;
     QPointer<QWidget> bottomRight_;
+    QWidget* offline_;
     ui::Tween tween_;
     double motion_ = 0;
     bool wide_ = false;

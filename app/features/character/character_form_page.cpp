@@ -10,6 +10,7 @@
 
 #include "features/auth/entry_background.h"
 #include "features/auth/entry_icons.h"
+#include "features/auth/entry_layout.h"
 #include "features/auth/entry_terminal.h"
 #include "features/character/character_base_sprite.h"
 #include "features/character/character_name_rule.h"
@@ -212,21 +213,33 @@ CharacterFormPage::CharacterFormPage(entry::EntryContext context, std::optional<
     }
 }
 
-void CharacterFormPage::resizeEvent(QResizeEvent*) { background_->setGeometry(rect()); }
+void CharacterFormPage::resizeEvent(QResizeEvent*) {
+    arrangeForm();
+    background_->setGeometry(rect());
+}
+
+void CharacterFormPage::arrangeForm() {
+    if (!formLayout_) return;
+    // The panel is 920 wide on a wide screen (872 inside), 440 at most on a narrow one.
+    const bool wide = entry::isWideEntryLayout(size());
+    formLayout_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    formLayout_->setSpacing(wide ? 16 : 12);
+    previewPanel_->setFixedHeight(wide ? 440 : 320);
+    if (auto* controls = findChild<QWidget*>(QStringLiteral("character-controls-panel")))
+        controls->setMinimumHeight(wide ? 440 : 0);
+}
 
 QWidget* CharacterFormPage::buildForm() {
     const l10n::Lang lang = context_.lang;
     auto* form = new QWidget(content_);
     form->setObjectName(QStringLiteral("character-form"));
-    const bool wide = width() >= 760 || width() == 0;
-    QBoxLayout* layout = wide ? static_cast<QBoxLayout*>(new QHBoxLayout(form)) : new QVBoxLayout(form);
+    auto* layout = new QBoxLayout(QBoxLayout::LeftToRight, form);
+    formLayout_ = layout;
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(wide ? 16 : 12);
 
     auto* preview = new TintedPanel(26, form);
     preview->stage = true;
     preview->setObjectName(QStringLiteral("character-preview-panel"));
-    preview->setMinimumHeight(wide ? 440 : 320);
     previewPanel_ = preview;
     auto* previewLayout = new QVBoxLayout(preview);
     previewLayout->setContentsMargins(4, 4, 4, 4);
@@ -277,6 +290,7 @@ QWidget* CharacterFormPage::buildForm() {
     QObject::connect(female_, &QAbstractButton::clicked, this, [this] { chooseGender(CharacterGender::female); });
     QObject::connect(button_, &QAbstractButton::clicked, this, [this] { submit(); });
     chooseGender(gender_);
+    arrangeForm();
     return form;
 }
 

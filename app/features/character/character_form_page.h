@@ -10,6 +10,7 @@
 #include "features/character/character.h"
 
 class QAbstractButton;
+class QBoxLayout;
 class QLabel;
 
 namespace entry {
@@ -46,6 +47,8 @@ private:
     void setBusy(bool busy);
     void setError(const std::optional<QString>& text);
     void updateCount();
+    /// Preview beside the controls on a wide screen, above them on a narrow one.
+    void arrangeForm();
 
     entry::EntryContext context_;
     std::optional<QString> characterId_;
@@ -55,6 +58,7 @@ private:
     QWidget* loadingView_;
     QWidget* form_ = nullptr;
     QWidget* previewPanel_ = nullptr;
+    QBoxLayout* formLayout_ = nullptr;
     CharacterBaseSprite* sprite_ = nullptr;
     entry::EntryField* name_ = nullptr;
     QLabel* count_ = nullptr;

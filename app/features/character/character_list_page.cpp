@@ -21,6 +21,7 @@
 #include "features/character/popup_menu.h"
 #include "features/character/roster_cards.h"
 #include "features/character/roster_rules.h"
+#include "features/game/render/iso_hunt_world.h"
 #include "providers.h"
 #include "services/local_prefs.h"
 #include "state/account_providers.h"
@@ -84,9 +85,11 @@ CharacterListPage::CharacterListPage(entry::EntryContext context)
     providerSubscription_ = context_.container->watch(
         state::charactersProvider, [this](const std::shared_ptr<state::CharactersListing>& listing) { follow(listing); });
     follow(context_.container->read(state::charactersProvider));
-    // The roster is always fetched afresh when the page opens.
+    // The roster is always fetched afresh when the page opens; the map's tile atlas is prepared
+    // meanwhile, so that entering a zone reuses it.
     ui::Frame::addPostFrameCallback([page = QPointer<CharacterListPage>(this)] {
         if (page) page->refresh();
+        game::IsoHuntWorld::prewarmMapAtlas();
     });
 }
 

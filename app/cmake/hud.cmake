@@ -1,0 +1,31 @@
+# The HUD over the game view: the design kit, game panels, the overlay frame with its top bar,
+# messages, toasts and banner, the control pad with joystick and skill buttons, and the potion bar.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+virnak_app_library(app_hud
+  SOURCES
+    features/game/hud/design/hud_style.cpp
+    features/game/hud/design/hud_motion.cpp
+    features/game/hud/design/hud_glyphs.cpp
+    features/game/hud/design/hud_button_chrome.cpp
+    features/game/hud/design/hud_icon_button.cpp
+    features/game/hud/design/hud_progress_bar.cpp
+    features/game/hud/design/hud_status_chip.cpp
+    features/game/hud/design/hud_surface.cpp
+    features/game/hud/design/game_panel.cpp
+    features/game/hud/control_action.cpp
+    features/game/hud/control_pad_geometry.cpp
+    features/game/hud/stat_line.cpp
+    features/game/hud/stat_bar.cpp
+    features/game/hud/party_buff_chip.cpp
+    features/game/hud/control_joystick.cpp
+    features/game/hud/skill_pad_button.cpp
+    features/game/hud/game_control_pad.cpp
+    features/game/hud/potion_quick_bar.cpp
+    features/game/hud/top_bar.cpp
+    features/game/hud/reward_toast_layer.cpp
+    features/game/hud/hud_messages.cpp
+    features/game/hud/coach_mark.cpp
+    features/game/hud/game_hud_overlay.cpp
+    features/game/hud/potion_sheets.cpp
+  LIBS app_world app_game_loop app_catalogs app_control_records app_shell_kit app_nav app_core app_l10n ui
+       QCoro6::Core Qt6::Widgets)

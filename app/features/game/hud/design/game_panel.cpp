@@ -1,0 +1,138 @@
+#include "features/game/hud/design/game_panel.h"
+
+#include <QCoro/QCoroTask>
+#include <QGraphicsOpacityEffect>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "features/game/hud/design/hud_motion.h"
+#include "ui/navigator.h"
+
+namespace hud {
+
+namespace {
+
+/// Game panels open now. The flag stays up while any is open: closing the newer of two open panels
+/// must not bring the controls back under the older one.
+int& openPanels() {
+    static int count = 0;
+    return count;
+}
+
+QCoro::Task<> clearWhenClosed(ui::RouteResult result) {
+    co_await result;
+    openPanels() = std::max(0, openPanels() - 1);
+    GamePanelRoute::panelOpen().setValue(openPanels() > 0);
+}
+
+}  // namespace
+
+bool GamePanelLayout::usesSidePanel(QSize screen) {
+    return screen.width() >= 600 || screen.width() > screen.height();
+}
+
+double GamePanelLayout::sideWidth(QSize screen) { return std::clamp(screen.width() * 0.4, 320.0, 420.0); }
+
+double GamePanelLayout::availableHeight(QSize screen, int topInset, int bottomInset) {
+    return screen.height() - topInset - bottomInset;
+}
+
+base::ValueNotifier<bool>& GamePanelRoute::panelOpen() {
+    static base::ValueNotifier<bool> open{false};
+    return open;
+}
+
+ui::RouteResult GamePanelRoute::show(ui::Navigator& navigator, QWidget* panel) {
+    const bool side = GamePanelLayout::usesSidePanel(navigator.size());
+    ui::RouteResult result = side ? navigator.showSidePanel(panel, QStringLiteral("gamePanel"))
+                                  : navigator.showModalBottomSheet(panel, QStringLiteral("gamePanel"), 1.0, true);
+    track(result);
+    return result;
+}
+
+void GamePanelRoute::track(const ui::RouteResult& result) {
+    ++openPanels();
+    panelOpen().setValue(true);
+    clearWhenClosed(result);
+}
+
+GamePanelSurface::GamePanelSurface(std::optional<double> width, double height, bool sidePanel, QWidget* child,
+                                   QWidget* parent)
+    : QWidget(parent), width_(width), height_(height), sidePanel_(sidePanel) {
+    setObjectName(QStringLiteral("gamePanelSurface"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (child) layout->addWidget(child);
+    if (width_) setFixedWidth(int(*width_));
+    setFixedHeight(int(height_));
+}
+
+QSize GamePanelSurface::sizeHint() const { return {int(width_.value_or(360)), int(height_)}; }
+
+void GamePanelSurface::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    if (sidePanel_) {
+        shape.addRoundedRect(box, 20, 20);
+    } else {
+        shape.addRoundedRect(box.adjusted(0, 0, 0, 20), 20, 20);
+        shape = shape.intersected([&] {
+            QPainterPath clip;
+            clip.addRect(box);
+            return clip;
+        }());
+    }
+    QLinearGradient g(box.topLeft(), box.bottomLeft());
+    g.setColorAt(0, QColor::fromRgba(0xA61A1D24));
+    g.setColorAt(1, QColor::fromRgba(0xB021242C));
+    p.fillPath(shape, g);
+    p.setPen(QPen(QColor::fromRgba(0x70D8E7F0), 1));
+    p.drawPath(shape);
+}
+
+GamePanelAwareHudControl::GamePanelAwareHudControl(QWidget* child, double dimmedOpacity, QWidget* parent)
+    : QWidget(parent), child_(child), dimmedOpacity_(dimmedOpacity) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    child_->setParent(this);
+    child_->move(0, 0);
+    resize(child_->size());
+    follow(GamePanelRoute::panelOpen().value());
+    subscription_ = GamePanelRoute::panelOpen().listen([this](bool open) { follow(open); });
+}
+
+QSize GamePanelAwareHudControl::sizeHint() const { return child_->sizeHint(); }
+
+void GamePanelAwareHudControl::resizeEvent(QResizeEvent*) { child_->resize(size()); }
+
+void GamePanelAwareHudControl::follow(bool panelOpen) {
+    if (panelOpen == dimmed_ && (opacity_ == 1 || dimmed_)) return;
+    dimmed_ = panelOpen;
+    child_->setAttribute(Qt::WA_TransparentForMouseEvents, panelOpen);
+    child_->setProperty(kPausedProperty, panelOpen);
+    // Out of the accessibility tree while dimmed: no name, no description to announce.
+    child_->setAccessibleDescription(panelOpen ? QStringLiteral("hidden") : QString());
+    tween_.start(opacity_, panelOpen ? dimmedOpacity_ : 1.0, HudMotion::duration(kSurfaceChangeMs),
+                 QEasingCurve::OutCubic, [this](double v) { applyOpacity(v); });
+}
+
+void GamePanelAwareHudControl::applyOpacity(double value) {
+    opacity_ = value;
+    if (value >= 1) {
+        if (effect_) child_->setGraphicsEffect(nullptr);  // deletes the effect
+        effect_ = nullptr;
+        return;
+    }
+    if (!effect_) {
+        effect_ = new QGraphicsOpacityEffect(child_);
+        child_->setGraphicsEffect(effect_);
+    }
+    effect_->setOpacity(value);
+}
+
+}  // namespace hud

@@ -1,0 +1,50 @@
+#include "features/game/hud/design/hud_glyphs.h"
+
+#include <array>
+#include <utility>
+
+namespace hud {
+
+namespace {
+
+// Catalog glyph -> Material glyph of the same meaning.
+constexpr std::array<std::pair<char32_t, char16_t>, 28> kCatalogGlyphs{{
+    {0xF004, 0xe87d},  // heart
+    {0xF70C, 0xe566},  // running figure
+    {0xF0E7, 0xea0b},  // bolt
+    {0xF601, 0xe1b3},  // crosshair
+    {0xF05B, 0xe1b3},  // crosshair
+    {0xE4DC, 0xe3e4},  // burst
+    {0xF7E4, 0xef55},  // flame
+    {0xE0B7, 0xea0b},  // lightning
+    {0xE0B6, 0xe3e7},  // charged bolt
+    {0xF3ED, 0xe9e0},  // shield
+    {0xE574, 0xe9e0},  // shield
+    {0xF519, 0xe1e2},  // broadcast tower
+    {0xF188, 0xe868},  // bug
+    {0xF135, 0xeb9b},  // rocket
+    {0xF7C0, 0xeb3a},  // satellite
+    {0xF544, 0xf06c},  // robot
+    {0xF21E, 0xeaa2},  // pulse
+    {0xF625, 0xe9e4},  // gauge
+    {0xF240, 0xe1a4},  // full battery
+    {0xF5DF, 0xe19c},  // battery
+    {0xF013, 0xe8b8},  // cog
+    {0xF2DB, 0xe322},  // microchip
+    {0xF538, 0xe322},  // memory
+    {0xF5FD, 0xe53b},  // layers
+    {0xF233, 0xe875},  // server
+    {0xF6FF, 0xeb2f},  // network
+    {0xF084, 0xe0da},  // key
+    {0xF49E, 0xe1a1},  // open box
+}};
+
+}  // namespace
+
+char16_t glyphForCatalogIcon(char32_t catalogGlyph) {
+    for (const auto& [from, to] : kCatalogGlyphs)
+        if (from == catalogGlyph) return to;
+    return Glyph::inventory;
+}
+
+}  // namespace hud

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace hud {
+
+/// Code points of the Material icon font used by the HUD.
+namespace Glyph {
+inline constexpr char16_t help = 0xe887;          // question mark in a circle
+inline constexpr char16_t map = 0xe55b;           // folded map
+inline constexpr char16_t list = 0xe896;          // list
+inline constexpr char16_t menu = 0xe5d2;          // three bars
+inline constexpr char16_t search = 0xe8b6;        // magnifier
+inline constexpr char16_t autorenew = 0xe863;     // circular arrows
+inline constexpr char16_t gamepad = 0xe30f;       // controls
+inline constexpr char16_t shield = 0xe9e0;        // shield
+inline constexpr char16_t warning = 0xe002;       // warning triangle
+inline constexpr char16_t swapHoriz = 0xe8d4;     // two opposed arrows
+inline constexpr char16_t sparkle = 0xe65f;       // auto awesome
+inline constexpr char16_t place = 0xe55f;         // location pin
+inline constexpr char16_t expandLess = 0xe5ce;    // chevron up
+inline constexpr char16_t expandMore = 0xe5cf;    // chevron down
+inline constexpr char16_t swords = 0xea3d;        // sports martial arts: attack
+inline constexpr char16_t settings = 0xe8b8;      // gear
+inline constexpr char16_t close = 0xe5cd;         // cross
+inline constexpr char16_t backpack = 0xf19c;      // weapons and armour
+inline constexpr char16_t science = 0xea4b;       // flask: potions
+inline constexpr char16_t openWith = 0xe89f;      // four-way arrows
+inline constexpr char16_t add = 0xe145;           // plus
+inline constexpr char16_t block = 0xe14b;         // crossed circle
+inline constexpr char16_t localFire = 0xef55;     // attack buff
+inline constexpr char16_t gpsFixed = 0xe1b3;      // crit buff
+inline constexpr char16_t security = 0xe32a;      // defence buff
+inline constexpr char16_t speed = 0xe9e4;         // haste buff
+inline constexpr char16_t flash = 0xe3e7;         // auto-attack
+inline constexpr char16_t autoMode = 0xea40;      // automatic potions
+inline constexpr char16_t pets = 0xe91d;          // monster
+inline constexpr char16_t inventory = 0xe179;     // fallback: a box
+}  // namespace Glyph
+
+/// The Material glyph that stands for an item or skill glyph of the catalogs (which name their icons
+/// by another icon set's code points); a generic box for glyphs without a counterpart.
+char16_t glyphForCatalogIcon(char32_t catalogGlyph);
+
+/// The glyph as a one-character text for the icon font.
+inline QString glyphText(char16_t glyph) { return QString(QChar(glyph)); }
+
+}  // namespace hud

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace hud {
+
+/// What the HUD opens that lives outside it (sheets and screens of other parts of the client). The
+/// game page fills in what exists; an absent entry falls back to the game object's hook of the same
+/// purpose when it has one, else the button does nothing.
+struct HudHostActions {
+    std::function<void()> openGuide;
+    std::function<void()> openFullMap;
+    std::function<void()> openBoard;
+    std::function<void()> openControlMenu;
+    std::function<void()> openGearSheet;
+    std::function<void()> openAutoAttackSettings;
+    /// Builds the top bar's chat button (the group chat's own button) at the given sizes; absent: a
+    /// plain chat button that calls the game's group-chat hook.
+    std::function<QWidget*(int size, int iconSize)> makeChatButton;
+};
+
+}  // namespace hud

@@ -1,0 +1,212 @@
+// The HUD design kit and the game panels on real widgets, with animations on a manual clock.
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "base/manual_clock.h"
+#include "features/game/hud/design/game_panel.h"
+#include "features/game/hud/design/hud_icon_button.h"
+#include "features/game/hud/design/hud_progress_bar.h"
+#include "features/game/hud/design/hud_style.h"
+#include "ui/motion.h"
+#include "ui/navigator.h"
+
+namespace {
+
+class HudKit : public testing::Test {
+protected:
+    void SetUp() override { ui::Motion::setTimeSource(clock, clock); }
+    void TearDown() override {
+        ui::Motion::resetTimeSource();
+        ui::Motion::setReducedOverride(std::nullopt);
+    }
+    base::ManualClock clock;
+};
+
+using GhostTrail = HudKit;
+
+TEST_F(GhostTrail, aDropHoldsTheTrailAtTheOldValueThenSlidesDown) {
+    hud::HudProgressBar bar(Qt::green, 8, true, QStringLiteral("HP"));
+    bar.show();
+    bar.setValue(0.8);
+    bar.setValue(0.3);
+    EXPECT_DOUBLE_EQ(bar.ghostTarget(), 0.8);
+    clock.advance(279);
+    EXPECT_DOUBLE_EQ(bar.ghostTarget(), 0.8) << "held for 280 ms";
+    clock.advance(1);
+    EXPECT_DOUBLE_EQ(bar.ghostTarget(), 0.3);
+    EXPECT_GT(bar.shownGhost(), 0.3) << "then it slides over 300 ms";
+    clock.advance(320);  // the last 16 ms animation step lands past 300 ms
+    EXPECT_DOUBLE_EQ(bar.shownGhost(), 0.3);
+    EXPECT_DOUBLE_EQ(bar.shownFill(), 0.3);
+}
+
+TEST_F(GhostTrail, aSecondDropWithinTheHoldRestartsItFromTheValueBeforeIt) {
+    hud::HudProgressBar bar(Qt::green, 8, true, QStringLiteral("HP"));
+    bar.show();
+    bar.setValue(1.0);
+    bar.setValue(0.7);
+    clock.advance(200);
+    bar.setValue(0.4);
+    EXPECT_DOUBLE_EQ(bar.ghostTarget(), 0.7);
+    clock.advance(279);
+    EXPECT_DOUBLE_EQ(bar.ghostTarget(), 0.7) << "the hold restarted";
+    clock.advance(1);
+    EXPECT_DOUBLE_EQ(bar.ghostTarget(), 0.4);
+}
+
+TEST_F(GhostTrail, anUnchangedValueDuringTheHoldMovesTheTrailAtOnce) {
+    hud::HudProgressBar bar(Qt::green, 8, true, QStringLiteral("HP"));
+    bar.show();
+    bar.setValue(0.9);
+    bar.setValue(0.5);
+    bar.setValue(0.5);
+    EXPECT_DOUBLE_EQ(bar.ghostTarget(), 0.5);
+}
+
+TEST_F(GhostTrail, aBarWithoutTheTrailOrARiseNeverShowsItAboveTheFill) {
+    hud::HudProgressBar plain(Qt::cyan, 6, false, QStringLiteral("MP"));
+    plain.show();
+    plain.setValue(0.9);
+    plain.setValue(0.2);
+    EXPECT_DOUBLE_EQ(plain.ghostTarget(), 0.2);
+    hud::HudProgressBar hp(Qt::green, 8, true, QStringLiteral("HP"));
+    hp.show();
+    hp.setValue(0.2);
+    hp.setValue(0.9);
+    EXPECT_DOUBLE_EQ(hp.ghostTarget(), 0.9) << "a rise moves trail and fill together";
+}
+
+TEST_F(HudKit, progressValuesOutsideTheRangeDrawAndReadClamped) {
+    hud::HudProgressBar bar(Qt::green, 8, false, QStringLiteral("HP"));
+    bar.setValue(-0.5);
+    EXPECT_EQ(bar.accessibleValue(), QStringLiteral("0%"));
+    EXPECT_DOUBLE_EQ(bar.shownFill(), 0);
+    bar.setValue(1.7);
+    clock.advance(400);
+    EXPECT_EQ(bar.accessibleValue(), QStringLiteral("100%"));
+    EXPECT_DOUBLE_EQ(bar.shownFill(), 1);
+}
+
+TEST_F(HudKit, reducedMotionMakesTheFillInstantButKeepsTheGhostHold) {
+    ui::Motion::setReducedOverride(true);
+    hud::HudProgressBar bar(Qt::green, 8, true, QStringLiteral("HP"));
+    bar.show();
+    bar.setValue(1.0);
+    bar.setValue(0.5);
+    EXPECT_DOUBLE_EQ(bar.shownFill(), 0.5);
+    EXPECT_DOUBLE_EQ(bar.shownGhost(), 1.0);
+    clock.advance(280);
+    EXPECT_DOUBLE_EQ(bar.shownGhost(), 0.5);
+}
+
+TEST(ZoomHudButtonText, showsWholeFactorsWithoutDecimals) {
+    const struct {
+        double zoom;
+        const char* text;
+    } cases[] = {{1.995, "2×"}, {2.0, "2×"}, {1.5, "1.5×"}, {0.5, "0.5×"}, {1.0, "1×"}, {1.004, "1×"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(hud::ZoomHudButton::zoomText(c.zoom), QString::fromUtf8(c.text)) << c.zoom;
+}
+
+TEST(HudIconButtonLook, iconColourAndAlert) {
+    hud::HudIconButtonSpec spec;
+    spec.accent = QColor(0xFF5BD8F7);
+    spec.iconColor = QColor(10, 20, 30, 80);
+    EXPECT_EQ(hud::hudIconColor(spec).alpha(), 255) << "a given icon colour is drawn opaque";
+    spec.iconColor.reset();
+    EXPECT_EQ(hud::hudIconColor(spec), QColor(hud::kLightText)) << "idle";
+    spec.active = true;
+    EXPECT_EQ(hud::hudIconColor(spec), spec.accent) << "active";
+    spec.alert = true;
+    EXPECT_EQ(hud::hudIconColor(spec), QColor(hud::kAlertRed)) << "alert turns the active icon red";
+}
+
+TEST_F(HudKit, anIconButtonTapsOnceAndShowsItsBadgeOnlyWhenNotEmpty) {
+    int taps = 0;
+    hud::HudIconButtonSpec spec;
+    spec.label = QStringLiteral("Menu");
+    spec.accent = QColor(hud::kBadgeAmber);
+    spec.onTap = [&] { ++taps; };
+    hud::HudIconButton button(spec);
+    button.show();
+    EXPECT_EQ(button.accessibleName(), QStringLiteral("Menu"));
+    EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(21, 21));
+    EXPECT_EQ(taps, 1);
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(21, 21));
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(80, 80));
+    EXPECT_EQ(taps, 1) << "released off the button: no tap";
+}
+
+TEST(GamePanelLayoutRules, sidePanelOrSheetAndTheSideWidth) {
+    const struct {
+        QSize screen;
+        bool side;
+    } where[] = {{{600, 900}, true}, {{599, 800}, false}, {{590, 400}, true}};
+    for (const auto& c : where) EXPECT_EQ(hud::GamePanelLayout::usesSidePanel(c.screen), c.side) << c.screen.width();
+    const struct {
+        int width;
+        double side;
+    } widths[] = {{700, 320}, {1000, 400}, {1280, 420}};
+    for (const auto& c : widths) EXPECT_DOUBLE_EQ(hud::GamePanelLayout::sideWidth({c.width, 800}), c.side);
+}
+
+class GamePanels : public HudKit {
+protected:
+    void SetUp() override {
+        HudKit::SetUp();
+        navigator.resize(1000, 700);
+        navigator.push({}, new QLabel(QStringLiteral("game")));
+        navigator.show();
+    }
+    /// Lets route results reach their awaiting coroutines.
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            clock.advance(100);
+            QCoreApplication::processEvents();
+        }
+    }
+    ui::Navigator navigator;
+};
+
+TEST_F(GamePanels, theOpenFlagStaysUpWhileAnyPanelIsOpen) {
+    auto& open = hud::GamePanelRoute::panelOpen();
+    hud::GamePanelRoute::show(navigator, new QLabel(QStringLiteral("A")));
+    EXPECT_TRUE(open.value());
+    hud::GamePanelRoute::show(navigator, new QLabel(QStringLiteral("B")));
+    navigator.pop();  // B
+    settle();
+    EXPECT_TRUE(open.value()) << "closing the newer panel leaves the controls dimmed while A is open";
+    navigator.pop();  // A
+    settle();
+    EXPECT_FALSE(open.value());
+}
+
+TEST_F(GamePanels, aDimmedControlFadesToItsOpacityAndTakesNoInput) {
+    auto* child = new QLabel(QStringLiteral("pad"));
+    hud::GamePanelAwareHudControl control(child, 0.22);
+    control.show();
+    hud::GamePanelRoute::show(navigator, new QLabel(QStringLiteral("panel")));
+    clock.advance(100);
+    EXPECT_GT(control.opacity(), 0.22);
+    clock.advance(100);
+    EXPECT_DOUBLE_EQ(control.opacity(), 0.22) << "190 ms";
+    EXPECT_TRUE(child->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(child->property(hud::GamePanelAwareHudControl::kPausedProperty).toBool());
+    navigator.pop();
+    settle();
+    EXPECT_DOUBLE_EQ(control.opacity(), 1.0);
+    EXPECT_FALSE(child->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(GamePanels, withReducedMotionDimmingIsImmediate) {
+    ui::Motion::setReducedOverride(true);
+    hud::GamePanelAwareHudControl control(new QLabel(QStringLiteral("pad")), 0.22);
+    hud::GamePanelRoute::show(navigator, new QLabel(QStringLiteral("panel")));
+    EXPECT_DOUBLE_EQ(control.opacity(), 0.22);
+    navigator.pop();
+    settle();
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The potion and auto-combat sheets over a game object that is not running, in a real navigator.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "base/manual_clock.h"
+#include "features/game/hud/potion_sheets.h"
+#include "features/game/render/iso_hunt_game.h"
+#include "ui/motion.h"
+#include "ui/navigator.h"
+#include "ui/slider.h"
+#include "loaded_game.h"
+
+namespace {
+
+class PotionSheets : public testing::Test {
+protected:
+    void SetUp() override {
+        ui::Motion::setTimeSource(clock, clock);
+        game = std::make_unique<game::IsoHuntGame>(
+            game::IsoHuntGameEnv{clock, clock}, [] {}, [](bool, int, int, int) {}, [](int, int) {},
+            character::CharacterGender::male, QStringLiteral("Tester"), options());
+        ASSERT_TRUE(hud_test::waitForLoadedWorld(*game, clock));
+        navigator.resize(800, 600);
+        page = new QLabel(QStringLiteral("game"));
+        navigator.push({}, page);
+        navigator.show();
+    }
+    void TearDown() override {
+        while (navigator.depth() > 1) navigator.pop();
+        settle();
+        ui::Motion::resetTimeSource();
+    }
+    game::IsoHuntGameOptions options() {
+        game::IsoHuntGameOptions o;
+        o.onUsePotion = [this](const QString& id) { used << id; };
+        return o;
+    }
+    void settle() {
+        for (int i = 0; i < 30; ++i) {
+            clock.advance(20);
+            QCoreApplication::processEvents();
+        }
+    }
+    QWidget* sheet(const char* name) const { return navigator.findChild<QWidget*>(QLatin1String(name)); }
+
+    base::ManualClock clock;
+    QStringList used;
+    std::unique_ptr<game::IsoHuntGame> game;
+    ui::Navigator navigator;
+    QWidget* page = nullptr;
+};
+
+TEST_F(PotionSheets, usesAPotionWhileOwnedAndFollowsTheInventory) {
+    zone::InventoryState inventory;
+    inventory.ready = true;
+    inventory.hpPotions = 2;
+    game->inventory.setValue(inventory);
+    hud::showPotionSheet(page, *game);
+    settle();
+    QWidget* content = sheet("potion-sheet");
+    ASSERT_NE(content, nullptr);
+    const auto useOf = [&](const char* id) {
+        return content->findChild<QWidget*>(QStringLiteral("potion-row-") + QLatin1String(id))
+            ->findChild<QAbstractButton*>(QStringLiteral("potion-use"));
+    };
+    EXPECT_TRUE(useOf("potion_hp")->isEnabled());
+    EXPECT_FALSE(useOf("potion_crit")->isEnabled()) << "none owned";
+    QTest::mouseClick(useOf("potion_hp"), Qt::LeftButton);
+    QTest::mouseClick(useOf("potion_hp"), Qt::LeftButton);
+    EXPECT_EQ(used, (QStringList{"potion_hp", "potion_hp"})) << "the game decides each drink; the sheet stays open";
+    EXPECT_NE(sheet("potion-sheet"), nullptr);
+    inventory.hpPotions = 0;
+    game->inventory.setValue(inventory);
+    EXPECT_FALSE(useOf("potion_hp")->isEnabled());
+}
+
+TEST_F(PotionSheets, theAutoCombatSheetSwitchesModeRadiusAndPotions) {
+    game->setHuntMoveRange(10);
+    hud::showAutoCombatSheet(page, *game);
+    settle();
+    QWidget* content = sheet("auto-combat-sheet");
+    ASSERT_NE(content, nullptr);
+    QWidget* radiusRow = content->findChild<QWidget*>(QStringLiteral("roam-radius-row"));
+    EXPECT_FALSE(radiusRow->isVisibleTo(content)) << "off: no radius row";
+    QTest::mouseClick(content->findChild<QAbstractButton*>(QStringLiteral("auto-combat-mode-magnetic")), Qt::LeftButton);
+    EXPECT_EQ(game->autoCombatMode(), hud::AutoCombatMode::magnetic);
+    EXPECT_TRUE(radiusRow->isVisibleTo(content)) << "shown at once, the sheet stays open";
+    auto* slider = dynamic_cast<ui::Slider*>(content->findChild<QWidget*>(QStringLiteral("roam-radius-slider")));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_DOUBLE_EQ(slider->value(), 1.0);
+    slider->onChanged(0.31);
+    EXPECT_EQ(game->autoCombat.value().huntMoveRangeM, 3);
+
+    QWidget* chip = content->findChild<QWidget*>(QStringLiteral("auto-potion-chip-potion_crit"));
+    ASSERT_NE(chip, nullptr);
+    QTest::mouseClick(chip, Qt::LeftButton);
+    EXPECT_TRUE(game->autoPotion.value().critEnabled);
+    EXPECT_FALSE(game->autoPotion.value().hpEnabled) << "only that switch flips";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(content->findChild<QWidget*>(QStringLiteral("auto-potion-chip-potion_crit"))->property("on").toBool());
+
+    QTest::mouseClick(content->findChild<QAbstractButton*>(QStringLiteral("auto-combat-mode-off")), Qt::LeftButton);
+    EXPECT_EQ(game->autoCombatMode(), hud::AutoCombatMode::off);
+    settle();
+    EXPECT_EQ(navigator.depth(), 1) << "choosing off closes the sheet";
+}
+
+TEST_F(PotionSheets, aDownwardDragOnTheHandleClosesAndAnUpwardOneDoesNot) {
+    hud::showPotionSheet(page, *game);
+    settle();
+    QWidget* handle = sheet("potion-sheet")->findChild<QWidget*>(QStringLiteral("sheet-handle"));
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(100, 10));
+    QTest::mouseMove(handle, QPoint(100, 5));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(100, 2));
+    settle();
+    EXPECT_EQ(navigator.depth(), 2) << "an upward drag leaves it open";
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(100, 10));
+    QTest::mouseMove(handle, QPoint(100, 14));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(100, 18));
+    settle();
+    EXPECT_EQ(navigator.depth(), 1);
+}
+
+}  // namespace

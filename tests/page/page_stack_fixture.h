@@ -1,0 +1,248 @@
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+#include <memory>
+
+#include "account_fixture.h"
+#include "base/manual_clock.h"
+#include "core/world_metrics.h"
+#include "features/game/game_page.h"
+#include "features/game/render/chat_bubble_component.h"
+#include "features/game/render/iso_hunt_game.h"
+#include "features/game/render/iso_hunt_world.h"
+#include "features/game/render/player_component.h"
+#include "features/game/render/world_assets.h"
+#include "state/chat_controller.h"
+#include "state/character_repository.h"
+#include "state/control_settings_repository.h"
+#include "state/expedition_repository.h"
+#include "state/party_controller.h"
+#include "state/settings_write_queue.h"
+#include "state/zone_session_controller.h"
+#include "ui/frame.h"
+#include "ui/motion.h"
+#include "ui/navigator.h"
+#include "zone_test_peer.h"
+#include "zone_world.h"
+
+namespace page_test {
+
+using testing_support::runTask;
+
+/// The zone side of the local stack, started before the game server so that its enter tickets point
+/// at it: the zone test peer with its world, on a manual clock that also drives the page.
+class ZoneSide {
+protected:
+    ZoneSide() : zoneClock(QDateTime::currentMSecsSinceEpoch()) {
+        zonePeer = std::make_unique<zonepeer::ZoneTestPeer>(zoneClock);
+        zonePeerStarted = zonePeer->start();
+    }
+    std::string zoneAddr() const { return zonePeer->udpAddr().toStdString(); }
+
+    base::ManualClock zoneClock;
+    std::unique_ptr<zonepeer::ZoneTestPeer> zonePeer;
+    bool zonePeerStarted = false;
+};
+
+/// The game page over the local stack: the identity-service emulator and the game-server peer (with
+/// its realtime socket) sign a player in and issue enter tickets; the zone test peer runs the world.
+/// The page lives in a navigator of its own; its navigation is recorded.
+class PageStackTest : public ZoneSide, public accounts_test::AccountTest {
+protected:
+    PageStackTest() : AccountTest(zoneAddr()) {}
+
+    void SetUp() override {
+        AccountTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(zonePeerStarted);
+        ASSERT_TRUE(peer_.startRealtime());
+        game::WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
+        ui::Motion::setReducedOverride(true);
+        metrics = core::WorldMetrics::instance();
+        spacing = game::IsoHuntWorld::activeSepSpacingPx();
+        controller_->build();
+        signUp();
+        ASSERT_TRUE(controller_->session());
+        session = controller_->session();
+        characters = std::make_shared<state::CharacterRepository>(*client_, *session, clock_,
+                                                                   [](std::int64_t) { return 1; });
+        const auto created = runTask(characters->create(character::CharacterGender::female, QStringLiteral("Hunter")));
+        ASSERT_TRUE(created.ok()) << created.failure().text().toStdString();
+        characterId = created.value().id();
+        zonepeer::ZoneWorldLayout layout;
+        layout.spawn = QPointF(20, -1186);  // the safe zone of the main map
+        layout.minCm = -9000;
+        layout.maxCm = 9000;
+        layout.monsterCount = 8;
+        layout.monsterSpread = 600;
+        world = std::make_unique<zonepeer::ZoneWorld>(*zonePeer, zoneClock, 11, layout);
+        world->start();
+        zone = std::make_shared<zone::ZoneSessionController>(zoneClock, zoneClock);
+        makeSocial();
+    }
+
+    void TearDown() override {
+        navigator.reset();
+        pump();
+        // Lets the page's last waits end (the farewell's pause, the narration's wait).
+        for (int i = 0; i < 20; ++i) {
+            zoneClock.advance(500);
+            pump(1);
+        }
+        if (zone) zone->dispose();
+        chat.reset();
+        party.reset();
+        world.reset();
+        core::WorldMetrics::instance() = metrics;
+        game::IsoHuntWorld::activeSepSpacingPx() = spacing;
+        game::ChatBubbleComponent::resetBubbleLifetimeForTesting();
+        ui::Motion::setReducedOverride(std::nullopt);
+        ui::Frame::end();
+        AccountTest::TearDown();
+    }
+
+    void makeSocial() {
+        const nakama::RealtimeEndpoint endpoint{QStringLiteral("127.0.0.1"), peer_.realtimePort(), false, {}};
+        auto connector = [this, endpoint](const nakama::Session& s, const QString&,
+                                          nakama::RealtimeClient::Callbacks callbacks) {
+            return std::make_shared<nakama::RealtimeClient>(endpoint, s.token(), clock_, std::move(callbacks));
+        };
+        party = std::make_shared<social::PartyController>(connector, clock_, clock_, [this] { return session; });
+        social::ChatController::Deps chatDeps{*party, *client_, [this] { return session; },
+                                              []() -> QCoro::Task<bool> { co_return false; }, [] { return false; },
+                                              clock_};
+        chat = std::make_shared<social::ChatController>(std::move(chatDeps));
+    }
+
+    /// The page's dependencies on this stack; a test may change them before `openPage`.
+    std::shared_ptr<game::GamePageDeps> makeDeps() {
+        auto deps = std::make_shared<game::GamePageDeps>();
+        deps->clock = &zoneClock;
+        deps->scheduler = &zoneClock;
+        deps->zone = zone;
+        deps->party = party;
+        deps->chat = chat;
+        deps->characterRepository = [this] { return signedOut ? nullptr : characters; };
+        deps->expeditionRepository = [this]() -> std::shared_ptr<const state::ExpeditionRepository> {
+            if (signedOut) return nullptr;
+            return std::make_shared<state::ExpeditionRepository>(*client_, *session, clock_);
+        };
+        deps->controlSettingsRepository =
+            [this](const QString& id) -> std::shared_ptr<const state::ControlSettingsRepository> {
+            if (signedOut) return nullptr;
+            return std::make_shared<state::ControlSettingsRepository>(*client_, *session, clock_, id, writes);
+        };
+        deps->session = [this] { return signedOut ? std::nullopt : session; };
+        deps->rejectWireProtocol = [this] { ++wireRejections; };
+        deps->go = [this](const QString& location) { locations.push_back(location); };
+        deps->markAutoEntered = [this] { autoEntered = true; };
+        deps->rasterView = true;
+        return deps;
+    }
+
+    game::GamePage* openPage(std::shared_ptr<game::GamePageDeps> deps = nullptr,
+                             l10n::Lang lang = l10n::Lang::En) {
+        navigator = std::make_unique<ui::Navigator>();
+        navigator->resize(1280, 720);
+        navigator->show();
+        auto* page = new game::GamePage(characterId, deps ? deps : makeDeps(), lang);
+        navigator->push(ui::RouteOptions{}, page);
+        pump();
+        return page;
+    }
+
+    /// Delivers what is waiting: Qt events, the peers' datagrams and the end of the frame.
+    void pump(int turns = 4) {
+        for (int i = 0; i < turns; ++i) {
+            if (zonePeer) zonePeer->poll();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ui::Frame::end();
+        }
+    }
+
+    /// Runs the zone side in 16 ms steps of the manual clock for `zoneMs` of zone time, or until `done`.
+    bool run(std::int64_t zoneMs, const std::function<bool()>& done = [] { return false; }) {
+        for (std::int64_t t = 0; t < zoneMs; t += 16) {
+            pump(1);
+            if (done()) return true;
+            zoneClock.advance(16);
+        }
+        pump(1);
+        return done();
+    }
+
+    /// Runs the zone side in 16 ms steps until `done`, giving the workers that load the world real time
+    /// too (at most 60 s of it).
+    bool runUntil(const std::function<bool()>& done) {
+        QElapsedTimer real;
+        real.start();
+        while (!done() && real.elapsed() < 60000) {
+            pump(1);
+            zoneClock.advance(16);
+            QThread::msleep(1);
+        }
+        return done();
+    }
+
+    /// Turns the loop without moving the zone clock until `done` holds or 10 s of real time pass.
+    bool waitReal(const std::function<bool()>& done) {
+        QElapsedTimer real;
+        real.start();
+        while (!done() && real.elapsed() < 10000) pump(1);
+        return done();
+    }
+
+    /// The zone's world stops: no more snapshots (the peer still answers).
+    void stopWorld() {
+        zonePeer->setCommandHandler({});
+        zonePeer->setLeaveHandler({});
+        world.reset();
+    }
+
+    bool connected() const { return std::holds_alternative<zone::ZoneSessionConnected>(zone->stateValue()); }
+
+    /// The first-token words the zone peer received, in order.
+    QStringList wordsAtPeer() const {
+        QStringList words;
+        if (!zonePeer) return words;
+        for (const auto& r : zonePeer->received()) words.push_back(r.line.section(QLatin1Char(' '), 0, 0));
+        return words;
+    }
+
+    /// The top route's content when it is a dialog of that name.
+    QWidget* dialog(const QString& name) const {
+        const ui::Route* top = navigator ? navigator->top() : nullptr;
+        return top && top->kind() == ui::RouteKind::dialog && top->name() == name ? top->content() : nullptr;
+    }
+    void press(const QString& objectName) {
+        const ui::Route* top = navigator->top();
+        auto* button = top ? top->content()->findChild<QAbstractButton*>(objectName) : nullptr;
+        ASSERT_NE(button, nullptr) << objectName.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        pump();
+    }
+
+    std::unique_ptr<zonepeer::ZoneWorld> world;
+    std::shared_ptr<zone::ZoneSessionController> zone;
+    std::shared_ptr<social::PartyController> party;
+    std::shared_ptr<social::ChatController> chat;
+    std::shared_ptr<state::SettingsWriteQueue> writes = state::SettingsWriteQueue::create();
+    std::shared_ptr<state::CharacterRepository> characters;
+    std::optional<nakama::Session> session;
+    QString characterId;
+    bool signedOut = false;
+    bool autoEntered = false;
+    int wireRejections = 0;
+    QStringList locations;
+    std::unique_ptr<ui::Navigator> navigator;
+    core::WorldMetrics metrics;
+    double spacing = 0;
+};
+
+}  // namespace page_test
