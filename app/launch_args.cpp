@@ -23,4 +23,16 @@ LaunchArgs LaunchArgs::parse(const QStringList& args) {
     return result;
 }
 
+LaunchArgs LaunchArgs::withPasswordFromOutside(const QProcessEnvironment& environment,
+                                               const std::function<std::optional<QString>()>& readLine) const {
+    LaunchArgs result = *this;
+    if (result.password == QLatin1String("-")) {
+        result.password = readLine();
+    } else if (result.account && !result.password) {
+        const QString fromEnvironment = environment.value(QString::fromLatin1(kPasswordVariable));
+        if (!fromEnvironment.isEmpty()) result.password = fromEnvironment;
+    }
+    return result;
+}
+
 }  // namespace app

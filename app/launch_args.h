@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace app {
@@ -18,6 +20,15 @@ struct LaunchArgs {
     /// it, which is then examined as a key too; a key in last place is ignored and a repeated
     /// key keeps its last value.
     static LaunchArgs parse(const QStringList& args);
+
+    /// The password given outside the process list, which every local user can read: "--password -"
+    /// takes one line of standard input (`readLine`, called only then); without "--password", an
+    /// account takes VIRNAK_PASSWORD of `environment` when it is set and not empty.
+    LaunchArgs withPasswordFromOutside(const QProcessEnvironment& environment,
+                                       const std::function<std::optional<QString>()>& readLine) const;
 };
+
+/// The environment variable that carries the launch password.
+inline constexpr char kPasswordVariable[] = "VIRNAK_PASSWORD";
 
 }  // namespace app

@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <cstdio>
 
 #include "app_services.h"
 #include "engine/app_binding.h"
 #include "features/game/render/world_assets.h"
+#include "net/connectivity_provider.h"
 #include "net/deployment_settings.h"
 #include "providers.h"
 #include "net/nakama_client_provider.h"
@@ -29,6 +33,15 @@
 namespace app {
 
 namespace {
+
+/// One line of standard input without its line end; none at its end.
+std::optional<QString> readPasswordLine() {
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    const QByteArray line = input.readLine();
+    if (line.isEmpty()) return std::nullopt;
+    return QString::fromUtf8(line).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+}
 
 QCoro::Task<> startPushNotifications() { co_await core::PushNotificationService::instance().initialize(); }
 
@@ -63,11 +76,17 @@ QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
     // Secure storage and the identity service are the plug-ins' over the application's messenger.
     // The identity service is set up with the deployment's settings (data/, beside the assets); it
     // finishes on later turns and the account controller waits for it. A failure is logged and
-    // start-up goes on.
+    // start-up goes on. A deployment that failed its check reaches no identity service at all: every
+    // sign-in then fails with that, and the player stays signed out.
     core::connectSecureStore(binding.messenger());
+    connectNetworkState(binding.messenger());
     const QString dataDir = QDir::cleanPath(QDir(binding.assetsPath()).absoluteFilePath(QStringLiteral("..")));
-    const core::DeploymentSettings deployment = core::loadDeploymentSettings(dataDir).settings;
-    core::initializeFirebase(deployment, binding.messenger());
+    const core::DeploymentLoad& deploymentLoad = core::processDeployment(dataDir);
+    const core::DeploymentSettings deployment = deploymentLoad.settings;
+    if (deploymentLoad.ok())
+        core::initializeFirebase(deployment, binding.messenger());
+    else
+        core::refuseFirebase(QStringLiteral("the deployment settings are invalid"));
     core::CrashlyticsService::instance().init();
     core::AnalyticsService::instance().init();
     startPushNotifications();
@@ -86,7 +105,9 @@ QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
         core::V5Config::isStaging(), deployment.transportSecurity,
         l10n::resolveDisplayLocale(l10n::Locale::fromQLocale(QLocale::system())).languageCode});
     services.startInBackground();
-    const LaunchArgs launchArgs = LaunchArgs::parse(args);
+    const LaunchArgs launchArgs =
+        LaunchArgs::parse(args).withPasswordFromOutside(QProcessEnvironment::systemEnvironment(), readPasswordLine);
+    qunsetenv(kPasswordVariable);  // not handed on to anything this process starts
     VirnakApp* root = startUi(binding, launchArgs);
     reactToSignIn(*root);
     co_return root;

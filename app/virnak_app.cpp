@@ -12,6 +12,7 @@
 #include "state/auth_providers.h"
 #include "state/companion_game.h"
 #include "l10n/display_locale.h"
+#include "net/connectivity_provider.h"
 #include "providers.h"
 #include "router.h"
 #include "services/platform_call.h"
@@ -93,6 +94,8 @@ void VirnakApp::buildShell() {
                                    [this](const QString& address) { openStore(address); }, this);
     router_ = container_->read(routerProvider);
     router_->attach();
+    // The connectivity state runs from the start, so the entry screens know it when they open.
+    container_->read(connectivityProvider);
 }
 
 void VirnakApp::addMicDock(QWidget& layers) {

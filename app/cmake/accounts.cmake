@@ -3,6 +3,7 @@
 virnak_app_library(app_accounts
   SOURCES
     state/account_loader.cpp
+    state/account_providers.cpp
     state/auth_providers.cpp
     state/auth_controller.cpp
     state/auth_state.cpp

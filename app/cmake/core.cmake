@@ -15,5 +15,10 @@ virnak_app_library(app_core
     services/preferences_store.cpp
   LIBS app_l10n base storage desktop Qt6::Core Qt6::Network)
 
-# The local stack's deployment settings; a real deployment ships its own data/deployment.json.
-configure_file(${CMAKE_CURRENT_SOURCE_DIR}/core/deployment.local.json ${VIRNAK_DATA_DIR}/deployment.json COPYONLY)
+# The local stack's deployment settings (test server key, transport security off) only go into the
+# builds the tests use; scripts/play writes its own, and a real deployment ships its own
+# data/deployment.json.
+option(VIRNAK_LOCAL_DEPLOYMENT "Put the local stack's data/deployment.json into the build" OFF)
+if(VIRNAK_LOCAL_DEPLOYMENT)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/core/deployment.local.json ${VIRNAK_DATA_DIR}/deployment.json COPYONLY)
+endif()

@@ -17,6 +17,7 @@ virnak_app_library(app_gameserver
   SOURCES
     state/character_repository.cpp
     state/characters_loader.cpp
+    state/characters_listing.cpp
     state/expedition_repository.cpp
     state/settings_write_queue.cpp
     state/control_settings_repository.cpp

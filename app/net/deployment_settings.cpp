@@ -95,6 +95,23 @@ const Field kFields[] = {
      [](const QString& raw, DeploymentSettings& s) { return applyWebUrl(raw, s.accountDeletionEndpoint); }},
 };
 
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+/// Secrets travel in the clear only on this machine: plain connections are refused for other hosts.
+void checkPlainConnections(DeploymentLoad& load) {
+    const DeploymentSettings& s = load.settings;
+    if (!s.transportSecurity && !s.gameServerHost.isEmpty() && !isLoopbackHost(s.gameServerHost))
+        load.problems.append(QStringLiteral(
+            "transportSecurity false is allowed only for a loopback game server host, not %1").arg(s.gameServerHost));
+    if (s.identityEndpoint.scheme() == QLatin1String("http") && !isLoopbackHost(s.identityEndpoint.host()))
+        load.problems.append(QStringLiteral("identityEndpoint may use plain http only on a loopback host, not %1")
+                                 .arg(s.identityEndpoint.host()));
+}
+
 // A member of the file as text; a member of another type is malformed (reported by the caller).
 std::optional<Raw> fileValue(const Json* object, const char* key) {
     if (object == nullptr) return Raw{};
@@ -146,6 +163,7 @@ DeploymentLoad parseDeploymentSettings(const QByteArray& json, const QProcessEnv
     else if (*toolsFile && !toolsFile->value().isEmpty())
         if (const QString problem = applyBool(toolsFile->value(), load.settings.developerTools); !problem.isEmpty())
             load.problems.append(QStringLiteral("developerTools %1").arg(problem));
+    checkPlainConnections(load);
     return load;
 }
 
@@ -168,6 +186,11 @@ DeploymentLoad loadDeploymentSettings(const QString& dataDir, const QProcessEnvi
                                      s.transportSecurity ? QStringLiteral("on") : QStringLiteral("off"),
                                      s.identityEndpoint.host(), s.webHost()));
     }
+    return load;
+}
+
+const DeploymentLoad& processDeployment(const QString& dataDir) {
+    static const DeploymentLoad load = loadDeploymentSettings(dataDir);
     return load;
 }
 

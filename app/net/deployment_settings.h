@@ -44,4 +44,8 @@ DeploymentLoad parseDeploymentSettings(const QByteArray& json, const QProcessEnv
 DeploymentLoad loadDeploymentSettings(const QString& dataDir, const QProcessEnvironment& environment =
                                                                   QProcessEnvironment::systemEnvironment());
 
+/// The deployment of this process: the first call reads and logs `<dataDir>/deployment.json` as
+/// loadDeploymentSettings does; every later call returns that same load, whatever folder it names.
+const DeploymentLoad& processDeployment(const QString& dataDir);
+
 }  // namespace core

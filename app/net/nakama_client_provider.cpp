@@ -10,7 +10,7 @@ namespace app {
 
 const ui::Provider<core::DeploymentSettings> deploymentSettingsProvider([](ui::Ref&) {
     const QString dataDir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
-    return core::loadDeploymentSettings(dataDir).settings;
+    return core::processDeployment(dataDir).settings;
 });
 
 const ui::Provider<std::shared_ptr<nakama::NakamaClient>> nakamaClientProvider([](ui::Ref& ref) {

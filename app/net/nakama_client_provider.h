@@ -9,8 +9,8 @@
 
 namespace app {
 
-/// The deployment's settings, read from data/deployment.json beside the program with the
-/// environment's overrides at first use. Tests override it with a value.
+/// The deployment's settings: the process's deployment (read once, at start-up or at first use, from
+/// data/deployment.json beside the program with the environment's overrides). Tests override it.
 extern const ui::Provider<core::DeploymentSettings> deploymentSettingsProvider;
 
 /// The one game-server client of the run: built at first read, never rebuilt or closed.

@@ -70,6 +70,9 @@ QCoro::Task<HelloResult> V5ZoneClient::connect(HelloRequest request) {
     if (socket_) co_return failure(QStringLiteral("ERR: already connected"));
     // Only numeric literals: a name is never looked up, and anything else fails at once.
     if (!address_.setAddress(host_)) co_return failure(QStringLiteral("ERR: bad address ") + host_);
+    // A port the datagram cannot carry is refused too, never narrowed to another port.
+    if (port_ < 1 || port_ > 65535)
+        co_return failure(QStringLiteral("ERR: bad address %1:%2").arg(host_).arg(port_));
     QString error;
     if (!bindSocket(error)) co_return failure(QStringLiteral("ERR: bind ") + error);
 

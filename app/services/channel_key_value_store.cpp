@@ -19,19 +19,42 @@ QCoro::Task<bool> change(engine::BinaryMessenger* messenger, const char* method,
     co_return result.isSuccess();
 }
 
+// Nothing of the store is touched after the await but the shared mark.
+QCoro::Task<bool> writeEntry(engine::BinaryMessenger* messenger, engine::EncodableValue arguments,
+                             std::shared_ptr<bool> runOnly) {
+    if (messenger == nullptr) co_return false;
+    const engine::MethodResult result = co_await PlatformCall(*messenger, kChannel, "write", std::move(arguments));
+    if (!result.isSuccess()) co_return false;
+    const auto* map = result.value.get<engine::EncodableMap>();
+    const engine::EncodableValue* mark = map != nullptr ? engine::findInMap(*map, "runOnly") : nullptr;
+    const auto* flag = mark != nullptr ? mark->get<bool>() : nullptr;
+    *runOnly = flag != nullptr && *flag;
+    co_return true;
+}
+
+QCoro::Task<storage::StoreRead> readEntry(engine::BinaryMessenger* messenger, QString key) {
+    if (messenger == nullptr) co_return storage::StoreRead{std::nullopt, true};
+    const engine::MethodResult result = co_await PlatformCall(*messenger, kChannel, "read", keyArguments(key));
+    if (!result.isSuccess()) co_return storage::StoreRead{std::nullopt, true};
+    const auto* value = result.value.get<std::string>();
+    if (value == nullptr) co_return storage::StoreRead{};
+    co_return storage::StoreRead{QString::fromStdString(*value)};
+}
+
 }  // namespace
 
 QCoro::Task<std::optional<QString>> ChannelKeyValueStore::read(QString key) {
-    if (messenger_ == nullptr) co_return std::nullopt;
-    const engine::MethodResult result = co_await PlatformCall(*messenger_, kChannel, "read", keyArguments(key));
-    const auto* value = result.isSuccess() ? result.value.get<std::string>() : nullptr;
-    if (value == nullptr) co_return std::nullopt;
-    co_return QString::fromStdString(*value);
+    const storage::StoreRead result = co_await readEntry(messenger_, std::move(key));
+    co_return result.value;
+}
+
+QCoro::Task<storage::StoreRead> ChannelKeyValueStore::readChecked(QString key) {
+    return readEntry(messenger_, std::move(key));
 }
 
 QCoro::Task<bool> ChannelKeyValueStore::write(QString key, QString value) {
-    return change(messenger_, "write",
-                  engine::EncodableMap{{"key", key.toStdString()}, {"value", value.toStdString()}});
+    return writeEntry(messenger_, engine::EncodableMap{{"key", key.toStdString()}, {"value", value.toStdString()}},
+                      runOnly_);
 }
 
 QCoro::Task<bool> ChannelKeyValueStore::remove(QString key) {

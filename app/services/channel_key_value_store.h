@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/binary_messenger.h"
 #include "storage/key_value_store.h"
 
@@ -19,9 +21,15 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<bool> write(QString key, QString value) override;
     QCoro::Task<bool> remove(QString key) override;
+    /// Failed when there is no messenger or the plug-in answers an error.
+    QCoro::Task<storage::StoreRead> readChecked(QString key) override;
+    /// As the plug-in said of the last write.
+    bool keepsForRunOnly() const override { return *runOnly_; }
 
 private:
     engine::BinaryMessenger* messenger_;
+    // Shared with writes in flight, which may end after the store.
+    std::shared_ptr<bool> runOnly_ = std::make_shared<bool>(false);
 };
 
 }  // namespace core

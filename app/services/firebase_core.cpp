@@ -41,4 +41,10 @@ QCoro::Task<> initializeFirebase(DeploymentSettings settings, engine::BinaryMess
         logFailure(problem->code, problem->message);
 }
 
+void refuseFirebase(const QString& reason, FirebaseAuthService& service) {
+    service.beginInitialization();
+    logFailure(QStringLiteral("no-options"), reason);
+    service.failInitialization();
+}
+
 }  // namespace core

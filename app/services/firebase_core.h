@@ -16,4 +16,8 @@ namespace core {
 QCoro::Task<> initializeFirebase(DeploymentSettings settings, engine::BinaryMessenger& messenger,
                                  FirebaseAuthService& service = FirebaseAuthService::instance());
 
+/// Start-up's set-up when the identity service must not be reached (the deployment failed its
+/// check): logs "Firebase 초기화 실패 — ..." with `reason`; the service stays not initialised.
+void refuseFirebase(const QString& reason, FirebaseAuthService& service = FirebaseAuthService::instance());
+
 }  // namespace core

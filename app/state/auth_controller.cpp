@@ -103,6 +103,13 @@ QCoro::Task<> AuthController::restore(base::LifetimeGuard guard) {
     }
     const StoredTokens stored = co_await tokens_.read();
     if (!guard) co_return;
+    // Unknown tokens are not absent ones: a new authentication here would sign in where a failed
+    // restoration ends signed out.
+    if (stored.failed) {
+        log(QStringLiteral("세션 복원/재로그인 실패: secure storage read failed"));
+        state_.setValue(AuthState::data(std::nullopt));
+        co_return;
+    }
     if (stored.token && stored.firebaseUid == user->uid) {
         const auto session = nakama::Session::restore(*stored.token, stored.refreshToken.value_or(QString()));
         if (session) {
@@ -274,8 +281,12 @@ QCoro::Task<> AuthController::tryPersist(nakama::Session session, std::optional<
     }
     const bool written = co_await tokens_.write(session.token(), session.refreshToken(), firebaseUid, guard);
     if (!guard) co_return;
-    log(written ? QStringLiteral("토큰 저장 성공 (다음 실행 시 자동 로그인)")
-                : QStringLiteral("토큰 저장 실패 — secure storage write failed"));
+    if (!written)
+        log(QStringLiteral("토큰 저장 실패 — secure storage write failed"));
+    else if (tokens_.keptForRunOnly())
+        log(QStringLiteral("토큰 저장 — 키링 없음: 이번 실행 동안만 보관 (다음 실행 시 자동 로그인 안 됨)"));
+    else
+        log(QStringLiteral("토큰 저장 성공 (다음 실행 시 자동 로그인)"));
 }
 
 void AuthController::fail(core::AuthError error, QString stackTrace) {

@@ -1,13 +1,23 @@
 #include "state/token_store.h"
 
+#include <array>
+#include <utility>
+
 namespace state {
 
 QCoro::Task<StoredTokens> TokenStore::read() {
     storage::KeyValueStore& store = store_;  // outlives this accessor
     StoredTokens tokens;
-    tokens.token = co_await store.read(QString::fromLatin1(kToken));
-    tokens.refreshToken = co_await store.read(QString::fromLatin1(kRefresh));
-    tokens.firebaseUid = co_await store.read(QString::fromLatin1(kFirebaseUid));
+    const std::array<std::pair<const char*, std::optional<QString>*>, 3> entries{
+        {{kToken, &tokens.token}, {kRefresh, &tokens.refreshToken}, {kFirebaseUid, &tokens.firebaseUid}}};
+    for (const auto& [key, slot] : entries) {
+        const storage::StoreRead entry = co_await store.readChecked(QString::fromLatin1(key));
+        if (entry.failed) {
+            tokens.failed = true;
+            co_return tokens;
+        }
+        *slot = entry.value;
+    }
     co_return tokens;
 }
 

@@ -14,6 +14,8 @@ struct StoredTokens {
     std::optional<QString> token;
     std::optional<QString> refreshToken;
     std::optional<QString> firebaseUid;
+    /// Secure storage could not be read: the entries may exist, but their values are unknown.
+    bool failed = false;
 };
 
 /// The session's tokens in secure storage under "nakama_token", "nakama_refresh" and
@@ -22,7 +24,7 @@ class TokenStore {
 public:
     explicit TokenStore(storage::KeyValueStore& store) : store_(store) {}
 
-    /// Reads the three entries in this order.
+    /// Reads the three entries in this order; the first read that fails stops the rest.
     QCoro::Task<StoredTokens> read();
     /// Writes the token, then the refresh token, then (when given) the user id; the first failure
     /// stops the rest, and so does `guard` ending between two writes. True when all were written.
@@ -30,6 +32,8 @@ public:
                             base::LifetimeGuard guard);
     /// Deletes the three entries in this order; a failure silently stops the rest.
     QCoro::Task<> clear();
+    /// True when the last write was kept for this run only (no keyring).
+    bool keptForRunOnly() const { return store_.keepsForRunOnly(); }
 
     static constexpr const char* kToken = "nakama_token";
     static constexpr const char* kRefresh = "nakama_refresh";

@@ -1,6 +1,10 @@
 #include "state/zone_session_controller.h"
 
+#include <utility>
+#include <vector>
+
 #include "net/zone_address.h"
+#include "protocol/zone_wire_words.h"
 
 namespace zone {
 
@@ -53,6 +57,8 @@ QCoro::Task<bool> ZoneSessionController::connect(ZoneConnectRequest request) {
 
     const int generation = ++generation_;
     auto client = std::make_shared<V5ZoneClient>(address.host, address.port, clock_, scheduler_);
+    auto packets = std::make_shared<SessionPackets>();
+    base::Subscription packetSubscription = listenFromStart(*client, packets);
     const auto guard = lifetime_.guard();
     // Named locals around co_await: temporaries inside a co_await expression are not safe with every
     // compiler.
@@ -70,17 +76,47 @@ QCoro::Task<bool> ZoneSessionController::connect(ZoneConnectRequest request) {
         closeDetached(std::move(client), false);
         co_return false;
     }
-    install(std::move(client), hello, request);
+    install(std::move(client), hello, request, std::move(packetSubscription), packets);
     co_return true;
 }
 
+/// A client's packets as the session sees them: those up to its first WELCOME belong to the
+/// handshake; later ones wait until the session is installed, then go to the session in order.
+struct ZoneSessionController::SessionPackets {
+    bool welcomed = false;
+    ZoneSessionController* session = nullptr;  // set at install; the subscription then lives in it
+    std::vector<ZonePacket> held;
+};
+
+base::Subscription ZoneSessionController::listenFromStart(V5ZoneClient& client,
+                                                          const std::shared_ptr<SessionPackets>& packets) {
+    return client.packets().listen([packets](const ZonePacket& packet) {
+        if (!packets->welcomed) {
+            packets->welcomed = !packet.bytes && packet.kind() == QLatin1String(wire::kWelcome);
+            return;
+        }
+        if (packets->session)
+            packets->session->onPacket(packet);
+        else
+            packets->held.push_back(packet);
+    });
+}
+
 void ZoneSessionController::install(std::shared_ptr<V5ZoneClient> client, const HelloResult& hello,
-                                    const ZoneConnectRequest& request) {
+                                    const ZoneConnectRequest& request, base::Subscription packetSubscription,
+                                    const std::shared_ptr<SessionPackets>& packets) {
     assignedMapId_ = hello.assignedMapId;
     client_ = std::move(client);
-    packetSubscription_ = client_->packets().listen([this](const ZonePacket& packet) { onPacket(packet); });
+    packetSubscription_ = std::move(packetSubscription);
+    const V5ZoneClient* installed = client_.get();
     state_.setValue(ZoneSessionConnected{hello.sid.value_or(0), request.name, request.udpAddr, hello.tuning,
                                          hello.autoCombatDefault});
+    // The session's readers have attached on the state change; what already came goes to them now.
+    packets->session = this;
+    for (const ZonePacket& packet : std::exchange(packets->held, {})) {
+        if (client_.get() != installed) break;  // a KICKED among them ended the session
+        onPacket(packet);
+    }
 }
 
 QCoro::Task<> ZoneSessionController::disconnect() {

@@ -101,8 +101,11 @@ private:
     base::Stream<T> streamOf() const {
         return std::get<ClosableStream<T>>(streams_).stream();
     }
-    void install(std::shared_ptr<V5ZoneClient> client, const HelloResult& hello,
-                 const ZoneConnectRequest& request);
+    struct SessionPackets;
+    /// Listens to a new client's packets from its start, so lines right behind WELCOME are kept.
+    static base::Subscription listenFromStart(V5ZoneClient& client, const std::shared_ptr<SessionPackets>& packets);
+    void install(std::shared_ptr<V5ZoneClient> client, const HelloResult& hello, const ZoneConnectRequest& request,
+                 base::Subscription packetSubscription, const std::shared_ptr<SessionPackets>& packets);
     void onPacket(const ZonePacket& packet);
     void onKicked(const ZoneKicked& kicked);
     void onReconnect(const ZoneReconnect& reconnect);

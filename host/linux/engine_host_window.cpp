@@ -2,10 +2,12 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QScreen>
 #include <cmath>
 #include <cstdio>
 
+#include "engine/method_codec.h"
 #include "plugin_registration.h"
 #include "window_geometry.h"
 
@@ -49,6 +51,7 @@ bool EngineHostWindow::onWindowCreated() {
     if (view == nullptr) return false;
     engine = virnak_view_controller_get_engine(controller_);
     registerPluginsWith(engine);
+    installLifecycleChannel(engine);
     attachContentWindow(static_cast<QWidget*>(virnak_view_get_native_window(view)));
     virnak_engine_set_next_frame_callback(engine, &EngineHostWindow::reveal, this);
     virnak_view_controller_force_redraw(controller_);
@@ -86,9 +89,64 @@ void EngineHostWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void EngineHostWindow::closeEvent(QCloseEvent* event) {
+    if (controller_ != nullptr && !closeConfirmed_) {
+        // The application decides; it answers "confirmClose" when the window may go.
+        event->ignore();
+        requestClose();
+        return;
+    }
     event->accept();
     destroyNativeWindow();
     if (quitOnDestroy_) virnak_platform_quit(0);
+}
+
+namespace {
+constexpr const char* kLifecycleChannel = "virnak/lifecycle";
+}  // namespace
+
+void EngineHostWindow::installLifecycleChannel(VirnakEngineRef engine) {
+    closeConfirmed_ = false;
+    closeRequested_ = false;
+    virnak_messenger_set_callback(virnak_engine_get_messenger(engine), kLifecycleChannel,
+                                  &EngineHostWindow::onLifecycleMessage, this);
+}
+
+void EngineHostWindow::requestClose() {
+    if (closeRequested_) return;  // the application is still deciding on the last request
+    closeRequested_ = true;
+    const engine::Bytes call = engine::method_codec::encodeCall({"onCloseRequested", {}});
+    VirnakMessengerRef messenger = virnak_engine_get_messenger(virnak_view_controller_get_engine(controller_));
+    if (!virnak_messenger_send(messenger, kLifecycleChannel, call.data(), call.size(),
+                               &EngineHostWindow::onCloseRequestReply, this)) {
+        closeConfirmed_ = true;
+        close();
+    }
+}
+
+// The reply comes when the application's handling ends: after a cancelled dialog, or after its
+// "confirmClose". An empty reply means nothing in the application listens: the window closes.
+void EngineHostWindow::onCloseRequestReply(const uint8_t*, size_t replySize, void* window) {
+    auto* self = static_cast<EngineHostWindow*>(window);
+    self->closeRequested_ = false;
+    if (replySize == 0 && !self->closeConfirmed_) {
+        self->closeConfirmed_ = true;
+        QMetaObject::invokeMethod(self, [self] { self->close(); }, Qt::QueuedConnection);
+    }
+}
+
+void EngineHostWindow::onLifecycleMessage(VirnakMessengerRef messenger, const char*, const uint8_t* message,
+                                          size_t messageSize, VirnakMessageResponseRef response, void* window) {
+    auto* self = static_cast<EngineHostWindow*>(window);
+    const auto call = engine::method_codec::decodeCall(engine::Bytes(message, message + messageSize));
+    if (!call.value || call.value->method != "confirmClose") {
+        virnak_messenger_send_response(messenger, response, nullptr, 0);  // not implemented
+        return;
+    }
+    const engine::Bytes done = engine::method_codec::encodeResult(engine::MethodResult::success());
+    virnak_messenger_send_response(messenger, response, done.data(), done.size());
+    // Closed on a later turn, so the answer leaves before the engine goes.
+    self->closeConfirmed_ = true;
+    QMetaObject::invokeMethod(self, [self] { self->close(); }, Qt::QueuedConnection);
 }
 
 void EngineHostWindow::destroyNativeWindow() {

@@ -10,7 +10,10 @@ namespace host {
 
 /// The program's top-level window. Opening it creates the engine and its view from the project,
 /// registers the plug-ins and shows the window once the engine has drawn its first frame; every
-/// window event is offered to the engine first; closing it releases the engine.
+/// window event is offered to the engine first; closing it releases the engine. A request to close
+/// the window is handed to the application ("onCloseRequested" on "virnak/lifecycle"), which may ask
+/// the player first; the window closes when the application answers "confirmClose", or at once when
+/// the application does not listen on that channel.
 class EngineHostWindow : public QWidget {
 public:
     explicit EngineHostWindow(HostProject project);
@@ -36,11 +39,18 @@ private:
     void releaseViewController();
     void attachContentWindow(QWidget* child);
     static void reveal(void* window);
+    void installLifecycleChannel(VirnakEngineRef engine);
+    void requestClose();
+    static void onCloseRequestReply(const uint8_t* reply, size_t replySize, void* window);
+    static void onLifecycleMessage(VirnakMessengerRef messenger, const char* channel, const uint8_t* message,
+                                   size_t messageSize, VirnakMessageResponseRef response, void* window);
 
     HostProject project_;
     VirnakViewControllerRef controller_ = nullptr;
     QPointer<QWidget> content_;
     bool quitOnDestroy_ = false;
+    bool closeConfirmed_ = false;   // the application agreed: the next close request closes
+    bool closeRequested_ = false;   // "onCloseRequested" sent and not yet answered
 };
 
 }  // namespace host

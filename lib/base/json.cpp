@@ -4,9 +4,40 @@
 
 namespace base::json {
 
+namespace {
+
+/// Arrays and objects nest at most this deep in text parsed from outside.
+constexpr int kMaxDepth = 128;
+
+/// True when arrays and objects nest deeper than kMaxDepth outside strings. The parsed tree would
+/// otherwise be as deep as the text asks, and copying it recurses once per level.
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<Json> parse(std::string_view text) {
-    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return std::nullopt;
+    if (nestsTooDeep(text)) return std::nullopt;
+    std::optional<Json> value(std::in_place, Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false));
+    if (value->is_discarded()) return std::nullopt;
     return value;
 }
 

@@ -1,16 +1,24 @@
 #include "identity/identity_client.h"
 
+#include <algorithm>
+
 namespace identity {
 
 namespace json = base::json;
 
 namespace {
 
-/// Seconds as the service sends them: a decimal text or a number.
+/// Seconds as the service sends them: a decimal text or a number, within 0 .. kMaxTokenSeconds so
+/// that the expiry computed from them cannot overflow.
+constexpr std::int64_t kMaxTokenSeconds = 1'000'000'000;  // about 31 years
+
 std::int64_t readSeconds(const json::Json& reply, const char* key) {
-    if (const auto number = json::readInt(reply, key)) return *number;
-    if (const auto text = json::readQString(reply, key)) return text->toLongLong();
-    return 0;
+    std::int64_t seconds = 0;
+    if (const auto number = json::readInt(reply, key))
+        seconds = *number;
+    else if (const auto text = json::readQString(reply, key))
+        seconds = text->toLongLong();
+    return std::clamp<std::int64_t>(seconds, 0, kMaxTokenSeconds);
 }
 
 // Request bodies are built outside the coroutines: braced JSON literals inside one trip GCC 12.

@@ -20,7 +20,9 @@ QUrl join(const QUrl& base, const QString& path) {
 IdentityConfig IdentityConfig::forEndpoint(const QUrl& endpoint, const QString& apiKey) {
     IdentityConfig config;
     config.apiKey = apiKey;
-    if (endpoint.isEmpty() || endpoint.host() == kAccountsHost || endpoint.host() == kTokenHost) {
+    // No endpoint is no service: an unusable configuration, never a silent fall-back to the hosted one.
+    if (!endpoint.isValid() || endpoint.host().isEmpty()) return config;
+    if (endpoint.host() == kAccountsHost || endpoint.host() == kTokenHost) {
         config.accountsBase = QUrl(QStringLiteral("https://") + kAccountsHost + QStringLiteral("/v1"));
         config.tokenBase = QUrl(QStringLiteral("https://") + kTokenHost + QStringLiteral("/v1"));
     } else {

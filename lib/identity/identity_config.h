@@ -16,8 +16,9 @@ struct IdentityConfig {
     /// A call that has not finished after this long fails as a network failure.
     int transferTimeoutMs = 30'000;
 
-    /// The hosted service when `endpoint` is empty or one of the service's own hosts; otherwise a
-    /// local emulator at `endpoint` ("http://127.0.0.1:9099"), which serves both APIs under their host names.
+    /// The hosted service when `endpoint` names one of the service's own hosts; otherwise a local
+    /// emulator at `endpoint` ("http://127.0.0.1:9099"), which serves both APIs under their host names.
+    /// An empty or invalid endpoint gives an unusable configuration.
     static IdentityConfig forEndpoint(const QUrl& endpoint, const QString& apiKey);
 
     bool isUsable() const { return accountsBase.isValid() && tokenBase.isValid() && !apiKey.isEmpty(); }

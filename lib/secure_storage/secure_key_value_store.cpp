@@ -16,6 +16,17 @@ QCoro::Task<std::optional<QString>> SecureKeyValueStore::read(QString key) {
     co_return co_await memory_.read(key);
 }
 
+QCoro::Task<storage::StoreRead> SecureKeyValueStore::readChecked(QString key) {
+    if (inMemory_) co_return co_await memory_.readChecked(key);
+    const auto guard = lifetime_.guard();
+    const KeychainRead result = co_await keychain_.read(key);
+    if (!guard) co_return storage::StoreRead{std::nullopt, true};
+    if (result.status != KeychainStatus::Unavailable) co_return storage::StoreRead{result.value};
+    // What the keychain holds could not be read; memory starts empty, so it cannot stand in.
+    fallBackToMemory(result.problem);
+    co_return storage::StoreRead{std::nullopt, true};
+}
+
 QCoro::Task<bool> SecureKeyValueStore::write(QString key, QString value) {
     if (inMemory_) co_return co_await memory_.write(key, value);
     const auto guard = lifetime_.guard();

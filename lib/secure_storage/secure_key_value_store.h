@@ -18,6 +18,9 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<bool> write(QString key, QString value) override;
     QCoro::Task<bool> remove(QString key) override;
+    /// Failed when the keychain could not serve this read (entries are in memory from then on).
+    QCoro::Task<storage::StoreRead> readChecked(QString key) override;
+    bool keepsForRunOnly() const override { return inMemory_; }
 
     /// True once the keychain has failed and entries are kept in memory.
     bool inMemory() const { return inMemory_; }

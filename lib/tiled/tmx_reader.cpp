@@ -15,7 +15,8 @@ namespace tiled {
 
 namespace {
 
-// Large enough for any real map; keeps a hostile file from asking for gigabytes.
+// Large enough for any real map; keeps a hostile file from asking for gigabytes. It bounds the
+// tiles of all of a map's tile layers together, not each layer alone.
 constexpr long long kMaxTiles = 64LL * 1024 * 1024;
 constexpr int kMaxDepth = 64;
 
@@ -225,6 +226,24 @@ std::vector<Layer> readLayers(const pugi::xml_node& parent, int depth) {
     return layers;
 }
 
+/// The tiles that the tile layers under `parent` ask for together, counted before any is allocated;
+/// fails past kMaxTiles (or kMaxDepth levels of groups).
+long long tilesAskedFor(const pugi::xml_node& parent, int depth) {
+    if (depth > kMaxDepth) fail(QStringLiteral("groups are nested too deeply"));
+    long long total = 0;
+    for (auto n : parent.children()) {
+        const std::string_view name = n.name();
+        if (name == "layer") {
+            const int w = intAttr(n, "width"), h = intAttr(n, "height");
+            if (w > 0 && h > 0) total += (long long)w * h;
+        } else if (name == "group") {
+            total += tilesAskedFor(n, depth + 1);
+        }
+        if (total > kMaxTiles) fail(QStringLiteral("the layers ask for more than %1 tiles in all").arg(kMaxTiles));
+    }
+    return total;
+}
+
 Orientation orientationOf(const QString& s) {
     if (s == QLatin1String("orthogonal")) return Orientation::Orthogonal;
     if (s == QLatin1String("isometric")) return Orientation::Isometric;
@@ -255,6 +274,7 @@ TiledMap readMapDocument(const QByteArray& tmx, const TilesetSources& sources) {
         fail(QStringLiteral("map size %1 x %2 is invalid").arg(map.width).arg(map.height));
     map.properties = readProperties(root);
     for (auto ts : root.children("tileset")) map.tilesets.push_back(readTilesetNode(ts, sources, 0));
+    (void)tilesAskedFor(root, 0);
     map.layers = readLayers(root, 0);
     return map;
 }

@@ -43,6 +43,9 @@ public:
     /// The other provider's current value; this provider is created again when it changes.
     template <typename T>
     const T& watch(const Provider<T>& provider);
+    /// The container itself, for a value that invalidates providers later (from a listener); the
+    /// value is owned by the container, so it cannot outlive it.
+    ProviderContainer& container() const { return container_; }
 
 private:
     friend class ProviderContainer;

@@ -16,6 +16,10 @@ QString pathOf(const QString& location) {
 }
 }  // namespace
 
+QString Router::matchedLocation(const QString& location) {
+    return QLatin1Char('/') + segments(pathOf(location)).join(QLatin1Char('/'));
+}
+
 Router::Router(NavigatorKey& navigatorKey, std::vector<RouteSpec> routes, Redirect redirect,
                base::ValueNotifier<int>* refresh, QString initialLocation)
     : key_(navigatorKey), routes_(std::move(routes)), redirect_(std::move(redirect)), initial_(std::move(initialLocation)) {
@@ -47,7 +51,9 @@ std::optional<RouteMatch> Router::matchRoute(const QString& location) const {
 std::optional<QString> Router::resolve(const QString& location) const {
     QString current = location;
     for (int i = 0; i <= kRedirectLimit; ++i) {
-        const auto next = redirect_ ? redirect_(current) : std::nullopt;
+        // The redirect sees the matched location, so "/login?from=mail" and "/signup/" are guarded
+        // as the pages they show.
+        const auto next = redirect_ ? redirect_(matchedLocation(current)) : std::nullopt;
         if (!next || *next == current) return current;
         current = *next;
     }

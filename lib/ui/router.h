@@ -36,7 +36,8 @@ struct RouteSpec {
     std::function<QWidget*(const RouteMatch&)> build;
 };
 
-/// Where a navigation to a location goes instead, or none to stay.
+/// Where a navigation goes instead, or none to stay; given the matched location of the target (its
+/// path without the query, without empty segments and without a trailing slash).
 using Redirect = std::function<std::optional<QString>(const QString& location)>;
 
 /// A declarative router over a navigator: maps locations to pages by pattern (":name" segments are
@@ -67,6 +68,8 @@ public:
 
     /// The pattern's parameters when the location matches it.
     static std::optional<RouteMatch> match(const QString& pattern, const QString& location);
+    /// The location as a route sees it: "/signup/" and "/login?from=mail" are "/signup" and "/login".
+    static QString matchedLocation(const QString& location);
     /// The first route whose pattern matches, in order.
     std::optional<RouteMatch> matchRoute(const QString& location) const;
     /// The location after applying the redirect repeatedly; none when the limit is passed.

@@ -21,9 +21,13 @@ std::optional<QString> stringArgument(const engine::EncodableValue& arguments, c
 }
 
 // Coroutines take what they use as parameters: the handler's captures end with the call.
+// A store that could not be read answers an error: an absent entry is a success without a value.
 QCoro::Task<> answerRead(storage::KeyValueStore& store, QString key, engine::MethodReply reply) {
-    const std::optional<QString> value = co_await store.read(std::move(key));
-    reply.success(value ? engine::EncodableValue(value->toStdString()) : engine::EncodableValue());
+    const storage::StoreRead read = co_await store.readChecked(std::move(key));
+    if (read.failed)
+        reply.error("storage-failed", "the secure store could not be read");
+    else
+        reply.success(read.value ? engine::EncodableValue(read.value->toStdString()) : engine::EncodableValue());
 }
 
 void answerChange(bool done, engine::MethodReply& reply) {
@@ -33,8 +37,13 @@ void answerChange(bool done, engine::MethodReply& reply) {
         reply.error("storage-failed", "the secure store refused the change");
 }
 
+// A write kept in memory for this run only says so: {"runOnly": true}.
 QCoro::Task<> answerWrite(storage::KeyValueStore& store, QString key, QString value, engine::MethodReply reply) {
-    answerChange(co_await store.write(std::move(key), std::move(value)), reply);
+    const bool done = co_await store.write(std::move(key), std::move(value));
+    if (done && store.keepsForRunOnly())
+        reply.success(engine::EncodableMap{{"runOnly", true}});
+    else
+        answerChange(done, reply);
 }
 
 QCoro::Task<> answerRemove(storage::KeyValueStore& store, QString key, engine::MethodReply reply) {

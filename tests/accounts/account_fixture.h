@@ -20,6 +20,7 @@
 #include "state/auth_controller.h"
 #include "state/token_store.h"
 #include "storage/in_memory_key_value_store.h"
+#include "support/required_service.h"
 
 namespace accounts_test {
 
@@ -46,7 +47,7 @@ protected:
 
     void SetUp() override {
         const QByteArray address = qgetenv("VIRNAK_TEST_AUTH_EMULATOR");
-        if (address.isEmpty()) GTEST_SKIP() << "VIRNAK_TEST_AUTH_EMULATOR is not set";
+        VIRNAK_REQUIRE_SERVICE(!address.isEmpty(), "VIRNAK_TEST_AUTH_EMULATOR is not set");
         identityEndpoint_ = QUrl(QStringLiteral("http://") + QString::fromLatin1(address));
         ASSERT_TRUE(peer_.start());
         client_ = std::make_unique<nakama::NakamaClient>(

@@ -35,6 +35,9 @@ TEST_F(NoKeyringSession, signsInForTheRunAndLeavesNoSecretUnderHome) {
     const auto session = controller_->session();
     ASSERT_TRUE(session);
     EXPECT_TRUE(secure_.inMemory());
+    // The log does not promise an automatic sign-in next time.
+    EXPECT_EQ(log_.matching(QString::fromUtf8("[AUTH] 토큰 저장 — 키링 없음: 이번 실행 동안만 보관")).size(), 1);
+    EXPECT_TRUE(log_.matching(QString::fromUtf8("다음 실행 시 자동 로그인)")).isEmpty());
     const QString idToken = runTask(firebase_->idToken()).value();
     const QString refreshToken = identity_->currentUser()->refreshToken;
 

@@ -16,6 +16,7 @@
 #include "services/channel_key_value_store.h"
 #include "services/firebase_auth_service.h"
 #include "services/firebase_core.h"
+#include "support/required_service.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using testing_support::runTask;
 
 TEST(PluginRegistration, theIdentityPluginsKeepTheirUserInTheSecureStoragePluginsStore) {
     const QByteArray bus = qgetenv("VIRNAK_TEST_KEYRING_BUS");
-    if (bus.isEmpty()) GTEST_SKIP() << "VIRNAK_TEST_KEYRING_BUS is not set";
+    VIRNAK_REQUIRE_SERVICE(!bus.isEmpty(), "VIRNAK_TEST_KEYRING_BUS is not set");
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
     testing_support::CannedHttpServer service(
         {{"accounts:signInWithPassword", 200,

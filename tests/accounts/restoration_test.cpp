@@ -48,6 +48,18 @@ TEST_F(RestorationTest, aSessionWith59MinutesLeftIsRefreshedAndStored) {
     EXPECT_EQ(stored(TokenStore::kToken), restored->token());
 }
 
+TEST_F(RestorationTest, aSecureStorageThatCannotBeReadEndsSignedOutWithoutANewAuthentication) {
+    signedInThenRestart();
+    store_.setReadsFail(true);
+    base::LogCapture log;
+    build();
+    EXPECT_EQ(controller_->state().value(), AuthState::data(std::nullopt));
+    EXPECT_EQ(callsTo("AuthenticateCustom"), 0u);
+    EXPECT_EQ(log.matching(QString::fromUtf8("[AUTH] 세션 복원/재로그인 실패: ")).size(), 1);
+    store_.setReadsFail(false);
+    EXPECT_TRUE(stored(TokenStore::kToken)) << "the stored tokens stay for the next run";
+}
+
 TEST_F(RestorationTest, aFailedRefreshFallsBackToANewAuthentication) {
     const auto session = signedInThenRestart();
     clock_.setWallMs(session.expireTime() * 1000 - 59 * 60 * 1000);

@@ -49,4 +49,46 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"keyWithAttachedValueIsNotAKey", {"--character=Hunter", "x"}, {}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
+struct OutsideCase {
+    const char* name;
+    QStringList args;
+    const char* environmentPassword;  // nullptr: VIRNAK_PASSWORD not set
+    std::optional<QString> stdinLine;
+    std::optional<QString> expected;
+    bool readsStdin;
+};
+
+void PrintTo(const OutsideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LaunchPasswordFromOutside : public testing::TestWithParam<OutsideCase> {};
+
+TEST_P(LaunchPasswordFromOutside, keepsThePasswordOutOfTheProcessList) {
+    const OutsideCase& c = GetParam();
+    QProcessEnvironment environment;
+    if (c.environmentPassword) environment.insert(QString::fromLatin1(app::kPasswordVariable), c.environmentPassword);
+    int reads = 0;
+    const LaunchArgs args = LaunchArgs::parse(c.args).withPasswordFromOutside(environment, [&] {
+        ++reads;
+        return c.stdinLine;
+    });
+    EXPECT_EQ(args.password, c.expected);
+    EXPECT_EQ(reads, c.readsStdin ? 1 : 0);
+    EXPECT_EQ(args.account, LaunchArgs::parse(c.args).account);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, LaunchPasswordFromOutside,
+    testing::Values(
+        OutsideCase{"environment", {"--account", "a@b.c"}, "from-env", {}, text("from-env"), false},
+        OutsideCase{"commandLineWins", {"--account", "a@b.c", "--password", "cli"}, "from-env", {}, text("cli"), false},
+        OutsideCase{"emptyEnvironmentIsNone", {"--account", "a@b.c"}, "", {}, std::nullopt, false},
+        OutsideCase{"noAccountNoEnvironment", {"--character", "x"}, "from-env", {}, std::nullopt, false},
+        OutsideCase{"standardInput", {"--account", "a@b.c", "--password", "-"}, "from-env", text("from-stdin"),
+                    text("from-stdin"), true},
+        OutsideCase{"standardInputAtItsEnd", {"--account", "a@b.c", "--password", "-"}, nullptr, std::nullopt,
+                    std::nullopt, true}),
+    [](const testing::TestParamInfo<OutsideCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

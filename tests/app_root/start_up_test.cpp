@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
 
 #include "base/log.h"
 #include "engine/app_binding.h"
+#include "engine/method_channel.h"
+#include "net/connectivity_provider.h"
+#include "net/nakama_client_provider.h"
 #include "pump.h"
 #include "providers.h"
 #include "start_up.h"
@@ -13,19 +19,55 @@
 
 namespace {
 
-/// A binding without an engine: the root widget goes into a plain parent widget.
+/// A binding without an engine: the root widget goes into a plain parent widget; the data folder is a
+/// temporary one holding `deployment` as deployment.json.
 class TestBinding : public engine::AppBinding {
 public:
+    explicit TestBinding(const QByteArray& deployment) {
+        QDir(data.path()).mkdir(QStringLiteral("assets"));
+        QFile file(QDir(data.path()).filePath(QStringLiteral("deployment.json")));
+        if (file.open(QIODevice::WriteOnly)) file.write(deployment);
+    }
     engine::BinaryMessenger& messenger() override { return pair.app(); }
     void setRootWidget(QWidget* root) override { root->setParent(&view); }
-    QString assetsPath() const override { return {}; }
+    QString assetsPath() const override { return QDir(data.path()).filePath(QStringLiteral("assets")); }
 
+    QTemporaryDir data;
     engine::MessengerPair pair;
     QWidget view;
 };
 
+/// The platform side of a channel that records the methods called on it and answers none.
+struct SilentChannel {
+    SilentChannel(engine::BinaryMessenger& platform, const char* name) : channel(platform, name) {
+        channel.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
+            methods.push_back(call.method);
+            reply.error("unavailable", "not served here");
+        });
+    }
+    engine::MethodChannel channel;
+    std::vector<std::string> methods;
+};
+
+/// The platform side of the connectivity plug-in: a wired network; counts the state checks.
+struct WiredNetwork {
+    explicit WiredNetwork(engine::BinaryMessenger& platform) : channel(platform, "virnak/connectivity") {
+        channel.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
+            if (call.method == "check") ++checks;
+            reply.success(engine::EncodableValue(engine::EncodableList{engine::EncodableValue(std::string("ethernet"))}));
+        });
+    }
+    engine::MethodChannel channel;
+    int checks = 0;
+};
+
 TEST(StartUp, runsTheRootInsideOneContainerWithTheParsedLaunchArgs) {
-    TestBinding binding;
+    // A deployment that fails its check: no identity endpoint.
+    TestBinding binding(R"({"gameServerHost": "127.0.0.1", "serverKey": "0f1e2d3c4b5a69788796a5b4c3d2e1f0",
+        "transportSecurity": false, "identityApiKey": "k", "identityProjectId": "demo-virnak",
+        "webBaseUrl": "http://127.0.0.1:8088", "accountDeletionEndpoint": "http://127.0.0.1:8088/d"})");
+    WiredNetwork network(binding.pair.platform());
+    SilentChannel identity(binding.pair.platform(), "virnak/firebase_core");
     base::LogCapture log;
     app::VirnakApp* root = QCoro::waitFor(app::main(binding, {"--character", "Hunter 1"}));
     ASSERT_NE(root, nullptr);
@@ -33,9 +75,18 @@ TEST(StartUp, runsTheRootInsideOneContainerWithTheParsedLaunchArgs) {
     const app::LaunchArgs& args = root->container().read(app::launchArgsProvider);
     EXPECT_EQ(args.characterName, QString("Hunter 1"));
     EXPECT_FALSE(args.account.has_value());
+    // The connectivity state started with the application and asked the platform.
+    ASSERT_NE(root->container().read(app::connectivityProvider), nullptr);
+    EXPECT_TRUE(engine_test::pumpUntil([&] { return network.checks > 0; }));
 
-    // No plug-in answers here: the identity service's set-up is logged as failed and start-up went on.
+    // The deployment is read once, its problem logged once, and no identity service is set up with it:
+    // the set-up is logged as failed and start-up went on.
+    const core::DeploymentSettings& settings = root->container().read(app::deploymentSettingsProvider);
+    EXPECT_EQ(settings.webHost(), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(settings.identityEndpoint.isEmpty());
+    EXPECT_EQ(log.matching("identityEndpoint is missing").size(), 1);
     EXPECT_TRUE(engine_test::pumpUntil([&] { return !log.matching("Firebase").isEmpty(); }));
+    EXPECT_TRUE(identity.methods.empty()) << identity.methods.front();
     // The session restoration the shell started asks the (absent) plug-ins too; let it end.
     engine_test::pump(50);
 }

@@ -48,6 +48,26 @@ TEST(Json, malformedTextParsesToAbsent) {
         EXPECT_FALSE(base::json::parse(std::string_view(text))) << text;
 }
 
+TEST(Json, nestingIsLimitedOutsideStrings) {
+    constexpr int kMaxDepth = 128;  // the parser's limit
+    const auto nested = [](int depth, char open, char close) {
+        return std::string(static_cast<std::size_t>(depth), open) + std::string(static_cast<std::size_t>(depth), close);
+    };
+    EXPECT_TRUE(base::json::parse(nested(kMaxDepth, '[', ']')));
+    EXPECT_FALSE(base::json::parse(nested(kMaxDepth + 1, '[', ']')));
+    // A reply nested 100,000 levels deep is refused before anything is built from it.
+    EXPECT_FALSE(base::json::parse(nested(100000, '[', ']')));
+    std::string objects;
+    for (int i = 0; i <= kMaxDepth; ++i) objects += R"({"a":)";
+    objects += "1" + std::string(static_cast<std::size_t>(kMaxDepth + 1), '}');
+    EXPECT_FALSE(base::json::parse(objects));
+    // Brackets inside strings, escaped quotes included, are text.
+    const std::string text = R"({"s": ")" + std::string(500, '[') + R"(\"[[["})";
+    const auto parsed = base::json::parse(text);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ((*parsed)["s"].get<std::string>().size(), 504u);
+}
+
 TEST(Json, compactWritingKeepsRealsAndUnicode) {
     Json value = {{"hp", 1200.0}, {"lv", 2}, {"name", "사냥꾼"}};
     EXPECT_EQ(base::json::dump(value), R"({"hp":1200.0,"lv":2,"name":"사냥꾼"})");

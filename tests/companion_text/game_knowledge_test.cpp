@@ -58,23 +58,33 @@ TEST(GameKnowledgeRecord, aValueOfTheWrongTypeRefusesTheWholeRecord) {
     }
 }
 
-TEST(GameKnowledgeRecord, limitsFromOutsideAreClamped) {
-    const auto low = read(R"({"chatMaxTokens": -5, "voiceMaxTokens": 0, "voiceReplyMaxChars": 1,
+TEST(GameKnowledgeRecord, limitsFromOutsideAreGuardedButValidOnesKept) {
+    const auto low = read(R"({"chatMaxTokens": -5, "voiceMaxTokens": 0, "voiceReplyMaxChars": 0.5,
                               "chatReplyMaxChars": -1e300})");
     ASSERT_TRUE(low);
-    EXPECT_EQ(low->chatMaxTokens, kMinMaxTokens);
-    EXPECT_EQ(low->voiceMaxTokens, kMinMaxTokens);
-    EXPECT_EQ(low->voiceReplyMaxChars, kMinReplyChars);
-    EXPECT_EQ(low->chatReplyMaxChars, kMinReplyChars);
+    EXPECT_EQ(low->chatMaxTokens, 1);
+    EXPECT_EQ(low->voiceMaxTokens, 1);
+    EXPECT_EQ(low->voiceReplyMaxChars, 1);
+    EXPECT_EQ(low->chatReplyMaxChars, 1);
+
+    // A short spoken reply and a large token budget are the maker's to choose.
+    const auto valid = read(R"({"chatMaxTokens": 16000, "voiceMaxTokens": 9000, "voiceReplyMaxChars": 12,
+                                "chatReplyMaxChars": 5})");
+    ASSERT_TRUE(valid);
+    EXPECT_EQ(valid->chatMaxTokens, 16000);
+    EXPECT_EQ(valid->voiceMaxTokens, 9000);
+    EXPECT_EQ(valid->voiceReplyMaxChars, 12);
+    EXPECT_EQ(valid->chatReplyMaxChars, 5);
 
     const auto high = read(R"({"chatMaxTokens": 1e300, "voiceMaxTokens": 18446744073709551615,
                                "voiceReplyMaxChars": 99999999, "chatReplyMaxChars": 5000000000,
                                "version": 1e300})");
     ASSERT_TRUE(high);
-    EXPECT_EQ(high->chatMaxTokens, kMaxMaxTokens);
-    EXPECT_EQ(high->voiceMaxTokens, kMaxMaxTokens);
-    EXPECT_EQ(high->voiceReplyMaxChars, kMaxVoiceReplyChars);
-    EXPECT_EQ(high->chatReplyMaxChars, kMaxChatReplyChars);
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    EXPECT_EQ(high->chatMaxTokens, kIntMax);
+    EXPECT_EQ(high->voiceMaxTokens, kIntMax);
+    EXPECT_EQ(high->voiceReplyMaxChars, 99999999);
+    EXPECT_EQ(high->chatReplyMaxChars, kIntMax);
     EXPECT_EQ(high->version, std::numeric_limits<qint64>::max());
 }
 

@@ -84,6 +84,14 @@ TEST(DeploymentSettings, missingAndMalformedValuesAreEachReported) {
         {"file URL", R"({"identityEndpoint": "file:///etc/passwd"})", {}, "identityEndpoint is not an http"},
         {"URL without host", R"({"webBaseUrl": "https://"})", {}, "webBaseUrl is not an http"},
         {"api key with blank", R"({"identityApiKey": "a b"})", {}, "identityApiKey must be printable"},
+        // Keys and tokens travel in the clear only on this machine.
+        {"plain game server far away", R"({"gameServerHost": "game.example.com", "transportSecurity": false})", {},
+         "transportSecurity false is allowed only for a loopback game server host"},
+        {"plain game server from the environment", kSound,
+         env({{"VIRNAK_TRANSPORT_SECURITY", "false"}, {"VIRNAK_GAME_SERVER_HOST", "10.0.0.5"}}),
+         "transportSecurity false is allowed only for a loopback"},
+        {"plain identity far away", R"({"identityEndpoint": "http://identity.example.com"})", {},
+         "identityEndpoint may use plain http only on a loopback host"},
     };
     for (const auto& c : cases) {
         const auto load = core::parseDeploymentSettings(c.json, c.environment);
@@ -93,6 +101,13 @@ TEST(DeploymentSettings, missingAndMalformedValuesAreEachReported) {
     }
     const auto noTls = core::parseDeploymentSettings("{}", {});
     EXPECT_TRUE(noTls.settings.transportSecurity) << "transport security stays on when unset";
+    // The local stack: both plain, on loopback.
+    for (const char* host : {"127.0.0.1", "localhost", "::1"}) {
+        const auto local = core::parseDeploymentSettings(
+            kSound, env({{"VIRNAK_GAME_SERVER_HOST", host}, {"VIRNAK_TRANSPORT_SECURITY", "false"},
+                         {"VIRNAK_IDENTITY_ENDPOINT", "http://127.0.0.1:9099"}}));
+        EXPECT_TRUE(local.ok()) << host << ": " << local.problems.join("; ").toStdString();
+    }
 }
 
 TEST(DeploymentSettings, loadingLogsProblemsWithoutSecrets) {

@@ -1,5 +1,6 @@
 // The OpenGL and raster backends draw the same small scenes to the same pixels, within a tolerance.
-// OpenGL needs a real X display (VIRNAK_TEST_DISPLAY); without one these tests are skipped.
+// OpenGL needs a real X display (VIRNAK_TEST_DISPLAY); without one these tests are skipped (and fail
+// under CI=true).
 #include <gtest/gtest.h>
 
 #include <QLinearGradient>
@@ -17,6 +18,7 @@
 #include "game2d/sprite_component.h"
 #include "game2d/text_component.h"
 #include "game2d/view/game_view.h"
+#include "support/required_service.h"
 
 // The OpenGL driver (Mesa's software rasteriser, with code it compiles at run time) keeps a few
 // allocations until exit that the leak checker cannot attribute; leaks are checked in the other programs.
@@ -88,9 +90,9 @@ Difference compare(const QImage& a, const QImage& b, int tolerance) {
 class RenderCompare : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!kUsesDisplay) GTEST_SKIP() << "VIRNAK_TEST_DISPLAY is not set: no OpenGL to compare with";
+        VIRNAK_REQUIRE_SERVICE(kUsesDisplay, "VIRNAK_TEST_DISPLAY is not set: no OpenGL to compare with");
         gl_ = game2d::GlOffscreenTarget::create(kSize);
-        if (!gl_) GTEST_SKIP() << "no OpenGL context on this display";
+        VIRNAK_REQUIRE_SERVICE(gl_ != nullptr, "no OpenGL context on this display");
     }
 
     /// Draws the scene with both backends and checks them against each other.

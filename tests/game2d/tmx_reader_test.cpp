@@ -195,6 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadMapCase{"bad_zlib", mapXml("<layer width=\"2\" height=\"2\"><data encoding=\"base64\" compression=\"zlib\">AQAAAA==</data></layer>")},
         BadMapCase{"zstd", mapXml("<layer width=\"2\" height=\"2\"><data encoding=\"base64\" compression=\"zstd\">AQAAAA==</data></layer>")},
         BadMapCase{"huge", mapXml("<layer width=\"100000\" height=\"100000\"/>")},
+        // Eight layers each within the limit ask for 2 GB together; nested in a group too.
+        BadMapCase{"huge_together", mapXml(QByteArray("<layer width=\"8192\" height=\"8192\"/>").repeated(8))},
+        BadMapCase{"huge_in_groups", mapXml("<layer width=\"8192\" height=\"8192\"/><group>" +
+                                            QByteArray("<layer width=\"8192\" height=\"8192\"/>").repeated(7) +
+                                            "</group>")},
         BadMapCase{"negative", mapXml("<layer width=\"-2\" height=\"2\"/>")},
         BadMapCase{"bad_width", mapXml("", "width=\"wide\" height=\"2\"")},
         BadMapCase{"zero_firstgid", mapXml("<tileset firstgid=\"0\" name=\"x\" tilewidth=\"1\" tileheight=\"1\"/>")},

@@ -127,6 +127,7 @@ TEST(EngineHostWindow, withoutTheApplicationLibraryOpeningFailsAndNothingIsShown
     EXPECT_FALSE(window.isVisible());
 }
 
+// The test application does not listen on "virnak/lifecycle": a close request closes at once.
 TEST(EngineHostWindow, closingReleasesTheEngineAndItsView) {
     host::EngineHostWindow window(testProject());
     ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
@@ -134,9 +135,57 @@ TEST(EngineHostWindow, closingReleasesTheEngineAndItsView) {
     QPointer<QWidget> view = static_cast<QWidget*>(
         virnak_view_get_native_window(virnak_view_controller_get_view(window.viewController())));
     window.close();
-    EXPECT_EQ(window.viewController(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return window.viewController() == nullptr; }));
     EXPECT_TRUE(view.isNull());
     EXPECT_FALSE(window.isVisible());
+}
+
+/// The application's side of "virnak/lifecycle", played by the test: it records close requests and
+/// answers them when told.
+struct ApplicationLifecycle {
+    explicit ApplicationLifecycle(engine::BinaryMessenger& app) : channel(app, "virnak/lifecycle") {
+        channel.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
+            requests.push_back(call.method);
+            pending.push_back(std::move(reply));
+        });
+    }
+    void answerAll() {
+        for (auto& reply : pending) reply.success();
+        pending.clear();
+    }
+    engine::MethodChannel channel;
+    std::vector<std::string> requests;
+    std::vector<engine::MethodReply> pending;
+};
+
+TEST(EngineHostWindow, aCloseRequestWaitsForTheApplicationsConfirmation) {
+    host::EngineHostWindow window(testProject());
+    ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    ASSERT_TRUE(pumpUntil([&] { return window.isVisible(); }));
+    ApplicationLifecycle app(engineOf(window).messenger());
+
+    window.close();
+    ASSERT_TRUE(pumpUntil([&] { return app.requests.size() == 1; }));
+    EXPECT_EQ(app.requests[0], "onCloseRequested");
+    window.close();  // asked again while the application decides: no second request
+    engine_test::pump(20);
+    EXPECT_EQ(app.requests.size(), 1u);
+    EXPECT_TRUE(window.isVisible());
+
+    // The player cancels: the request ends, the window stays, and the next close asks again.
+    app.answerAll();
+    engine_test::pump(20);
+    EXPECT_TRUE(window.isVisible());
+    window.close();
+    ASSERT_TRUE(pumpUntil([&] { return app.requests.size() == 2; }));
+
+    // The player confirms: the application says so and the window closes.
+    std::optional<engine::MethodResult> confirmed;
+    app.channel.invokeMethod("confirmClose", {}, [&](const engine::MethodResult& result) { confirmed = result; });
+    ASSERT_TRUE(pumpUntil([&] { return window.viewController() == nullptr; }));
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_TRUE(confirmed.has_value());
+    EXPECT_TRUE(confirmed->isSuccess());
 }
 
 TEST(EngineHostWindow, reopeningReplacesTheEngine) {

@@ -1,7 +1,9 @@
 // An application library for the program's tests: it starts the real application root, then
-// writes what it observed to the file named by VIRNAK_PROBE_REPORT and closes the window: the
-// start arguments, whether the window was hidden at the first frame, and the shown window's
-// physical geometry with the screen's DPI.
+// writes what it observed to the file named by VIRNAK_PROBE_REPORT and asks the window to close:
+// the start arguments, whether the window was hidden at the first frame, and the shown window's
+// physical geometry with the screen's DPI. The close request reaches the root's quit dialog, where
+// the probe chooses "Exit"; the program then ends.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
 
@@ -64,6 +67,16 @@ private:
         if (file.open(QIODevice::WriteOnly)) file.write(QJsonDocument(out).toJson());
         file.close();
         window->close();
+        exitWhenAsked();
+    }
+
+    /// Chooses "Exit" once the quit dialog shows.
+    void exitWhenAsked() {
+        if (auto* exit = root_->findChild<QAbstractButton*>(QStringLiteral("closeExit"))) {
+            exit->click();
+            return;
+        }
+        QTimer::singleShot(20, this, [this] { exitWhenAsked(); });
     }
 
     app::VirnakApp* root_;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "window_geometry.h"
+#include "support/required_service.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class ProgramTest : public testing::Test {
 protected:
     void SetUp() override {
         display = qEnvironmentVariable("VIRNAK_TEST_DISPLAY");
-        if (display.isEmpty()) GTEST_SKIP() << "VIRNAK_TEST_DISPLAY is not set";
+        VIRNAK_REQUIRE_SERVICE(!display.isEmpty(), "VIRNAK_TEST_DISPLAY is not set");
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(QDir(folder.path()).mkpath("data"));
         ASSERT_TRUE(QFile::copy(VIRNAK_PROGRAM, program()));

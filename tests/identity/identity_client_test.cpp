@@ -13,6 +13,7 @@
 #include "canned_http_server.h"
 #include "run_task.h"
 #include "storage/in_memory_key_value_store.h"
+#include "support/required_service.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class IdentityEmulator : public IdentityClientFixture {
 protected:
     void SetUp() override {
         const QByteArray address = qgetenv("VIRNAK_TEST_AUTH_EMULATOR");
-        if (address.isEmpty()) GTEST_SKIP() << "VIRNAK_TEST_AUTH_EMULATOR is not set";
+        VIRNAK_REQUIRE_SERVICE(!address.isEmpty(), "VIRNAK_TEST_AUTH_EMULATOR is not set");
         config_ = IdentityConfig::forEndpoint(QUrl(QStringLiteral("http://") + QString::fromLatin1(address)),
                                               QStringLiteral("test-api-key"));
         client_ = makeClient(config_, store_);
@@ -251,6 +252,32 @@ TEST_F(IdentityClientFixture, aDeletionThatNeedsARecentSignInKeepsTheUser) {
     ASSERT_TRUE(client->currentUser());
     EXPECT_EQ(client->currentUser()->uid, "u1");
     EXPECT_TRUE(stored());
+}
+
+// The token's lifetime comes from outside: any number it gives yields a sane expiry, none overflows.
+TEST_F(IdentityClientFixture, aTokenLifetimeFromOutsideIsKeptInRange) {
+    struct Case {
+        const char* expiresIn;
+        bool cached;  // the token is still valid a day later, without asking the service
+    };
+    for (const Case& c : {Case{"9223372036854775807", true}, Case{"\"9223372036854775807\"", true},
+                          Case{"-9223372036854775807", false}, Case{"\"-86400\"", false}}) {
+        SCOPED_TRACE(c.expiresIn);
+        testing_support::CannedHttpServer service(
+            {{"accounts:signInWithPassword", 200,
+              QByteArray(R"({"localId":"u1","email":"a@example.org","idToken":"t1","refreshToken":"r1","expiresIn":)") +
+                  c.expiresIn + "}"},
+             {"token", 200, R"({"id_token":"t2","refresh_token":"r2","expires_in":"3600","user_id":"u1"})"}});
+        auto client = makeClient(
+            IdentityConfig::forEndpoint(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(service.port())), "k"),
+            store_);
+        ASSERT_TRUE(runTask(client->signInWithEmail("a@example.org", kPassword)).ok());
+        clock_.advance(24 * 3600 * 1000);
+        const auto token = runTask(client->idToken(false));
+        ASSERT_TRUE(token.ok());
+        EXPECT_EQ(token.value(), c.cached ? "t1" : "t2");
+        EXPECT_EQ(service.requests(), c.cached ? 1 : 2);
+    }
 }
 
 TEST_F(IdentityClientFixture, aReplyThatIsNotTheServicesIsAnInternalError) {

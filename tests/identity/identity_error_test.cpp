@@ -41,11 +41,19 @@ TEST(IdentityConfig, anEmulatorEndpointServesBothApisUnderItsAddress) {
     EXPECT_TRUE(config.isUsable());
 }
 
-TEST(IdentityConfig, anEmptyEndpointMeansTheHostedServiceAndNoKeyIsUnusable) {
-    const auto config = identity::IdentityConfig::forEndpoint(QUrl(), QString());
-    EXPECT_EQ(config.accountsBase.scheme(), "https");
-    EXPECT_EQ(config.tokenBase.scheme(), "https");
-    EXPECT_FALSE(config.isUsable());
+TEST(IdentityConfig, theHostedServiceOnlyWhenNamedAndNoKeyIsUnusable) {
+    const auto hosted =
+        identity::IdentityConfig::forEndpoint(QUrl("https://identitytoolkit.googleapis.com"), QString());
+    EXPECT_EQ(hosted.accountsBase.toString(), "https://identitytoolkit.googleapis.com/v1");
+    EXPECT_EQ(hosted.tokenBase.toString(), "https://securetoken.googleapis.com/v1");
+    EXPECT_FALSE(hosted.isUsable());
+    // A missing or broken endpoint reaches no service at all.
+    for (const QUrl& endpoint : {QUrl(), QUrl("not a url"), QUrl("http://")}) {
+        const auto config = identity::IdentityConfig::forEndpoint(endpoint, "k");
+        EXPECT_TRUE(config.accountsBase.isEmpty()) << endpoint.toString().toStdString();
+        EXPECT_TRUE(config.tokenBase.isEmpty());
+        EXPECT_FALSE(config.isUsable());
+    }
 }
 
 TEST(IdentityUser, storedFormRoundTrips) {

@@ -10,6 +10,7 @@
 #include "secure_storage_channel.h"
 #include "services/channel_key_value_store.h"
 #include "services/platform_call.h"
+#include "support/required_service.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class KeyringChannel : public testing::Test {
 protected:
     void SetUp() override {
         const QByteArray bus = qgetenv("VIRNAK_TEST_KEYRING_BUS");
-        if (bus.isEmpty()) GTEST_SKIP() << "VIRNAK_TEST_KEYRING_BUS is not set";
+        VIRNAK_REQUIRE_SERVICE(!bus.isEmpty(), "VIRNAK_TEST_KEYRING_BUS is not set");
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
         secure_storage_plugin::serveSecureStorage(pair_.platform(), keychain_);
     }

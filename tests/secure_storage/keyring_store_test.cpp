@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "secure_storage/secure_key_value_store.h"
+#include "support/required_service.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class KeyringStore : public testing::Test {
 protected:
     void SetUp() override {
         const QByteArray bus = qgetenv("VIRNAK_TEST_KEYRING_BUS");
-        if (bus.isEmpty()) GTEST_SKIP() << "VIRNAK_TEST_KEYRING_BUS is not set";
+        VIRNAK_REQUIRE_SERVICE(!bus.isEmpty(), "VIRNAK_TEST_KEYRING_BUS is not set");
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
     }
 

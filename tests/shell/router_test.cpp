@@ -116,6 +116,30 @@ TEST_F(ShellTest, aSessionRefreshForTheSameUserKeepsThePage) {
     EXPECT_EQ(navigator().top()->content(), page);
 }
 
+struct GuardedLocationCase {
+    SignInState state;
+    const char* location;
+    const char* screen;
+};
+
+class GuardedLocations : public ShellTest, public ::testing::WithParamInterface<GuardedLocationCase> {};
+
+// The guard sees the location a route matches, whatever query or trailing slash it carries.
+TEST_P(GuardedLocations, areGuardedAsThePagesTheyShow) {
+    start(GetParam().state);
+    router().go(QString::fromLatin1(GetParam().location));
+    EXPECT_EQ(screen(), GetParam().screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuardedLocations,
+                         ::testing::Values(GuardedLocationCase{kIn, "/login?from=mail", "CharacterListPage"},
+                                           GuardedLocationCase{kIn, "/signup/", "CharacterListPage"},
+                                           GuardedLocationCase{kIn, "//?x=1", "CharacterListPage"},
+                                           GuardedLocationCase{kOut, "/play/7/", "LoginPage"},
+                                           GuardedLocationCase{kOut, "/characters?x=1", "LoginPage"},
+                                           GuardedLocationCase{kOut, "/delete-account/", "DeleteAccountPage"},
+                                           GuardedLocationCase{kIn, "/delete-account?from=mail", "DeleteAccountPage"}));
+
 struct LocationCase {
     const char* location;
     const char* screen;

@@ -123,14 +123,19 @@ TEST_F(ZoneSessionTest, welcomeWithoutSidOrMapGivesZeroAndNoMap) {
     EXPECT_EQ(controller->assignedMapId(), std::nullopt);
 }
 
-TEST_F(ZoneSessionTest, aHostThatIsNotANumericLiteralIsAnErrorAtOnce) {
-    ZoneConnectRequest r = request();
-    r.udpAddr = "zone.example:9100";
-    auto result = zonetest::start(controller->connect(r));
-    ASSERT_TRUE(result->has_value());
-    EXPECT_FALSE(**result);
-    ASSERT_TRUE(stateAs<ZoneSessionError>());
-    EXPECT_TRUE(stateAs<ZoneSessionError>()->text.startsWith("ERR: bad address"));
+TEST_F(ZoneSessionTest, anAddressTheClientCannotReachIsAnErrorAtOnce) {
+    // A name (never looked up), and ports a datagram cannot carry (never narrowed to another port).
+    for (const char* address : {"zone.example:9100", "127.0.0.1:103177", "127.0.0.1:0", "127.0.0.1:-5"}) {
+        ZoneConnectRequest r = request();
+        r.udpAddr = QString::fromLatin1(address);
+        auto result = zonetest::start(controller->connect(r));
+        ASSERT_TRUE(result->has_value()) << address;
+        EXPECT_FALSE(**result);
+        ASSERT_TRUE(stateAs<ZoneSessionError>()) << address;
+        EXPECT_TRUE(stateAs<ZoneSessionError>()->text.startsWith("ERR: bad address")) << address;
+    }
+    peer.poll();
+    EXPECT_TRUE(peer.receivedOfKind("HELLO").empty());
 }
 
 TEST_F(ZoneSessionTest, kickedEndsTheSessionWithReasonAndNameAndNoFarewellLater) {
@@ -199,6 +204,24 @@ TEST_F(ZoneSessionTest, serverLinesReachTheirStreamsAndTheStreamsSurviveAReconne
     peer.sendLine("EVENT 1000004 130");
     ASSERT_TRUE(zonetest::pumpUntil([&] { return events.size() == 2; }));
     EXPECT_EQ(events[1], (EntityAction{1000004, ActorState::attack, true}));
+}
+
+TEST_F(ZoneSessionTest, linesRightBehindTheWelcomeReachTheirStreams) {
+    // The peer answers HELLO with WELCOME and, in the same breath, a drop and a progression line.
+    peer.setCommandHandler([this](const zonepeer::PeerClient& client, const QStringList& tokens) {
+        if (tokens.value(0) != QLatin1String("HELLO")) return;
+        peer.sendLine("DROP ore 2", client);
+        peer.sendLine("EVENT 2101 1", client);
+    });
+    std::vector<DropEvent> drops;
+    std::vector<EntityAction> events;
+    auto s1 = controller->drops().listen([&](const DropEvent& d) { drops.push_back(d); });
+    auto s2 = controller->events().listen([&](const EntityAction& e) { events.push_back(e); });
+    ASSERT_TRUE(connect(*controller));
+    ASSERT_TRUE(zonetest::pumpUntil([&] { return drops.size() == 1 && events.size() == 1; }));
+    zonetest::settle();
+    EXPECT_EQ(drops.size(), 1u);
+    EXPECT_EQ(events.size(), 1u);
 }
 
 TEST_F(ZoneSessionTest, listsAreReplacedOnlyByNonEmptyLists) {

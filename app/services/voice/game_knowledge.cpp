@@ -123,12 +123,10 @@ std::optional<GameKnowledge> GameKnowledge::fromJson(const Json& object) {
                     readText(object, "promptBlock", record.promptBlock) &&
                     readText(object, "zoneKnowledge", record.zoneKnowledge) &&
                     readText(object, "extraKnowledge", record.extraKnowledge) && readAnswers(object, record.answers) &&
-                    readWhole(object, "chatMaxTokens", record.chatMaxTokens, kMinMaxTokens, kMaxMaxTokens) &&
-                    readWhole(object, "voiceMaxTokens", record.voiceMaxTokens, kMinMaxTokens, kMaxMaxTokens) &&
-                    readWhole(object, "voiceReplyMaxChars", record.voiceReplyMaxChars, kMinReplyChars,
-                              kMaxVoiceReplyChars) &&
-                    readWhole(object, "chatReplyMaxChars", record.chatReplyMaxChars, kMinReplyChars,
-                              kMaxChatReplyChars);
+                    readWhole(object, "chatMaxTokens", record.chatMaxTokens, kMinLimit, kMaxLimit) &&
+                    readWhole(object, "voiceMaxTokens", record.voiceMaxTokens, kMinLimit, kMaxLimit) &&
+                    readWhole(object, "voiceReplyMaxChars", record.voiceReplyMaxChars, kMinLimit, kMaxLimit) &&
+                    readWhole(object, "chatReplyMaxChars", record.chatReplyMaxChars, kMinLimit, kMaxLimit);
     if (!ok) return std::nullopt;
     return record;
 }

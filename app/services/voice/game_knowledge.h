@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -44,12 +45,10 @@ struct GameKnowledge {
     bool operator==(const GameKnowledge&) const = default;
 };
 
-// Sane ranges for limits read from outside.
-inline constexpr int kMinMaxTokens = 16;
-inline constexpr int kMaxMaxTokens = 8192;
-inline constexpr int kMinReplyChars = 20;
-inline constexpr int kMaxVoiceReplyChars = 1000;
-inline constexpr int kMaxChatReplyChars = 4000;
+// Limits read from outside are at least 1 (zero or a negative number would silence every reply) and
+// fit an int; any value the maker publishes inside that range is taken as it is.
+inline constexpr int kMinLimit = 1;
+inline constexpr int kMaxLimit = std::numeric_limits<int>::max();
 
 /// What the companion's "searchGameKnowledge" tool answers: the game's fixed facts, a hunting tip and the
 /// extra knowledge of the record in use.

@@ -6,6 +6,10 @@ start_auth-emulator() {
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
   tools="${VIRNAK_NPM_PREFIX:-$HOME/.cache/virnak/npm}/node_modules/firebase-tools"
   if [[ ! -d "$tools" ]]; then
+    if [[ "${CI:-}" == true ]]; then
+      echo "[services] firebase-tools is not installed under $tools: CI cannot run the identity-service tests" >&2
+      return 1
+    fi
     echo "[services] firebase-tools is not installed; the identity-service tests will skip" >&2
     return 0
   fi
