@@ -8,6 +8,8 @@
 #include "features/auth/login_page.h"
 #include "features/auth/profile_page.h"
 #include "features/auth/signup_page.h"
+#include "features/character/character_form_page.h"
+#include "features/character/character_list_page.h"
 #include "providers.h"
 #include "ui/placeholder_page.h"
 #include "ui/provider_container.h"
@@ -49,6 +51,16 @@ std::function<QWidget*(const ui::RouteMatch&)> entryScreen(const char* name) {
         VirnakApp* root = VirnakApp::of(rootNavigatorKey.currentState());
         if (root == nullptr) return new PlaceholderPage(QString::fromLatin1(name), m.location);
         return new Page(entry::EntryContext{&root->container(), root->lang()});
+    };
+}
+
+/// The character form: creation without an id, editing with the route's id.
+std::function<QWidget*(const ui::RouteMatch&)> characterForm(bool edit) {
+    return [edit](const ui::RouteMatch& m) -> QWidget* {
+        VirnakApp* root = VirnakApp::of(rootNavigatorKey.currentState());
+        if (root == nullptr) return new PlaceholderPage(QStringLiteral("CharacterFormPage"), m.location);
+        return new character::CharacterFormPage(entry::EntryContext{&root->container(), root->lang()},
+                                                edit ? std::optional<QString>(m.param(QStringLiteral("id"))) : std::nullopt);
     };
 }
 
@@ -100,9 +112,9 @@ std::vector<ui::RouteSpec> appRoutes() {
         {kLogin, fade, entryScreen<entry::LoginPage>("LoginPage")},
         {kSignup, fade, entryScreen<entry::SignupPage>("SignupPage")},
         {kDeleteAccount, fade, entryScreen<entry::DeleteAccountPage>("DeleteAccountPage")},
-        {kCharacters, standard, screen("CharacterListPage")},
-        {QStringLiteral("/characters/new"), standard, screen("CharacterFormPage")},
-        {QStringLiteral("/characters/:id/edit"), standard, screen("CharacterFormPage")},
+        {kCharacters, standard, entryScreen<character::CharacterListPage>("CharacterListPage")},
+        {QStringLiteral("/characters/new"), standard, characterForm(false)},
+        {QStringLiteral("/characters/:id/edit"), standard, characterForm(true)},
         {QStringLiteral("/play/:id"), standard, screen("GamePage")},
         {QStringLiteral("/profile"), standard, entryScreen<entry::ProfilePage>("ProfilePage")},
         {QStringLiteral("/test"), standard, screen("TestLabPage")},

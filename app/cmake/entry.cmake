@@ -33,3 +33,12 @@ virnak_app_library(app_character_rules
     features/character/roster_rules.cpp
   LIBS app_character_model app_l10n Qt6::Core Qt6::Gui)
 
+# The character list and the character form.
+virnak_app_library(app_character_screens
+  SOURCES
+    features/character/character_base_sprite.cpp
+    features/character/character_form_page.cpp
+    features/character/character_list_page.cpp
+    features/character/popup_menu.cpp
+    features/character/roster_cards.cpp
+  LIBS app_character_rules app_entry app_root app_accounts app_gameserver app_world app_core ui base QCoro6::Core Qt6::Widgets)

@@ -60,6 +60,11 @@ TEST_P(EntryScreenshots, ofEveryEntryScreen) {
     type(QStringLiteral("login-password"), kPassword);
     click(QStringLiteral("login-submit"));
     ASSERT_TRUE(waitFor([&] { return screen() == "CharacterListPage"; }));
+    ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("character-roster-showcase")) != nullptr; }));
+    save("character_list");
+    root->router().go(QStringLiteral("/characters/new"));
+    waitForWidget(QStringLiteral("character-name-field"));
+    save("character_form");
     root->router().go(QStringLiteral("/profile"));
     ASSERT_NE(waitForWidget(QStringLiteral("profile-form")), nullptr);
     save("profile");

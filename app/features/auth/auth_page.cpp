@@ -4,6 +4,7 @@
 #include "features/auth/entry_background.h"
 #include "features/auth/entry_terminal.h"
 #include "features/auth/entry_texts.h"
+#include "net/connectivity_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/display_locale.h"
 #include "state/auth_controller.h"
@@ -36,6 +37,7 @@ void AuthPage::setForm(QWidget* form, QPointF compactAlignment) {
     options.wideMaxWidth = 460;
     options.bottomRightAction = deleteAccount_;
     options.assetRoot = context_.container->read(assetRootProvider);
+    options.connectivity = context_.container->read(app::connectivityProvider);
     background_ = new EntryBackground(context_.lang, form, std::move(options), this);
 }
 

@@ -11,6 +11,7 @@
 #include "features/auth/entry_icons.h"
 #include "features/auth/entry_terminal.h"
 #include "features/auth/entry_texts.h"
+#include "net/connectivity_provider.h"
 #include "features/auth/form_rules.h"
 #include "net/nakama_client_provider.h"
 #include "state/auth_controller.h"
@@ -97,6 +98,7 @@ DeleteAccountPage::DeleteAccountPage(EntryContext context) : context_(context) {
     options.livePreview = true;
     options.compactAlignment = QPointF(0, 0.18);
     options.assetRoot = context_.container->read(assetRootProvider);
+    options.connectivity = context_.container->read(app::connectivityProvider);
     background_ = new EntryBackground(lang, form_, std::move(options), this);
     refresh();
 }
