@@ -9,9 +9,7 @@ namespace host {
 /// The program's window: holds the engine's view as its content. Creating the window creates the
 /// engine and its view from the project, registers the plug-ins and shows the window at the
 /// engine's first frame; every window message is offered to the engine first; destroying the
-/// window releases the engine. A close request (WM_CLOSE) goes to the application as
-/// "onCloseRequested" on "virnak/lifecycle"; the window closes when the application answers
-/// "confirmClose", or at once when nothing in the application listens.
+/// window releases the engine.
 class EngineHostWindow : public Win32Window {
 public:
     explicit EngineHostWindow(const EngineProject& project);
@@ -26,17 +24,9 @@ protected:
 
 private:
     void ReleaseViewController();
-    void InstallLifecycleChannel(VirnakEngineRef engine);
-    void RequestClose(HWND window);
-    void CloseConfirmed();
-    static void OnCloseRequestReply(const uint8_t* reply, size_t replySize, void* self);
-    static void OnLifecycleMessage(VirnakMessengerRef messenger, const char* channel, const uint8_t* message,
-                                   size_t messageSize, VirnakMessageResponseRef response, void* self);
 
     EngineProject project_;
     VirnakViewControllerRef viewController_ = nullptr;  // owns the engine and its view
-    bool closeConfirmed_ = false;  // the application agreed: the next WM_CLOSE closes
-    bool closeRequested_ = false;  // "onCloseRequested" sent and not yet answered
 };
 
 }  // namespace host

@@ -16,8 +16,13 @@ constexpr std::uint8_t kList = 8;
 // The header of a call to `method`: a two-element list and the method's name (sizes below 128
 // take one byte).
 std::vector<std::uint8_t> callHeader(const std::string& method) {
-    std::vector<std::uint8_t> out{kList, 2, kString, static_cast<std::uint8_t>(method.size())};
-    out.insert(out.end(), method.begin(), method.end());
+    std::vector<std::uint8_t> out;
+    out.reserve(4 + method.size());
+    out.push_back(kList);
+    out.push_back(2);
+    out.push_back(kString);
+    out.push_back(static_cast<std::uint8_t>(method.size()));
+    for (const char c : method) out.push_back(static_cast<std::uint8_t>(c));
     return out;
 }
 
