@@ -148,7 +148,7 @@ void MobComponent::update(double dt) {
         showCurrentAnimation();
     }
     tickSwapRetry(dt);
-    updateDeathFade();
+    deathFade_.update(*this, displayState_);
     updateTargetMarker(dt, self);
     updateHpBar(sample);
     updateDamageNumbers(sample);
@@ -255,29 +255,6 @@ void MobComponent::_requestSpriteSwap() {
     });
 }
 
-void MobComponent::replaceOpacityEffects(double to, double seconds) {
-    for (const auto& child : children())
-        if (dynamic_cast<game2d::OpacityEffect*>(child.get())) child->removeFromParent();
-    add(std::make_unique<game2d::OpacityEffect>(to, game2d::EffectController({.duration = seconds})));
-}
-
-bool MobComponent::isFading() {
-    if (displayState_ == ActorState::death) return true;
-    for (const auto& child : children()) {
-        auto* effect = dynamic_cast<game2d::OpacityEffect*>(child.get());
-        if (effect && !effect->isRemoving() && !effect->isFinished()) return true;
-    }
-    return false;
-}
-
-void MobComponent::updateDeathFade() {
-    if (displayState_ == ActorState::death && prevDisplayState_ != ActorState::death)
-        replaceOpacityEffects(0.3, 1.0);
-    else if (displayState_ != ActorState::death && prevDisplayState_ == ActorState::death)
-        replaceOpacityEffects(1.0, 0.5);
-    prevDisplayState_ = displayState_;
-}
-
 void MobComponent::updateTargetMarker(double dt, const std::optional<zone::EntityState>& self) {
     if (!targetRing_) return;
     const bool target = self && self->targetMobId == mobId_;
@@ -362,10 +339,10 @@ void MobComponent::transformCanvas(game2d::Canvas& canvas) {
 void MobComponent::render(game2d::Canvas& canvas) {
     const bool readOnly = context_.dungeonReadOnly && context_.dungeonReadOnly();
     if (readOnly) {
-        if (!isFading()) setOpacity(kDimmedOpacity);
+        if (!ActorDeathFade::isFading(*this, displayState_)) setOpacity(kDimmedOpacity);
         dimmed_ = true;
     } else if (dimmed_) {
-        if (!isFading()) setOpacity(1.0);
+        if (!ActorDeathFade::isFading(*this, displayState_)) setOpacity(1.0);
         dimmed_ = false;
     }
     QPainter& p = canvas.painter();

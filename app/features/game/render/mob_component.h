@@ -8,6 +8,7 @@
 
 #include "features/game/render/actor_animation_set.h"
 #include "features/game/render/actor_context.h"
+#include "features/game/render/actor_death_fade.h"
 #include "features/game/render/archetype_kind.h"
 #include "features/game/render/iso_projection.h"
 #include "features/game/render/pending_animation_set.h"
@@ -105,12 +106,9 @@ private:
     void updateDisplayState(double dt, bool hasSample, ActorState sampledState);
     void showCurrentAnimation();
     void tickSwapRetry(double dt);
-    void updateDeathFade();
     void updateTargetMarker(double dt, const std::optional<zone::EntityState>& self);
     void updateHpBar(const std::optional<zone::EntityState>& sample);
     void updateDamageNumbers(const std::optional<zone::EntityState>& sample);
-    void replaceOpacityEffects(double to, double seconds);
-    bool isFading();
     void _applyDisplaySize(ActorState state);
 
     const ActorContext& context_;
@@ -143,7 +141,7 @@ private:
     bool labelLowSpec_ = false;
     bool isTarget_ = false;
     double targetPulse_ = 0;
-    ActorState prevDisplayState_ = ActorState::idle;
+    ActorDeathFade deathFade_;
     int lastHp_ = 0;
     bool dimmed_ = false;
 };

@@ -103,7 +103,7 @@ void RemotePlayerComponent::update(double dt) {
         shownDirection_ = direction_;
         showAnimation();
     }
-    updateDeathFade();
+    deathFade_.update(*this, displayState_);
     const double k = 1 - std::exp(-dt / kSeparationTau);
     separationOffset_ += (separationTarget_ - separationOffset_) * k;
     setPosition(screenPosition_ + separationOffset_);
@@ -155,29 +155,6 @@ void RemotePlayerComponent::updateDisplayState(double dt, ActorState sampledStat
     } else {
         displayState_ = sampledState;
     }
-}
-
-void RemotePlayerComponent::replaceOpacityEffects(double to, double seconds) {
-    for (const auto& child : children())
-        if (dynamic_cast<game2d::OpacityEffect*>(child.get())) child->removeFromParent();
-    add(std::make_unique<game2d::OpacityEffect>(to, game2d::EffectController({.duration = seconds})));
-}
-
-bool RemotePlayerComponent::isFading() {
-    if (displayState_ == ActorState::death) return true;
-    for (const auto& child : children()) {
-        auto* effect = dynamic_cast<game2d::OpacityEffect*>(child.get());
-        if (effect && !effect->isRemoving() && !effect->isFinished()) return true;
-    }
-    return false;
-}
-
-void RemotePlayerComponent::updateDeathFade() {
-    if (displayState_ == ActorState::death && prevDisplayState_ != ActorState::death)
-        replaceOpacityEffects(0.3, 1.0);
-    else if (displayState_ != ActorState::death && prevDisplayState_ == ActorState::death)
-        replaceOpacityEffects(1.0, 0.5);
-    prevDisplayState_ = displayState_;
 }
 
 void RemotePlayerComponent::updateHpBar(const std::optional<zone::EntityState>& sample) {
@@ -277,10 +254,10 @@ void RemotePlayerComponent::render(game2d::Canvas& canvas) {
     const int gate = context_.mapLevelGate ? context_.mapLevelGate() : 0;
     const bool gated = gate >= 1 && level_ >= 1 && level_ <= gate;
     if (gated) {
-        if (!isFading()) setOpacity(kLevelGateOpacity);
+        if (!ActorDeathFade::isFading(*this, displayState_)) setOpacity(kLevelGateOpacity);
         dimmed_ = true;
     } else if (dimmed_) {
-        if (!isFading()) setOpacity(1.0);
+        if (!ActorDeathFade::isFading(*this, displayState_)) setOpacity(1.0);
         dimmed_ = false;
     }
     QPainter& p = canvas.painter();

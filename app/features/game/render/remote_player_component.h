@@ -7,6 +7,7 @@
 
 #include "features/game/render/actor_animation_set.h"
 #include "features/game/render/actor_context.h"
+#include "features/game/render/actor_death_fade.h"
 #include "features/game/render/iso_projection.h"
 #include "features/game/render/pending_animation_set.h"
 #include "features/game/render/scaled_actor_visual.h"
@@ -94,10 +95,7 @@ private:
     void applySample(const std::optional<zone::EntityState>& sample, ActorState& sampledState);
     void updateDisplayState(double dt, ActorState sampledState);
     void showAnimation();
-    void updateDeathFade();
     void updateHpBar(const std::optional<zone::EntityState>& sample);
-    void replaceOpacityEffects(double to, double seconds);
-    bool isFading();
     void _applyDisplaySize(ActorState state);
 
     const ActorContext& context_;
@@ -126,7 +124,7 @@ private:
     std::optional<ActorState> oneShotState_;
     double oneShotLeft_ = 0;
     bool deathLatched_ = false;
-    ActorState prevDisplayState_ = ActorState::idle;
+    ActorDeathFade deathFade_;
     base::LifetimeGuard chatBubbleGuard_;
     ChatBubbleComponent* chatBubble_ = nullptr;
     base::LifetimeGuard selectionRingGuard_;
