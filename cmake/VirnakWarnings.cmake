@@ -8,3 +8,12 @@ if(VIRNAK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Compressed debug sections: a sanitizer build tree is several times smaller on disk, with the same
+# debug information for debuggers and sanitizer reports.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-gz=zlib VIRNAK_HAS_GZ)
+if(VIRNAK_HAS_GZ AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_options(-gz=zlib)
+  add_link_options(-gz=zlib)
+endif()
