@@ -1,5 +1,6 @@
 # The HUD over the game view: the design kit, game panels, the overlay frame with its top bar,
-# messages, toasts and banner, the control pad with joystick and skill buttons, and the potion bar.
+# messages, toasts and banner, the party panel and menu, the request cards, the control pad with
+# joystick and skill buttons, and the potion bar.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 virnak_app_library(app_hud
   SOURCES
@@ -11,6 +12,7 @@ virnak_app_library(app_hud
     features/game/hud/design/hud_progress_bar.cpp
     features/game/hud/design/hud_status_chip.cpp
     features/game/hud/design/hud_surface.cpp
+    features/game/hud/design/hud_elided_label.cpp
     features/game/hud/design/game_panel.cpp
     features/game/hud/control_action.cpp
     features/game/hud/control_pad_geometry.cpp
@@ -25,6 +27,14 @@ virnak_app_library(app_hud
     features/game/hud/reward_toast_layer.cpp
     features/game/hud/hud_messages.cpp
     features/game/hud/coach_mark.cpp
+    features/game/hud/party_texts.cpp
+    features/game/hud/party_widgets.cpp
+    features/game/hud/party_panel.cpp
+    features/game/hud/roam_range_slider.cpp
+    features/game/hud/party_menu.cpp
+    features/game/hud/party_hud_slot.cpp
+    features/game/hud/request_cards.cpp
+    features/game/hud/selected_player_bar.cpp
     features/game/hud/game_hud_overlay.cpp
     features/game/hud/potion_sheets.cpp
   LIBS app_world app_game_loop app_catalogs app_control_records app_shell_kit app_nav app_core app_l10n ui

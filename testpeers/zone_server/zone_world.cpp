@@ -357,25 +357,69 @@ ZoneWorld::Hunter* ZoneWorld::hunterBySid(std::int64_t sid) {
     return nullptr;
 }
 
-// Invitations go to the invitee; joining a party (PSETPARTY) sends every member the whole list.
+// Invitations go to the invitee; joining a party (PSETPARTY) sends every member the whole list. The
+// leader may promote another member or kick one out; a member may start a lead, which the others
+// are invited to follow, and set its range.
 void ZoneWorld::onPartyCommand(Hunter& h, const QStringList& t) {
     const QString& kind = t.first();
+    const std::int64_t sid = h.client.sid;
+    const bool leader = !h.partyId.isEmpty() && partyLeaders_.value(h.partyId) == sid;
     if (kind == QLatin1String("PINVITE") && t.size() >= 3) {
         if (Hunter* invitee = hunterBySid(t[1].toLongLong()))
-            peer_.sendLine(QStringLiteral("PINV %1 %2 %3").arg(h.client.sid).arg(h.client.name, t[2]), invitee->client);
+            peer_.sendLine(QStringLiteral("PINV %1 %2 %3").arg(sid).arg(h.client.name, t[2]), invitee->client);
         else
             peer_.sendLine(QStringLiteral("PERR offline"), h.client);
     } else if (kind == QLatin1String("PSETPARTY") && t.size() >= 2) {
         h.partyId = t[1];
+        if ((t.size() >= 3 && t[2] == QLatin1String("1")) || !partyLeaders_.contains(h.partyId))
+            partyLeaders_[h.partyId] = sid;
         sendPartyMembers(h.partyId);
+    } else if (kind == QLatin1String("PPROMOTE") && t.size() >= 2 && leader) {
+        Hunter* member = hunterBySid(t[1].toLongLong());
+        if (!member || member->partyId != h.partyId) return;
+        partyLeaders_[h.partyId] = member->client.sid;
+        sendPartyMembers(h.partyId);
+    } else if (kind == QLatin1String("PKICK") && t.size() >= 2 && leader) {
+        Hunter* member = hunterBySid(t[1].toLongLong());
+        if (!member || member == &h || member->partyId != h.partyId) return;
+        const QString partyId = h.partyId;
+        member->partyId.clear();
+        peer_.sendLine(QStringLiteral("PDISBAND %1").arg(partyId), member->client);
+        sendPartyMembers(partyId);
+    } else if (kind == QLatin1String("PLEADSTART") && !h.partyId.isEmpty()) {
+        lead_ = Lead{++leadSeq_, sid, h.partyId, lead_.rangeCm};
+        sendLeadState(h, QStringLiteral("leading"));
+        for (Hunter* m : partyOf(h.partyId))
+            if (m != &h)
+                peer_.sendLine(QStringLiteral("PLEADINV %1 %2 %3").arg(lead_.id).arg(sid).arg(h.client.name), m->client);
+    } else if (kind == QLatin1String("PLEADRANGE") && t.size() >= 2 && lead_.leaderSid == sid) {
+        lead_.rangeCm = t[1].toInt();
+        sendLeadState(h, QStringLiteral("leading"));
     }
+}
+
+std::vector<ZoneWorld::Hunter*> ZoneWorld::partyOf(const QString& partyId) {
+    std::vector<Hunter*> members;
+    for (Hunter& m : hunters_)
+        if (!partyId.isEmpty() && m.partyId == partyId) members.push_back(&m);
+    return members;
+}
+
+void ZoneWorld::sendLeadState(const Hunter& to, const QString& state) {
+    const Hunter* leader = hunterBySid(lead_.leaderSid);
+    peer_.sendLine(QStringLiteral("PLEADSTATE %1 %2 %3 %4 0 %5")
+                       .arg(state)
+                       .arg(lead_.id)
+                       .arg(lead_.leaderSid)
+                       .arg(leader ? leader->client.name : QString())
+                       .arg(lead_.rangeCm),
+                   to.client);
 }
 
 void ZoneWorld::sendPartyMembers(const QString& partyId) {
     QStringList members;
-    std::vector<const Hunter*> inParty;
-    for (const Hunter& m : hunters_)
-        if (m.partyId == partyId) inParty.push_back(&m);
+    const std::vector<Hunter*> inParty = partyOf(partyId);
+    const std::int64_t leader = partyLeaders_.value(partyId);
     for (const Hunter* m : inParty)
         members << QStringLiteral("%1 user_%1 %2 %3 %4 %5 %6")
                        .arg(m->client.sid)
@@ -383,7 +427,7 @@ void ZoneWorld::sendPartyMembers(const QString& partyId) {
                        .arg(m->hp)
                        .arg(m->maxHp)
                        .arg(m->level)
-                       .arg(m == inParty.front() ? 1 : 0);
+                       .arg(m->client.sid == leader ? 1 : 0);
     const QString line = QStringLiteral("PMEMB %1 %2 0 %2 %3").arg(partyId).arg(inParty.size()).arg(members.join(' '));
     for (const Hunter* m : inParty) peer_.sendLine(line, m->client);
 }

@@ -101,6 +101,8 @@ private:
     void onPartyCommand(Hunter& h, const QStringList& tokens);
     void onTradeCommand(Hunter& h, const QStringList& tokens);
     void sendPartyMembers(const QString& partyId);
+    void sendLeadState(const Hunter& to, const QString& state);
+    std::vector<Hunter*> partyOf(const QString& partyId);
     void sendSnapshot(const Hunter& h);
     void broadcast(const QString& line);
     int roll(int low, int high);
@@ -114,6 +116,16 @@ private:
     std::uint32_t tick_ = 0;
     std::vector<Monster> monsters_;
     std::vector<Hunter> hunters_;
+    /// The leader of each party: its creator, until a promotion.
+    QMap<QString, std::int64_t> partyLeaders_;
+    /// The one lead of the world: its id, leader, party and range in cm (id 0: none).
+    struct Lead {
+        std::int64_t id = 0;
+        std::int64_t leaderSid = 0;
+        QString partyId;
+        int rangeCm = 300;
+    } lead_;
+    std::int64_t leadSeq_ = 0;
 };
 
 }  // namespace zonepeer

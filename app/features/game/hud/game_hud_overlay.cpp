@@ -13,8 +13,11 @@
 #include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/game_control_pad.h"
 #include "features/game/hud/hud_messages.h"
+#include "features/game/hud/party_hud_slot.h"
 #include "features/game/hud/potion_quick_bar.h"
+#include "features/game/hud/request_cards.h"
 #include "features/game/hud/reward_toast_layer.h"
+#include "features/game/hud/selected_player_bar.h"
 #include "features/game/hud/skill_catalog.h"
 #include "features/game/hud/top_bar.h"
 #include "features/game/hud/voice_ui_registry.h"
@@ -77,9 +80,12 @@ GameHudOverlay::GameHudOverlay(game::IsoHuntGame& game, l10n::Lang lang, HudHost
     rebuildSpawnBadge();
     rebuildPadSlot();
     rebuildPotionSlot();
+    partySlot_ = new PartyHudSlot(game_, lang_, this);
+    requestCards_ = std::make_unique<RequestCards>(game_, lang_, this, [this] { relayout(); });
     rebuildMessage(partyError_, game_.partyError.value(), kAlertRed, Glyph::warning, "party-error-message");
     rebuildMessage(tradeMessage_, game_.tradeToast.value(), kPurple, Glyph::swapHoriz, "trade-message");
     rebuildSubtitle();
+    selectedBar_ = new SelectedPlayerBar(game_, lang_, {actions_.blockIfGuest, actions_.openDirectMessage}, this);
 
     subscriptions_.push_back(game_.shieldSec.listen([this](int) { rebuildSpawnBadge(); }));
     subscriptions_.push_back(game_.controlPadVisible.listen([this](bool) { rebuildPadSlot(); }));
@@ -112,6 +118,9 @@ GameHudOverlay::~GameHudOverlay() {
     *alive_ = false;
     guideTimer_.cancel();
     subscriptions_.clear();
+    requestCards_.reset();
+    delete partySlot_;
+    delete selectedBar_;
     delete coachMark_.data();
 }
 
@@ -282,6 +291,8 @@ void GameHudOverlay::relayout() {
         const QSize s = potionSlot_->size();
         potionSlot_->move(left ? layer.width() - 12 - s.width() : 12, layer.height() - 10 - s.height());
     }
+    if (partySlot_) partySlot_->place();
+    if (requestCards_) requestCards_->relayout(layer.width());
     if (partyError_) {
         partyError_->fitTo(layer.width());
         partyError_->move(aligned(layer, partyError_->size(), -0.35));
@@ -293,9 +304,14 @@ void GameHudOverlay::relayout() {
     }
     toasts_->relayout(layer);
     banner_->relayout(layer);
+    if (selectedBar_) selectedBar_->place(layer);
     // Keep the stacking order of the layers, whichever was rebuilt last.
-    for (QWidget* w : std::initializer_list<QWidget*>{topBar_, spawnBadge_, padSlot_, potionSlot_, partyError_,
-                                                      subtitle_, tradeMessage_, toasts_, banner_})
+    RequestCard* noCard = nullptr;
+    const RequestCards* cards = requestCards_.get();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             topBar_, spawnBadge_, padSlot_, potionSlot_, partySlot_, cards ? cards->inviteCard() : noCard,
+             cards ? cards->leadInviteCard() : noCard, partyError_, subtitle_,
+             cards ? cards->tradeRequestCard() : noCard, tradeMessage_, toasts_, banner_, selectedBar_})
         if (w) w->raise();
 }
 

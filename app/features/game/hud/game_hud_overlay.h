@@ -24,7 +24,10 @@ class GamePanelAwareHudControl;
 class HudMessage;
 class HudStatusChip;
 class NarrationSubtitleCard;
+class PartyHudSlot;
 class PotionQuickBar;
+class RequestCards;
+class SelectedPlayerBar;
 class RewardToastLayer;
 class TopBar;
 class ZoneBannerLayer;
@@ -60,6 +63,12 @@ public:
     ZoneBannerLayer* zoneBanner() const { return banner_; }
     HudStatusChip* spawnBadge() const { return spawnBadge_; }
     HudMessage* partyErrorMessage() const { return partyError_; }
+    /// The party panel or badge and the party menu.
+    PartyHudSlot* partySlot() const { return partySlot_; }
+    /// The invitation and trade request cards.
+    RequestCards& requestCards() const { return *requestCards_; }
+    /// The selected player's action bar.
+    SelectedPlayerBar* selectedPlayerBar() const { return selectedBar_; }
     HudMessage* tradeMessage() const { return tradeMessage_; }
     NarrationSubtitleCard* subtitleCard() const { return subtitle_; }
     bool showcaseStarted() const { return showcaseStarted_; }
@@ -109,11 +118,14 @@ private:
     HudStatusChip* spawnBadge_ = nullptr;
     GamePanelAwareHudControl* padSlot_ = nullptr;
     GamePanelAwareHudControl* potionSlot_ = nullptr;
+    PartyHudSlot* partySlot_ = nullptr;
+    std::unique_ptr<RequestCards> requestCards_;
     HudMessage* partyError_ = nullptr;
     HudMessage* tradeMessage_ = nullptr;
     NarrationSubtitleCard* subtitle_ = nullptr;
     RewardToastLayer* toasts_ = nullptr;
     ZoneBannerLayer* banner_ = nullptr;
+    SelectedPlayerBar* selectedBar_ = nullptr;
 
     bool showcaseStarted_ = false;
     int guideAttempts_ = 0;

@@ -18,6 +18,12 @@ struct HudHostActions {
     /// Builds the top bar's chat button (the group chat's own button) at the given sizes; absent: a
     /// plain chat button that calls the game's group-chat hook.
     std::function<QWidget*(int size, int iconSize)> makeChatButton;
+    /// The guest gate of the selected-player chat: for a guest it shows its notice and the account
+    /// upgrade sheet and answers true; absent: nobody is a guest.
+    std::function<bool()> blockIfGuest;
+    /// Opens the direct-message conversation with an account as a sheet; absent: Chat only closes
+    /// the selection.
+    std::function<void(const QString& accountId, const QString& name)> openDirectMessage;
 };
 
 }  // namespace hud

@@ -36,6 +36,25 @@ inline constexpr char16_t flash = 0xe3e7;         // auto-attack
 inline constexpr char16_t autoMode = 0xea40;      // automatic potions
 inline constexpr char16_t pets = 0xe91d;          // monster
 inline constexpr char16_t inventory = 0xe179;     // fallback: a box
+// Party, requests and the selected player.
+inline constexpr char16_t group = 0xe7ef;         // party members
+inline constexpr char16_t groupAdd = 0xe7f0;      // join a lead
+inline constexpr char16_t person = 0xe7fd;        // one player
+inline constexpr char16_t personAdd = 0xe7fe;     // invite
+inline constexpr char16_t unfoldLess = 0xe5d6;    // fold up
+inline constexpr char16_t unfoldMore = 0xe5d7;    // fold out
+inline constexpr char16_t visibilityOff = 0xe8f5; // crossed-out eye
+inline constexpr char16_t arrowForward = 0xe5c8;  // following
+inline constexpr char16_t logout = 0xe9ba;        // leave
+inline constexpr char16_t pauseCircle = 0xe036;   // stop leading
+inline constexpr char16_t linkOff = 0xe16f;       // stop following
+inline constexpr char16_t navigation = 0xe55d;    // lead
+inline constexpr char16_t check = 0xe5ca;         // accept
+inline constexpr char16_t directionsWalk = 0xe536; // follow a route
+inline constexpr char16_t send = 0xe163;          // paper plane
+inline constexpr char16_t forum = 0xe0bf;         // speech bubbles
+inline constexpr char16_t moreHoriz = 0xe5d3;     // horizontal ellipsis
+inline constexpr char16_t flag = 0xe153;          // report
 }  // namespace Glyph
 
 /// The Material glyph that stands for an item or skill glyph of the catalogs (which name their icons

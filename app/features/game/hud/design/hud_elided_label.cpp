@@ -1,0 +1,70 @@
+#include "features/game/hud/design/hud_elided_label.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace hud {
+
+HudElidedLabel::HudElidedLabel(QString text, QColor color, QFont font, Qt::Alignment align, int maxLines,
+                               QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), color_(color), align_(align), maxLines_(std::max(1, maxLines)) {
+    setFont(font);
+    setAccessibleName(text_);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(maxLines_ > 1);
+    setSizePolicy(policy);
+}
+
+QStringList HudElidedLabel::linesFor(int width) const {
+    const QFontMetrics metrics(font());
+    if (width <= 0) return {};
+    QStringList lines;
+    QTextLayout layout(text_, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines_ - 1) {
+            // The last line allowed takes the rest of the text, cut.
+            lines << metrics.elidedText(text_.mid(line.textStart()), Qt::ElideRight, width);
+            break;
+        }
+        lines << text_.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QString HudElidedLabel::shownText() const { return linesFor(width()).join(QLatin1Char('\n')); }
+
+QSize HudElidedLabel::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text_) + 1, metrics.height()};
+}
+
+QSize HudElidedLabel::minimumSizeHint() const { return {12, QFontMetrics(font()).height()}; }
+
+int HudElidedLabel::heightForWidth(int width) const {
+    return int(std::max<qsizetype>(1, linesFor(width).size())) * QFontMetrics(font()).height();
+}
+
+void HudElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(color_);
+    const QStringList lines = linesFor(width());
+    const int lineHeight = QFontMetrics(font()).height();
+    const int total = int(lines.size()) * lineHeight;
+    int y = (align_ & Qt::AlignTop) ? 0 : (height() - total) / 2;
+    for (const QString& line : lines) {
+        p.drawText(QRect(0, y, width(), lineHeight), int(align_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
+}
+
+}  // namespace hud

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace hud {
+
+/// Plain text cut with an ellipsis to the width it is given, in one line (or up to `maxLines`,
+/// wrapping at word boundaries, the last line cut).
+class HudElidedLabel : public QWidget {
+public:
+    HudElidedLabel(QString text, QColor color, QFont font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                   int maxLines = 1, QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    /// The text as drawn at the current width (with its ellipsis, lines joined by "\n").
+    QString shownText() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return maxLines_ > 1; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QStringList linesFor(int width) const;
+
+    QString text_;
+    QColor color_;
+    Qt::Alignment align_;
+    int maxLines_;
+};
+
+}  // namespace hud
