@@ -52,12 +52,14 @@ QCoro::Task<> GamePage::reportUser(QString accountId, QString name, QString text
 
 QCoro::Task<> GamePage::blockUser(QString accountId, QString name) {
     const base::LifetimeGuard guard = lifetime_.guard();
+    bool blocked = false;
     if (deps_->chat) {
         const std::shared_ptr<social::ChatController> chat = deps_->chat;
-        co_await chat->blockUser(accountId);
+        blocked = co_await chat->blockUser(accountId);
     }
     if (!guard) co_return;
-    showSnackBar(texts::blocked(lang_, name));
+    // "Blocked" only for a block the server took; a refused one says so.
+    showSnackBar(blocked ? texts::blocked(lang_, name) : texts::kBlockFailed.in(lang_));
 }
 
 void GamePage::onTradeStateChanged() {

@@ -14,6 +14,8 @@
 #include "features/game/sheets/trade_overlay.h"
 #include "features/game/overlays/hp_vignette.h"
 #include "features/group_chat/chat_dialogs.h"
+#include "features/auth/guest_gate.h"
+#include "features/dm/social_entry.h"
 #include "features/group_chat/group_chat_entry.h"
 #include "features/version/staging_notices.h"
 #include "features/version/version_gate_provider.h"
@@ -82,6 +84,11 @@ GameOverlayBuilders hostedOverlays() {
         };
         actions.openAutoAttackSettings = [&game] {
             if (game.onOpenAutoCombat) game.onOpenAutoCombat();
+        };
+        // The selected player's chat: the guest gate, then the conversation as a sheet.
+        actions.blockIfGuest = [parent] { return entry::blockIfGuest(parent); };
+        actions.openDirectMessage = [parent](const QString& accountId, const QString& name) {
+            social_entry::showDmConversationSheet(parent, accountId, name);
         };
         return new hud::GameHudOverlay(game, lang, std::move(actions), nullptr, parent);
     };

@@ -40,13 +40,18 @@ public:
         items_.push_back(item);
     }
 
+    /// An item's size: the fixed one where it has one, else its preferred one.
+    static QSize itemSize(const QWidget* item) {
+        return item->minimumSize() == item->maximumSize() ? item->minimumSize() : item->sizeHint();
+    }
+
     /// Lays the items out for a maximum width and takes the size that needs.
     void layoutFor(int maxWidth) {
         const int inner = std::max(0, maxWidth - 2 * kPadding);
         std::vector<std::vector<QWidget*>> lines(1);
         int lineWidth = 0;
         for (QWidget* item : items_) {
-            const int w = std::min(inner, item->sizeHint().width());
+            const int w = std::min(inner, itemSize(item).width());
             const int needed = lines.back().empty() ? w : lineWidth + kGap + w;
             if (!lines.back().empty() && needed > inner) {
                 lines.emplace_back();
@@ -61,10 +66,10 @@ public:
         int y = kPadding;
         for (const auto& line : lines) {
             int height = 0;
-            for (QWidget* item : line) height = std::max(height, item->sizeHint().height());
+            for (QWidget* item : line) height = std::max(height, itemSize(item).height());
             int x = kPadding + (widest - lineExtent(line, inner)) / 2;
             for (QWidget* item : line) {
-                const QSize s(std::min(inner, item->sizeHint().width()), item->sizeHint().height());
+                const QSize s(std::min(inner, itemSize(item).width()), itemSize(item).height());
                 item->setGeometry(QRect(QPoint(x, y + (height - s.height()) / 2), s));
                 x += s.width() + kGap;
             }
@@ -92,7 +97,7 @@ protected:
 private:
     static int lineExtent(const std::vector<QWidget*>& line, int inner) {
         int w = 0;
-        for (QWidget* item : line) w += std::min(inner, item->sizeHint().width());
+        for (QWidget* item : line) w += std::min(inner, itemSize(item).width());
         return w + kGap * std::max(0, int(line.size()) - 1);
     }
 
