@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEnterEvent>
+#include <QImage>
 #include <optional>
 
 #include "base/event_loop.h"
@@ -160,6 +162,29 @@ TEST_F(CharacterMotionTest, aSwapDuringASwapEndsTheFirstAtOnce) {
     const auto left = switcher.findChildren<character::CharacterBaseSprite*>();
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left.front(), third);
+}
+
+}  // namespace
+
+namespace {
+
+/// The form's sprite in mid-swing, with its soft scan line, motes, slash and overlays, written to the
+/// build tree to be looked at.
+TEST_F(CharacterMotionTest, screenshotOfTheSpriteInMidSwing) {
+    for (const CharacterGender gender : {CharacterGender::male, CharacterGender::female}) {
+        // 2080 ms into the loop the first attack begins; 300 ms later the slash is at its widest.
+        character::CharacterBaseSprite sprite(QStringLiteral(VIRNAK_ASSET_DIR), gender, {}, true, 2380);
+        sprite.resize(420, 420);
+        QImage shot(sprite.size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(QColor(8, 16, 24));
+        sprite.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_EQ(sprite.pose().action, character::CharacterPreviewAction::attack);
+        QDir dir(QStringLiteral(VIRNAK_ENTRY_SCREENSHOT_DIR));
+        dir.mkpath(QStringLiteral("."));
+        const QString file = dir.filePath(gender == CharacterGender::male ? QStringLiteral("preview_sprite_swing_male.png")
+                                                                          : QStringLiteral("preview_sprite_swing_female.png"));
+        EXPECT_TRUE(shot.save(file)) << file.toStdString();
+    }
 }
 
 }  // namespace

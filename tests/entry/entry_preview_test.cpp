@@ -231,6 +231,7 @@ struct ReleaseCase {
     std::vector<QString> liveWorldKeys;
     bool hasWorld;
 };
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 
 class PageRelease : public EntryPreviewTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
@@ -270,6 +271,7 @@ struct BackdropCase {
     bool reduced;
     bool expectPreview;
 };
+void PrintTo(const BackdropCase& c, std::ostream* os) { *os << c.name; }
 
 class BackdropPreview : public EntryPreviewTest, public ::testing::WithParamInterface<BackdropCase> {};
 
@@ -301,6 +303,7 @@ struct Language {
     l10n::Lang lang;
     const char* code;
 };
+void PrintTo(const Language& l, std::ostream* os) { *os << l.code; }
 
 class PreviewScreenshot : public EntryPreviewTest, public ::testing::WithParamInterface<Language> {};
 
