@@ -105,7 +105,7 @@ TownDesk::TownDesk() {
         {"hbm4_crate", "material_hbm4_stack", 2, "container_recovered_supply", 2},
         {"photonics_crate", "material_silicon_photonics", 2, "container_recovered_supply", 2},
     };
-    npcCatalogIds = {{1, 2}, {2, 6}};
+    npcCatalogIds = {{1, 1}, {2, 2}};
 }
 
 QString TownDesk::questListLine() const {

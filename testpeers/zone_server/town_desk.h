@@ -50,7 +50,7 @@ struct TownRecipe {
 /// A forced refusal word makes every request fail with it (failure injection).
 class TownDesk {
 public:
-    /// The peer's own quests and recipes; town characters by entity id: 1 is catalog id 2, 2 is 6.
+    /// The peer's own quests and recipes; the world's town characters by entity id: 1 is Oskel, 2 Jackie.
     TownDesk();
 
     QList<TownQuest> quests;
