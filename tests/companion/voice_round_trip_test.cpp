@@ -121,6 +121,8 @@ protected:
             voiceController->cancelListening();
             finish(voiceController->stopSpeaking());
         }
+        // Every recording asks for the detector the web host leaves out; that request ends before the host.
+        if (speech) finish(speech->vad().ensureDownloaded());
         stateLog.cancel();
         voiceController.reset();
         companionSpeech.reset();
