@@ -1,6 +1,8 @@
 // The game page on the run's providers: the controllers, the repositories of the signed-in session,
 // and the widgets and sheets of the other parts of the client that the page hosts. A part that
 // brings a widget over the game view or a sheet opened from the game plugs it in here.
+#include <QPointer>
+
 #include "base/clock.h"
 #include "base/qt_scheduler.h"
 #include "features/game/game_page.h"
@@ -9,8 +11,11 @@
 #include "features/game/hud/potion_sheets.h"
 #include "features/game/overlays/dungeon_read_only_overlay.h"
 #include "features/game/render/iso_hunt_game.h"
+#include "features/game/sheets/expedition_report_sheet.h"
 #include "features/game/sheets/gear_sheet.h"
+#include "features/game/sheets/guide_sheet.h"
 #include "features/game/sheets/lv_up_stat_choice.h"
+#include "features/game/sheets/new_pc_onboarding.h"
 #include "features/game/sheets/trade_overlay.h"
 #include "features/game/overlays/hp_vignette.h"
 #include "features/group_chat/chat_dialogs.h"
@@ -19,6 +24,7 @@
 #include "features/version/version_gate_provider.h"
 #include "core/world_metrics.h"
 #include "net/nakama_client_provider.h"
+#include "services/preferences_store.h"
 #include "router.h"
 #include "state/character_repository.h"
 #include "state/control_settings_repository.h"
@@ -55,6 +61,10 @@ GameSheetOpeners sheetOpeners() {
             co_await sheets::showLvUpStatChoiceMenu(*navigator, game, langOf(context));
     };
     sheets.groupChat = [](QWidget* context, IsoHuntGame&) { return group_chat::showGroupChatSheet(context); };
+    sheets.expeditionReport = [](QWidget* context, state::ExpeditionReport report) -> QCoro::Task<> {
+        if (ui::Navigator* navigator = ui::Navigator::of(context))
+            co_await sheets::showExpeditionReportSheet(*navigator, langOf(context), std::move(report));
+    };
     sheets.reportReason = [](QWidget* context) -> QCoro::Task<std::optional<QString>> {
         app::VirnakApp* root = app::VirnakApp::of(context);
         ui::Navigator* navigator = ui::Navigator::of(context);
@@ -82,6 +92,17 @@ GameOverlayBuilders hostedOverlays() {
         };
         actions.openAutoAttackSettings = [&game] {
             if (game.onOpenAutoCombat) game.onOpenAutoCombat();
+        };
+        actions.openGuide = [context = QPointer<QWidget>(parent), lang] {
+            if (ui::Navigator* navigator = context ? ui::Navigator::of(context) : nullptr)
+                sheets::showHuntingGuideSheet(*navigator, lang);
+        };
+        actions.makeOnboarding = [&game, lang](QWidget* hudParent) -> QWidget* {
+            // The onboarding keeps its done flag in the local preferences.
+            return new sheets::NewPcOnboarding(
+                game, false, lang,
+                []() -> QCoro::Task<storage::KeyValueStore*> { co_return (co_await core::openPreferences()).store; },
+                hudParent);
         };
         return new hud::GameHudOverlay(game, lang, std::move(actions), nullptr, parent);
     };

@@ -80,6 +80,7 @@ GameHudOverlay::GameHudOverlay(game::IsoHuntGame& game, l10n::Lang lang, HudHost
     rebuildMessage(partyError_, game_.partyError.value(), kAlertRed, Glyph::warning, "party-error-message");
     rebuildMessage(tradeMessage_, game_.tradeToast.value(), kPurple, Glyph::swapHoriz, "trade-message");
     rebuildSubtitle();
+    if (actions_.makeOnboarding) onboarding_ = actions_.makeOnboarding(this);
 
     subscriptions_.push_back(game_.shieldSec.listen([this](int) { rebuildSpawnBadge(); }));
     subscriptions_.push_back(game_.controlPadVisible.listen([this](bool) { rebuildPadSlot(); }));

@@ -18,6 +18,9 @@ struct HudHostActions {
     /// Builds the top bar's chat button (the group chat's own button) at the given sizes; absent: a
     /// plain chat button that calls the game's group-chat hook.
     std::function<QWidget*(int size, int iconSize)> makeChatButton;
+    /// Builds the new-player onboarding card in the overlay (its parent given), which places and shows
+    /// or hides itself; absent: no card.
+    std::function<QWidget*(QWidget* parent)> makeOnboarding;
 };
 
 }  // namespace hud
