@@ -44,7 +44,7 @@ struct RouteOptions {
     /// Bottom sheets: whether dragging them down closes them.
     bool enableDrag = true;
     /// Modal kinds: the colour of the barrier once in place; none for the theme's dimming.
-    std::optional<QColor> barrierColor;
+    std::optional<QColor> barrierColor = std::nullopt;
 };
 
 /// The result a route was popped with, awaitable (`QVariant r = co_await navigator.showDialog(...)`).
