@@ -19,6 +19,7 @@
 #include "features/game/sheets/guide_sheet.h"
 #include "features/game/sheets/lv_up_stat_choice.h"
 #include "features/game/sheets/new_pc_onboarding.h"
+#include "features/game/sheets/town_npc_sheet.h"
 #include "features/game/sheets/trade_overlay.h"
 #include "features/game/overlays/hp_vignette.h"
 #include "features/group_chat/chat_dialogs.h"
@@ -48,6 +49,14 @@ l10n::Lang langOf(QWidget* context) {
     return root ? root->lang() : l10n::Lang::En;
 }
 
+/// The companion's voice speaking a town character's greeting in that character's speaker.
+sheets::GreetingVoice npcGreetingVoice() {
+    return [](const QString& text, int speakerId) {
+        if (app::AppServices* services = app::AppServices::current(); services && services->companion)
+            services->companion->voice().speak(text, speakerId, true);
+    };
+}
+
 GameSheetOpeners sheetOpeners() {
     GameSheetOpeners sheets;
     sheets.potion = [](QWidget* context, IsoHuntGame& game) { return hud::showPotionSheet(context, game); };
@@ -64,6 +73,10 @@ GameSheetOpeners sheetOpeners() {
     sheets.expeditionReport = [](QWidget* context, state::ExpeditionReport report) -> QCoro::Task<> {
         if (ui::Navigator* navigator = ui::Navigator::of(context))
             co_await sheets::showExpeditionReportSheet(*navigator, langOf(context), std::move(report));
+    };
+    sheets.npc = [](QWidget* context, IsoHuntGame& game, int catalogId, int npcId) -> QCoro::Task<> {
+        if (ui::Navigator* navigator = ui::Navigator::of(context))
+            co_await sheets::TownNpcSheet::show(*navigator, game, catalogId, npcId, langOf(context), npcGreetingVoice());
     };
     sheets.reportReason = [](QWidget* context) -> QCoro::Task<std::optional<QString>> {
         app::VirnakApp* root = app::VirnakApp::of(context);
