@@ -72,7 +72,9 @@ protected:
         if (isPage()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(rect(), QColor(0, 0, 0, int(kBarrierAlpha * std::clamp(progress_, 0.0, 1.0))));
+        QColor barrier = options_.barrierColor.value_or(QColor(0, 0, 0, kBarrierAlpha));
+        barrier.setAlphaF(barrier.alphaF() * std::clamp(progress_, 0.0, 1.0));
+        p.fillRect(rect(), barrier);
         const ColorScheme& c = navigator_->theme().colors;
         const QRectF area = surfaceRect();
         QPainterPath path;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QEasingCurve>
 #include <QPointer>
 #include <QString>
@@ -42,6 +43,8 @@ struct RouteOptions {
     double maxHeightFactor = 9.0 / 16.0;
     /// Bottom sheets: whether dragging them down closes them.
     bool enableDrag = true;
+    /// Modal kinds: the colour of the barrier once in place; none for the theme's dimming.
+    std::optional<QColor> barrierColor = std::nullopt;
 };
 
 /// The result a route was popped with, awaitable (`QVariant r = co_await navigator.showDialog(...)`).

@@ -1,9 +1,11 @@
-// The server functions the client calls: characters, enter tickets, expeditions and the version check.
+// The server functions the client calls: characters, enter tickets, expeditions and the version check;
+// the social and leaderboard functions live beside it.
 #include <QString>
 #include <algorithm>
 #include <functional>
 #include <map>
 
+#include "game_server/peer_leaderboard.h"
 #include "game_server/peer_state.h"
 #include "game_server/peer_tokens.h"
 
@@ -194,6 +196,7 @@ FunctionReply runServerFunction(PeerState& state, const PeerConfig& config, cons
     if (function == kFunctions.end()) {
         if (parsed && parsed->is_object()) {
             if (auto social = runSocialFunction(state, userId, id, *parsed, nowMs)) return *social;
+            if (auto board = runLeaderboardFunction(state, id, *parsed)) return *board;
         }
         return refuse(kNotFound, "RPC function not found");
     }

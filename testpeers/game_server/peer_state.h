@@ -53,6 +53,8 @@ public:
     const PeerObject* object(const ObjectKey& key) const;
 
     std::vector<PeerCharacter>& characters(const std::string& userId) { return characters_[userId]; }
+    /// Every account's characters: user id -> characters in the order created.
+    const std::map<std::string, std::vector<PeerCharacter>>& allCharacters() const { return characters_; }
     /// True when any account has a character of this name (compared without letter case).
     bool nameTaken(const std::string& name, const std::string& exceptId) const;
 

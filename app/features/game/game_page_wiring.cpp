@@ -1,6 +1,8 @@
 // The game page on the run's providers: the controllers, the repositories of the signed-in session,
 // and the widgets and sheets of the other parts of the client that the page hosts. A part that
 // brings a widget over the game view or a sheet opened from the game plugs it in here.
+#include <QPointer>
+
 #include "app_services.h"
 #include "base/clock.h"
 #include "base/qt_scheduler.h"
@@ -12,8 +14,11 @@
 #include "features/game/hud/potion_sheets.h"
 #include "features/game/overlays/dungeon_read_only_overlay.h"
 #include "features/game/render/iso_hunt_game.h"
+#include "features/game/sheets/expedition_report_sheet.h"
 #include "features/game/sheets/gear_sheet.h"
+#include "features/game/sheets/guide_sheet.h"
 #include "features/game/sheets/lv_up_stat_choice.h"
+#include "features/game/sheets/new_pc_onboarding.h"
 #include "features/game/sheets/town_npc_sheet.h"
 #include "features/game/sheets/trade_overlay.h"
 #include "features/game/overlays/hp_vignette.h"
@@ -23,6 +28,7 @@
 #include "features/group_chat/group_chat_entry.h"
 #include "features/version/staging_notices.h"
 #include "features/version/version_gate_provider.h"
+#include "services/preferences_store.h"
 #include "router.h"
 #include "state/account_providers.h"
 #include "state/auth_providers.h"
@@ -66,6 +72,10 @@ GameSheetOpeners sheetOpeners() {
             co_await sheets::showLvUpStatChoiceMenu(*navigator, game, langOf(context));
     };
     sheets.groupChat = [](QWidget* context, IsoHuntGame&) { return group_chat::showGroupChatSheet(context); };
+    sheets.expeditionReport = [](QWidget* context, state::ExpeditionReport report) -> QCoro::Task<> {
+        if (ui::Navigator* navigator = ui::Navigator::of(context))
+            co_await sheets::showExpeditionReportSheet(*navigator, langOf(context), std::move(report));
+    };
     sheets.npc = [](QWidget* context, IsoHuntGame& game, int catalogId, int npcId) -> QCoro::Task<> {
         if (ui::Navigator* navigator = ui::Navigator::of(context))
             co_await sheets::TownNpcSheet::show(*navigator, game, catalogId, npcId, langOf(context), npcGreetingVoice());
@@ -127,6 +137,17 @@ GameOverlayBuilders hostedOverlays() {
         actions.blockIfGuest = [parent] { return entry::blockIfGuest(parent); };
         actions.openDirectMessage = [parent](const QString& accountId, const QString& name) {
             social_entry::showDmConversationSheet(parent, accountId, name);
+        };
+        actions.openGuide = [context = QPointer<QWidget>(parent), lang] {
+            if (ui::Navigator* navigator = context ? ui::Navigator::of(context) : nullptr)
+                sheets::showHuntingGuideSheet(*navigator, lang);
+        };
+        actions.makeOnboarding = [&game, lang](QWidget* hudParent) -> QWidget* {
+            // The onboarding keeps its done flag in the local preferences.
+            return new sheets::NewPcOnboarding(
+                game, false, lang,
+                []() -> QCoro::Task<storage::KeyValueStore*> { co_return (co_await core::openPreferences()).store; },
+                hudParent);
         };
         // The companion's voice state and narration subtitle, when the application's services exist.
         hud::CompanionHudLink* link = nullptr;

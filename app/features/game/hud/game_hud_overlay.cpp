@@ -86,6 +86,7 @@ GameHudOverlay::GameHudOverlay(game::IsoHuntGame& game, l10n::Lang lang, HudHost
     rebuildMessage(tradeMessage_, game_.tradeToast.value(), kPurple, Glyph::swapHoriz, "trade-message");
     rebuildSubtitle();
     selectedBar_ = new SelectedPlayerBar(game_, lang_, {actions_.blockIfGuest, actions_.openDirectMessage}, this);
+    if (actions_.makeOnboarding) onboarding_ = actions_.makeOnboarding(this);
 
     subscriptions_.push_back(game_.shieldSec.listen([this](int) { rebuildSpawnBadge(); }));
     subscriptions_.push_back(game_.controlPadVisible.listen([this](bool) { rebuildPadSlot(); }));

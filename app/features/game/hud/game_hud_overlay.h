@@ -74,6 +74,8 @@ public:
     bool showcaseStarted() const { return showcaseStarted_; }
     int guideAttempts() const { return guideAttempts_; }
     CoachMark* coachMark() const { return coachMark_; }
+    /// The new-player onboarding card, none when the host gave no builder.
+    QWidget* onboarding() const { return onboarding_; }
 
     /// The guide the companion speaks with the coach mark.
     static QString autoSetupGuideText(l10n::Lang lang);
@@ -126,6 +128,7 @@ private:
     RewardToastLayer* toasts_ = nullptr;
     ZoneBannerLayer* banner_ = nullptr;
     SelectedPlayerBar* selectedBar_ = nullptr;
+    QWidget* onboarding_ = nullptr;
 
     bool showcaseStarted_ = false;
     int guideAttempts_ = 0;

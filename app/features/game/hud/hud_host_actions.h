@@ -24,6 +24,9 @@ struct HudHostActions {
     /// Opens the direct-message conversation with an account as a sheet; absent: Chat only closes
     /// the selection.
     std::function<void(const QString& accountId, const QString& name)> openDirectMessage;
+    /// Builds the new-player onboarding card in the overlay (its parent given), which places and shows
+    /// or hides itself; absent: no card.
+    std::function<QWidget*(QWidget* parent)> makeOnboarding;
 };
 
 }  // namespace hud

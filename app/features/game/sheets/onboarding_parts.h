@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include "features/game/sheets/onboarding_texts.h"
+#include "l10n/localized_text.h"
+#include "ui/tween.h"
+
+class QGraphicsOpacityEffect;
+class QLabel;
+
+namespace sheets {
+
+/// How a topic stands on the card: read, the next to read, or another unread one.
+enum class TopicState { unread, next, read };
+
+/// The gold tile with a star whose glow follows the pulse.
+class OnboardStarTile : public QWidget {
+public:
+    OnboardStarTile(const double& pulse, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const double& pulse_;
+};
+
+/// The ring that fills to the share of topics read, with "n/3" in its centre.
+class OnboardProgressRing : public QWidget {
+public:
+    static constexpr int kAnimateMs = 380;
+    OnboardProgressRing(l10n::Lang lang, QWidget* parent);
+    void setRead(int read);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* count_;
+    double value_ = 0;
+    ui::Tween tween_;
+};
+
+/// One thin progress track per topic: filled in the accent colour once read, swept by the pulse
+/// while it is the next one, blank otherwise.
+class OnboardSegment : public QWidget {
+public:
+    static constexpr int kFillMs = 360;
+    static constexpr int kDotMs = 260;
+    OnboardSegment(onboarding_texts::ObTopic topic, const double& pulse, QWidget* parent);
+    void setState(TopicState state);
+    TopicState state() const { return state_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor accent_;
+    const double& pulse_;
+    TopicState state_ = TopicState::unread;
+    double fill_ = 0;
+    double dot_ = 0;
+    ui::Tween fillTween_;
+    ui::Tween dotTween_;
+};
+
+/// One topic card: number chip, the slot at the top right (empty, "NEXT" or a chevron), icon tile,
+/// title and subtitle; a read card is dimmed with its "DONE" badge and takes no taps.
+class OnboardCard : public QAbstractButton {
+public:
+    static constexpr int kFadeMs = 320;
+    static constexpr double kReadOpacity = 0.34;
+    OnboardCard(onboarding_texts::ObTopic topic, const double& pulse, l10n::Lang lang, QWidget* parent);
+    void setState(TopicState state);
+    void setCompact(bool compact);
+    TopicState state() const { return state_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyLook();
+    void rebuildSlot();
+    void placeBadge();
+
+    onboarding_texts::ObTopic topic_;
+    const double& pulse_;
+    l10n::Lang lang_;
+    QString key_;
+    QColor accent_;
+    TopicState state_ = TopicState::unread;
+    bool compact_ = false;
+    QWidget* slot_ = nullptr;
+    QLabel* icon_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    QLabel* badge_ = nullptr;
+    QGraphicsOpacityEffect* opacity_ = nullptr;
+    ui::Tween fade_;
+};
+
+}  // namespace sheets
