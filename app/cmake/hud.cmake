@@ -36,6 +36,9 @@ virnak_app_library(app_hud
     features/game/hud/request_cards.cpp
     features/game/hud/selected_player_bar.cpp
     features/game/hud/game_hud_overlay.cpp
+    features/game/hud/sheet_parts.cpp
     features/game/hud/potion_sheets.cpp
+    features/game/hud/auto_attack_settings_sheet.cpp
+    features/game/hud/destination_sheet.cpp
   LIBS app_world app_game_loop app_catalogs app_control_records app_shell_kit app_nav app_core app_l10n ui
        QCoro6::Core Qt6::Widgets)

@@ -42,6 +42,7 @@ protected:
         world->start();
         session = std::make_unique<zone::ZoneSessionController>(clock, clock);
         game::IsoHuntGameOptions options;
+        options.onLeaveToLobby = [this] { ++leaveToLobbyRequests; };
         options.onUsePotion = [this](const QString& id) {
             if (auto* c = session->client()) c->sendUseItem(id);
         };
@@ -144,6 +145,7 @@ protected:
     std::unique_ptr<ui::Navigator> navigator;
     game2d::GameView* view = nullptr;  // owned by the navigator
     hud::GameHudOverlay* overlay = nullptr;  // owned by the view
+    int leaveToLobbyRequests = 0;
 };
 
 }  // namespace hud_test

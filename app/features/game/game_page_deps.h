@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/clock.h"
+#include "features/game/hud/menu/control_menu_host.h"
 #include "features/version/version_gate.h"
 #include "l10n/localized_text.h"
 #include "nakama/session.h"
@@ -120,6 +121,10 @@ struct GamePageDeps {
 /// The widgets the running client stacks over the game view: the HUD, the trade window, the
 /// low-health vignette and the read-only-dungeon overlay.
 GameOverlayBuilders hostedOverlays();
+
+/// What the control menu opens outside the HUD (sheets, the account, the log-out road), on the run's
+/// providers of the root shell holding `context`; nothing outside one.
+hud::ControlMenuHost controlMenuHost(QWidget* context);
 
 /// The game page's dependencies on the run's providers.
 extern const ui::Provider<std::shared_ptr<GamePageDeps>> gamePageDepsProvider;

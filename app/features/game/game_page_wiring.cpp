@@ -9,9 +9,18 @@
 #include "features/character/roster_rules.h"
 #include "features/game/game_page.h"
 #include "features/game/game_page_deps.h"
+#include "features/about/about_sheet.h"
+#include "features/about/logout.h"
+#include "features/auth/guest_gate.h"
+#include "features/dm/social_entry.h"
+#include "features/game/hud/auto_attack_settings_sheet.h"
 #include "features/game/hud/companion_hud_link.h"
 #include "features/game/hud/game_hud_overlay.h"
+#include "features/game/hud/menu/control_menu_sheet.h"
+#include "features/game/hud/menu/game_info_dialog.h"
 #include "features/game/hud/potion_sheets.h"
+#include "features/game/settings/graphics_settings_sheet.h"
+#include "features/game/settings/sound_settings_sheet.h"
 #include "features/game/overlays/dungeon_read_only_overlay.h"
 #include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/expedition_report_sheet.h"
@@ -29,6 +38,9 @@
 #include "features/version/staging_notices.h"
 #include "features/version/version_gate_provider.h"
 #include "services/preferences_store.h"
+#include "core/world_metrics.h"
+#include "net/nakama_client_provider.h"
+#include "net/v5_config.h"
 #include "router.h"
 #include "state/account_providers.h"
 #include "state/auth_providers.h"
@@ -59,10 +71,88 @@ sheets::GreetingVoice npcGreetingVoice() {
     };
 }
 
+/// Opens the sound settings over the navigator of `context`, on the run's audio and speech settings.
+QCoro::Task<> openSoundSettings(QWidget* context) {
+    app::AppServices* services = app::AppServices::current();
+    ui::Navigator* navigator = ui::Navigator::of(context);
+    if (!services || !services->companion || !navigator) co_return;
+    game_settings::SoundSettingsSheetDeps deps{services->audio, services->companion->speech().settings(),
+                                               game_settings::SoundSettingsSheet::elumaSpeaker(),
+                                               core::V5Config::isStaging()};
+    co_await game_settings::SoundSettingsSheet::show(*navigator, langOf(context), std::move(deps));
+}
+
+/// Leaving the party is told to the zone before its connection closes.
+QCoro::Task<> leavePartyThenDisconnect(std::shared_ptr<social::PartyController> party,
+                                       std::shared_ptr<zone::ZoneSessionController> zone) {
+    party->leaveParty();
+    co_await zone->disconnect();
+}
+
+/// The control menu's log-out road: confirm, leave the party and the zone, sign out, then go to "/"
+/// (the router sends the signed-out player to sign-in).
+QCoro::Task<bool> logOutFromGame(QWidget* row) {
+    QPointer<app::VirnakApp> root = app::VirnakApp::of(row);
+    if (!root) co_return false;
+    const std::shared_ptr<social::PartyController> party = root->container().read(social::partyControllerProvider);
+    const std::shared_ptr<zone::ZoneSessionController> zone = root->container().read(app::zoneSessionProvider);
+    const std::shared_ptr<ui::Router> router = root->container().read(app::routerProvider);
+    const bool signedOut =
+        co_await entry::confirmAndLogout(row, [party, zone] { return leavePartyThenDisconnect(party, zone); });
+    if (signedOut && app::rootNavigatorKey.currentState()) router->go(QStringLiteral("/"));
+    co_return signedOut;
+}
+
+}  // namespace
+
+hud::ControlMenuHost controlMenuHost(QWidget* context) {
+    hud::ControlMenuHost host;
+    QPointer<app::VirnakApp> root = app::VirnakApp::of(context);
+    if (!root) return host;
+    const std::shared_ptr<state::AuthController> auth = root->container().read(state::authControllerProvider);
+    const l10n::Lang lang = root->lang();
+    host.isGuest = [auth] { return entry::isGuestUser(auth->firebase()); };
+    host.stagingLine = [lang] { return app::stagingServerLine(lang); };
+    host.openAccountUpgrade = [] {
+        if (ui::Navigator* navigator = app::rootNavigatorKey.currentState()) entry::AccountUpgradeSheet::show(navigator);
+    };
+    host.openGameInfo = [root, auth, lang] {
+        ui::Navigator* navigator = app::rootNavigatorKey.currentState();
+        if (!navigator || !root) return;
+        hud::showGameInfoDialog(*navigator, lang, entry::loginEmailOr(auth->firebase(), QString()),
+                                root->container().read(state::charactersProvider));
+    };
+    // The leaderboard sheet is not part of the client yet: its row only closes the menu.
+    host.openLeaderboard = {};
+    host.openBoard = [](QWidget* h) { social_entry::showBoardSheet(h); };
+    host.openMessages = [](QWidget* h) { social_entry::showDmListPage(h); };
+    host.openBlockedUsers = [](QWidget* h) { group_chat::showBlockedListSheet(h); };
+    host.openSoundSettings = [](QWidget* h) { openSoundSettings(h); };
+    host.openGraphicsSettings = [lang](QWidget* h) {
+        if (ui::Navigator* navigator = ui::Navigator::of(h); navigator && game_settings::GraphicsSettingsController::hasInstance())
+            game_settings::GraphicsSettingsSheet::show(*navigator, lang);
+    };
+    host.aboutView = [auth, lang, root](std::function<void()> back) -> QWidget* {
+        entry::AboutSources sources;
+        sources.firebase = &auth->firebase();
+        sources.staging = core::V5Config::isStaging();
+        if (root) sources.versionGate = root->container().read(app::versionGateProvider);
+        return new entry::AboutView(lang, std::move(sources), std::move(back), false);
+    };
+    host.logOut = [](QWidget* row) { return logOutFromGame(row); };
+    return host;
+}
+
+namespace {
+
 GameSheetOpeners sheetOpeners() {
     GameSheetOpeners sheets;
     sheets.potion = [](QWidget* context, IsoHuntGame& game) { return hud::showPotionSheet(context, game); };
     sheets.autoCombat = [](QWidget* context, IsoHuntGame& game) { return hud::showAutoCombatSheet(context, game); };
+    sheets.controlMenu = [](QWidget* context, IsoHuntGame& game) {
+        return hud::showControlMenuSheet(context, game, controlMenuHost(context));
+    };
+    sheets.soundSettings = [](QWidget* context, IsoHuntGame&) { return openSoundSettings(context); };
     sheets.gear = [](QWidget* context, IsoHuntGame& game) -> QCoro::Task<> {
         if (ui::Navigator* navigator = ui::Navigator::of(context))
             co_await sheets::showGearPaperdollSheet(*navigator, game, langOf(context));
@@ -130,8 +220,8 @@ GameOverlayBuilders hostedOverlays() {
         actions.openGearSheet = [&game] {
             if (game.onOpenGearSheet) game.onOpenGearSheet();
         };
-        actions.openAutoAttackSettings = [&game] {
-            if (game.onOpenAutoCombat) game.onOpenAutoCombat();
+        actions.openAutoAttackSettings = [&game, context = QPointer<QWidget>(parent)] {
+            if (context) hud::showAutoAttackSettingsSheet(context, game);
         };
         // The selected player's chat: the guest gate, then the conversation as a sheet.
         actions.blockIfGuest = [parent] { return entry::blockIfGuest(parent); };

@@ -18,6 +18,7 @@
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/potion_catalog.h"
+#include "features/game/hud/sheet_parts.h"
 #include "features/game/render/iso_hunt_game.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
@@ -38,51 +39,10 @@ constexpr LocalizedText kRoam{.en = "Roam radius to search", .ko = "몬스터 �
                               .zh = "怪物搜索半径"};
 constexpr LocalizedText kAutoPotion{.en = "Auto-potion", .ko = "자동 물약", .ja = "自動ポーション", .zh = "自动药水"};
 constexpr LocalizedText kClose{.en = "Close", .ko = "닫기", .ja = "閉じる", .zh = "关闭"};
-constexpr QRgb kSheetBackground = 0xB01A1D24;
 constexpr QRgb kFlaskCyan = 0xFF18FFFF;
 constexpr QRgb kAmber = 0xFFFFD740;
 
 l10n::Lang langOf(const game::IsoHuntGame& game) { return game.language.value_or(l10n::Lang::En); }
-
-QLabel* label(const QString& text, int px, const QString& style, l10n::Lang lang, QFont::Weight weight = QFont::Normal) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(ui::Fonts::text(l10n::langCode(lang), px, weight));
-    l->setStyleSheet(style);
-    return l;
-}
-
-QLabel* iconLabel(char16_t glyph, int px, QColor color) {
-    auto* l = new QLabel(glyphText(glyph));
-    l->setFont(ui::Fonts::icons(px));
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
-    return l;
-}
-
-/// A sheet's content: the dark surface, and the subscriptions that live as long as it does.
-struct SheetContent : QWidget {
-    std::vector<base::Subscription> subscriptions;
-};
-
-QCoro::Task<> runSheet(QWidget* context, SheetContent* content, const QString& name, double maxHeight) {
-    ui::Navigator* navigator = ui::Navigator::of(context);
-    if (!navigator) {
-        delete content;
-        co_return;
-    }
-    ui::setRouteSurface(content, QColor::fromRgba(kSheetBackground), 16);
-    co_await navigator->showModalBottomSheet(content, name, maxHeight);
-}
-
-std::function<void()> closerFor(QWidget* content) {
-    QPointer<QWidget> guard(content);
-    return [guard] {
-        if (!guard) return;
-        if (ui::Navigator* n = ui::Navigator::of(guard)) {
-            if (n->top() && n->top()->content() == guard) n->pop();
-        }
-    };
-}
 
 }  // namespace
 
@@ -128,7 +88,7 @@ QCoro::Task<> showPotionSheet(QWidget* context, game::IsoHuntGame& game) {
     column->setSpacing(0);
     column->addWidget(new SheetHandle(closerFor(content)));
     column->addSpacing(12);
-    column->addWidget(label(kPotions.in(lang), 18, QStringLiteral("color: white;"), lang, QFont::Bold));
+    column->addWidget(sheetLabel(kPotions.in(lang), 18, QStringLiteral("color: white;"), lang, QFont::Bold));
     column->addSpacing(12);
     for (const catalogs::PotionDef& def : catalogs::kPotionCatalog) {
         const QString id = QString::fromLatin1(def.id);
@@ -136,12 +96,12 @@ QCoro::Task<> showPotionSheet(QWidget* context, game::IsoHuntGame& game) {
         row->setObjectName(QStringLiteral("potion-row-") + id);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 6, 0, 6);
-        layout->addWidget(iconLabel(Glyph::science, 22, QColor::fromRgba(kFlaskCyan)));
+        layout->addWidget(glyphLabel(Glyph::science, 22, QColor::fromRgba(kFlaskCyan)));
         auto* texts = new QVBoxLayout;
-        texts->addWidget(label(def.displayLabel(lang), 15, QStringLiteral("color: white;"), lang));
-        texts->addWidget(label(def.displayDesc(lang), 12, QStringLiteral("color: rgba(255,255,255,138);"), lang));
+        texts->addWidget(sheetLabel(def.displayLabel(lang), 15, QStringLiteral("color: white;"), lang));
+        texts->addWidget(sheetLabel(def.displayDesc(lang), 12, QStringLiteral("color: rgba(255,255,255,138);"), lang));
         layout->addLayout(texts, 1);
-        auto* count = label({}, 16, {}, lang, QFont::Bold);
+        auto* count = sheetLabel({}, 16, {}, lang, QFont::Bold);
         count->setObjectName(QStringLiteral("potion-count"));
         layout->addWidget(count);
         layout->addSpacing(8);
@@ -195,22 +155,63 @@ QWidget* autoPotionChip(game::IsoHuntGame& game, const QString& potionId, bool o
     auto* column = new QVBoxLayout(chip);
     column->setContentsMargins(7, 10, 7, 10);
     column->setSpacing(0);
-    column->addWidget(iconLabel(def ? glyphForCatalogIcon(def->icon) : Glyph::science, 24,
+    column->addWidget(glyphLabel(def ? glyphForCatalogIcon(def->icon) : Glyph::science, 24,
                                 on ? chip->color : withAlpha(Qt::white, 0.38)),
                       0, Qt::AlignHCenter);
     column->addSpacing(6);
-    auto* name = label(def ? def->displayShortLabel(lang) : potionId, 11,
+    auto* name = sheetLabel(def ? def->displayShortLabel(lang) : potionId, 11,
                        on ? QStringLiteral("color: white;") : QStringLiteral("color: rgba(255,255,255,153);"), lang,
                        on ? QFont::Bold : QFont::Normal);
     name->setAlignment(Qt::AlignCenter);
     name->setWordWrap(true);
     column->addWidget(name);
     column->addSpacing(3);
-    auto* count = label(QChar(0x00D7) + QString::number(game.potionCountOf(potionId)), 10,
+    auto* count = sheetLabel(QChar(0x00D7) + QString::number(game.potionCountOf(potionId)), 10,
                         QStringLiteral("color: rgba(255,255,255,97);"), lang);
     count->setAlignment(Qt::AlignCenter);
     column->addWidget(count);
     return chip;
+}
+
+QWidget* autoPotionChipRow(game::IsoHuntGame& game, std::vector<base::Subscription>& subscriptions) {
+    auto* chips = new QWidget;
+    chips->setObjectName(QStringLiteral("auto-potion-chips"));
+    auto* chipRow = new QHBoxLayout(chips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->setSpacing(0);
+    const auto rebuildChips = [&game, chips, chipRow] {
+        // A chip may be the one being tapped: it goes after its event.
+        while (QLayoutItem* item = chipRow->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        const game::AutoPotionSettings s = game.autoPotion.value();
+        const struct {
+            const char* id;
+            bool on;
+            bool game::AutoPotionSettings::*field;
+        } order[] = {{"potion_hp", s.hpEnabled, &game::AutoPotionSettings::hpEnabled},
+                     {"potion_atkspeed", s.atkEnabled, &game::AutoPotionSettings::atkEnabled},
+                     {"potion_crit", s.critEnabled, &game::AutoPotionSettings::critEnabled},
+                     {"potion_run", s.runEnabled, &game::AutoPotionSettings::runEnabled}};
+        for (const auto& o : order) {
+            const auto field = o.field;
+            chipRow->addWidget(autoPotionChip(game, QString::fromLatin1(o.id), o.on, [&game, field] {
+                                   game::AutoPotionSettings next = game.autoPotion.value();
+                                   next.*field = !(next.*field);
+                                   game.autoPotion.setValue(next);
+                               }),
+                               1);
+        }
+        (void)chips;
+    };
+    rebuildChips();
+    subscriptions.push_back(
+        game.autoPotion.listen([rebuildChips](const game::AutoPotionSettings&) { rebuildChips(); }));
+    return chips;
 }
 
 QCoro::Task<> showAutoCombatSheet(QWidget* context, game::IsoHuntGame& game) {
@@ -224,7 +225,7 @@ QCoro::Task<> showAutoCombatSheet(QWidget* context, game::IsoHuntGame& game) {
     column->addWidget(new SheetHandle(close));
     column->addSpacing(16);
     auto* titleRow = new QHBoxLayout;
-    auto* title = label(kAutoAttack.in(lang), 18, QStringLiteral("color: white;"), lang, QFont::Bold);
+    auto* title = sheetLabel(kAutoAttack.in(lang), 18, QStringLiteral("color: white;"), lang, QFont::Bold);
     title->setAlignment(Qt::AlignCenter);
     titleRow->addWidget(title, 1);
     auto* closeButton = new ui::Button({}, ui::Button::Style::text, Glyph::close);
@@ -246,7 +247,7 @@ QCoro::Task<> showAutoCombatSheet(QWidget* context, game::IsoHuntGame& game) {
     radiusRow->setObjectName(QStringLiteral("roam-radius-row"));
     auto* radiusLayout = new QHBoxLayout(radiusRow);
     radiusLayout->setContentsMargins(4, 0, 4, 0);
-    auto* radiusText = label({}, 13, QStringLiteral("color: rgba(255,255,255,178);"), lang);
+    auto* radiusText = sheetLabel({}, 13, QStringLiteral("color: rgba(255,255,255,178);"), lang);
     auto* slider = new ui::Slider;
     slider->setObjectName(QStringLiteral("roam-radius-slider"));
     slider->setFixedWidth(160);
@@ -282,8 +283,8 @@ QCoro::Task<> showAutoCombatSheet(QWidget* context, game::IsoHuntGame& game) {
             ui::setRouteSurface(dialog, QColor::fromRgba(0xFF26262B), 16);
             auto* d = new QVBoxLayout(dialog);
             d->setContentsMargins(20, 20, 20, 12);
-            d->addWidget(label(hud::label(m, lang), 17, QStringLiteral("color: white;"), lang, QFont::Bold));
-            auto* body = label(description(m, lang), 14, QStringLiteral("color: rgba(255,255,255,178);"), lang);
+            d->addWidget(sheetLabel(hud::label(m, lang), 17, QStringLiteral("color: white;"), lang, QFont::Bold));
+            auto* body = sheetLabel(description(m, lang), 14, QStringLiteral("color: rgba(255,255,255,178);"), lang);
             body->setWordWrap(true);
             d->addWidget(body);
             auto* ok = new ui::Button(kClose.in(lang), ui::Button::Style::text);
@@ -321,46 +322,9 @@ QCoro::Task<> showAutoCombatSheet(QWidget* context, game::IsoHuntGame& game) {
     divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,61);"));
     column->addWidget(divider);
     column->addSpacing(8);
-    column->addWidget(label(kAutoPotion.in(lang), 13, QStringLiteral("color: #FFD740;"), lang, QFont::Bold));
+    column->addWidget(sheetLabel(kAutoPotion.in(lang), 13, QStringLiteral("color: #FFD740;"), lang, QFont::Bold));
     column->addSpacing(4);
-    auto* chips = new QWidget;
-    chips->setObjectName(QStringLiteral("auto-potion-chips"));
-    auto* chipRow = new QHBoxLayout(chips);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(0);
-    column->addWidget(chips);
-    const auto rebuildChips = [&game, chips, chipRow] {
-        // A chip may be the one being tapped: it goes after its event.
-        while (QLayoutItem* item = chipRow->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
-        const game::AutoPotionSettings s = game.autoPotion.value();
-        const struct {
-            const char* id;
-            bool on;
-            bool game::AutoPotionSettings::*field;
-        } order[] = {{"potion_hp", s.hpEnabled, &game::AutoPotionSettings::hpEnabled},
-                     {"potion_atkspeed", s.atkEnabled, &game::AutoPotionSettings::atkEnabled},
-                     {"potion_crit", s.critEnabled, &game::AutoPotionSettings::critEnabled},
-                     {"potion_run", s.runEnabled, &game::AutoPotionSettings::runEnabled}};
-        for (const auto& o : order) {
-            const auto field = o.field;
-            chipRow->addWidget(autoPotionChip(game, QString::fromLatin1(o.id), o.on, [&game, field] {
-                                   game::AutoPotionSettings next = game.autoPotion.value();
-                                   next.*field = !(next.*field);
-                                   game.autoPotion.setValue(next);
-                               }),
-                               1);
-        }
-        (void)chips;
-    };
-    rebuildChips();
-    content->subscriptions.push_back(
-        game.autoPotion.listen([rebuildChips](const game::AutoPotionSettings&) { rebuildChips(); }));
+    column->addWidget(autoPotionChipRow(game, content->subscriptions));
     column->addStretch(1);
     co_await runSheet(context, content, QStringLiteral("autoCombatSheet"), 0.7);
 }

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <vector>
+
+#include "base/subscription.h"
 
 namespace game {
 class IsoHuntGame;
@@ -39,5 +42,9 @@ QCoro::Task<> showAutoCombatSheet(QWidget* context, game::IsoHuntGame& game);
 
 /// One automatic-potion switch: the potion's icon, short name and count, lit while on.
 QWidget* autoPotionChip(game::IsoHuntGame& game, const QString& potionId, bool on, std::function<void()> onChange);
+
+/// The four automatic-potion switches in a row (HP, attack speed, crit, run), following the game's
+/// automatic-potion settings while `subscriptions` lives; a tap flips that one switch.
+QWidget* autoPotionChipRow(game::IsoHuntGame& game, std::vector<base::Subscription>& subscriptions);
 
 }  // namespace hud

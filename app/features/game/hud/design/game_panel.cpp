@@ -22,10 +22,12 @@ int& openPanels() {
     return count;
 }
 
-QCoro::Task<> clearWhenClosed(ui::RouteResult result) {
-    co_await result;
+/// A route's result has one awaiter: the flag is cleared here, then the caller's own result completes.
+QCoro::Task<> clearWhenClosed(ui::RouteResult result, std::shared_ptr<ui::RouteResult::State> forwarded) {
+    const QVariant value = co_await result;
     openPanels() = std::max(0, openPanels() - 1);
     GamePanelRoute::panelOpen().setValue(openPanels() > 0);
+    ui::RouteResult::complete(forwarded, value);
 }
 
 }  // namespace
@@ -49,14 +51,15 @@ ui::RouteResult GamePanelRoute::show(ui::Navigator& navigator, QWidget* panel) {
     const bool side = GamePanelLayout::usesSidePanel(navigator.size());
     ui::RouteResult result = side ? navigator.showSidePanel(panel, QStringLiteral("gamePanel"))
                                   : navigator.showModalBottomSheet(panel, QStringLiteral("gamePanel"), 1.0, true);
-    track(result);
-    return result;
+    return track(result);
 }
 
-void GamePanelRoute::track(const ui::RouteResult& result) {
+ui::RouteResult GamePanelRoute::track(const ui::RouteResult& result) {
     ++openPanels();
     panelOpen().setValue(true);
-    clearWhenClosed(result);
+    auto forwarded = std::make_shared<ui::RouteResult::State>();
+    clearWhenClosed(result, forwarded);
+    return ui::RouteResult(forwarded);
 }
 
 GamePanelSurface::GamePanelSurface(std::optional<double> width, double height, bool sidePanel, QWidget* child,

@@ -38,7 +38,8 @@ public:
     static base::ValueNotifier<bool>& panelOpen();
 
 private:
-    static void track(const ui::RouteResult& result);
+    /// Raises the open flag until `result` completes; the returned result completes after that.
+    static ui::RouteResult track(const ui::RouteResult& result);
 };
 
 /// The frame of a game panel: a dark vertical gradient with a light hairline border, rounded on
