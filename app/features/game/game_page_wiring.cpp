@@ -26,14 +26,13 @@
 #include "features/game/sheets/expedition_report_sheet.h"
 #include "features/game/sheets/gear_sheet.h"
 #include "features/game/sheets/guide_sheet.h"
+#include "features/game/sheets/leaderboard_sheet.h"
 #include "features/game/sheets/lv_up_stat_choice.h"
 #include "features/game/sheets/new_pc_onboarding.h"
 #include "features/game/sheets/town_npc_sheet.h"
 #include "features/game/sheets/trade_overlay.h"
 #include "features/game/overlays/hp_vignette.h"
 #include "features/group_chat/chat_dialogs.h"
-#include "features/auth/guest_gate.h"
-#include "features/dm/social_entry.h"
 #include "features/group_chat/group_chat_entry.h"
 #include "features/version/staging_notices.h"
 #include "features/version/version_gate_provider.h"
@@ -122,8 +121,12 @@ hud::ControlMenuHost controlMenuHost(QWidget* context) {
         hud::showGameInfoDialog(*navigator, lang, entry::loginEmailOr(auth->firebase(), QString()),
                                 root->container().read(state::charactersProvider));
     };
-    // The leaderboard sheet is not part of the client yet: its row only closes the menu.
-    host.openLeaderboard = {};
+    host.openLeaderboard = [root, auth, lang](QWidget* h) {
+        ui::Navigator* navigator = ui::Navigator::of(h);
+        if (!navigator || !root) return;
+        sheets::LeaderboardSheet::show(*navigator, lang,
+                                       {root->container().read(app::nakamaClientProvider), [auth] { return auth->session(); }});
+    };
     host.openBoard = [](QWidget* h) { social_entry::showBoardSheet(h); };
     host.openMessages = [](QWidget* h) { social_entry::showDmListPage(h); };
     host.openBlockedUsers = [](QWidget* h) { group_chat::showBlockedListSheet(h); };
