@@ -42,6 +42,9 @@ struct RouteOptions {
     double maxHeightFactor = 9.0 / 16.0;
     /// Bottom sheets: whether dragging them down closes them.
     bool enableDrag = true;
+    /// Pages: whether the page covers what lies under it. A page that is not opaque paints no
+    /// background and leaves the routes below it visible (and running) through its clear parts.
+    bool opaque = true;
 };
 
 /// The result a route was popped with, awaitable (`QVariant r = co_await navigator.showDialog(...)`).

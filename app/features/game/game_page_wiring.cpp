@@ -7,6 +7,7 @@
 #include "features/game/game_page_deps.h"
 #include "features/game/hud/game_hud_overlay.h"
 #include "features/game/hud/potion_sheets.h"
+#include "features/game/map/fullscreen_map.h"
 #include "features/game/overlays/dungeon_read_only_overlay.h"
 #include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/gear_sheet.h"
@@ -55,6 +56,7 @@ GameSheetOpeners sheetOpeners() {
             co_await sheets::showLvUpStatChoiceMenu(*navigator, game, langOf(context));
     };
     sheets.groupChat = [](QWidget* context, IsoHuntGame&) { return group_chat::showGroupChatSheet(context); };
+    sheets.fullMap = [](QWidget* context, IsoHuntGame& game) { return game_map::showFullscreenMap(context, game); };
     sheets.reportReason = [](QWidget* context) -> QCoro::Task<std::optional<QString>> {
         app::VirnakApp* root = app::VirnakApp::of(context);
         ui::Navigator* navigator = ui::Navigator::of(context);
