@@ -3,6 +3,8 @@
 // hunting zone's card with its roster, pans and zooms, and follows the walk while open.
 #include <QDir>
 #include <QPointer>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -196,6 +198,12 @@ TEST_F(MapOverZonePeer, zoomButtonsWheelAndDragMoveTheViewAndTapsStillHitTheirZo
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(viewer, &wheel);
     EXPECT_NEAR(viewer->scale(), 1.44, 1e-9);
+    EXPECT_NEAR(QLineF(viewer->toMap(pointer), underPointer).length(), 0, 1e-9);
+    // So does a pinch on a touchpad, about the fingers.
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, pointer, pointer,
+                              viewer->mapToGlobal(pointer), 0.25, QPointF());
+    QCoreApplication::sendEvent(viewer, &pinch);
+    EXPECT_NEAR(viewer->scale(), 1.8, 1e-9);
     EXPECT_NEAR(QLineF(viewer->toMap(pointer), underPointer).length(), 0, 1e-9);
 
     // A drag pans without tapping; the painted area never leaves a gap at the view's edge.

@@ -83,11 +83,24 @@ void MapViewer::mouseReleaseEvent(QMouseEvent* event) {
 void MapViewer::wheelEvent(QWheelEvent* event) {
     event->accept();
     const double steps = event->angleDelta().y() / 120.0;
-    if (steps == 0) return;
+    if (steps != 0) zoomAbout(event->position(), std::pow(1.2, steps));
+}
+
+bool MapViewer::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            zoomAbout(gesture->position(), 1 + gesture->value());
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void MapViewer::zoomAbout(QPointF c, double factor) {
     const double current = scale();
-    const double target = std::clamp(current * std::pow(1.2, steps), kMinScale, kMaxScale);
+    const double target = std::clamp(current * factor, kMinScale, kMaxScale);
     if (target == current) return;
-    const QPointF c = event->position();
     const double k = target / current;
     setViewTransform(constrained(transform_ * QTransform::fromTranslate(-c.x(), -c.y()) * QTransform::fromScale(k, k) *
                                  QTransform::fromTranslate(c.x(), c.y())));

@@ -44,10 +44,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    /// A pinch on a touchpad zooms about the fingers.
+    bool event(QEvent* event) override;
 
 private:
     /// Moves the transform's translation so that the painted area stays inside the view.
     QTransform constrained(const QTransform& transform) const;
+    /// Scales the view by `factor` about a view point, within the scale limits.
+    void zoomAbout(QPointF viewPoint, double factor);
 
     QTransform transform_;
     MinimapPainter painter_;
