@@ -33,7 +33,7 @@ public:
         setObjectName(QStringLiteral("route:") + route.name());
         content_->setParent(this);
         content_->show();
-        if (isPage()) setAutoFillBackground(true);
+        if (isPage() && options_.opaque) setAutoFillBackground(true);
         setGeometry(navigator->rect());
     }
 
@@ -375,10 +375,10 @@ void Navigator::raiseLayers() {
 }
 
 void Navigator::updatePageVisibility() {
-    // Pages under the top page are hidden; everything from the top page up stays visible.
+    // Pages under the top opaque page are hidden; everything from that page up stays visible.
     std::size_t topPage = 0;
     for (std::size_t i = 0; i < routes_.size(); ++i)
-        if (routes_[i].route->kind() == RouteKind::page) topPage = i;
+        if (routes_[i].route->kind() == RouteKind::page && routes_[i].route->options().opaque) topPage = i;
     for (std::size_t i = 0; i < routes_.size(); ++i) routes_[i].host->setVisible(i >= topPage);
     // A page being covered stays visible until the page over it has come in.
     if (topPage > 0 && routes_[topPage].host->animating()) routes_[topPage - 1].host->setVisible(true);

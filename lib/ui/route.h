@@ -45,6 +45,9 @@ struct RouteOptions {
     bool enableDrag = true;
     /// Modal kinds: the colour of the barrier once in place; none for the theme's dimming.
     std::optional<QColor> barrierColor = std::nullopt;
+    /// Pages: whether the page covers what lies under it. A page that is not opaque paints no
+    /// background and leaves the routes below it visible (and running) through its clear parts.
+    bool opaque = true;
 };
 
 /// The result a route was popped with, awaitable (`QVariant r = co_await navigator.showDialog(...)`).

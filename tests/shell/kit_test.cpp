@@ -142,6 +142,19 @@ TEST_F(NavigatorTest, anEntryFadeTakes180MillisecondsInAnd150Out) {
     EXPECT_FALSE(navigator.animating());
 }
 
+TEST_F(NavigatorTest, aPageThatIsNotOpaqueLeavesThePagesUnderItShowing) {
+    navigator.push({.kind = ui::RouteKind::page, .name = QStringLiteral("over"), .opaque = false}, new QWidget);
+    EXPECT_TRUE(host("home")->isVisible());
+    EXPECT_FALSE(host("over")->autoFillBackground());
+    // An opaque page on top hides both; popping it shows them again.
+    navigator.push({.kind = ui::RouteKind::page, .name = QStringLiteral("cover")}, new QWidget);
+    EXPECT_FALSE(host("home")->isVisible());
+    EXPECT_FALSE(host("over")->isVisible());
+    navigator.pop();
+    EXPECT_TRUE(host("home")->isVisible());
+    EXPECT_TRUE(host("over")->isVisible());
+}
+
 TEST_F(NavigatorTest, underReducedMotionRoutesArriveAtOnce) {
     navigator.push({.kind = ui::RouteKind::page, .name = QStringLiteral("now")}, new QWidget);
     EXPECT_FALSE(navigator.animating());

@@ -21,6 +21,7 @@
 #include "features/game/hud/potion_sheets.h"
 #include "features/game/settings/graphics_settings_sheet.h"
 #include "features/game/settings/sound_settings_sheet.h"
+#include "features/game/map/fullscreen_map.h"
 #include "features/game/overlays/dungeon_read_only_overlay.h"
 #include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/expedition_report_sheet.h"
@@ -169,6 +170,7 @@ GameSheetOpeners sheetOpeners() {
         if (ui::Navigator* navigator = ui::Navigator::of(context))
             co_await sheets::showExpeditionReportSheet(*navigator, langOf(context), std::move(report));
     };
+    sheets.fullMap = [](QWidget* context, IsoHuntGame& game) { return game_map::showFullscreenMap(context, game); };
     sheets.npc = [](QWidget* context, IsoHuntGame& game, int catalogId, int npcId) -> QCoro::Task<> {
         if (ui::Navigator* navigator = ui::Navigator::of(context))
             co_await sheets::TownNpcSheet::show(*navigator, game, catalogId, npcId, langOf(context), npcGreetingVoice());
