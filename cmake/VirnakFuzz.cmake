@@ -6,6 +6,12 @@ option(VIRNAK_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
 if(VIRNAK_FUZZ AND NOT TARGET fuzzers)
   add_custom_target(fuzzers)
 endif()
+if(VIRNAK_FUZZ)
+  # Every library a target links is instrumented too, so libFuzzer sees the decoders' coverage, not
+  # only the target's own file. Only the `fuzzers` target is built here, so libraries no target
+  # needs are not compiled at all. Clang 14 cannot build the TMX reader with the function check.
+  add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
+endif()
 
 # virnak_add_fuzzer(NAME <exe> SOURCES <src...> [LIBS <target...>])
 function(virnak_add_fuzzer)
