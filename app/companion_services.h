@@ -59,9 +59,12 @@ public:
     voice::SpeechServices& speech() { return speech_; }
     companion::ElumaVoiceController& voice() { return voice_; }
     companion::NarrationController& narration() { return narration_; }
+    companion::NarrationBubble& bubble() { return bubble_; }
+
+    /// The running game as narration reads it (one source per game), or none while no game runs.
+    companion::NarrationGame* narrationGame();
 
 private:
-    companion::NarrationGame* narrationGame();
 
     Dependencies d_;
     QNetworkAccessManager network_;

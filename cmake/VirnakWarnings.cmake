@@ -17,3 +17,20 @@ if(VIRNAK_HAS_GZ AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(-gz=zlib)
   add_link_options(-gz=zlib)
 endif()
+
+# Packed relative relocations: the sanitizers' static data is full of pointers, and the plain form
+# of their relocations would take a third of each program.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" VIRNAK_HAS_RELR)
+if(VIRNAK_HAS_RELR AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_link_options(-Wl,-z,pack-relative-relocs)
+endif()
+
+# Thin static libraries in the sanitizer build: an archive names its object files instead of holding
+# a second copy of each.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  endforeach()
+endif()

@@ -28,5 +28,5 @@ virnak_app_library(app_companion_ui
 
 # The companion's view of the running game: the microphone's game, the AI guide's snapshot, narration's source.
 virnak_app_library(app_companion_game
-  SOURCES features/game/hud/companion_game_bridge.cpp
+  SOURCES features/game/hud/companion_game_bridge.cpp features/game/hud/companion_hud_link.cpp
   LIBS app_companion_ui app_world)

@@ -72,6 +72,7 @@ QCoro::Task<> GamePage::bootstrap() {
     const int level = game->lastProg ? game->lastProg->level : 1;
     game->pcTitle.setValue(QStringLiteral("%1 (Lv %2)").arg(ticket.character.name()).arg(level));
     game_ = std::move(game);
+    if (deps_->companion.gameStarted) deps_->companion.gameStarted(*game_);
 
     if (auto repo = deps_->controlSettingsRepository ? deps_->controlSettingsRepository(id_) : nullptr) {
         co_await loadControlSettings(repo);

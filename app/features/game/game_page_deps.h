@@ -77,6 +77,10 @@ struct GamePageCompanionHooks {
     std::function<void(const QString& characterId, IsoHuntGame& game)> onGameEnter;
     /// The narration of a dungeon the character is too low for.
     std::function<void(IsoHuntGame& game, int requiredLevel)> onDungeonBlocked;
+    /// The game the companion drives and narrates: `gameStarted` once the page's game exists,
+    /// `gameEnding` just before it goes.
+    std::function<void(IsoHuntGame& game)> gameStarted;
+    std::function<void(IsoHuntGame& game)> gameEnding;
 };
 
 /// Everything the game page reaches outside itself. Repositories and the session are read at the

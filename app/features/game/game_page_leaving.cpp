@@ -197,6 +197,7 @@ void GamePage::cancelDungeonExitCountdown() {
 void GamePage::dispose() {
     if (deps_->companion.cancelListening) deps_->companion.cancelListening();
     if (deps_->companion.hideNarrationBubble) deps_->companion.hideNarrationBubble();
+    if (game_ && deps_->companion.gameEnding) deps_->companion.gameEnding(*game_);
     lifecycle_.reset();
     resumeCheckTimer_.cancel();
     authRefreshTimer_.cancel();

@@ -1,10 +1,13 @@
 // The game page on the run's providers: the controllers, the repositories of the signed-in session,
 // and the widgets and sheets of the other parts of the client that the page hosts. A part that
 // brings a widget over the game view or a sheet opened from the game plugs it in here.
+#include "app_services.h"
 #include "base/clock.h"
 #include "base/qt_scheduler.h"
+#include "features/character/roster_rules.h"
 #include "features/game/game_page.h"
 #include "features/game/game_page_deps.h"
+#include "features/game/hud/companion_hud_link.h"
 #include "features/game/hud/game_hud_overlay.h"
 #include "features/game/hud/potion_sheets.h"
 #include "features/game/overlays/dungeon_read_only_overlay.h"
@@ -17,13 +20,10 @@
 #include "features/group_chat/group_chat_entry.h"
 #include "features/version/staging_notices.h"
 #include "features/version/version_gate_provider.h"
-#include "core/world_metrics.h"
-#include "net/nakama_client_provider.h"
 #include "router.h"
-#include "state/character_repository.h"
-#include "state/control_settings_repository.h"
-#include "state/expedition_repository.h"
+#include "state/account_providers.h"
 #include "state/auth_providers.h"
+#include "state/companion_game.h"
 #include "state/game_server_providers.h"
 #include "state/social_providers.h"
 #include "state/zone_session_provider.h"
@@ -64,6 +64,31 @@ GameSheetOpeners sheetOpeners() {
     return sheets;
 }
 
+/// The companion's side of the page: narration, listening and the game she drives. Nothing without
+/// the application's companion services (a page built outside start-up).
+GamePageCompanionHooks companionHooks() {
+    GamePageCompanionHooks hooks;
+    app::AppServices* services = app::AppServices::current();
+    if (!services || !services->companion) return hooks;
+    app::CompanionServices* companion = services->companion.get();
+    hooks.cancelListening = [companion] { companion->voice().cancelListening(); };
+    hooks.hideNarrationBubble = [companion] { companion->bubble().hide(); };
+    hooks.setUiLanguageCode = [companion](const QString& code) { companion->voice().setGameLang(code); };
+    hooks.gameStarted = [](IsoHuntGame& game) { app::companionGameNotifier().setValue(&game); };
+    hooks.gameEnding = [](IsoHuntGame& game) {
+        if (app::companionGameNotifier().value() == &game) app::companionGameNotifier().setValue(nullptr);
+    };
+    hooks.onGameEnter = [companion](const QString& characterId, IsoHuntGame&) {
+        if (companion::NarrationGame* source = companion->narrationGame())
+            companion->narration().onGameEnter(characterId, *source);
+    };
+    hooks.onDungeonBlocked = [companion](IsoHuntGame&, int requiredLevel) {
+        if (companion::NarrationGame* source = companion->narrationGame())
+            companion->narration().onDungeonBlocked(*source, requiredLevel);
+    };
+    return hooks;
+}
+
 }  // namespace
 
 GameOverlayBuilders hostedOverlays() {
@@ -83,7 +108,13 @@ GameOverlayBuilders hostedOverlays() {
         actions.openAutoAttackSettings = [&game] {
             if (game.onOpenAutoCombat) game.onOpenAutoCombat();
         };
-        return new hud::GameHudOverlay(game, lang, std::move(actions), nullptr, parent);
+        // The companion's voice state and narration subtitle, when the application's services exist.
+        hud::CompanionHudLink* link = nullptr;
+        if (app::AppServices* services = app::AppServices::current(); services && services->companion)
+            link = new hud::CompanionHudLink(services->companion->voice(), services->companion->bubble());
+        auto* overlay = new hud::GameHudOverlay(game, lang, std::move(actions), link ? &link->link() : nullptr, parent);
+        if (link) link->setParent(overlay);  // goes after the overlay's own subscriptions
+        return overlay;
     };
     overlays.trade = [](IsoHuntGame& game, l10n::Lang lang, QWidget* parent) {
         return new sheets::TradeOverlay(game, lang, parent);
@@ -109,25 +140,12 @@ const ui::Provider<std::shared_ptr<GamePageDeps>> gamePageDepsProvider([](ui::Re
 
     const std::shared_ptr<state::AuthController> auth = ref.read(state::authControllerProvider);
     deps->session = [auth] { return auth->session(); };
-    // The repositories of the session of the moment (none while signed out).
-    const std::shared_ptr<nakama::NakamaClient> client = ref.read(app::nakamaClientProvider);
-    const std::shared_ptr<state::SettingsWriteQueue> writes = ref.read(app::settingsWriteQueueProvider);
-    deps->characterRepository = [auth, client]() -> std::shared_ptr<const state::CharacterRepository> {
-        const auto session = auth->session();
-        if (!session) return nullptr;
-        return std::make_shared<state::CharacterRepository>(*client, *session, clock,
-                                                            [](std::int64_t xp) { return core::lvFromXp(xp); });
-    };
-    deps->expeditionRepository = [auth, client]() -> std::shared_ptr<const state::ExpeditionRepository> {
-        const auto session = auth->session();
-        if (!session) return nullptr;
-        return std::make_shared<state::ExpeditionRepository>(*client, *session, clock);
-    };
-    deps->controlSettingsRepository =
-        [auth, client, writes](const QString& characterId) -> std::shared_ptr<const state::ControlSettingsRepository> {
-        const auto session = auth->session();
-        if (!session) return nullptr;
-        return std::make_shared<state::ControlSettingsRepository>(*client, *session, clock, characterId, writes);
+    // The repositories of the session of the moment (none while signed out), read at each use.
+    ui::ProviderContainer* container = &ref.container();
+    deps->characterRepository = [container] { return container->read(state::characterRepositoryProvider); };
+    deps->expeditionRepository = [container] { return container->read(state::expeditionRepositoryProvider); };
+    deps->controlSettingsRepository = [container](const QString& characterId) {
+        return container->read(state::controlSettingsRepositoryProvider(characterId));
     };
     deps->ensureFresh = [auth] { return auth->ensureFresh(); };
     const std::shared_ptr<app::VersionGateNotifier> gate = ref.read(app::versionGateProvider);
@@ -142,8 +160,10 @@ const ui::Provider<std::shared_ptr<GamePageDeps>> gamePageDepsProvider([](ui::Re
     deps->showStagingToast = [](QWidget* context) {
         if (app::VirnakApp* root = app::VirnakApp::of(context)) app::showStagingToast(ui::Navigator::of(context), root->lang());
     };
+    deps->markAutoEntered = [] { character::markAutoEnterConsumed(); };
     deps->overlays = hostedOverlays();
     deps->sheets = sheetOpeners();
+    deps->companion = companionHooks();
     return deps;
 });
 

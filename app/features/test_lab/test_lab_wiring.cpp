@@ -5,10 +5,8 @@
 #include "features/test_lab/test_lab_page.h"
 #include "features/test_lab/test_scenario_page.h"
 #include "net/nakama_client_provider.h"
-#include "core/world_metrics.h"
 #include "router.h"
-#include "state/auth_providers.h"
-#include "state/character_repository.h"
+#include "state/account_providers.h"
 #include "state/zone_session_provider.h"
 #include "ui/navigator.h"
 #include "ui/provider_container.h"
@@ -35,14 +33,9 @@ const ui::Provider<std::shared_ptr<TestLabDeps>> testLabDepsProvider([](ui::Ref&
     deps->scheduler = &scheduler;
     deps->zone = ref.read(app::zoneSessionProvider);
     deps->developerTools = ref.read(app::deploymentSettingsProvider).developerTools;
-    const std::shared_ptr<state::AuthController> auth = ref.read(state::authControllerProvider);
-    const std::shared_ptr<nakama::NakamaClient> client = ref.read(app::nakamaClientProvider);
-    deps->characterRepository = [auth, client]() -> std::shared_ptr<const state::CharacterRepository> {
-        const auto session = auth->session();
-        if (!session) return nullptr;
-        return std::make_shared<state::CharacterRepository>(*client, *session, clock,
-                                                            [](std::int64_t xp) { return core::lvFromXp(xp); });
-    };
+    // The character repository of the session of the moment (none while signed out), read at each use.
+    ui::ProviderContainer* container = &ref.container();
+    deps->characterRepository = [container] { return container->read(state::characterRepositoryProvider); };
     const std::shared_ptr<ui::Router> router = ref.read(app::routerProvider);
     deps->go = [router](const QString& location) { router->go(location); };
     return deps;
