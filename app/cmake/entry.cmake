@@ -1,6 +1,6 @@
-# The screens before play: the entry backdrop and terminal, landing, log-in, sign-up and terms, the
-# account deletion service and page, the profile page, the guest gate and upgrade sheet, the log-out
-# action and the About sheet.
+# The screens before play: the entry backdrop and terminal with its live preview scene, landing,
+# log-in, sign-up and terms, the account deletion service and page, the profile page, the guest gate
+# and upgrade sheet, the log-out action and the About sheet.
 find_package(Qt6 REQUIRED COMPONENTS Network)
 virnak_app_library(app_entry
   SOURCES
@@ -13,6 +13,11 @@ virnak_app_library(app_entry
     features/auth/entry_context.cpp
     features/auth/entry_dialogs.cpp
     features/auth/entry_layout.cpp
+    features/auth/entry_preview_actor.cpp
+    features/auth/entry_preview_asset_lease.cpp
+    features/auth/entry_preview_effects.cpp
+    features/auth/entry_preview_game.cpp
+    features/auth/entry_preview_surface.cpp
     features/auth/entry_terminal.cpp
     features/auth/form_rules.cpp
     features/auth/guest_gate.cpp
@@ -22,7 +27,8 @@ virnak_app_library(app_entry
     features/auth/profile_page.cpp
     features/auth/signup_page.cpp
     features/auth/terms_sheet.cpp
-  LIBS app_root app_accounts app_audio app_version_screens app_l10n nakama ui base QCoro6::Core Qt6::Network Qt6::Widgets)
+  LIBS app_root app_accounts app_audio app_version_screens app_l10n app_world app_effects game2d nakama ui base QCoro6::Core
+       Qt6::Network Qt6::Widgets)
 
 # The character list's and form's rules without widgets: the name rule and failure texts, the preview's
 # pose loop and the roster's automatic entry.
@@ -39,6 +45,8 @@ virnak_app_library(app_character_screens
     features/character/character_base_sprite.cpp
     features/character/character_form_page.cpp
     features/character/character_list_page.cpp
+    features/character/fade_scale_effect.cpp
     features/character/popup_menu.cpp
     features/character/roster_cards.cpp
+    features/character/sprite_switcher.cpp
   LIBS app_character_rules app_entry app_root app_accounts app_gameserver app_world app_core ui base QCoro6::Core Qt6::Widgets)

@@ -12,6 +12,7 @@
 #include "features/auth/entry_context.h"
 #include "features/auth/entry_icons.h"
 #include "features/auth/entry_layout.h"
+#include "features/auth/entry_preview_surface.h"
 #include "features/auth/offline_notice.h"
 #include "features/auth/entry_terminal.h"
 #include "features/auth/entry_texts.h"
@@ -29,6 +30,50 @@ const char* const kDefaultImage = "assets/image/desktop_entry.jpg";
 
 double easeInOut(double t) { return QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(t); }
 
+/// The layers above the moving backdrop and the preview scene: the colour wash, scan lines, vignette
+/// and bottom shade. Pointer events pass through.
+class EntryCinematicOverlay : public QWidget {
+public:
+    explicit EntryCinematicOverlay(EntryBackground* background) : QWidget(background), background_(background) {
+        setObjectName(QStringLiteral("entry-cinematic-overlay"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    EntryBackground* background_;
+};
+
+void EntryCinematicOverlay::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRectF r = rect();
+    // 3: the colour wash, tilting with the raw motion value.
+    const double v = background_->motion();
+    QLinearGradient wash(QPointF(0, r.height() * (0.45 * v - 0.8 + 1) / 2),
+                         QPointF(r.width(), r.height() * (0.8 - 0.45 * v + 1) / 2));
+    wash.setColorAt(0, QColor::fromRgba(0x2458D9F6));
+    wash.setColorAt(0.52, QColor::fromRgba(0x06000000));
+    wash.setColorAt(1, QColor::fromRgba(0x20C783FF));
+    p.fillRect(r, wash);
+    // 4: scan lines.
+    for (int y = 0; y < height(); y += 7) p.fillRect(QRectF(0, y, r.width(), 0.6), QColor::fromRgba(0x0A9CEBFA));
+    for (int y = 0; y < height(); y += 84) p.fillRect(QRectF(0, y, r.width(), 1), QColor::fromRgba(0x1058D9F6));
+    // 5: vignette; 6: bottom shade.
+    QRadialGradient vignette(QPointF(r.width() / 2, r.height() * 0.46), 1.08 * std::max(r.width(), r.height()) / 2);
+    vignette.setColorAt(0, Qt::transparent);
+    vignette.setColorAt(0.58, QColor::fromRgba(0x12030A10));
+    vignette.setColorAt(1, QColor::fromRgba(0xA8000000));
+    p.fillRect(r, vignette);
+    QLinearGradient shade(r.topLeft(), r.bottomLeft());
+    shade.setColorAt(0, Qt::transparent);
+    shade.setColorAt(0.5, QColor::fromRgba(0x08000000));
+    shade.setColorAt(1, QColor::fromRgba(0x66000000));
+    p.fillRect(r, shade);
+}
+
 }  // namespace
 
 EntryBackground::EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroundOptions options, QWidget* parent)
@@ -37,6 +82,7 @@ EntryBackground::EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroun
     setAttribute(Qt::WA_OpaquePaintEvent);
     const QString image = options_.imageAsset.value_or(QString::fromLatin1(kDefaultImage));
     image_.load(options_.assetRoot + QLatin1Char('/') + image);  // a load error leaves the fallback
+    overlay_ = new EntryCinematicOverlay(this);
 
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("entry-form-alignment"));
@@ -65,11 +111,40 @@ EntryBackground::EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroun
 }
 
 void EntryBackground::updateMotion() {
+    syncPreview();
     if (ui::Motion::reduced()) {
         tween_.stop();
         return;
     }
     if (!tween_.running()) runMotion(motion_, motion_ < 1 ? 1 : 0);
+}
+
+void EntryBackground::syncPreview() {
+    const bool wanted = options_.livePreview && !ui::Motion::reduced();
+    if (wanted == (preview_ != nullptr)) return;
+    if (!wanted) {
+        delete preview_;  // its disposal gives the lease back
+        preview_ = nullptr;
+        return;
+    }
+    preview_ = new EntryPreviewSurface(this);
+    preview_->setGeometry(rect());
+    preview_->setViewTransform(cinematicTransform());
+    preview_->stackUnder(overlay_);
+    preview_->show();
+}
+
+QTransform EntryBackground::cinematicTransform() const {
+    const QRectF r = rect();
+    const double t = easeInOut(motion_);
+    const double scale = strongZoom() ? 1.36 + 0.18 * t : 1.04 + 0.07 * t;
+    const QPointF pivot = strongZoom() ? QPointF(r.width() / 2, r.height()) : r.center();
+    QTransform transform;
+    transform.translate(48 * t - 24, 14 - 36 * t);
+    transform.translate(pivot.x(), pivot.y());
+    transform.scale(scale, scale);
+    transform.translate(-pivot.x(), -pivot.y());
+    return transform;
 }
 
 void EntryBackground::runMotion(double from, double to) {
@@ -78,6 +153,7 @@ void EntryBackground::runMotion(double from, double to) {
         from, to, std::max(duration, 1), QEasingCurve(QEasingCurve::Linear),
         [this](double v) {
             motion_ = v;
+            if (preview_) preview_->setViewTransform(cinematicTransform());
             update();
         },
         [this, to] {
@@ -99,6 +175,11 @@ bool EntryBackground::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EntryBackground::layoutChildren() {
+    overlay_->setGeometry(rect());
+    if (preview_) {
+        preview_->setGeometry(rect());
+        preview_->setViewTransform(cinematicTransform());
+    }
     scroll_->setGeometry(rect());
     const auto placement =
         placeEntryPanel(size(), options_.compactAlignment, options_.wideAlignment, options_.wideMaxWidth,
@@ -133,43 +214,14 @@ void EntryBackground::paintEvent(QPaintEvent*) {
     fallback.setColorAt(0.48, QColor::fromRgba(0xFF101D2B));
     fallback.setColorAt(1, QColor::fromRgba(0xFF060A10));
     p.fillRect(r, fallback);
-    // 2: the image, covering the screen, zoomed and shifted by the motion.
-    const double t = easeInOut(motion_);
+    // 2: the image, covering the screen, zoomed and shifted by the motion; the preview scene and the
+    // layers above are child widgets.
     if (!image_.isNull()) {
-        p.save();
-        const double scale = strongZoom() ? 1.36 + 0.18 * t : 1.04 + 0.07 * t;
-        const QPointF pivot = strongZoom() ? QPointF(r.width() / 2, r.height()) : r.center();
-        p.translate(48 * t - 24, 14 - 36 * t);
-        p.translate(pivot);
-        p.scale(scale, scale);
-        p.translate(-pivot);
+        p.setTransform(cinematicTransform());
         const QSizeF cover = QSizeF(image_.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
         p.drawPixmap(QRectF(QPointF((r.width() - cover.width()) / 2, (r.height() - cover.height()) / 2), cover),
                      image_, image_.rect());
-        p.restore();
     }
-    // 3: the colour wash, tilting with the raw motion value.
-    const double v = motion_;
-    QLinearGradient wash(QPointF(0, r.height() * (0.45 * v - 0.8 + 1) / 2),
-                         QPointF(r.width(), r.height() * (0.8 - 0.45 * v + 1) / 2));
-    wash.setColorAt(0, QColor::fromRgba(0x2458D9F6));
-    wash.setColorAt(0.52, QColor::fromRgba(0x06000000));
-    wash.setColorAt(1, QColor::fromRgba(0x20C783FF));
-    p.fillRect(r, wash);
-    // 4: scan lines.
-    for (int y = 0; y < height(); y += 7) p.fillRect(QRectF(0, y, r.width(), 0.6), QColor::fromRgba(0x0A9CEBFA));
-    for (int y = 0; y < height(); y += 84) p.fillRect(QRectF(0, y, r.width(), 1), QColor::fromRgba(0x1058D9F6));
-    // 5: vignette; 6: bottom shade.
-    QRadialGradient vignette(QPointF(r.width() / 2, r.height() * 0.46), 1.08 * std::max(r.width(), r.height()) / 2);
-    vignette.setColorAt(0, Qt::transparent);
-    vignette.setColorAt(0.58, QColor::fromRgba(0x12030A10));
-    vignette.setColorAt(1, QColor::fromRgba(0xA8000000));
-    p.fillRect(r, vignette);
-    QLinearGradient shade(r.topLeft(), r.bottomLeft());
-    shade.setColorAt(0, Qt::transparent);
-    shade.setColorAt(0.5, QColor::fromRgba(0x08000000));
-    shade.setColorAt(1, QColor::fromRgba(0x66000000));
-    p.fillRect(r, shade);
 }
 
 EntryBgmControl::EntryBgmControl(l10n::Lang lang, QWidget* parent) : QWidget(parent), lang_(lang) {

@@ -12,6 +12,7 @@
 #include "ui/tween.h"
 
 class QScrollArea;
+class QTransform;
 
 namespace core {
 class ConnectivityController;
@@ -20,6 +21,7 @@ class ConnectivityController;
 namespace entry {
 
 class EntryBgmControl;
+class EntryPreviewSurface;
 
 /// How a screen sets up its backdrop.
 struct EntryBackgroundOptions {
@@ -40,8 +42,8 @@ struct EntryBackgroundOptions {
 };
 
 /// The animated backdrop of every screen before play: the still image slowly panning and zooming
-/// (14 s each way, standing still under reduced motion), the colour wash, scan lines, vignette and
-/// bottom shade, the form panel in the entry terminal frame, the music control bottom left and an
+/// (14 s each way, standing still under reduced motion) with the live preview scene above it on the
+/// account screens (never under reduced motion), the colour wash, scan lines, vignette and bottom shade, the form panel in the entry terminal frame, the music control bottom left and an
 /// optional action bottom right. Starts its music track when it is created.
 class EntryBackground : public QWidget {
 public:
@@ -58,8 +60,13 @@ public:
 
     /// Places the panel again after its content changed its height.
     void relayout() { layoutChildren(); }
-    /// Reads the reduced-motion setting again: stops the motion where it stands or starts it again.
+    /// Reads the reduced-motion setting again: stops the motion where it stands or starts it again,
+    /// and shows or drops the live preview scene.
     void updateMotion();
+    /// The live preview scene's surface while it is shown.
+    EntryPreviewSurface* preview() const { return preview_; }
+    /// The backdrop's pan and zoom at the current motion value, for the image and the preview scene.
+    QTransform cinematicTransform() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,9 +77,12 @@ protected:
 private:
     void runMotion(double from, double to);
     void layoutChildren();
+    void syncPreview();
 
     EntryBackgroundOptions options_;
     QPixmap image_;
+    EntryPreviewSurface* preview_ = nullptr;
+    QWidget* overlay_;
     QScrollArea* scroll_;
     QWidget* content_;
     QWidget* frame_;

@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QRadialGradient>
 #include <cmath>
+#include <functional>
 
 #include "ui/fonts.h"
 #include "ui/motion.h"
@@ -20,6 +22,33 @@ QColor alpha(QColor c, double a) {
 }
 
 double easeOutCubic(double t) { return 1 - std::pow(1 - t, 3); }
+
+// Blurs without an offscreen pass: a stroke becomes four strokes widening by about two sigma, whose
+// alphas add up to the peak a Gaussian blur leaves on the line's centre; a disc becomes a radial
+// gradient reaching 2.5 sigma past its edge.
+
+/// Draws `stroke` (with the pen set) blurred by about `sigma`.
+void softStroke(QPainter& p, QColor colour, double width, double sigma, Qt::PenCapStyle cap,
+                const std::function<void()>& stroke) {
+    const double peak = colour.alphaF() * std::erf(width / (2 * std::sqrt(2.0) * sigma));
+    for (const double spread : {2.0, 1.4, 0.8, 0.2}) {
+        p.setPen(QPen(alpha(colour, peak / 4), width + 2 * sigma * spread, Qt::SolidLine, cap, Qt::RoundJoin));
+        stroke();
+    }
+}
+
+/// A filled circle blurred by `sigma`.
+void softDisc(QPainter& p, QPointF centre, double radius, QColor colour, double sigma) {
+    const double outer = radius + 2.5 * sigma;
+    const double peak = colour.alphaF() * (1 - std::exp(-radius * radius / (2 * sigma * sigma)));
+    QRadialGradient g(centre, outer);
+    g.setColorAt(0, alpha(colour, peak));
+    g.setColorAt(radius / outer, alpha(colour, peak * 0.5));
+    g.setColorAt(1, alpha(colour, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(centre, outer, outer);
+}
 
 }  // namespace
 
@@ -135,20 +164,17 @@ void CharacterBaseSprite::paintEffects(QPainter& p, const CharacterPreviewPose& 
     const double w = width();
     const double h = height();
     const QPointF c(0.5 * w, 0.54 * h);
-    // Scan line.
+    // Scan line: a soft band with a thin sharp line over it.
     const double y = frac(0.38 * s) * h;
-    p.setPen(QPen(alpha(accent, 0.08), 6));
-    p.drawLine(QPointF(0.12 * w, y), QPointF(0.88 * w, y));
+    softStroke(p, alpha(accent, 0.08), 6, 8, Qt::FlatCap, [&] { p.drawLine(QPointF(0.12 * w, y), QPointF(0.88 * w, y)); });
     p.setPen(QPen(alpha(accent, 0.22), 0.7));
     p.drawLine(QPointF(0.18 * w, y), QPointF(0.82 * w, y));
     // Orbiting motes.
-    p.setPen(Qt::NoPen);
     for (int i = 0; i < 12; ++i) {
         const int k = i % 3;
         const double angle = i / 12.0 * 2 * M_PI + (0.2 + 0.05 * k) * s;
         const QPointF at = c + QPointF((0.2 + 0.025 * (i % 4)) * w * std::cos(angle), (0.11 + 0.018 * k) * h * std::sin(angle));
-        p.setBrush(alpha(accent, 0.16 + 0.08 * (std::sin(i + 2 * s) + 1)));
-        p.drawEllipse(at, i % 2 == 0 ? 1.5 : 1.0, i % 2 == 0 ? 1.5 : 1.0);
+        softDisc(p, at, i % 2 == 0 ? 1.5 : 1.0, alpha(accent, 0.16 + 0.08 * (std::sin(i + 2 * s) + 1)), 2);
     }
     if (pose.action != CharacterPreviewAction::attack) return;
     // The slash of an attack.
@@ -159,16 +185,16 @@ void CharacterBaseSprite::paintEffects(QPainter& p, const CharacterPreviewPose& 
     const double d = pose.direction * M_PI / 8 - M_PI / 2;
     const QPointF centre = c + QPointF(std::cos(d) * 0.07 * w, std::sin(d) * 0.045 * h);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(alpha(accent, 0.72 * (1 - fade)), 1.8 + 2.4 * g));
-    p.drawEllipse(centre, (0.12 + 0.54 * swing) * w / 2, (0.05 + 0.18 * swing) * h / 2);
+    softStroke(p, alpha(accent, 0.72 * (1 - fade)), 1.8 + 2.4 * g, 2, Qt::FlatCap, [&] {
+        p.drawEllipse(centre, (0.12 + 0.54 * swing) * w / 2, (0.05 + 0.18 * swing) * h / 2);
+    });
     const QRectF arc(centre.x() - 0.26 * w, centre.y() - 0.2 * h, 0.52 * w, 0.4 * h);
     const int start = int(-(d - 1.75) * 180 / M_PI * 16);
     const int span = int(-2.25 * 180 / M_PI * 16);
-    for (const auto& [width, colour] : {std::pair{12.0, alpha(accent, 0.18 * g)}, std::pair{5.0, alpha(accent, 0.18 * g)},
-                                        std::pair{1.6, alpha(Qt::white, 0.96 * g)}}) {
-        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(arc, start, span);
-    }
+    for (const double width : {12.0, 5.0})
+        softStroke(p, alpha(accent, 0.18 * g), width, 8, Qt::RoundCap, [&] { p.drawArc(arc, start, span); });
+    p.setPen(QPen(alpha(Qt::white, 0.96 * g), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(arc, start, span);
     for (int i = 0; i < 22; ++i) {
         const double h1 = frac(std::abs(std::sin((7.31 * i + 2.17 * pose.direction) * 12.9898) * 43758.5453));
         const double h2 = frac(std::abs(std::sin(3.73 * i * 12.9898) * 43758.5453));
@@ -176,13 +202,10 @@ void CharacterBaseSprite::paintEffects(QPainter& p, const CharacterPreviewPose& 
         const double length = (0.06 + 0.26 * h2) * w * easeOutCubic(swing);
         const QPointF end = centre + QPointF(std::cos(u) * length, std::sin(u) * length * 0.72);
         const QPointF from = end - QPointF(8 * std::cos(u), 5 * std::sin(u));
-        p.setPen(QPen(alpha(i % 3 == 0 ? QColor(Qt::white) : accent, (0.25 + 0.65 * h1) * (1 - fade)), 1.2 + 2 * h1,
-                      Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(from, end);
+        softStroke(p, alpha(i % 3 == 0 ? QColor(Qt::white) : accent, (0.25 + 0.65 * h1) * (1 - fade)), 1.2 + 2 * h1, 1.2,
+                   Qt::RoundCap, [&] { p.drawLine(from, end); });
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(alpha(Qt::white, 0.58 * g));
-    p.drawEllipse(centre, 6 + 12 * g, 6 + 12 * g);
+    softDisc(p, centre, 6 + 12 * g, alpha(Qt::white, 0.58 * g), 11);
 }
 
 void CharacterBaseSprite::paintOverlays(QPainter& p, const CharacterPreviewPose& pose) const {
@@ -197,9 +220,11 @@ void CharacterBaseSprite::paintOverlays(QPainter& p, const CharacterPreviewPose&
     pill.addRoundedRect(badge, 11, 11);
     p.fillPath(pill, QColor(4, 10, 16, 150));
     p.strokePath(pill, QPen(alpha(accent, 0.25), 1));
+    const QPointF dot(badge.left() + 12, badge.center().y());
+    softDisc(p, dot, 3, accent, 8);
     p.setPen(Qt::NoPen);
     p.setBrush(accent);
-    p.drawEllipse(QRectF(badge.left() + 9, badge.center().y() - 3, 6, 6));
+    p.drawEllipse(dot, 3, 3);
     p.setFont(f);
     p.setPen(alpha(accent, 0.92));
     p.drawText(QRectF(badge.left() + 21, badge.top(), badge.width() - 21, badge.height()), Qt::AlignVCenter, QStringLiteral("LIVE"));
@@ -211,6 +236,12 @@ void CharacterBaseSprite::paintOverlays(QPainter& p, const CharacterPreviewPose&
     const QRectF readout(width() - 14 - (textWidth + 9 + 13 + 5 + 9), 12, textWidth + 36, 22);
     QPainterPath box;
     box.addRoundedRect(readout, 11, 11);
+    for (const double spread : {14.0, 9.0, 4.0}) {
+        QPainterPath glow;
+        glow.addRoundedRect(readout.adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2), 11 + spread / 2,
+                            11 + spread / 2);
+        p.fillPath(glow, alpha(accent, 0.1 / 3));
+    }
     p.fillPath(box, QColor(4, 10, 16, 166));
     p.strokePath(box, QPen(alpha(accent, 0.3), 1));
     const char16_t icon = pose.action == CharacterPreviewAction::idle ? 0xe034

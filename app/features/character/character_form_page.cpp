@@ -15,6 +15,7 @@
 #include "features/character/character_base_sprite.h"
 #include "features/character/character_name_rule.h"
 #include "features/character/character_texts.h"
+#include "features/character/sprite_switcher.h"
 #include "services/local_prefs.h"
 #include "state/account_providers.h"
 #include "ui/button.h"
@@ -22,6 +23,7 @@
 #include "ui/frame.h"
 #include "ui/provider_container.h"
 #include "ui/router.h"
+#include "ui/tween.h"
 
 namespace character {
 
@@ -37,9 +39,21 @@ QColor formAccent(CharacterGender gender) {
 class TintedPanel : public QWidget {
 public:
     TintedPanel(int radius, QWidget* parent) : QWidget(parent), radius_(radius) {}
+    /// Blends to the accent over 360 ms (at once the first time and under reduced motion).
     void setAccent(QColor accent) {
-        accent_ = accent;
-        update();
+        if (!accentSet_) {
+            accentSet_ = true;
+            accent_ = accent;
+            update();
+            return;
+        }
+        const QColor from = accent_;
+        blend_.start(0, 1, 360, QEasingCurve(QEasingCurve::OutCubic), [this, from, accent](double t) {
+            accent_ = QColor::fromRgbF(float(from.redF() + (accent.redF() - from.redF()) * t),
+                                       float(from.greenF() + (accent.greenF() - from.greenF()) * t),
+                                       float(from.blueF() + (accent.blueF() - from.blueF()) * t));
+            update();
+        });
     }
     /// The preview panel also draws its stage.
     bool stage = false;
@@ -117,6 +131,8 @@ private:
 
     int radius_;
     QColor accent_{QColor::fromRgba(0xFF58D9F6)};
+    bool accentSet_ = false;
+    ui::Tween blend_;
 };
 
 }  // namespace
@@ -243,10 +259,10 @@ QWidget* CharacterFormPage::buildForm() {
     previewPanel_ = preview;
     auto* previewLayout = new QVBoxLayout(preview);
     previewLayout->setContentsMargins(4, 4, 4, 4);
-    sprite_ = new CharacterBaseSprite(assetRoot_, gender_,
-                                      t::kMale.in(lang) + QStringLiteral(" ") + t::kLiveSprite.in(lang), true, 0, preview);
-    sprite_->setObjectName(QStringLiteral("character-preview-sprite"));
-    previewLayout->addWidget(sprite_);
+    sprite_ = makePreviewSprite(gender_);
+    spriteSwitcher_ = new SpriteSwitcher(sprite_, preview);
+    spriteSwitcher_->setObjectName(QStringLiteral("character-preview-switcher"));
+    previewLayout->addWidget(spriteSwitcher_);
     layout->addWidget(preview, 10);
 
     auto* controls = new TintedPanel(20, form);
@@ -306,10 +322,22 @@ void CharacterFormPage::chooseGender(CharacterGender gender) {
     const QColor accent = formAccent(gender);
     static_cast<TintedPanel*>(previewPanel_)->setAccent(accent);
     if (auto* controls = findChild<TintedPanel*>(QStringLiteral("character-controls-panel"))) controls->setAccent(accent);
-    sprite_->setGender(gender);
+    if (sprite_->gender() == gender) return;
+    // The new gender's sprite comes in over the old one, which fades out and goes.
+    sprite_->setObjectName(QStringLiteral("character-preview-sprite-outgoing"));
+    sprite_ = makePreviewSprite(gender);
+    spriteSwitcher_->switchTo(sprite_);
+}
+
+CharacterBaseSprite* CharacterFormPage::makePreviewSprite(CharacterGender gender) {
     const l10n::Lang lang = context_.lang;
-    sprite_->setAccessibleName((gender == CharacterGender::female ? t::kFemale.in(lang) : t::kMale.in(lang)) +
-                               QStringLiteral(" ") + t::kLiveSprite.in(lang));
+    auto* sprite = new CharacterBaseSprite(
+        assetRoot_, gender,
+        (gender == CharacterGender::female ? t::kFemale.in(lang) : t::kMale.in(lang)) + QStringLiteral(" ") +
+            t::kLiveSprite.in(lang),
+        true, 0);
+    sprite->setObjectName(QStringLiteral("character-preview-sprite"));
+    return sprite;
 }
 
 void CharacterFormPage::lookUp() {

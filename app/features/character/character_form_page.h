@@ -23,6 +23,7 @@ namespace character {
 
 class CharacterBaseSprite;
 class GenderCard;
+class SpriteSwitcher;
 
 /// Creates a character ("/characters/new") or edits the name and gender of one ("/characters/:id/edit")
 /// beside a large animated preview of the chosen gender. A new character is entered at once; an edited
@@ -42,6 +43,7 @@ protected:
 
 private:
     QWidget* buildForm();
+    CharacterBaseSprite* makePreviewSprite(CharacterGender gender);
     void lookUp();
     void takeCharacter(const Character& character);
     void setBusy(bool busy);
@@ -60,6 +62,7 @@ private:
     QWidget* previewPanel_ = nullptr;
     QBoxLayout* formLayout_ = nullptr;
     CharacterBaseSprite* sprite_ = nullptr;
+    SpriteSwitcher* spriteSwitcher_ = nullptr;
     entry::EntryField* name_ = nullptr;
     QLabel* count_ = nullptr;
     GenderCard* male_ = nullptr;

@@ -10,6 +10,7 @@
 #include "features/auth/entry_terminal.h"
 #include "features/character/character_base_sprite.h"
 #include "features/character/character_texts.h"
+#include "features/character/fade_scale_effect.h"
 #include "features/character/popup_menu.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
@@ -43,7 +44,7 @@ QString RosterCard::positionText(int position) { return QStringLiteral("%1").arg
 
 RosterCard::RosterCard(const QString& assetRoot, l10n::Lang lang, const Character& character, int position,
                        bool lastPlayed, RosterCardActions actions, QWidget* parent)
-    : QWidget(parent), accent_(accentOf(character.gender())), lastPlayed_(lastPlayed) {
+    : QWidget(parent), accent_(accentOf(character.gender())), lastPlayed_(lastPlayed), position_(position) {
     const QString id = character.id();
     setObjectName(QStringLiteral("character-card-") + id);
     setFixedHeight(108);
@@ -96,13 +97,59 @@ RosterCard::RosterCard(const QString& assetRoot, l10n::Lang lang, const Characte
                        {QStringLiteral("character-menu-delete-") + id, entry_icons::deleteBin, t::kDelete.in(lang),
                         QColor::fromRgba(kDangerAccent), QColor::fromRgba(0xFFFFA0A6), actions.remove}});
     });
+    applyMotion();
+}
 
-    if (!ui::Motion::reduced()) {
-        pulseTween_.start(0, 1, 2200, QEasingCurve(QEasingCurve::InOutSine), [this](double v) {
+void RosterCard::showEvent(QShowEvent*) {
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // The card fades in and rises into place when first shown, later cards a little later; under
+    // reduced motion it is there at once and the pulse stands still.
+    entranceTween_.start(0, 1, entranceMs(position_), QEasingCurve(QEasingCurve::OutCubic), [this](double v) {
+        entrance_ = v;
+        applyMotion();
+    });
+    if (!ui::Motion::reduced()) runPulse(0, 1);
+}
+
+void RosterCard::runPulse(double from, double to) {
+    pulseTween_.start(
+        from, to, kPulseMs, QEasingCurve(QEasingCurve::InOutSine),
+        [this](double v) {
             pulse_ = v;
             update();
+        },
+        [this, to] {
+            if (!ui::Motion::reduced()) runPulse(to, 1 - to);
         });
+}
+
+void RosterCard::hoverTo(double target) {
+    const int duration = int(std::lround(kHoverMs * std::abs(target - hover_)));
+    hoverTween_.start(hover_, target, std::max(duration, 1), QEasingCurve(QEasingCurve::Linear), [this](double v) {
+        hover_ = v;
+        applyMotion();
+        update();
+    });
+}
+
+FadeScaleEffect* RosterCard::motionEffect() const { return dynamic_cast<FadeScaleEffect*>(graphicsEffect()); }
+
+void RosterCard::applyMotion() {
+    const double scale = 1 + (kHoverScale - 1) * hover_;
+    const double rise = kRise * (1 - entrance_);
+    if (entrance_ >= 1 && hover_ <= 0) {
+        if (graphicsEffect()) setGraphicsEffect(nullptr);  // at rest the card draws without an offscreen pass
+        return;
     }
+    FadeScaleEffect* effect = motionEffect();
+    if (!effect) {
+        effect = new FadeScaleEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->setOpacity(entrance_);
+    effect->setOffsetY(rise);
+    effect->setScale(scale);
 }
 
 void RosterCard::resizeEvent(QResizeEvent*) {
@@ -118,15 +165,9 @@ void RosterCard::resizeEvent(QResizeEvent*) {
     menuButton_->raise();
 }
 
-void RosterCard::enterEvent(QEnterEvent*) {
-    hovered_ = true;
-    update();
-}
+void RosterCard::enterEvent(QEnterEvent*) { hoverTo(1); }
 
-void RosterCard::leaveEvent(QEvent*) {
-    hovered_ = false;
-    update();
-}
+void RosterCard::leaveEvent(QEvent*) { hoverTo(0); }
 
 void RosterCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -134,10 +175,13 @@ void RosterCard::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath path;
     path.addRoundedRect(box, 18, 18);
-    // Glow, then the diagonal fill and the decoration.
-    QColor glow = accent_;
-    glow.setAlphaF(float((hovered_ ? 0.24 : 0.10) + 0.04 * pulse_));
-    p.strokePath(path, QPen(glow, hovered_ ? 4 : 3));
+    // Glow (softer and wider while hovered), then the diagonal fill and the decoration.
+    const double blur = glowBlur();
+    for (const double share : {1.0, 0.6, 0.3}) {
+        QColor glow = accent_;
+        glow.setAlphaF(float(glowOpacity() * (1.2 - share)));
+        p.strokePath(path, QPen(glow, blur * 0.45 * share));
+    }
     QLinearGradient fill(box.topLeft(), box.bottomRight());
     QColor start = accent_;
     start.setAlphaF(0.15f);

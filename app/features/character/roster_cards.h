@@ -11,6 +11,7 @@
 namespace character {
 
 class CharacterBaseSprite;
+class FadeScaleEffect;
 
 /// The actions of one card.
 struct RosterCardActions {
@@ -32,17 +33,46 @@ public:
     /// "01", "02", ...
     static QString positionText(int position);
 
+    static constexpr int kPulseMs = 2200;
+    static constexpr int kHoverMs = 180;
+    static constexpr double kHoverScale = 1.006;
+    static constexpr double kRise = 20;
+    /// The entrance of the card at a position: 480 ms plus 90 ms per position.
+    static int entranceMs(int position) { return 480 + 90 * position; }
+
+    /// The entrance from 0 (hidden, 20 lower) to 1 (in place).
+    double entrance() const { return entrance_; }
+    /// The hover from 0 (pointer away) to 1 (pointer over the card).
+    double hover() const { return hover_; }
+    /// The glow's pulse, 0 to 1 and back; 0.42 under reduced motion.
+    double pulse() const { return pulse_; }
+    /// The glow's opacity and blur now.
+    double glowOpacity() const { return 0.10 + 0.14 * hover_ + 0.04 * pulse_; }
+    double glowBlur() const { return 14 + 8 * hover_; }
+    /// The card's fade, rise and hover growth while any of them is under way; none at rest.
+    FadeScaleEffect* motionEffect() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
+    void runPulse(double from, double to);
+    void hoverTo(double target);
+    void applyMotion();
+
     QColor accent_;
     bool lastPlayed_;
-    bool hovered_ = false;
+    int position_;
+    bool shownOnce_ = false;
+    double entrance_ = 0;
+    double hover_ = 0;
     double pulse_ = 0.42;
+    ui::Tween entranceTween_;
+    ui::Tween hoverTween_;
     ui::Tween pulseTween_;
     QAbstractButton* surface_;
     QWidget* spriteBox_;

@@ -1,0 +1,129 @@
+#include "features/auth/entry_preview_effects.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "game2d/canvas.h"
+
+namespace entry {
+
+namespace {
+
+game2d::TextStyle numberStyle(bool critical) {
+    game2d::TextStyle style;
+    if (critical) {
+        style.color = QColor::fromRgba(0xFFFFD24A);
+        style.fontSize = 32;
+        style.weight = 900;
+        style.shadows = {{QColor::fromRgba(0xDD5A3600), QPointF(), 6}, {QColor::fromRgba(0x88FF9A00), QPointF(), 12}};
+    } else {
+        style.color = Qt::white;
+        style.fontSize = 21;
+        style.weight = 800;
+        style.shadows = {{QColor::fromRgba(0xCC000000), QPointF(), 4}};
+    }
+    return style;
+}
+
+void strokeCircle(QPainter& p, double radius, double width, QRgb rgb, double opacity) {
+    if (width <= 0 || opacity <= 0) return;
+    QColor colour = QColor::fromRgba(rgb);
+    colour.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
+    p.setPen(QPen(colour, width));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(0, 0), radius, radius);
+}
+
+}  // namespace
+
+DamageNumber::DamageNumber(int value, bool critical, QPointF position)
+    : TextComponent(QString::number(value) + (critical ? QStringLiteral("!") : QString()), numberStyle(critical)),
+      critical_(critical) {
+    setAnchor(QPointF(0.5, 0.5));
+    setPosition(position);
+}
+
+void DamageNumber::update(double dt) {
+    age_ += dt;
+    setPosition(position() - QPointF(0, kRiseSpeed * dt));
+    setOpacity(std::clamp(1 - age_ / kLife, 0.0, 1.0));
+    if (age_ >= kLife) removeFromParent();
+}
+
+PreviewParticle::PreviewParticle(QPointF at, double life, Paint paint) : life_(life), paint_(std::move(paint)) {
+    setPosition(at);
+}
+
+double PreviewParticle::progress() const { return std::clamp(age_ / life_, 0.0, 1.0); }
+
+void PreviewParticle::update(double dt) {
+    age_ += dt;
+    if (age_ >= life_) removeFromParent();
+}
+
+void PreviewParticle::render(game2d::Canvas& canvas) {
+    QPainter& p = canvas.painter();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_Plus);
+    paint_(p, progress());
+    p.restore();
+}
+
+std::unique_ptr<PreviewParticle> makeHitRing(QPointF at, bool critical) {
+    return std::make_unique<PreviewParticle>(at, critical ? 0.44 : 0.34, [critical](QPainter& p, double t) {
+        strokeCircle(p, 8 + (critical ? 78 : 46) * t, (critical ? 5 : 3.5) * (1 - t),
+                     critical ? 0xFFFFE27A : 0xFFFFD98A, 0.85 * (1 - t));
+    });
+}
+
+std::unique_ptr<PreviewParticle> makeCritRings(QPointF at) {
+    return std::make_unique<PreviewParticle>(at, 0.52, [](QPainter& p, double t) {
+        const double radius = 12 + 120 * t;
+        strokeCircle(p, radius, 7 * (1 - t), 0xFFFFC845, 0.8 * (1 - t));
+        strokeCircle(p, 0.6 * radius, 3 * (1 - t), 0xFFFFF3C0, 0.7 * (1 - t));
+    });
+}
+
+Ember::Ember(QPointF start, QPointF velocity, double size, QColor colour, double life)
+    : velocity_(velocity), size_(size), colour_(colour), life_(life) {
+    setPosition(start);
+}
+
+void Ember::update(double dt) {
+    age_ += dt;
+    velocity_ += QPointF(0, kRiseAcceleration * dt);
+    setPosition(position() + velocity_ * dt);
+    if (age_ >= life_) removeFromParent();
+}
+
+void Ember::render(game2d::Canvas& canvas) {
+    const double p = std::clamp(progress(), 0.0, 1.0);
+    const double brightness = std::clamp(p < 0.2 ? p / 0.2 : (1 - p) / 0.8, 0.0, 1.0);
+    if (brightness <= 0) return;
+    const double radius = size_ * (0.75 + 0.25 * std::sin(std::numbers::pi * p));
+    QPainter& painter = canvas.painter();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Plus);
+    painter.setPen(Qt::NoPen);
+    QColor halo = colour_;
+    halo.setAlphaF(float(0.22 * brightness));
+    QColor clear = colour_;
+    clear.setAlpha(0);
+    QRadialGradient soft(QPointF(0, 0), 2.4 * radius);
+    soft.setColorAt(0, halo);
+    soft.setColorAt(1, clear);
+    painter.setBrush(soft);
+    painter.drawEllipse(QPointF(0, 0), 2.4 * radius, 2.4 * radius);
+    QColor core = colour_;
+    core.setAlphaF(float(0.85 * brightness));
+    painter.setBrush(core);
+    painter.drawEllipse(QPointF(0, 0), radius, radius);
+    painter.restore();
+}
+
+}  // namespace entry
