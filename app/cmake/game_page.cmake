@@ -23,4 +23,4 @@ virnak_app_library(app_game_page
     features/game/game_screens.cpp
     features/game/welcome_tuning.cpp
   LIBS app_game_page_rules app_character_rules app_companion_game app_gameserver app_world app_game_loop app_zone app_social_state app_social_providers app_accounts
-       app_group_chat_entry app_game_overlays app_hud app_sheets app_root app_version_screens game2d_view ui base QCoro6::Core Qt6::Widgets)
+       app_group_chat_entry app_game_overlays app_hud app_sheets app_town_sheets app_root app_version_screens game2d_view ui base QCoro6::Core Qt6::Widgets)

@@ -31,12 +31,16 @@ int xpForLevel(int level) {
     return 100 * level * level;
 }
 
-QString counts(const QMap<QString, int>& items) {
-    if (items.isEmpty()) return QStringLiteral("-");
-    QStringList parts;
-    for (auto it = items.cbegin(); it != items.cend(); ++it)
-        parts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
-    return parts.join(QLatin1Char(','));
+/// What a hunter arrives with: a few potions, the first weapon, one battery for the first quest and the
+/// scatter burst.
+TownStock starterStock() {
+    TownStock stock;
+    stock.hpPotions = 3;
+    stock.stackables.insert(QStringLiteral("s1_weapon"), 1);
+    stock.weapon = QStringLiteral("s1_weapon");
+    stock.materials.insert(QStringLiteral("material_broken_battery"), 1);
+    stock.learnedSkills << QStringLiteral("skill_scatter_burst");
+    return stock;
 }
 
 }  // namespace
@@ -82,10 +86,13 @@ void ZoneWorld::join(const PeerClient& client) {
     h.client = client;
     h.position = layout_.spawn;
     h.shieldSteps = 50;
+    h.stock = starterStock();
     hunters_.push_back(h);
     base::logLine(tag(), QStringLiteral("%1 joined as session %2").arg(client.name).arg(client.sid));
     sendProg(hunters_.back(), 0);
     sendInv(hunters_.back());
+    peer_.sendLine(desk_.questListLine(), client);
+    peer_.sendLine(desk_.exchangeListLine(), client);
 }
 
 void ZoneWorld::onLeave(const PeerClient& client) {
@@ -116,19 +123,16 @@ void ZoneWorld::onCommand(const PeerClient& client, const QStringList& t) {
                     QStringLiteral("WHOIS %1 user_%1 %2").arg(other.client.sid).arg(other.client.name),
                     client);
     } else if (kind == QLatin1String("USEITEM") && t.size() >= 3 && t[2] == QLatin1String("potion_hp") &&
-               h->hpPotions > 0) {
-        --h->hpPotions;
+               h->stock.hpPotions > 0) {
+        --h->stock.hpPotions;
         h->hp = std::min(h->maxHp, h->hp + 150);
         sendInv(*h);
-    } else if (kind == QLatin1String("QUEST") && t.size() >= 3) {
-        // Every quest is turned in at once, once.
-        if (!h->completedQuests.contains(t[2])) {
-            h->completedQuests << t[2];
-            peer_.sendLine(QStringLiteral("QUESTRES %1 1 ok").arg(t[2]), h->client);
-            sendInv(*h);
-        } else {
-            peer_.sendLine(QStringLiteral("QUESTRES %1 0 done").arg(t[2]), h->client);
-        }
+    } else if ((kind == QLatin1String("QUEST") || kind == QLatin1String("EXCHANGE")) && t.size() >= 3) {
+        h->stock.level = h->level;
+        h->stock.trading = h->tradePeerSid != 0;
+        const QString answer = kind == QLatin1String("QUEST") ? desk_.turnIn(t, h->stock) : desk_.exchange(t, h->stock);
+        peer_.sendLine(answer, h->client);
+        if (answer.section(QLatin1Char(' '), 2, 2) == QLatin1String("1")) sendInv(*h);
     } else if (kind.startsWith(QLatin1Char('P'))) {
         onPartyCommand(*h, t);
     } else if (kind.startsWith(QLatin1Char('T'))) {
@@ -184,8 +188,8 @@ void ZoneWorld::kill(Hunter& h, Monster& m) {
     while (h.xp >= xpForLevel(h.level)) ++h.level;
     sendProg(h, gained);
     if (roll(1, 3) == 1) {
-        const QString item = roll(0, 1) ? QStringLiteral("ore") : QStringLiteral("hide");
-        ++h.materials[item];
+        const QString item = roll(0, 1) ? QStringLiteral("material_broken_battery") : QStringLiteral("material_scrap_part");
+        ++h.stock.materials[item];
         peer_.sendLine(QStringLiteral("DROP %1 1").arg(item), h.client);
         sendInv(h);
     }
@@ -207,13 +211,8 @@ void ZoneWorld::sendProg(const Hunter& h, int gained) {
 }
 
 void ZoneWorld::sendInv(Hunter& h) {
-    // Every hunter knows the scatter burst; the revision grows with every inventory sent.
-    peer_.sendLine(QStringLiteral("INV %1 0 0 s1_weapon s1_weapon - - 0 - - - - - %2 - %3 %4 skill_scatter_burst")
-                       .arg(h.hpPotions)
-                       .arg(counts(h.materials))
-                       .arg(++h.invRevision)
-                       .arg(h.completedQuests.isEmpty() ? QStringLiteral("-") : h.completedQuests.join(QLatin1Char(','))),
-                   h.client);
+    // The revision grows with every inventory sent.
+    peer_.sendLine(inventoryLine(h.stock, ++h.invRevision), h.client);
 }
 
 void ZoneWorld::broadcast(const QString& line) {

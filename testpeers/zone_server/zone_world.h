@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "town_desk.h"
 #include "zone_test_peer.h"
 
 namespace zonepeer {
@@ -55,6 +56,8 @@ public:
     std::vector<MonsterView> monsters() const;
     /// Puts a monster somewhere and keeps it there (a test's target); false for an unknown id.
     bool placeMonster(int id, QPointF position);
+    /// The town characters' quests and recipes; a test may change them before hunters join.
+    TownDesk& townDesk() { return desk_; }
 
 private:
     struct Monster {
@@ -74,10 +77,8 @@ private:
         int hp = 300, maxHp = 300, mp = 100, maxMp = 100;
         int xp = 0, level = 1, kills = 0, deaths = 0, streak = 0, bestStreak = 0;
         int targetMobId = 0, respawnSteps = 0, shieldSteps = 0;
-        int hpPotions = 3;
-        QMap<QString, int> materials;
+        TownStock stock;  // potions, gear, materials, quests and skills
         int invRevision = 0;
-        QStringList completedQuests;
         QString partyId;
         std::int64_t tradePeerSid = 0;
     };
@@ -114,6 +115,7 @@ private:
     std::uint32_t tick_ = 0;
     std::vector<Monster> monsters_;
     std::vector<Hunter> hunters_;
+    TownDesk desk_;
 };
 
 }  // namespace zonepeer

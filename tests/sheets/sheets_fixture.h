@@ -77,6 +77,12 @@ protected:
         options.onOpenContainer = [session](const QString& id) {
             return session->client() ? session->client()->sendOpenBox(id) : -1;
         };
+        options.onQuest = [session](const QString& questId, int npcId, const QString& skillId) {
+            if (auto* z = session->client()) z->sendQuest(questId, npcId, skillId);
+        };
+        options.onExchange = [session](const QString& exchangeId, int quantity) {
+            if (auto* z = session->client()) z->sendExchange(exchangeId, quantity);
+        };
         client.game = std::make_unique<game::IsoHuntGame>(
             game::IsoHuntGameEnv{clock, clock}, [] {}, [](bool, int, int, int) {}, [](int, int) {},
             character::CharacterGender::female, name, std::move(options));
@@ -95,6 +101,16 @@ protected:
         g.attachInventoryStream(session->inventories(), session->drops(), session->enhanceResults(),
                                 session->exchangeResults(), session->questResults(), session->boxOpenResults());
         g.attachTradeStream(session->tradeEvents());
+        g.onInventoryResync = [session] {
+            if (auto* z = session->client()) z->sendInvRequest();
+        };
+        // The page's list mirrors.
+        g.quests.setValue(session->questList().value());
+        g.npcExchanges.setValue(session->exchangeList().value());
+        client.subscriptions.push_back(
+            session->questList().listen([&g](const QList<zone::QuestWire>& list) { g.quests.setValue(list); }));
+        client.subscriptions.push_back(session->exchangeList().listen(
+            [&g](const QList<zone::NpcExchangeWire>& list) { g.npcExchanges.setValue(list); }));
     }
 
     /// The peer's view of a connected client.

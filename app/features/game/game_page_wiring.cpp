@@ -14,6 +14,7 @@
 #include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/gear_sheet.h"
 #include "features/game/sheets/lv_up_stat_choice.h"
+#include "features/game/sheets/town_npc_sheet.h"
 #include "features/game/sheets/trade_overlay.h"
 #include "features/game/overlays/hp_vignette.h"
 #include "features/group_chat/chat_dialogs.h"
@@ -42,6 +43,14 @@ l10n::Lang langOf(QWidget* context) {
     return root ? root->lang() : l10n::Lang::En;
 }
 
+/// The companion's voice speaking a town character's greeting in that character's speaker.
+sheets::GreetingVoice npcGreetingVoice() {
+    return [](const QString& text, int speakerId) {
+        if (app::AppServices* services = app::AppServices::current(); services && services->companion)
+            services->companion->voice().speak(text, speakerId, true);
+    };
+}
+
 GameSheetOpeners sheetOpeners() {
     GameSheetOpeners sheets;
     sheets.potion = [](QWidget* context, IsoHuntGame& game) { return hud::showPotionSheet(context, game); };
@@ -55,6 +64,10 @@ GameSheetOpeners sheetOpeners() {
             co_await sheets::showLvUpStatChoiceMenu(*navigator, game, langOf(context));
     };
     sheets.groupChat = [](QWidget* context, IsoHuntGame&) { return group_chat::showGroupChatSheet(context); };
+    sheets.npc = [](QWidget* context, IsoHuntGame& game, int catalogId, int npcId) -> QCoro::Task<> {
+        if (ui::Navigator* navigator = ui::Navigator::of(context))
+            co_await sheets::TownNpcSheet::show(*navigator, game, catalogId, npcId, langOf(context), npcGreetingVoice());
+    };
     sheets.reportReason = [](QWidget* context) -> QCoro::Task<std::optional<QString>> {
         app::VirnakApp* root = app::VirnakApp::of(context);
         ui::Navigator* navigator = ui::Navigator::of(context);

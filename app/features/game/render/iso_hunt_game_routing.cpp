@@ -21,6 +21,16 @@ namespace game {
 
 namespace {
 
+/// Sets a result notifier so that every result reaches its listeners, also one equal to the last
+/// (the same refusal twice is two refusals to show).
+template <typename T>
+void publishEach(base::ValueNotifier<std::optional<T>>& notifier, const T& result) {
+    if (notifier.value() == result)
+        notifier.notify();
+    else
+        notifier.setValue(result);
+}
+
 constexpr std::int64_t kMobIdFirst = 2101;
 constexpr std::int64_t kMobIdLast = 9999;
 constexpr std::int64_t kRemoteIdBase = 1000000;
@@ -101,7 +111,7 @@ void IsoHuntGame::attachInventoryStream(const base::Stream<zone::InventoryState>
     });
     streamSlots_[enhanceSlot] = listenTo(enhanceResults, [this](const zone::EnhanceEvent& e) { lastEnhance.setValue(e); });
     streamSlots_[exchangeSlot] =
-        listenTo(exchangeResults, [this](const zone::ExchangeEvent& e) { lastExchange.setValue(e); });
+        listenTo(exchangeResults, [this](const zone::ExchangeEvent& e) { publishEach(lastExchange, e); });
     streamSlots_[questSlot] = listenTo(questResults, [this](const zone::QuestEvent& e) { routeQuestResult(e); });
     streamSlots_[boxSlot] = listenTo(boxOpenResults, [this](const zone::BoxOpenEvent& e) { lastBoxOpen.setValue(e); });
 }
@@ -369,7 +379,7 @@ void IsoHuntGame::followFullSet(const zone::InventoryState& inv) {
 }
 
 void IsoHuntGame::routeQuestResult(const zone::QuestEvent& event) {
-    lastQuestResult.setValue(event);
+    publishEach(lastQuestResult, event);
     if (event.status == 1)
         completeQuest(event.questId);
     else if (event.code == QLatin1String("done") && onInventoryResync)

@@ -1,0 +1,64 @@
+#include "features/game/sheets/exchange_rules.h"
+
+#include "features/game/sheets/npc_exchange_texts.h"
+
+namespace sheets::exchange_rules {
+
+namespace t = npc_exchange_texts;
+
+const QList<zone::NpcExchangeWire>& defaultExchanges() {
+    static const QList<zone::NpcExchangeWire> recipes{
+        {"battery_crate", "material_broken_battery", 8, "container_recovered_supply", 1},
+        {"battery_hp", "material_broken_battery", 3, "potion_hp", 5},
+        {"battery_scrap", "material_broken_battery", 2, "material_scrap_part", 3},
+        {"npu_crate", "material_npu_chip", 3, "container_recovered_supply", 1},
+        {"gpu_crate", "material_ai_gpu_module", 3, "container_recovered_supply", 1},
+        {"die_crate", "material_2nm_processor_die", 2, "container_recovered_supply", 1},
+        {"hbm4_crate", "material_hbm4_stack", 2, "container_recovered_supply", 2},
+        {"photonics_crate", "material_silicon_photonics", 2, "container_recovered_supply", 2},
+    };
+    return recipes;
+}
+
+QList<zone::NpcExchangeWire> recipesToShow(const QList<zone::NpcExchangeWire>& fromServer) {
+    return fromServer.isEmpty() ? defaultExchanges() : fromServer;
+}
+
+int ownedInput(const zone::InventoryState& inventory, const QString& itemId) {
+    return inventory.materials.count(itemId);
+}
+
+int maxTimes(int owned, int inCount) {
+    if (inCount < 1 || owned < 1) return 0;
+    return owned / inCount;
+}
+
+int typedQuantity(QStringView text, int maxTimes) {
+    if (text.isEmpty() || maxTimes < 1) return 0;
+    qint64 value = 0;  // at most maxTimes * 10 + 9 while counting: no overflow
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+        // Once past maxTimes the number only grows: keep reading digits but stop counting.
+        if (value <= maxTimes) value = value * 10 + (c.unicode() - u'0');
+    }
+    return value > maxTimes ? maxTimes : int(value);
+}
+
+QList<int> numberedPresets(int maxTimes) {
+    QList<int> presets;
+    for (int n : {10, 50, 100})
+        if (maxTimes >= n) presets.append(n);
+    return presets;
+}
+
+std::optional<QString> resultMessage(const zone::ExchangeEvent& event, l10n::Lang lang) {
+    if (event.status == 1) {
+        if (event.times < 2) return std::nullopt;
+        return t::exchanged(event.times, lang);
+    }
+    if (event.code == QLatin1String("need_item")) return t::kNeedItem.in(lang);
+    if (event.code == QLatin1String("trading")) return t::kTrading.in(lang);
+    return t::kUnavailable.in(lang);
+}
+
+}  // namespace sheets::exchange_rules

@@ -1,0 +1,136 @@
+#include "features/game/sheets/town_sheet_kit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QScrollArea>
+
+#include "features/game/hud/design/hud_glyphs.h"
+#include "features/game/hud/gear_catalog.h"
+#include "features/game/hud/material_catalog.h"
+#include "features/game/hud/potion_catalog.h"
+#include "ui/button.h"
+#include "ui/fonts.h"
+#include "ui/navigator.h"
+
+namespace sheets::town {
+
+namespace {
+
+constexpr char16_t kQuestionMark = 0xe8fd;  // help_outline
+constexpr int kSurfaceRadius = 20;
+constexpr int kTallerThanAnyScreen = 100000;
+
+}  // namespace
+
+TownSheetContent::TownSheetContent(QWidget* parent) : QWidget(parent) {}
+
+QSize TownSheetContent::sizeHint() const {
+    QSize hint = layout() ? layout()->sizeHint() : QWidget::sizeHint();
+    if (fillsLimit_) return {hint.width(), kTallerThanAnyScreen};
+    if (scroll_ && scroll_->widget()) {
+        const int inner = scroll_->widget()->sizeHint().height();
+        hint.setHeight(hint.height() - scroll_->sizeHint().height() + inner + 2 * scroll_->frameWidth());
+    }
+    return hint;
+}
+
+QCoro::Task<> showTownSheet(ui::Navigator& navigator, TownSheetContent* content, QString name, double heightFactor) {
+    ui::setRouteSurface(content, QColor::fromRgba(kSheetBackground), kSurfaceRadius);
+    co_await navigator.showModalBottomSheet(content, std::move(name), heightFactor);
+}
+
+void closeSheetOf(QWidget* content) {
+    ui::Navigator* navigator = ui::Navigator::of(content);
+    if (navigator && navigator->top() && navigator->top()->content() == content) navigator->pop();
+}
+
+QLabel* textLabel(const QString& text, int pixelSize, QColor colour, l10n::Lang lang, QWidget* parent,
+                  QFont::Weight weight) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ui::Fonts::text(l10n::langCode(lang), pixelSize, weight));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+    return label;
+}
+
+QLabel* glyphLabel(char16_t glyph, int pixelSize, QColor colour, QWidget* parent) {
+    auto* label = new QLabel(QString(QChar(glyph)), parent);
+    label->setFont(ui::Fonts::icons(pixelSize));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+    return label;
+}
+
+QScrollArea* darkScrollArea(QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+QWidget* divider(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 30);"));
+    return line;
+}
+
+QWidget* sheetHeader(char16_t glyph, const QString& title, const QString& badge, l10n::Lang lang, QWidget* parent) {
+    auto* header = new QWidget(parent);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(glyphLabel(glyph, 22, QColor::fromRgba(kAccentGreen), header));
+    QLabel* titleLabel = textLabel(title, 17, Qt::white, lang, header, QFont::Bold);
+    titleLabel->setObjectName(QStringLiteral("sheetTitle"));
+    row->addWidget(titleLabel, 1);
+    if (!badge.isEmpty()) {
+        QLabel* badgeLabel = textLabel(badge, 12, QColor::fromRgba(kAccentGreen), lang, header, QFont::Bold);
+        badgeLabel->setObjectName(QStringLiteral("sheetBadge"));
+        badgeLabel->setStyleSheet(QStringLiteral("color: #69F0AE; background: rgba(105, 240, 174, 40);"
+                                                 "border-radius: 8px; padding: 2px 8px;"));
+        row->addWidget(badgeLabel);
+    }
+    return header;
+}
+
+ItemLook itemLook(const QString& itemId, l10n::Lang lang, bool resolveGear) {
+    if (itemId.startsWith(QLatin1String("potion_"))) {
+        if (const catalogs::PotionDef* potion = catalogs::kPotionCatalog.find(itemId))
+            return {hud::glyphForCatalogIcon(potion->icon), QColor::fromRgba(potion->color), potion->displayLabel(lang)};
+    }
+    if (const catalogs::MaterialItemDef* material = catalogs::kMaterialCatalog.find(itemId))
+        return {hud::glyphForCatalogIcon(material->icon), QColor::fromRgba(material->color),
+                material->displayLabel(lang)};
+    if (resolveGear && (catalogs::gearCatalog().find(itemId) || catalogs::isAuxGear(itemId))) {
+        const catalogs::GearDef gear = catalogs::gearDefOf(itemId);
+        return {hud::glyphForCatalogIcon(gear.icon), QColor::fromRgba(gear.color), gear.displayName(lang)};
+    }
+    return {kQuestionMark, QColor::fromRgba(kDimWhite), itemId};
+}
+
+void showMessage(ui::Navigator& navigator, const QString& text, const QString& objectName) {
+    ui::SnackBar bar;
+    bar.text = text;
+    bar.durationMs = kMessageMs;
+    bar.objectName = objectName;
+    navigator.showSnackBar(bar);
+}
+
+QAbstractButton* accentButton(const QString& label, QWidget* parent) {
+    auto* button = new ui::Button(label, ui::Button::Style::filled, 0, parent);
+    button->setColors(QColor::fromRgba(kAccentGreen), QColor(16, 32, 24));
+    return button;
+}
+
+}  // namespace sheets::town
