@@ -137,10 +137,7 @@ void MissionSheet::rebuild() {
     column->addStretch(1);
     QWidget* old = scroll->takeWidget();
     scroll->setWidget(content);
-    if (old) {
-        old->hide();
-        old->deleteLater();
-    }
+    discard(old);
     updateGeometry();
 }
 

@@ -44,13 +44,6 @@ QWidget* itemChip(const ItemLook& look, qint64 count, bool dim, l10n::Lang lang,
     return chip;
 }
 
-void retire(QWidget* widget) {
-    if (!widget) return;
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater();
-}
-
 }  // namespace
 
 NpcExchangeSheet::NpcExchangeSheet(game::IsoHuntGame& game, l10n::Lang lang, QWidget* parent)
@@ -92,7 +85,7 @@ QWidget* NpcExchangeSheet::header(QWidget* parent) const {
 }
 
 void NpcExchangeSheet::rebuild() {
-    retire(header_);
+    discard(header_);
     header_ = header(this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, header_);
     auto* rowsWidget = new QWidget();
@@ -105,7 +98,7 @@ void NpcExchangeSheet::rebuild() {
     rows->addStretch(1);
     QWidget* old = scroll_->takeWidget();
     scroll_->setWidget(rowsWidget);
-    retire(old);
+    discard(old);
     updateGeometry();
 }
 

@@ -82,14 +82,6 @@ QString mpLine(const catalogs::SkillDef& skill) {
     return QStringLiteral("MP %1 · %2s").arg(skill.mpCost).arg(skill.cooldownSec);
 }
 
-/// Deletes a rebuilt part at once from the tree (it may be running the click that rebuilt it).
-void retire(QWidget* widget) {
-    if (!widget) return;
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater();
-}
-
 }  // namespace
 
 QuestSheet::QuestSheet(game::IsoHuntGame& game, int catalogId, int npcId, l10n::Lang lang, QWidget* parent)
@@ -114,7 +106,7 @@ QuestSheet::QuestSheet(game::IsoHuntGame& game, int catalogId, int npcId, l10n::
 }
 
 void QuestSheet::rebuild() {
-    retire(top_);
+    discard(top_);
     top_ = new QWidget(this);
     auto* top = new QVBoxLayout(top_);
     top->setContentsMargins(0, 0, 0, 0);
@@ -143,7 +135,7 @@ void QuestSheet::rebuild() {
     rows->addStretch(1);
     QWidget* old = scroll_->takeWidget();
     scroll_->setWidget(rowsWidget);
-    retire(old);
+    discard(old);
     updateGeometry();
 }
 

@@ -41,6 +41,13 @@ QCoro::Task<> showTownSheet(ui::Navigator& navigator, TownSheetContent* content,
     co_await navigator.showModalBottomSheet(content, std::move(name), heightFactor);
 }
 
+void discard(QWidget* widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 void closeSheetOf(QWidget* content) {
     ui::Navigator* navigator = ui::Navigator::of(content);
     if (navigator && navigator->top() && navigator->top()->content() == content) navigator->pop();

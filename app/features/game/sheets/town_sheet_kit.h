@@ -56,6 +56,10 @@ private:
 /// tap outside closes it); completes when it closes.
 QCoro::Task<> showTownSheet(ui::Navigator& navigator, TownSheetContent* content, QString name, double heightFactor);
 
+/// Takes a rebuilt part out of the tree at once and deletes it later (it may be running the click that
+/// rebuilt it).
+void discard(QWidget* widget);
+
 /// Pops the sheet holding `content` when it is the top route.
 void closeSheetOf(QWidget* content);
 
