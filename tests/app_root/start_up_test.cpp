@@ -15,6 +15,7 @@
 #include "pump.h"
 #include "providers.h"
 #include "start_up.h"
+#include "ui/motion.h"
 #include "virnak_app.h"
 
 namespace {
@@ -62,6 +63,10 @@ struct WiredNetwork {
 };
 
 TEST(StartUp, runsTheRootInsideOneContainerWithTheParsedLaunchArgs) {
+    // Without motion the sign-in screen starts no preview scene, whose asset loads would still be
+    // under way when the test ends (the scene has tests of its own).
+    ui::Motion::setReducedOverride(true);
+    const std::shared_ptr<void> restoreMotion(nullptr, [](void*) { ui::Motion::setReducedOverride(std::nullopt); });
     // A deployment that fails its check: no identity endpoint.
     TestBinding binding(R"({"gameServerHost": "127.0.0.1", "serverKey": "0f1e2d3c4b5a69788796a5b4c3d2e1f0",
         "transportSecurity": false, "identityApiKey": "k", "identityProjectId": "demo-virnak",
