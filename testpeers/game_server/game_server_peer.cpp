@@ -83,6 +83,11 @@ public:
         const bool create = !request->has_create() || request->create().value();
         const PeerAccount* account = state_.account(customId, create, &created);
         if (account == nullptr) return {grpc::StatusCode::NOT_FOUND, "User account not found."};
+        if (const auto starting = config_.startingCharacters.find(customId);
+            created && starting != config_.startingCharacters.end() && !state_.nameTaken(starting->second, {})) {
+            state_.characters(account->userId)
+                .push_back(PeerCharacter{randomHex(12), starting->second, "female", config_.nowMs()});
+        }
         issue(*account, {request->account().vars().begin(), request->account().vars().end()}, created, reply);
         return grpc::Status::OK;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,8 @@ struct PeerConfig {
     ChatCompletionSettings chatCompletion;
     /// Wall clock in ms since the epoch; the system clock when empty.
     std::function<std::int64_t()> nowMs;
+    /// Characters an account gets when it is created, by the account's custom id (local play's player).
+    std::map<std::string, std::string> startingCharacters;
 };
 
 /// What the peer saw of one call.

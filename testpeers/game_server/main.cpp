@@ -1,7 +1,8 @@
 // The game-server test peer as a program, for local play: listens on 127.0.0.1 until SIGINT or SIGTERM.
 // Options: --port N (0: chosen by the system), --realtime-port N (the realtime socket; none without it),
 // --server-key KEY, --zone-udp HOST:PORT, --project ID, --chat-endpoint URL and --chat-key KEY (the
-// chat-completion service "deepseek_config" names; enabled when both are given).
+// chat-completion service "deepseek_config" names; enabled when both are given), --character
+// CUSTOM_ID:NAME (a character the account of that custom id gets when it is created).
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
@@ -31,6 +32,14 @@ int main(int argc, char** argv) {
             config.chatCompletion.apiKey = value;
         } else if (option == "--project") {
             config.identityProjectId = value;
+        } else if (option == "--character") {
+            // CUSTOM_ID:NAME, the character that account gets when it is created.
+            const auto colon = value.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) {
+                std::fprintf(stderr, "--character wants CUSTOM_ID:NAME\n");
+                return 2;
+            }
+            config.startingCharacters[value.substr(0, colon)] = value.substr(colon + 1);
         } else {
             std::fprintf(stderr, "unknown option %s\n", option.c_str());
             return 2;

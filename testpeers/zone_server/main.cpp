@@ -1,9 +1,11 @@
 // zone_server: a small authoritative zone world on loopback for local play.
-// Usage: zone_server [--port N] [--seed S] [--host 127.0.0.1|::1]. Stops on SIGINT or SIGTERM.
+// Usage: zone_server [--port N] [--seed S] [--host 127.0.0.1|::1] [--monsters N] [--wanderers N]
+// [--spread CM]. Stops on SIGINT or SIGTERM.
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -46,6 +48,9 @@ int main(int argc, char** argv) {
     parser.addOption({"port", "UDP port to listen on.", "port", "8002"});
     parser.addOption({"seed", "Seed of the world.", "seed", "1"});
     parser.addOption({"host", "Loopback address to bind (127.0.0.1 or ::1).", "host", "127.0.0.1"});
+    parser.addOption({"monsters", "Number of monsters.", "count"});
+    parser.addOption({"wanderers", "Number of scripted players walking about near the spawn.", "count", "0"});
+    parser.addOption({"spread", "Monsters start within this many cm of the spawn.", "cm"});
     parser.process(app);
 
     const QHostAddress host(parser.value("host"));
@@ -60,7 +65,11 @@ int main(int argc, char** argv) {
         base::logLine("zone_server", "cannot bind " + parser.value("host") + ":" + parser.value("port"));
         return 1;
     }
-    zonepeer::ZoneWorld world(peer, scheduler, parser.value("seed").toUInt());
+    zonepeer::ZoneWorldLayout layout;
+    if (parser.isSet("monsters")) layout.monsterCount = std::clamp(parser.value("monsters").toInt(), 0, 1000);
+    if (parser.isSet("spread")) layout.monsterSpread = std::clamp(parser.value("spread").toDouble(), 100.0, 20000.0);
+    layout.wandererCount = std::clamp(parser.value("wanderers").toInt(), 0, 1000);
+    zonepeer::ZoneWorld world(peer, scheduler, parser.value("seed").toUInt(), layout);
     world.start();
     quitOnSignals(app);
     base::logLine("zone_server", "listening on " + peer.udpAddr());

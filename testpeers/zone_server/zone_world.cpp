@@ -71,7 +71,19 @@ void ZoneWorld::start() {
         m.maxHp = m.hp = (m.boss ? 400 : layout_.monsterBaseHp) + 12 * m.level;
         monsters_.push_back(m);
     }
-    base::logLine(tag(), QStringLiteral("world started with %1 monsters").arg(monsters_.size()));
+    const int wanderSpread = static_cast<int>(layout_.wandererSpread);
+    for (int i = 0; i < layout_.wandererCount; ++i) {
+        Wanderer w;
+        w.sid = 900000 + i;
+        w.name = QStringLiteral("Wanderer%1").arg(i + 1);
+        w.position = w.target =
+            clampToWorld(layout_.spawn + QPointF(roll(-wanderSpread, wanderSpread), roll(-wanderSpread, wanderSpread)));
+        w.level = roll(1, 30);
+        wanderers_.push_back(w);
+    }
+    base::logLine(tag(), QStringLiteral("world started with %1 monsters and %2 wandering players")
+                             .arg(monsters_.size())
+                             .arg(wanderers_.size()));
     stepTimer_.startPeriodic(scheduler_, kStepMs, [this] { step(); });
 }
 
@@ -241,7 +253,19 @@ void ZoneWorld::step() {
     tick_ += kTicksPerStep;
     for (Monster& m : monsters_) stepMonster(m);
     for (Hunter& h : hunters_) stepHunter(h);
+    for (Wanderer& w : wanderers_) stepWanderer(w);
     for (const Hunter& h : hunters_) sendSnapshot(h);
+}
+
+void ZoneWorld::stepWanderer(Wanderer& w) {
+    if (distance(w.position, w.target) < kWalkSpeed * kStepSeconds) {
+        const int spread = static_cast<int>(layout_.wandererSpread);
+        w.target = clampToWorld(layout_.spawn + QPointF(roll(-spread, spread), roll(-spread, spread)));
+    }
+    const QPointF toward = w.target - w.position;
+    const double length = std::hypot(toward.x(), toward.y());
+    w.velocity = length > 0 ? toward * (kWalkSpeed / length) : QPointF();
+    w.position = clampToWorld(w.position + w.velocity * kStepSeconds);
 }
 
 void ZoneWorld::stepMonster(Monster& m) {
@@ -340,10 +364,17 @@ void ZoneWorld::sendSnapshot(const Hunter& h) {
     std::vector<const Hunter*> others;
     for (const Hunter& o : hunters_)
         if (o.client.sid != h.client.sid && others.size() < 99) others.push_back(&o);
-    w.beginPlayers(static_cast<int>(others.size()));
+    std::vector<const Wanderer*> wanderers;
+    for (const Wanderer& o : wanderers_)
+        if (others.size() + wanderers.size() < 99 && distance(o.position, h.position) <= kViewRange)
+            wanderers.push_back(&o);
+    w.beginPlayers(static_cast<int>(others.size() + wanderers.size()));
     for (const Hunter* o : others)
         w.player({static_cast<std::uint64_t>(o->client.sid), o->position, o->velocity, o->state, o->level, 0,
                   0, o->hp, o->maxHp, o->client.name});
+    for (const Wanderer* o : wanderers)
+        w.player({static_cast<std::uint64_t>(o->sid), o->position, o->velocity, kWalkState, o->level, 0, 0, 300,
+                  300, o->name});
     w.beginNpcs(2);
     w.npc({1, layout_.spawn + QPointF(-300, 0), 0, 2, 1});
     w.npc({2, layout_.spawn + QPointF(300, 0), 1, 6, 2});

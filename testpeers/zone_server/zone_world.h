@@ -24,6 +24,8 @@ struct ZoneWorldLayout {
     double monsterSpread = 3000;  // monsters start within this many cm of the spawn on each axis
     int monsterBaseHp = 60;       // a regular monster's HP before its level adds to it
     int maxMonsterLevel = 10;     // levels are drawn from 1 to this
+    int wandererCount = 0;        // scripted players with no client that walk about near the spawn
+    double wandererSpread = 1200; // they stay within this many cm of the spawn on each axis
 };
 
 /// A small authoritative world for local play: monsters of several archetypes wander and fight
@@ -83,6 +85,15 @@ private:
         std::int64_t tradePeerSid = 0;
     };
 
+    /// A scripted player: walks from point to point near the spawn, seen by every hunter.
+    struct Wanderer {
+        std::int64_t sid = 0;
+        QString name;
+        QPointF position, velocity, target;
+        int level = 1;
+    };
+
+    void stepWanderer(Wanderer& w);
     void onCommand(const PeerClient& client, const QStringList& tokens);
     void onLeave(const PeerClient& client);
     Hunter* hunterOf(const PeerClient& client);
@@ -115,6 +126,7 @@ private:
     std::uint32_t tick_ = 0;
     std::vector<Monster> monsters_;
     std::vector<Hunter> hunters_;
+    std::vector<Wanderer> wanderers_;
     TownDesk desk_;
 };
 

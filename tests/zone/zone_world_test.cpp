@@ -124,3 +124,49 @@ TEST(ZoneServerProgram, refusesANonLoopbackAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A crowded world for local play and the benches: scripted players walk about near the spawn.
+TEST(ZoneWorldWanderers, walkAboutInTheHuntersViewUpToNinetyNinePlayers) {
+    base::ManualClock clock;
+    zonepeer::ZoneTestPeer peer{clock};
+    ASSERT_TRUE(peer.start());
+    zonepeer::ZoneWorldLayout layout;
+    layout.monsterCount = 0;
+    layout.wandererCount = 120;
+    layout.wandererSpread = 1200;
+    zonepeer::ZoneWorld world{peer, clock, 7, layout};
+    world.start();
+    auto controller = std::make_unique<ZoneSessionController>(clock, clock);
+    auto connected = zonetest::start(
+        controller->connect(ZoneConnectRequest{"acc1", "c1", "Big Bob", "n", peer.udpAddr(), 0, 0, 0, "virnak_2km"}));
+    ASSERT_TRUE(peer.waitFor([&] { return connected->has_value(); }));
+    ASSERT_TRUE(**connected);
+
+    std::vector<Snapshot> snaps;
+    auto sub = controller->snapshots().listen([&](const Snapshot& s) { snaps.push_back(s); });
+    for (int i = 0; i < 200 && snaps.size() < 10; ++i) {
+        clock.advance(60);
+        peer.poll();
+        zonetest::settle(1);
+    }
+    ASSERT_GE(snaps.size(), 2u);
+    const Snapshot& first = snaps.front();
+    const Snapshot& last = snaps.back();
+    EXPECT_EQ(last.players.size(), 99u) << "a snapshot carries at most 99 other players";
+    EXPECT_TRUE(last.mobs.empty());
+    int moved = 0;
+    for (const auto& [sid, state] : last.players) {
+        const EntityState* before = first.players.get(sid);
+        if (before && before->position != state.position) ++moved;
+        EXPECT_LE(std::abs(state.position.x() - layout.spawn.x()), layout.wandererSpread + 1);
+        EXPECT_LE(std::abs(state.position.y() - layout.spawn.y()), layout.wandererSpread + 1);
+    }
+    EXPECT_GT(moved, 50) << "they walk";
+    controller.reset();
+    clock.advance(1000);
+    zonetest::settle(5);
+}
+
+}  // namespace

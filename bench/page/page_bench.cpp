@@ -1,0 +1,295 @@
+// The game page over the local stack on loopback, in a release build. The bench starts the game-server
+// and zone peer programs beside the client (build/<preset>/bin), signs a player in with an unsigned
+// identity token (the local game-server peer accepts those), creates a character and then:
+//   EnterToFirstWorldFrame: from the page's creation ("enter" on the character list routes to it) to
+//     the first frame painted with the player, its state from the zone and the monsters (median over
+//     the repetitions);
+//   BusyZoneResidentMemory: the client's resident memory after a minute in a zone of 99 monsters and
+//     99 other players around the spawn (counter "rss_mb").
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <memory>
+#include <optional>
+
+#include "base/clock.h"
+#include "base/qt_scheduler.h"
+#include "features/game/game_page.h"
+#include "features/game/render/iso_hunt_game.h"
+#include "features/game/render/iso_hunt_world.h"
+#include "features/game/render/player_component.h"
+#include "features/game/render/world_assets.h"
+#include "game2d/view/game_view.h"
+#include "nakama/nakama_client.h"
+#include "state/character_repository.h"
+#include "state/control_settings_repository.h"
+#include "state/expedition_repository.h"
+#include "state/settings_write_queue.h"
+#include "state/zone_session_controller.h"
+#include "ui/frame.h"
+#include "ui/navigator.h"
+
+namespace {
+
+const QString kServerKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+const QString kProject = QStringLiteral("demo-virnak");
+constexpr int kBusyMonsters = 99;
+constexpr int kBusyPlayers = 99;
+
+/// Delivers what is waiting and ends the frame, as the engine does once per frame.
+void pump() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::Frame::end();
+}
+
+template <typename T>
+std::optional<T> finish(QCoro::Task<T> task, int timeoutMs = 20000) {
+    std::optional<T> result;
+    auto waiter = [](QCoro::Task<T> t, std::optional<T>& out) -> QCoro::Task<> { out.emplace(co_await std::move(t)); };
+    auto running = waiter(std::move(task), result);
+    QElapsedTimer timer;
+    timer.start();
+    while (!result && timer.elapsed() < timeoutMs) pump();
+    return result;
+}
+
+/// A peer program of the local stack, stopped when this goes.
+class PeerProcess {
+public:
+    PeerProcess(const QString& program, const QStringList& arguments) {
+        process_.setProgram(QStringLiteral(VIRNAK_RUNTIME_DIR "/") + program);
+        process_.setArguments(arguments);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start();
+    }
+    ~PeerProcess() {
+        process_.terminate();
+        if (!process_.waitForFinished(3000)) process_.kill();
+        process_.waitForFinished(1000);
+    }
+    /// The first capture of `pattern` in the output, waiting up to 10 s for it.
+    QString waitFor(const QRegularExpression& pattern) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000 && process_.state() != QProcess::NotRunning) {
+            process_.waitForReadyRead(100);
+            output_ += process_.readAll();
+            const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(output_));
+            if (match.hasMatch()) return match.captured(1);
+        }
+        return {};
+    }
+
+private:
+    QProcess process_;
+    QByteArray output_;
+};
+
+/// An identity token without a signature, as the identity-service emulator issues them.
+QString unsignedIdentityToken(const QString& userId) {
+    const auto part = [](const QByteArray& json) {
+        return QString::fromLatin1(json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QByteArray claims = QStringLiteral(R"({"sub":"%1","aud":"%2","iss":"https://securetoken.google.com/%2",)"
+                                             R"("iat":%3,"exp":%4,"user_id":"%1"})")
+                                  .arg(userId, kProject)
+                                  .arg(now)
+                                  .arg(now + 3600)
+                                  .toUtf8();
+    return part(R"({"alg":"none","typ":"JWT"})") + '.' + part(claims) + '.';
+}
+
+/// The local stack, a signed-in player with one character, and the client's controllers.
+class Stack {
+public:
+    static Stack& instance() {
+        static Stack stack;
+        return stack;
+    }
+    bool ready() const { return !characterId.isEmpty(); }
+
+    /// Opens the game page in a navigator and runs until its first world frame; the time it took.
+    std::optional<double> enter(std::unique_ptr<ui::Navigator>& navigator, game::GamePage*& page) {
+        navigator = std::make_unique<ui::Navigator>();
+        navigator->resize(1280, 720);
+        navigator->show();
+        pump();
+        QElapsedTimer timer;
+        timer.start();
+        page = new game::GamePage(characterId, deps(), l10n::Lang::En);
+        navigator->push(ui::RouteOptions{}, page);
+        bool worldShown = false;
+        bool painted = false;
+        std::unique_ptr<QObject> paintWatch;
+        while (timer.elapsed() < 30000) {
+            pump();
+            if (!worldShown) {
+                game::IsoHuntGame* g = page->game();
+                worldShown = g && page->gameView() && g->player() && g->selfState() && !g->isoWorld().mobs.empty();
+                if (worldShown) paintWatch = watchPaint(page->gameView()->surface(), painted);
+            }
+            if (painted) return timer.nsecsElapsed() / 1e9;
+            QThread::usleep(200);
+        }
+        return std::nullopt;
+    }
+
+    void leave(std::unique_ptr<ui::Navigator>& navigator) {
+        navigator.reset();
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 500) pump();
+    }
+
+    QString characterId;
+
+private:
+    Stack()
+        : zonePeer_(QStringLiteral("zone_server"),
+                    {"--port", "0", "--monsters", QString::number(kBusyMonsters), "--wanderers",
+                     QString::number(kBusyPlayers), "--spread", "1200"}) {
+        game::WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
+        const QString zoneAddr = zonePeer_.waitFor(QRegularExpression(QStringLiteral("listening on (\\S+)")));
+        if (zoneAddr.isEmpty()) return;
+        gamePeer_.emplace(QStringLiteral("virnak_game_server"),
+                          QStringList{"--port", "0", "--server-key", kServerKey, "--zone-udp", zoneAddr, "--project",
+                                      kProject});
+        const QString port = gamePeer_->waitFor(QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")));
+        if (port.isEmpty()) return;
+        client_ = std::make_unique<nakama::NakamaClient>(
+            nakama::GameServerEndpoint{QStringLiteral("127.0.0.1"), port.toInt(), kServerKey, false});
+        const QString userId = QStringLiteral("bench-player-%1").arg(QCoreApplication::applicationPid());
+        auto signedIn = finish(client_->authenticateCustom(userId, true, {{"id_token", unsignedIdentityToken(userId)}}));
+        if (!signedIn || !*signedIn) return;
+        session_ = signedIn->value();
+        characters_ = std::make_shared<state::CharacterRepository>(*client_, *session_, clock_,
+                                                                   [](std::int64_t) { return 1; });
+        auto created = finish(characters_->create(character::CharacterGender::female, QStringLiteral("Bencher")));
+        if (!created || !*created) return;
+        zone_ = std::make_shared<zone::ZoneSessionController>(clock_, scheduler_);
+        characterId = created->value().id();
+    }
+
+    std::shared_ptr<game::GamePageDeps> deps() {
+        auto deps = std::make_shared<game::GamePageDeps>();
+        deps->clock = &clock_;
+        deps->scheduler = &scheduler_;
+        deps->zone = zone_;
+        deps->characterRepository = [this] { return characters_; };
+        deps->expeditionRepository = [this] {
+            return std::make_shared<const state::ExpeditionRepository>(*client_, *session_, clock_);
+        };
+        deps->controlSettingsRepository = [this](const QString& id) {
+            return std::make_shared<const state::ControlSettingsRepository>(*client_, *session_, clock_, id, writes_);
+        };
+        deps->session = [this] { return session_; };
+        deps->go = [](const QString&) {};
+        deps->rasterView = !game2d::GameView::openGlAvailable();
+        deps->overlays = game::hostedOverlays();
+        return deps;
+    }
+
+    static std::unique_ptr<QObject> watchPaint(QWidget* surface, bool& painted) {
+        struct Watch : QObject {
+            explicit Watch(bool& flag) : flag_(flag) {}
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint) flag_ = true;
+                return false;
+            }
+            bool& flag_;
+        };
+        auto watch = std::make_unique<Watch>(painted);
+        if (surface) {
+            surface->installEventFilter(watch.get());
+            surface->update();
+        }
+        return watch;
+    }
+
+    base::SystemClock clock_;
+    base::QtScheduler scheduler_;
+    PeerProcess zonePeer_;
+    std::optional<PeerProcess> gamePeer_;
+    std::unique_ptr<nakama::NakamaClient> client_;
+    std::optional<nakama::Session> session_;
+    std::shared_ptr<state::CharacterRepository> characters_;
+    std::shared_ptr<state::SettingsWriteQueue> writes_ = state::SettingsWriteQueue::create();
+    std::shared_ptr<zone::ZoneSessionController> zone_;
+};
+
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
+    const QRegularExpressionMatch match = rss.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : 0;
+}
+
+void EnterToFirstWorldFrame(benchmark::State& state) {
+    Stack& stack = Stack::instance();
+    if (!stack.ready()) {
+        state.SkipWithError("the local stack did not start");
+        return;
+    }
+    for (auto _ : state) {
+        std::unique_ptr<ui::Navigator> navigator;
+        game::GamePage* page = nullptr;
+        const std::optional<double> seconds = stack.enter(navigator, page);
+        if (!seconds) {
+            state.SkipWithError("no world frame within 30 s");
+            break;
+        }
+        state.SetIterationTime(*seconds);
+        stack.leave(navigator);
+    }
+}
+BENCHMARK(EnterToFirstWorldFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+
+void BusyZoneResidentMemory(benchmark::State& state) {
+    Stack& stack = Stack::instance();
+    if (!stack.ready()) {
+        state.SkipWithError("the local stack did not start");
+        return;
+    }
+    for (auto _ : state) {
+        std::unique_ptr<ui::Navigator> navigator;
+        game::GamePage* page = nullptr;
+        if (!stack.enter(navigator, page)) {
+            state.SkipWithError("no world frame within 30 s");
+            break;
+        }
+        QElapsedTimer minute;
+        minute.start();
+        std::size_t players = 0;
+        while (minute.elapsed() < 60000) {
+            pump();
+            if (game::IsoHuntGame* g = page->game()) players = std::max(players, static_cast<std::size_t>(g->isoWorld().remotePcs.size()));
+            QThread::usleep(500);
+        }
+        state.counters["rss_mb"] = residentMegabytes();
+        state.counters["players_seen"] = static_cast<double>(players);
+        if (game::IsoHuntGame* g = page->game()) state.counters["monsters_seen"] = static_cast<double>(g->isoWorld().mobs.size());
+        stack.leave(navigator);
+    }
+}
+BENCHMARK(BusyZoneResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const char* display = std::getenv("VIRNAK_TEST_DISPLAY"); display && *display) setenv("DISPLAY", display, 1);
+    if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
