@@ -1,10 +1,65 @@
 # Fuzz targets for decoders of outside bytes. Each target defines LLVMFuzzerTestOneInput.
 # With VIRNAK_FUZZ (the "fuzz" preset, clang) they link libFuzzer and join the `fuzzers` target,
 # which scripts/fuzz builds and runs for a short while. Otherwise they link a small driver that
-# replays the files given on its command line, so the code always compiles with the normal build.
+# replays the files given on its command line, so the code always compiles with the normal build
+# and the seeds replay as tests.
 option(VIRNAK_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
 if(VIRNAK_FUZZ AND NOT TARGET fuzzers)
   add_custom_target(fuzzers)
+endif()
+# Coverage instrumentation for the fuzzers, and without the function check, with which clang 14
+# cannot build the TMX reader.
+set(VIRNAK_FUZZ_COVERAGE_FLAGS -fsanitize=fuzzer-no-link -fno-sanitize=function)
+
+# The libraries of this project that `target` links, directly or through others.
+function(virnak_linked_libraries target out)
+  set(pending ${target})
+  set(found "")
+  while(pending)
+    list(POP_FRONT pending current)
+    get_target_property(direct ${current} LINK_LIBRARIES)
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(item IN LISTS direct interface)
+      # A static library's private dependencies appear as $<LINK_ONLY:name>.
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+      if(NOT TARGET "${item}")
+        continue()
+      endif()
+      get_target_property(aliased ${item} ALIASED_TARGET)
+      if(aliased)
+        set(item ${aliased})
+      endif()
+      get_target_property(imported ${item} IMPORTED)
+      if(imported OR item IN_LIST found)
+        continue()
+      endif()
+      list(APPEND found ${item})
+      list(APPEND pending ${item})
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Instruments every library of ours that a fuzz target links, so libFuzzer sees the decoders'
+# coverage and not only the target's own file. Libraries no fuzz target links stay as they are.
+function(virnak_instrument_fuzzed_libraries)
+  get_property(fuzzers GLOBAL PROPERTY VIRNAK_FUZZERS)
+  set(libraries "")
+  foreach(fuzzer IN LISTS fuzzers)
+    virnak_linked_libraries(${fuzzer} linked)
+    list(APPEND libraries ${linked})
+  endforeach()
+  list(REMOVE_DUPLICATES libraries)
+  foreach(library IN LISTS libraries)
+    get_target_property(type ${library} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      target_compile_options(${library} PRIVATE ${VIRNAK_FUZZ_COVERAGE_FLAGS})
+    endif()
+  endforeach()
+endfunction()
+
+if(VIRNAK_FUZZ)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL virnak_instrument_fuzzed_libraries)
 endif()
 
 # virnak_add_fuzzer(NAME <exe> SOURCES <src...> [LIBS <target...>])
@@ -14,11 +69,18 @@ function(virnak_add_fuzzer)
   virnak_warnings(${F_NAME})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   if(VIRNAK_FUZZ)
-    target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer -fno-sanitize=function)
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
     add_dependencies(fuzzers ${F_NAME})
+    set_property(GLOBAL APPEND PROPERTY VIRNAK_FUZZERS ${F_NAME})
   else()
     target_sources(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
+    # The seed corpus replays in the sanitizer build with the other tests.
+    file(GLOB seeds LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz_seeds/${F_NAME}/*)
+    if(seeds)
+      add_test(NAME ${F_NAME}_seeds COMMAND ${F_NAME} ${seeds})
+      set_tests_properties(${F_NAME}_seeds PROPERTIES LABELS fuzz-seeds)
+    endif()
   endif()
 endfunction()

@@ -10,6 +10,23 @@
 
 namespace core {
 
+QHash<QString, QString> decodePreferences(const QByteArray& bytes) {
+    QHash<QString, QString> values;
+    const auto parsed = base::json::parse(bytes);
+    if (!parsed || !parsed->is_object()) return values;
+    for (const auto& [key, value] : parsed->items())
+        if (const auto text = base::json::asString(value))
+            values.insert(QString::fromStdString(key), QString::fromStdString(*text));
+    return values;
+}
+
+QByteArray encodePreferences(const QHash<QString, QString>& values) {
+    base::json::Json object = base::json::Json::object();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        object[it.key().toStdString()] = it.value().toStdString();
+    return base::json::dumpBytes(object);
+}
+
 std::unique_ptr<PreferencesStore> PreferencesStore::open(const QString& path, QString* error) {
     const auto fail = [&](const QString& reason) {
         if (error != nullptr) *error = reason;
@@ -22,21 +39,14 @@ std::unique_ptr<PreferencesStore> PreferencesStore::open(const QString& path, QS
     if (!file.exists()) return store;
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    const auto parsed = base::json::parse(file.readAll());
-    if (!parsed || !parsed->is_object()) return store;
-    for (const auto& [key, value] : parsed->items())
-        if (const auto text = base::json::asString(value))
-            store->values_.insert(QString::fromStdString(key), QString::fromStdString(*text));
+    store->values_ = decodePreferences(file.readAll());
     return store;
 }
 
 bool PreferencesStore::save(const QHash<QString, QString>& values) const {
-    base::json::Json object = base::json::Json::object();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        object[it.key().toStdString()] = it.value().toStdString();
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(base::json::dumpBytes(object));
+    file.write(encodePreferences(values));
     return file.commit();
 }
 

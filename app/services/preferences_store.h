@@ -8,6 +8,12 @@
 
 namespace core {
 
+/// The values of a preferences file: the text members of its JSON object. Other members, and a
+/// file that is not a JSON object, read as nothing.
+QHash<QString, QString> decodePreferences(const QByteArray& bytes);
+/// The file form of `values`, which `decodePreferences` reads back as the same values.
+QByteArray encodePreferences(const QHash<QString, QString>& values);
+
 /// Local preferences: text values kept in one JSON object in a file. Every write replaces the
 /// file atomically, so a crash leaves the old or the new contents, never half of them.
 class PreferencesStore final : public storage::KeyValueStore {

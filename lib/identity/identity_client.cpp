@@ -1,25 +1,12 @@
 #include "identity/identity_client.h"
 
-#include <algorithm>
+#include "identity/identity_replies.h"
 
 namespace identity {
 
 namespace json = base::json;
 
 namespace {
-
-/// Seconds as the service sends them: a decimal text or a number, within 0 .. kMaxTokenSeconds so
-/// that the expiry computed from them cannot overflow.
-constexpr std::int64_t kMaxTokenSeconds = 1'000'000'000;  // about 31 years
-
-std::int64_t readSeconds(const json::Json& reply, const char* key) {
-    std::int64_t seconds = 0;
-    if (const auto number = json::readInt(reply, key))
-        seconds = *number;
-    else if (const auto text = json::readQString(reply, key))
-        seconds = text->toLongLong();
-    return std::clamp<std::int64_t>(seconds, 0, kMaxTokenSeconds);
-}
 
 // Request bodies are built outside the coroutines: braced JSON literals inside one trip GCC 12.
 json::Json credentialsBody(const QString& email, const QString& password) {
@@ -72,9 +59,9 @@ QCoro::Task<Result<IdentityUser>> IdentityClient::signIn(QString method, json::J
     const auto reply = co_await rest_.postJson(accountsUrl(method.toLatin1().constData()), std::move(body));
     if (!guard || generation != generation_) co_return superseded();
     if (!reply) co_return reply.error();
-    auto user = userFromReply(reply.value(), anonymous);
+    auto user = userFromAccountReply(reply.value(), anonymous);
     if (!user) co_return user.error();
-    adopt(user.value(), tokenFromReply(reply.value(), "idToken", "expiresIn"));
+    adopt(user.value(), cachedToken(reply.value(), "idToken", "expiresIn"));
     co_await persist();
     co_return user;
 }
@@ -93,12 +80,12 @@ QCoro::Task<Result<IdentityUser>> IdentityClient::linkEmail(QString email, QStri
     const auto reply = co_await rest_.postJson(accountsUrl("update"), std::move(body));
     if (!guard || generation != generation_) co_return superseded();
     if (!reply) co_return reply.error();
-    auto user = userFromReply(reply.value(), false);
+    auto user = userFromAccountReply(reply.value(), false);
     if (!user) co_return user.error();
     if (user.value().uid != uid)
         co_return IdentityError{QString::fromLatin1(kUserMismatch), QStringLiteral("linked user differs")};
     if (user.value().displayName.isEmpty()) user.value().displayName = user_->displayName;
-    adopt(user.value(), tokenFromReply(reply.value(), "idToken", "expiresIn"));
+    adopt(user.value(), cachedToken(reply.value(), "idToken", "expiresIn"));
     co_await persist();
     co_return user;
 }
@@ -115,7 +102,7 @@ QCoro::Task<Result<QString>> IdentityClient::idToken(bool forceRefresh) {
     const auto reply = co_await rest_.postForm(tokenUrl(), refreshForm(user_->refreshToken));
     if (!guard || generation != generation_ || !user_) co_return superseded();
     if (!reply) co_return reply.error();
-    const CachedToken token = tokenFromReply(reply.value(), "id_token", "expires_in");
+    const CachedToken token = cachedToken(reply.value(), "id_token", "expires_in");
     const QString replyUid = json::readQString(reply.value(), "user_id").value_or(uid);
     if (token.token.isEmpty())
         co_return IdentityError{QString::fromLatin1(kInternalError), QStringLiteral("malformed token reply")};
@@ -157,22 +144,10 @@ QCoro::Task<Completion> IdentityClient::deleteCurrentUser() {
     co_return done();
 }
 
-Result<IdentityUser> IdentityClient::userFromReply(const json::Json& reply, bool anonymous) const {
-    IdentityUser user;
-    user.uid = json::readQString(reply, "localId").value_or(QString());
-    user.email = json::readQString(reply, "email").value_or(QString());
-    user.displayName = json::readQString(reply, "displayName").value_or(QString());
-    user.refreshToken = json::readQString(reply, "refreshToken").value_or(QString());
-    user.isAnonymous = anonymous;
-    if (user.uid.isEmpty() || user.refreshToken.isEmpty() || !json::readQString(reply, "idToken"))
-        return IdentityError{QString::fromLatin1(kInternalError), QStringLiteral("malformed sign-in reply")};
-    return user;
-}
-
-IdentityClient::CachedToken IdentityClient::tokenFromReply(const json::Json& reply, const char* tokenKey,
-                                                           const char* expiryKey) const {
-    return {json::readQString(reply, tokenKey).value_or(QString()),
-            clock_.nowMs() + readSeconds(reply, expiryKey) * 1000};
+IdentityClient::CachedToken IdentityClient::cachedToken(const json::Json& reply, const char* tokenKey,
+                                                        const char* expiryKey) const {
+    const TokenReply token = tokenFromReply(reply, tokenKey, expiryKey);
+    return {token.token, clock_.nowMs() + token.lifetimeSeconds * 1000};
 }
 
 void IdentityClient::adopt(IdentityUser user, CachedToken token) {

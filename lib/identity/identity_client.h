@@ -64,9 +64,8 @@ private:
     };
 
     QCoro::Task<Result<IdentityUser>> signIn(QString method, base::json::Json body, bool anonymous);
-    Result<IdentityUser> userFromReply(const base::json::Json& reply, bool anonymous) const;
-    CachedToken tokenFromReply(const base::json::Json& reply, const char* tokenKey,
-                               const char* expiryKey) const;
+    /// The reply's token with its expiry on the client's clock.
+    CachedToken cachedToken(const base::json::Json& reply, const char* tokenKey, const char* expiryKey) const;
     void adopt(IdentityUser user, CachedToken token);
     /// Writes (or removes) the current user; issued at once, awaited by the caller if it wishes.
     QCoro::Task<bool> persist();

@@ -1,5 +1,7 @@
 #include "identity/rest_caller.h"
 
+#include "identity/identity_replies.h"
+
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -34,23 +36,10 @@ QString networkErrorText(QNetworkReply::NetworkError error) {
 }
 
 Result<base::json::Json> decodeReply(QNetworkReply& reply) {
-    namespace json = base::json;
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         return IdentityError{QString::fromLatin1(kNetworkRequestFailed), networkErrorText(reply.error())};
-    const auto body = json::parse(reply.readAll());
-    const int code = status.toInt();
-    if (code >= 200 && code < 300) {
-        if (body && body->is_object()) return *body;
-        return IdentityError{QString::fromLatin1(kInternalError), QStringLiteral("malformed reply")};
-    }
-    if (body) {
-        if (const auto* error = json::readObject(*body, "error")) {
-            if (const auto message = json::readQString(*error, "message"))
-                return IdentityError{errorCodeForServerMessage(*message), *message};
-        }
-    }
-    return IdentityError{QString::fromLatin1(kInternalError), QStringLiteral("HTTP %1").arg(code)};
+    return decodeRestReply(status.toInt(), reply.readAll());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "nakama/auth_header.h"
+#include "nakama/reply_conversions.h"
 #include "nakama_api.grpc.pb.h"
 
 namespace nakama {
@@ -101,74 +102,7 @@ Failure toFailure(const grpc::Status& status) {
 
 Result<Session> toSession(const grpc::Status& status, const api::Session& reply) {
     if (!status.ok()) return toFailure(status);
-    auto session = Session::restore(fromStd(reply.token()), fromStd(reply.refresh_token()), reply.created());
-    if (!session) return Failure::malformed(QStringLiteral("the server's session token could not be read"));
-    return *session;
-}
-
-// Replies are converted outside the coroutines: GCC 12 mishandles some aggregate temporaries there.
-Account toAccount(const api::Account& reply) {
-    return Account{fromStd(reply.user().id()),       fromStd(reply.user().username()),
-                   fromStd(reply.user().display_name()), fromStd(reply.custom_id()),
-                   fromStd(reply.email()),               fromStd(reply.user().avatar_url()),
-                   fromStd(reply.user().lang_tag()),     fromStd(reply.user().location()),
-                   fromStd(reply.user().timezone())};
-}
-
-QList<StorageObject> toObjects(const api::StorageObjects& reply) {
-    QList<StorageObject> objects;
-    for (const api::StorageObject& object : reply.objects()) {
-        objects.append(StorageObject{fromStd(object.collection()), fromStd(object.key()), fromStd(object.user_id()),
-                                     fromStd(object.value()), fromStd(object.version()), object.permission_read(),
-                                     object.permission_write()});
-    }
-    return objects;
-}
-
-QList<StorageAck> toAcks(const api::StorageObjectAcks& reply) {
-    QList<StorageAck> acks;
-    for (const api::StorageObjectAck& ack : reply.acks()) {
-        acks.append(StorageAck{fromStd(ack.collection()), fromStd(ack.key()), fromStd(ack.version()),
-                               fromStd(ack.user_id())});
-    }
-    return acks;
-}
-
-std::int64_t toMs(const google::protobuf::Timestamp& time) {
-    return time.seconds() * 1000 + time.nanos() / 1'000'000;
-}
-
-ChannelMessageList toMessageList(const api::ChannelMessageList& reply) {
-    ChannelMessageList list;
-    for (const api::ChannelMessage& m : reply.messages()) {
-        ChannelMessage message;
-        message.channelId = fromStd(m.channel_id());
-        message.messageId = fromStd(m.message_id());
-        message.code = m.has_code() ? m.code().value() : 0;
-        message.senderId = fromStd(m.sender_id());
-        message.username = fromStd(m.username());
-        message.content = fromStd(m.content());
-        message.createTimeMs = toMs(m.create_time());
-        message.updateTimeMs = toMs(m.update_time());
-        message.persistent = m.has_persistent() && m.persistent().value();
-        message.roomName = fromStd(m.room_name());
-        message.userIdOne = fromStd(m.user_id_one());
-        message.userIdTwo = fromStd(m.user_id_two());
-        list.messages.append(message);
-    }
-    list.nextCursor = fromStd(reply.next_cursor());
-    list.prevCursor = fromStd(reply.prev_cursor());
-    return list;
-}
-
-FriendList toFriendList(const api::FriendList& reply) {
-    FriendList list;
-    for (const api::Friend& f : reply.friends()) {
-        list.friends.append(Friend{fromStd(f.user().id()), fromStd(f.user().username()),
-                                   fromStd(f.user().display_name()), f.has_state() ? f.state().value() : 0});
-    }
-    list.cursor = fromStd(reply.cursor());
-    return list;
+    return sessionFromReply(reply);
 }
 
 std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GameServerEndpoint& endpoint) {
@@ -233,7 +167,7 @@ QCoro::Task<Result<Account>> NakamaClient::getAccount(Session session, CallOptio
                                                                 bearerAuthorization(session.token()), options);
     const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::GetAccount);
     if (!status.ok()) co_return toFailure(status);
-    co_return toAccount(state->response);
+    co_return accountFromReply(state->response);
 }
 
 QCoro::Task<Result<Done>> NakamaClient::updateAccount(Session session, std::optional<QString> displayName,
@@ -272,7 +206,7 @@ QCoro::Task<Result<QList<StorageObject>>> NakamaClient::readStorageObjects(Sessi
         channel_, std::move(request), bearerAuthorization(session.token()), options);
     const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::ReadStorageObjects);
     if (!status.ok()) co_return toFailure(status);
-    co_return toObjects(state->response);
+    co_return objectsFromReply(state->response);
 }
 
 QCoro::Task<Result<QList<StorageAck>>> NakamaClient::writeStorageObjects(Session session, QList<StorageWrite> objects,
@@ -291,7 +225,7 @@ QCoro::Task<Result<QList<StorageAck>>> NakamaClient::writeStorageObjects(Session
         channel_, std::move(request), bearerAuthorization(session.token()), options);
     const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::WriteStorageObjects);
     if (!status.ok()) co_return toFailure(status);
-    co_return toAcks(state->response);
+    co_return acksFromReply(state->response);
 }
 
 QCoro::Task<Result<std::optional<QString>>> NakamaClient::rpc(Session session, QString id,
@@ -303,9 +237,7 @@ QCoro::Task<Result<std::optional<QString>>> NakamaClient::rpc(Session session, Q
         prepare<api::Rpc, api::Rpc>(channel_, std::move(request), bearerAuthorization(session.token()), options);
     const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::RpcFunc);
     if (!status.ok()) co_return toFailure(status);
-    const std::string& reply = state->response.payload();
-    if (reply.empty()) co_return std::optional<QString>();
-    co_return std::optional<QString>(fromStd(reply));
+    co_return rpcPayloadFromReply(state->response);
 }
 
 QCoro::Task<Result<ChannelMessageList>> NakamaClient::listChannelMessages(Session session, QString channelId,
@@ -321,7 +253,7 @@ QCoro::Task<Result<ChannelMessageList>> NakamaClient::listChannelMessages(Sessio
         channel_, std::move(request), bearerAuthorization(session.token()), options);
     const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::ListChannelMessages);
     if (!status.ok()) co_return toFailure(status);
-    co_return toMessageList(state->response);
+    co_return messageListFromReply(state->response);
 }
 
 QCoro::Task<Result<FriendList>> NakamaClient::listFriends(Session session, std::optional<FriendState> friendState,
@@ -335,7 +267,7 @@ QCoro::Task<Result<FriendList>> NakamaClient::listFriends(Session session, std::
                                                                    bearerAuthorization(session.token()), options);
     const grpc::Status status = co_await UnaryCall(state, &Stub::async_interface::ListFriends);
     if (!status.ok()) co_return toFailure(status);
-    co_return toFriendList(state->response);
+    co_return friendListFromReply(state->response);
 }
 
 QCoro::Task<Result<Done>> NakamaClient::blockFriends(Session session, QList<QString> ids, CallOptions options) {

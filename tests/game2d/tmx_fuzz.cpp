@@ -1,9 +1,16 @@
 // Fuzz target: map text from outside must read or be refused, never crash.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "tiled/tile_atlas_packer.h"
 #include "tiled/tmx_reader.h"
+
+// Every refused map logs a line on standard output; the fuzzer's own report goes to standard error.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 0;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -5,6 +5,7 @@
 #include <shellscalingapi.h>
 
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,8 +24,14 @@ struct VirnakPluginRegistrar {
     VirnakMessenger messenger;
 };
 
+struct VirnakMessageResponse {
+    std::string channel;
+};
+
 struct VirnakEngine {
     std::vector<std::string> arguments;
+    // The host's handlers on the engine's own messenger, by channel.
+    std::map<std::string, std::pair<VirnakMessageCallback, void*>> handlers;
     HMODULE app = nullptr;
     VirnakAppEntryPoint entry = nullptr;
     VirnakViewController* controller = nullptr;
@@ -55,6 +62,25 @@ std::string record;
 std::string recordCopy;
 uint32_t dpiOverride = 0;
 std::map<UINT, intptr_t> claimedMessages;
+VirnakEngine* latestEngine = nullptr;
+
+// Messages the host sent while the application "listens", waiting for their replies.
+struct HeldMessage {
+    VirnakBinaryReply reply;
+    void* userData;
+};
+bool holdMessages = false;
+std::deque<HeldMessage> heldMessages;
+
+std::string hex(const uint8_t* bytes, size_t size) {
+    std::string out;
+    for (size_t i = 0; i < size; ++i) {
+        char digits[3];
+        std::snprintf(digits, sizeof(digits), "%02x", bytes[i]);
+        out += digits;
+    }
+    return out;
+}
 
 void note(const std::string& line) {
     record += line + "\n";
@@ -186,6 +212,7 @@ VirnakEngineRef virnak_engine_create(const VirnakEngineProperties* properties) {
     engine->app = app;
     engine->entry = entry;
     for (int i = 0; i < properties->entry_point_argc; ++i) engine->arguments.emplace_back(properties->entry_point_argv[i]);
+    latestEngine = engine;
     note(std::string("engine created assets=") + properties->assets_path + " icu=" + properties->icu_data_path +
          " app=" + properties->app_library_path + " argc=" + std::to_string(properties->entry_point_argc));
     return engine;
@@ -193,6 +220,10 @@ VirnakEngineRef virnak_engine_create(const VirnakEngineProperties* properties) {
 
 bool virnak_engine_destroy(VirnakEngineRef engine) {
     if (engine == nullptr || engine->controller != nullptr) return false;
+    if (engine == latestEngine) {
+        latestEngine = nullptr;
+        heldMessages.clear();  // replies of a gone engine never come
+    }
     FreeLibrary(engine->app);
     delete engine;
     return true;
@@ -294,16 +325,22 @@ void virnak_resync_output_streams(void) {
     note("output streams resynchronised");
 }
 
-bool virnak_messenger_send(VirnakMessengerRef, const char* channel, const uint8_t*, size_t, VirnakBinaryReply,
-                           void*) {
-    note(std::string("send on ") + channel);
-    return false;
+bool virnak_messenger_send(VirnakMessengerRef, const char* channel, const uint8_t* message, size_t message_size,
+                           VirnakBinaryReply reply, void* user_data) {
+    note(std::string("send on ") + channel + " " + hex(message, message_size));
+    if (!holdMessages) return false;
+    heldMessages.push_back({reply, user_data});
+    return true;
 }
 
-void virnak_messenger_send_response(VirnakMessengerRef, VirnakMessageResponseRef, const uint8_t*, size_t) {}
+void virnak_messenger_send_response(VirnakMessengerRef, VirnakMessageResponseRef response, const uint8_t* data,
+                                    size_t data_size) {
+    note("response on " + response->channel + " " + (data_size == 0 ? std::string("empty") : hex(data, data_size)));
+}
 
-void virnak_messenger_set_callback(VirnakMessengerRef messenger, const char* channel, VirnakMessageCallback,
-                                   void*) {
+void virnak_messenger_set_callback(VirnakMessengerRef messenger, const char* channel, VirnakMessageCallback callback,
+                                   void* user_data) {
+    if (messenger->plugin.empty()) messenger->engine->handlers[channel] = {callback, user_data};
     note("channel " + messenger->plugin + " " + channel);
 }
 
@@ -335,6 +372,28 @@ void virnak_test_engine_claim_message(uint32_t message, intptr_t result) {
 
 void virnak_test_engine_release_messages(void) {
     claimedMessages.clear();
+}
+
+void virnak_test_engine_hold_messages(bool hold) {
+    holdMessages = hold;
+    if (!hold) heldMessages.clear();
+}
+
+bool virnak_test_engine_reply(const uint8_t* reply, size_t reply_size) {
+    if (heldMessages.empty()) return false;
+    const HeldMessage held = heldMessages.front();
+    heldMessages.pop_front();
+    if (held.reply != nullptr) held.reply(reply, reply_size, held.userData);
+    return true;
+}
+
+bool virnak_test_engine_send_to_host(const char* channel, const uint8_t* message, size_t message_size) {
+    if (latestEngine == nullptr) return false;
+    const auto handler = latestEngine->handlers.find(channel);
+    if (handler == latestEngine->handlers.end() || handler->second.first == nullptr) return false;
+    VirnakMessageResponse response{channel};
+    handler->second.first(&latestEngine->messenger, channel, message, message_size, &response, handler->second.second);
+    return true;
 }
 
 }  // extern "C"

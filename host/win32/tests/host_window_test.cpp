@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine_host_window.h"
+#include "lifecycle_messages.h"
 #include "test_support.h"
 
 namespace host {
 namespace {
 
 using testing::EngineRecord;
+using testing::Hex;
 using testing::PumpUntil;
 using testing::RecordHas;
 using testing::RecordLines;
@@ -126,9 +128,11 @@ TEST_F(HostWindowTest, RegistersTheNinePluginsInOrder) {
                                             "secure_storage",     "audio_recorder", "url_launcher"};
     const auto record = EngineRecord();
     EXPECT_EQ(RecordLines(record, "registrar "), expected);
-    // Each plug-in set its channel through its own registrar.
+    // Each plug-in set its channel through its own registrar; the host's own lifecycle channel
+    // is on the engine's messenger (no plug-in name).
     std::vector<std::string> channels;
     for (const auto& name : expected) channels.push_back(name + " virnak/" + name);
+    channels.push_back(" virnak/lifecycle");
     EXPECT_EQ(RecordLines(record, "channel "), channels);
 }
 
@@ -231,6 +235,91 @@ TEST_F(HostWindowTest, TitleBarIsLeftAloneWhenTheThemeValueCannotBeRead) {
         SendMessageW(window.GetHandle(), WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
         EXPECT_EQ(testing::DarkModeOf(window.GetHandle()).times, 0);
     }
+}
+
+// The application's side of "virnak/lifecycle", played by the test engine: it takes the host's
+// messages and answers them when a test says so.
+class HostWindowCloseTest : public HostWindowTest {
+protected:
+    void SetUp() override {
+        HostWindowTest::SetUp();
+        virnak_test_engine_hold_messages(true);
+    }
+    void TearDown() override {
+        virnak_test_engine_hold_messages(false);
+        HostWindowTest::TearDown();
+    }
+
+    static std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+    static std::vector<std::string> CloseRequestsSent() { return RecordLines(EngineRecord(), "send on virnak/lifecycle "); }
+    static bool SendToHost(const std::string& message) {
+        return virnak_test_engine_send_to_host("virnak/lifecycle", reinterpret_cast<const uint8_t*>(message.data()),
+                                               message.size());
+    }
+    static void PumpAWhile() { PumpUntil([] { return false; }, 200); }
+
+    // The call "confirmClose" without arguments, as the engine's codec writes it.
+    static std::string ConfirmClose() { return std::string("\x08\x02\x06\x0c" "confirmClose" "\x00", 17); }
+};
+
+TEST_F(HostWindowCloseTest, AsksTheApplicationOnceAndClosesWhenItConfirms) {
+    EngineHostWindow window(Project());
+    ASSERT_TRUE(Open(window));
+    SendMessageW(window.GetHandle(), WM_CLOSE, 0, 0);
+    SendMessageW(window.GetHandle(), WM_CLOSE, 0, 0);  // while the application still decides
+    PumpAWhile();
+    EXPECT_TRUE(IsWindow(window.GetHandle()));
+    EXPECT_EQ(CloseRequestsSent(), std::vector<std::string>{Hex(Bytes(closeRequestMessage()))});
+
+    ASSERT_TRUE(SendToHost(ConfirmClose()));
+    EXPECT_EQ(RecordLines(EngineRecord(), "response on virnak/lifecycle "),
+              std::vector<std::string>{Hex(Bytes(successReply()))});
+    EXPECT_TRUE(IsWindow(window.GetHandle())) << "closed before the answer left";
+    ASSERT_TRUE(PumpUntil([&] { return window.GetHandle() == nullptr; }));
+    EXPECT_TRUE(RecordHas(EngineRecord(), "view controller destroyed"));
+}
+
+struct CloseReplyCase {
+    const char* name;
+    std::string reply;
+    bool closes;
+};
+
+class HostWindowCloseReplyTest : public HostWindowCloseTest, public ::testing::WithParamInterface<CloseReplyCase> {};
+
+// The reply to "onCloseRequested" comes when the application's handling ends. After a cancelled
+// dialog the window stays and a later request asks again; an empty reply means nothing in the
+// application listens, and the window closes.
+TEST_P(HostWindowCloseReplyTest, EndsTheRequest) {
+    const CloseReplyCase& c = GetParam();
+    EngineHostWindow window(Project());
+    ASSERT_TRUE(Open(window));
+    SendMessageW(window.GetHandle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(virnak_test_engine_reply(reinterpret_cast<const uint8_t*>(c.reply.data()), c.reply.size()));
+    if (c.closes) {
+        EXPECT_TRUE(PumpUntil([&] { return window.GetHandle() == nullptr; }));
+        return;
+    }
+    PumpAWhile();
+    ASSERT_TRUE(IsWindow(window.GetHandle()));
+    SendMessageW(window.GetHandle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(CloseRequestsSent().size(), 2u);
+    EXPECT_TRUE(IsWindow(window.GetHandle()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, HostWindowCloseReplyTest,
+                         ::testing::Values(CloseReplyCase{"Cancelled", std::string("\x08\x02\x03\0\0\0\0\x00", 8), false},
+                                           CloseReplyCase{"NobodyListens", std::string(), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostWindowCloseTest, AnswersOtherMethodsAsNotImplementedAndStays) {
+    EngineHostWindow window(Project());
+    ASSERT_TRUE(Open(window));
+    ASSERT_TRUE(SendToHost(std::string("\x08\x02\x06\x10" "onCloseRequested" "\x00", 21)));
+    EXPECT_EQ(RecordLines(EngineRecord(), "response on virnak/lifecycle "), std::vector<std::string>{"empty"});
+    PumpAWhile();
+    EXPECT_TRUE(IsWindow(window.GetHandle()));
+    EXPECT_TRUE(CloseRequestsSent().empty());
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ namespace {
 
 const QString kTag = QStringLiteral("SoundSettingsStore");
 
-std::optional<SoundSettingsRecord> readRecord(const base::json::Json& object, QString& error) {
+}  // namespace
+
+std::optional<SoundSettingsRecord> SoundSettingsRecord::fromJson(const base::json::Json& object, QString& error) {
     SoundSettingsRecord record;
     const auto* volumes = base::json::member(object, "volumes");
     if (volumes && !volumes->is_null() && !volumes->is_object()) {
@@ -35,13 +37,11 @@ std::optional<SoundSettingsRecord> readRecord(const base::json::Json& object, QS
     return record;
 }
 
-}  // namespace
-
 QCoro::Task<std::optional<SoundSettingsRecord>> SoundSettingsStore::load() const {
     const auto object = co_await loadSettingsObject(storage_, QLatin1String(key), kTag);
     if (!object) co_return std::nullopt;
     QString error;
-    auto record = readRecord(*object, error);
+    auto record = SoundSettingsRecord::fromJson(*object, error);
     if (!record) logLoadFailure(kTag, error);
     co_return record;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "base/json.h"
 #include "features/game/audio/sound_category.h"
 #include "storage/key_value_store.h"
 
@@ -15,6 +16,10 @@ struct SoundSettingsRecord {
     bool muted = false;
     bool voiceAssistant = true;
     std::map<game_audio::SoundCategory, double> volumes;
+
+    /// Reads a stored object: unknown categories and null volumes are left out, volumes are clamped
+    /// to 0..1; refused, with the reason in `error`, when "volumes" or a volume has the wrong type.
+    static std::optional<SoundSettingsRecord> fromJson(const base::json::Json& object, QString& error);
 };
 
 /// Keeps the sound settings under "sound_settings_v1" of the secure key-value storage.
