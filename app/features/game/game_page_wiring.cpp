@@ -9,6 +9,7 @@
 #include "features/character/roster_rules.h"
 #include "features/game/game_page.h"
 #include "features/game/game_page_deps.h"
+#include "features/game/game_page_narration.h"
 #include "features/about/about_sheet.h"
 #include "features/about/logout.h"
 #include "features/auth/guest_gate.h"
@@ -198,14 +199,7 @@ GamePageCompanionHooks companionHooks() {
     hooks.gameEnding = [](IsoHuntGame& game) {
         if (app::companionGameNotifier().value() == &game) app::companionGameNotifier().setValue(nullptr);
     };
-    hooks.onGameEnter = [companion](const QString& characterId, IsoHuntGame&) {
-        if (companion::NarrationGame* source = companion->narrationGame())
-            companion->narration().onGameEnter(characterId, *source);
-    };
-    hooks.onDungeonBlocked = [companion](IsoHuntGame&, int requiredLevel) {
-        if (companion::NarrationGame* source = companion->narrationGame())
-            companion->narration().onDungeonBlocked(*source, requiredLevel);
-    };
+    wireNarration(hooks, companion->narration(), [companion] { return companion->narrationGame(); });
     return hooks;
 }
 
@@ -224,6 +218,9 @@ GameOverlayBuilders hostedOverlays() {
         };
         actions.openGearSheet = [&game] {
             if (game.onOpenGearSheet) game.onOpenGearSheet();
+        };
+        actions.openBoard = [context = QPointer<QWidget>(parent)] {
+            if (context) social_entry::showBoardSheet(context);
         };
         actions.openAutoAttackSettings = [&game, context = QPointer<QWidget>(parent)] {
             if (context) hud::showAutoAttackSettingsSheet(context, game);
