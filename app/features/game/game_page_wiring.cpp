@@ -98,8 +98,11 @@ QCoro::Task<bool> logOutFromGame(QWidget* row) {
     const std::shared_ptr<social::PartyController> party = root->container().read(social::partyControllerProvider);
     const std::shared_ptr<zone::ZoneSessionController> zone = root->container().read(app::zoneSessionProvider);
     const std::shared_ptr<ui::Router> router = root->container().read(app::routerProvider);
-    const bool signedOut =
-        co_await entry::confirmAndLogout(row, [party, zone] { return leavePartyThenDisconnect(party, zone); });
+    // The task is made before it is awaited: no temporary that holds the party lives in the awaiting
+    // expression (the compiler destroys such temporaries twice).
+    QCoro::Task<bool> asking =
+        entry::confirmAndLogout(row, [party, zone] { return leavePartyThenDisconnect(party, zone); });
+    const bool signedOut = co_await std::move(asking);
     if (signedOut && app::rootNavigatorKey.currentState()) router->go(QStringLiteral("/"));
     co_return signedOut;
 }
