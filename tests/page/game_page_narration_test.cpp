@@ -61,15 +61,17 @@ protected:
         return &*source;
     }
 
-    /// Opens the page with narration wired as the program wires it, and runs until the game has
-    /// been entered for narration (inventory and progression received).
+    /// Opens the page with narration wired as the program wires it, and runs until the world shows
+    /// the zone's monsters and the game has been entered for narration (inventory and progression
+    /// received).
     void enterZone() {
         std::shared_ptr<game::GamePageDeps> deps = makeDeps();
         game::wireNarration(deps->companion, *narration, [this] { return narratedGame(); });
         page = openPage(deps);
         ASSERT_TRUE(runUntil([&] {
             game::IsoHuntGame* g = page->game();
-            return connected() && g && g->player() && g->selfState() && g->lastProg && g->inventory.value().ready;
+            return connected() && g && g->player() && g->selfState() && !g->isoWorld().mobs.empty() && g->lastProg &&
+                   g->inventory.value().ready;
         })) << page->statusLine().toStdString();
         run(500);
     }
