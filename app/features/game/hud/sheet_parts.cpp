@@ -20,7 +20,10 @@ QCoro::Task<> runSheet(QWidget* context, SheetContent* content, const QString& n
         co_return;
     }
     ui::setRouteSurface(content, QColor::fromRgba(kSheetBackground), 16);
-    co_await navigator->showModalBottomSheet(content, name, maxHeight);
+    // The content starts with its own `SheetHandle`, so the route draws none.
+    co_await navigator->push({.kind = ui::RouteKind::bottomSheet, .name = name, .maxHeightFactor = maxHeight,
+                              .dragHandle = false},
+                             content);
 }
 
 std::function<void()> closerFor(QWidget* content) {
