@@ -40,5 +40,5 @@ virnak_app_library(app_hud
     features/game/hud/potion_sheets.cpp
     features/game/hud/auto_attack_settings_sheet.cpp
     features/game/hud/destination_sheet.cpp
-  LIBS app_world app_game_loop app_catalogs app_control_records app_shell_kit app_nav app_core app_l10n ui
+  LIBS app_sheet_kit app_world app_game_loop app_catalogs app_control_records app_shell_kit app_nav app_core app_l10n ui
        QCoro6::Core Qt6::Widgets)
