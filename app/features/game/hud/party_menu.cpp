@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "features/game/hud/design/hud_elided_label.h"
+#include "ui/elided_label.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_progress_bar.h"
 #include "features/game/hud/design/hud_style.h"
@@ -305,7 +305,7 @@ QWidget* PartyMenu::buildTitle(int count, const QString& names) {
     auto* dot = new TintedBox(QColor(kGreen), Qt::transparent, 3);
     dot->setFixedSize(6, 6);
     namesRow->addWidget(dot, 0, Qt::AlignVCenter);
-    auto* nameLine = new HudElidedLabel(names, withAlpha(Qt::white, 0.7), ui::Fonts::text(code, 10));
+    auto* nameLine = new ui::ElidedLabel(names, withAlpha(Qt::white, 0.7), ui::Fonts::text(code, 10));
     nameLine->setObjectName(QStringLiteral("party-menu-names"));
     namesRow->addWidget(nameLine, 1);
     texts->addLayout(namesRow);
@@ -346,7 +346,7 @@ QWidget* PartyMenu::memberRow(const zone::PartyMemberStat& member, bool self, bo
     auto* middle = new QVBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(2);
-    middle->addWidget(new HudElidedLabel(member.displayName(), self ? QColor(kBadgeAmber) : QColor(Qt::white),
+    middle->addWidget(new ui::ElidedLabel(member.displayName(), self ? QColor(kBadgeAmber) : QColor(Qt::white),
                                          ui::Fonts::text(code, 11, self ? QFont::Bold : QFont::Normal)));
     middle->addWidget(textLabel(party_texts::levelText(member.level), ui::Fonts::text(code, 9), QColor(kGrey)));
     middle->addWidget(makeMiniHpBar(member.hpRatio()));

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "features/game/hud/design/hud_elided_label.h"
+#include "ui/elided_label.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/party_texts.h"
@@ -286,7 +286,7 @@ QWidget* SelectedPlayerBar::buildContextActionBar(const game::SelectedRemotePc& 
     avatarLayout->setContentsMargins(0, 0, 0, 0);
     avatarLayout->addWidget(partyIconLabel(Glyph::person, 18, QColor(kCyan)));
     whoRow->addWidget(avatar);
-    auto* name = new HudElidedLabel(selected.name, QColor(kLightText), ui::Fonts::text(code, 14, QFont::Black));
+    auto* name = new ui::ElidedLabel(selected.name, QColor(kLightText), ui::Fonts::text(code, 14, QFont::Black));
     name->setObjectName(QStringLiteral("remote-player-name"));
     whoRow->addWidget(name, 1);
     const int nameWidth = QFontMetrics(name->font()).horizontalAdvance(selected.name) + 2;
