@@ -287,12 +287,7 @@ QWidget* PartyMenu::buildTitle(int count, const QString& names) {
     auto* row = new QHBoxLayout(title);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* iconBox = new TintedBox(withAlpha(QColor(kCyan), 0.16), withAlpha(QColor(kCyan), 0.4), 8);
-    iconBox->setFixedSize(30, 30);
-    auto* iconLayout = new QHBoxLayout(iconBox);
-    iconLayout->setContentsMargins(0, 0, 0, 0);
-    iconLayout->addWidget(partyIconLabel(Glyph::group, 17, QColor(kCyan)));
-    row->addWidget(iconBox);
+    row->addWidget(tintedTile(QColor(kCyan), 0.16, 0.4, 8, 30, partyIconLabel(Glyph::group, 17, QColor(kCyan))));
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(1);
@@ -330,18 +325,14 @@ QWidget* PartyMenu::memberRow(const zone::PartyMemberStat& member, bool self, bo
     layout->setContentsMargins(6, 5, 6, 5);
     layout->setSpacing(7);
 
-    auto* avatar = new TintedBox(withAlpha(tint, 0.18), withAlpha(tint, 0.5), 14);
-    avatar->setFixedSize(28, 28);
-    auto* avatarLayout = new QHBoxLayout(avatar);
-    avatarLayout->setContentsMargins(0, 0, 0, 0);
+    QLabel* face = nullptr;
     if (member.leader) {
-        auto* crown = textLabel(party_texts::crown(), ui::Fonts::text(QStringLiteral("en"), 13), Qt::white);
-        crown->setAlignment(Qt::AlignCenter);
-        avatarLayout->addWidget(crown);
+        face = textLabel(party_texts::crown(), ui::Fonts::text(QStringLiteral("en"), 13), Qt::white);
+        face->setAlignment(Qt::AlignCenter);
     } else {
-        avatarLayout->addWidget(partyIconLabel(Glyph::person, 16, tint));
+        face = partyIconLabel(Glyph::person, 16, tint);
     }
-    layout->addWidget(avatar);
+    layout->addWidget(tintedTile(tint, 0.18, 0.5, 14, 28, face));
 
     auto* middle = new QVBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);

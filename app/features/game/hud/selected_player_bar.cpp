@@ -280,12 +280,7 @@ QWidget* SelectedPlayerBar::buildContextActionBar(const game::SelectedRemotePc& 
     auto* whoRow = new QHBoxLayout(who);
     whoRow->setContentsMargins(0, 0, 0, 0);
     whoRow->setSpacing(8);
-    auto* avatar = new TintedBox(withAlpha(QColor(kCyan), 0.2), withAlpha(QColor(kCyan), 0.6), 17);
-    avatar->setFixedSize(34, 34);
-    auto* avatarLayout = new QHBoxLayout(avatar);
-    avatarLayout->setContentsMargins(0, 0, 0, 0);
-    avatarLayout->addWidget(partyIconLabel(Glyph::person, 18, QColor(kCyan)));
-    whoRow->addWidget(avatar);
+    whoRow->addWidget(tintedTile(QColor(kCyan), 0.2, 0.6, 17, 34, partyIconLabel(Glyph::person, 18, QColor(kCyan))));
     auto* name = new ui::ElidedLabel(selected.name, QColor(kLightText), ui::Fonts::text(code, 14, QFont::Black));
     name->setObjectName(QStringLiteral("remote-player-name"));
     whoRow->addWidget(name, 1);
