@@ -45,7 +45,9 @@ virnak_app_library(app_character_screens
     features/character/character_base_sprite.cpp
     features/character/character_form_page.cpp
     features/character/character_list_page.cpp
+    features/character/cross_fade_box.cpp
     features/character/fade_scale_effect.cpp
+    features/character/gender_card.cpp
     features/character/popup_menu.cpp
     features/character/roster_cards.cpp
     features/character/sprite_switcher.cpp
