@@ -38,6 +38,14 @@ protected:
         return true;
     }
 
+    /// Runs frames until the game has taken a fixed step. The step is 1/60 s and a frame 16 ms, so
+    /// whether one frame steps depends on what the load's frames left over; two always do.
+    void runUntilNextStep() {
+        const std::int64_t steps = game->stepCount();
+        for (int frame = 0; frame < 2 && game->stepCount() == steps; ++frame) clock.advance(16);
+        ASSERT_GT(game->stepCount(), steps) << "two frames take at least one step";
+    }
+
     std::unique_ptr<game2d::GameView> view;
 };
 
@@ -48,10 +56,10 @@ TEST_F(GameViewKeyboard, wasdSpaceAndTabReachThePlayer) {
     EXPECT_EQ(p.moveInput(), QPoint(-1, -1));
     QTest::keyPress(view.get(), Qt::Key_D);
     EXPECT_EQ(p.moveInput(), QPoint(0, -2));
-    clock.advance(16);
+    ASSERT_NO_FATAL_FAILURE(runUntilNextStep());
     ASSERT_FALSE(sent.inputs.empty());
     EXPECT_EQ(sent.inputs.back().x, 0);
-    EXPECT_EQ(sent.inputs.back().y, -2) << "the frame sent it";
+    EXPECT_EQ(sent.inputs.back().y, -2) << "the next step sent it";
     QTest::keyRelease(view.get(), Qt::Key_W);
     QTest::keyRelease(view.get(), Qt::Key_D);
     EXPECT_EQ(p.moveInput(), QPoint(0, 0));
