@@ -15,12 +15,13 @@
 
 namespace zonepeer {
 
-/// Where the world lies and what lives in it. The defaults make the world of local play; tests
-/// move it onto the client's map and make the monsters quick to kill.
+/// Where the world lies and what lives in it. The defaults make the world of local play: it lies on
+/// the client's main map (its ground spans |x - y| <= 19200 and |x + y| <= 19200 cm), hunters join in
+/// the town's safe zone; tests may make it smaller and the monsters quick to kill.
 struct ZoneWorldLayout {
-    QPointF spawn{10000, 10000};  // cm, where hunters join and respawn
-    double minCm = 0;             // bounds of both axes
-    double maxCm = 20000;
+    QPointF spawn{20, -1186};  // cm, where hunters join and respawn
+    double minCm = -9000;      // bounds of both axes
+    double maxCm = 9000;
     int monsterCount = 40;
     double monsterSpread = 3000;  // monsters start within this many cm of the spawn on each axis
     int monsterBaseHp = 60;       // a regular monster's HP before its level adds to it

@@ -6,12 +6,16 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QImage>
+#include <QLabel>
+#include <QTest>
 #include <optional>
 
 #include "base/event_loop.h"
 #include "base/manual_clock.h"
 #include "features/character/character_base_sprite.h"
+#include "features/character/cross_fade_box.h"
 #include "features/character/fade_scale_effect.h"
+#include "features/character/gender_card.h"
 #include "features/character/roster_cards.h"
 #include "features/character/sprite_switcher.h"
 #include "ui/motion.h"
@@ -20,7 +24,9 @@ namespace {
 
 using character::Character;
 using character::CharacterGender;
+using character::CrossFadeBox;
 using character::FadeScaleEffect;
+using character::GenderCard;
 using character::RosterCard;
 using character::SpriteSwitcher;
 
@@ -162,6 +168,99 @@ TEST_F(CharacterMotionTest, aSwapDuringASwapEndsTheFirstAtOnce) {
     const auto left = switcher.findChildren<character::CharacterBaseSprite*>();
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left.front(), third);
+}
+
+TEST_F(CharacterMotionTest, aGenderCardMovesBetweenItsLooksAndOnlyTheFormChangesItsChoice) {
+    for (const bool reduced : {false, true}) {
+        ui::Motion::setReducedOverride(reduced);
+        GenderCard male(QStringLiteral("Male"), QColor(88, 217, 246));
+        GenderCard female(QStringLiteral("Female"), QColor(199, 131, 255));
+        male.setSelected(true);
+        female.setSelected(false);
+        EXPECT_EQ(male.selection(), 1) << "the first look is there at once";
+        EXPECT_EQ(male.dotOpacity(), 1);
+
+        male.setSelected(false);
+        female.setSelected(true);
+        if (!reduced) {
+            advance(GenderCard::kDotMs / 2);
+            EXPECT_GT(female.selection(), 0);
+            EXPECT_LT(female.selection(), 1);
+            EXPECT_GT(female.dotOpacity(), 0);
+            EXPECT_LT(female.dotOpacity(), 1);
+            advance(GenderCard::kLookMs);
+        }
+        EXPECT_EQ(female.selection(), 1) << reduced;
+        EXPECT_EQ(female.dotOpacity(), 1);
+        EXPECT_EQ(male.selection(), 0);
+        EXPECT_EQ(male.dotOpacity(), 0);
+        EXPECT_TRUE(female.isChecked()) << "announced as selected";
+        EXPECT_FALSE(male.isChecked());
+    }
+    // A tap reports the click but leaves the state to the form (which ignores taps while it saves).
+    GenderCard card(QStringLiteral("Male"), QColor(88, 217, 246));
+    card.resize(160, 60);
+    card.setSelected(false);
+    int clicks = 0;
+    QObject::connect(&card, &QAbstractButton::clicked, [&] { ++clicks; });
+    QTest::mouseClick(&card, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(card.isChecked());
+    EXPECT_EQ(card.selection(), 0);
+}
+
+TEST_F(CharacterMotionTest, theErrorBoxFadesInCrossFadesToANewTextAndFadesOut) {
+    for (const bool reduced : {false, true}) {
+        ui::Motion::setReducedOverride(reduced);
+        QWidget panel;
+        auto* holder = new CrossFadeBox(new QLabel, 180, &panel);
+        holder->resize(300, 40);
+        panel.show();
+        EXPECT_FALSE(holder->isVisible()) << "hidden without a text";
+        const auto settle = [&] {
+            if (reduced) return;
+            EXPECT_LT(holder->progress(), 1);
+            advance(180 + 16);
+        };
+
+        holder->setText(QStringLiteral("Name taken"));
+        EXPECT_TRUE(holder->isVisible());
+        settle();
+        EXPECT_EQ(holder->progress(), 1);
+        EXPECT_EQ(holder->box()->graphicsEffect(), nullptr) << "at rest the box draws directly";
+
+        holder->setText(QStringLiteral("Slots full"));
+        EXPECT_EQ(holder->box()->text(), "Slots full");
+        EXPECT_EQ(holder->fadingOut(), !reduced) << "the old text fades out over the new one";
+        settle();
+        EXPECT_FALSE(holder->fadingOut());
+
+        holder->setText(std::nullopt);
+        EXPECT_EQ(holder->isVisible(), !reduced) << "stays while the old text fades out";
+        settle();
+        EXPECT_FALSE(holder->isVisible());
+    }
+}
+
+TEST_F(CharacterMotionTest, thePoseReadoutCrossFadesWhenItsActionOrDirectionChanges) {
+    // 1100 ms into the loop: idle facing s; 20 ms later the run facing ssw begins.
+    character::CharacterBaseSprite sprite(QStringLiteral(VIRNAK_ASSET_DIR), CharacterGender::male, {}, true, 1100);
+    EXPECT_FALSE(sprite.fadingReadout().has_value()) << "the first readout is simply there";
+    advance(40);
+    ASSERT_EQ(sprite.pose().action, character::CharacterPreviewAction::run);
+    ASSERT_TRUE(sprite.fadingReadout().has_value());
+    EXPECT_EQ(sprite.fadingReadout()->action, character::CharacterPreviewAction::idle);
+    EXPECT_LT(sprite.readoutFade(), 1);
+    advance(character::CharacterBaseSprite::kReadoutFadeMs + 16);
+    EXPECT_FALSE(sprite.fadingReadout().has_value()) << "the run's next frames keep the readout";
+    EXPECT_EQ(sprite.readoutFade(), 1);
+
+    // Turning reduced motion on puts the sprite on its first pose at once, readout included.
+    ui::Motion::setReducedOverride(true);
+    sprite.updateMotion();
+    EXPECT_EQ(sprite.pose().action, character::CharacterPreviewAction::idle);
+    EXPECT_FALSE(sprite.fadingReadout().has_value());
+    EXPECT_EQ(sprite.readoutFade(), 1);
 }
 
 }  // namespace

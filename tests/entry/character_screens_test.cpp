@@ -1,7 +1,10 @@
 #include <QScrollArea>
 
+#include "base/event_loop.h"
+#include "base/manual_clock.h"
 #include "entry_fixture.h"
 #include "features/character/character_form_page.h"
+#include "features/character/roster_cards.h"
 #include "nakama/nakama_client.h"
 
 namespace {
@@ -34,6 +37,28 @@ protected:
         ASSERT_TRUE(waitFor([&] { return screen() == "CharacterListPage"; })) << screen().toStdString();
         ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("character-roster-showcase")) != nullptr; }));
     }
+
+    void TearDown() override {
+        EntryStackTest::TearDown();
+        ui::Motion::resetTimeSource();
+    }
+
+    /// Runs the screens' animations on `motion_` with motion on (the peers still answer in real time).
+    void animateOnTheManualClock() {
+        ui::Motion::setTimeSource(motion_, motion_);
+        ui::Motion::setReducedOverride(false);
+    }
+
+    void animate(int ms) {
+        motion_.advance(ms);
+        base::flushPostedEvents();
+    }
+
+    character::RosterCard* card(const QString& id) const {
+        return find<character::RosterCard>(QStringLiteral("character-card-") + id);
+    }
+
+    base::ManualClock motion_;
 };
 
 TEST_F(CharacterScreensTest, theRosterShowsTheVisibleCharactersWithLevelsAndEntersTheLastPlayedOnce) {
@@ -58,6 +83,40 @@ TEST_F(CharacterScreensTest, theRosterShowsTheVisibleCharactersWithLevelsAndEnte
     controller_->build();
     EXPECT_TRUE(waitFor([&] { return router().location() == QStringLiteral("/play/") + bo; }))
         << router().location().toStdString();
+}
+
+TEST_F(CharacterScreensTest, aRefreshKeepsTheShownCardsInPlaceAndOnlyANewCharacterEnters) {
+    signUp();
+    const QString ann = makeCharacter(QStringLiteral("Ann"), "female");
+    character::rosterRunFlags().autoEnterConsumed = true;
+    animateOnTheManualClock();
+    startOnRoster();
+    ASSERT_NE(card(ann), nullptr);
+    animate(character::RosterCard::entranceMs(0) + 16);
+    character::RosterCard* shown = card(ann);
+    EXPECT_EQ(shown->entrance(), 1);
+
+    const QString bo = makeCharacter(QStringLiteral("Bo"), "male");
+    click(QStringLiteral("roster-menu"));
+    click(QStringLiteral("roster-menu-refresh"));
+    ASSERT_TRUE(waitFor([&] { return card(bo) != nullptr; }));
+    EXPECT_EQ(card(ann), shown) << "the same card stays";
+    EXPECT_EQ(shown->entrance(), 1) << "and does not enter again";
+    EXPECT_LT(card(bo)->entrance(), 1) << "the new character's card enters";
+    animate(character::RosterCard::entranceMs(1) + 16);
+    EXPECT_EQ(card(bo)->entrance(), 1);
+
+    // A changed character gets a new card, in place at once; so does every card when the window resizes.
+    ASSERT_TRUE(runTask(client_->rpc(*controller_->session(), QStringLiteral("character_update"),
+                                     QStringLiteral(R"({"id":"%1","name":"Annie","gender":"female"})").arg(ann))));
+    click(QStringLiteral("roster-menu"));
+    click(QStringLiteral("roster-menu-refresh"));
+    ASSERT_TRUE(waitFor([&] { return labelText(QStringLiteral("character-name-") + ann) == "Annie"; }));
+    EXPECT_EQ(card(ann)->entrance(), 1);
+    root->resize(700, 720);
+    pump();
+    EXPECT_EQ(card(ann)->entrance(), 1);
+    EXPECT_EQ(card(bo)->entrance(), 1);
 }
 
 TEST_F(CharacterScreensTest, createRefusesBadNamesMapsServerRefusalsAndEntersTheNewCharacter) {

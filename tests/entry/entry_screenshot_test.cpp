@@ -65,6 +65,12 @@ TEST_P(EntryScreenshots, ofEveryEntryScreen) {
     root->router().go(QStringLiteral("/characters/new"));
     waitForWidget(QStringLiteral("character-name-field"));
     save("character_form");
+    // The female choice and a refused name in the error box.
+    click(QStringLiteral("character-gender-female"));
+    type(QStringLiteral("character-name-field"), QStringLiteral("Ann"));
+    click(QStringLiteral("character-form-submit"));
+    waitForWidget(QStringLiteral("character-form-error"));
+    save("character_form_error");
     root->router().go(QStringLiteral("/profile"));
     ASSERT_NE(waitForWidget(QStringLiteral("profile-form")), nullptr);
     save("profile");

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "features/auth/entry_icons.h"
 #include "features/auth/entry_texts.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
@@ -13,6 +14,23 @@
 namespace entry {
 
 namespace {
+
+constexpr QRgb kErrorText = 0xFFFFB4AE;
+
+/// The red-tinted error panel: the error icon at its left, then the text.
+class ErrorBox : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        QPainter p(this);
+        p.setPen(QColor::fromRgba(0xFFFF6B62));
+        p.setFont(ui::Fonts::icons(15));
+        p.drawText(QRectF(12, 11, 18, 18), Qt::AlignCenter, QString(QChar(entry_icons::error)));
+    }
+};
 
 QColor withAlpha(QRgb rgb, double alpha) {
     QColor c = QColor::fromRgba(rgb);
@@ -215,13 +233,21 @@ void EntryField::setError(const std::optional<QString>& message) {
 QString EntryField::error() const { return error_->isVisibleTo(const_cast<EntryField*>(this)) ? error_->text() : QString(); }
 
 QLabel* makeErrorBox(const QString& text, QWidget* parent) {
-    auto* box = plainLabel(text, 12, QColor::fromRgba(0xFFFFB4AE), parent);
+    auto* box = new ErrorBox(parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    QFont f = box->font();
+    f.setPixelSize(12);
+    box->setFont(f);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgba(kErrorText));
+    box->setPalette(pal);
     box->setObjectName(QStringLiteral("entry-error-box"));
     box->setWordWrap(true);
-    box->setContentsMargins(12, 10, 12, 10);
+    box->setContentsMargins(36, 10, 12, 10);
+    // Unnamed selector: the look stays when a page renames the box.
     box->setStyleSheet(QStringLiteral(
-        "QLabel#entry-error-box { background: rgba(255,107,98,0.09); border: 1px solid rgba(255,107,98,0.34);"
-        " border-radius: 12px; }"));
+        "QLabel { background: rgba(255,107,98,0.09); border: 1px solid rgba(255,107,98,0.34); border-radius: 12px; }"));
     return box;
 }
 

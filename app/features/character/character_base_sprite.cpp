@@ -76,7 +76,7 @@ void CharacterBaseSprite::showEvent(QShowEvent*) { updateMotion(); }
 void CharacterBaseSprite::updateMotion() {
     if (ui::Motion::reduced()) {
         clock_.stop();
-        value_ = 0;
+        advanceTo(0);
     } else if (!clock_.running()) {
         runClock(double(((phaseOffsetMs_ % kPreviewLoopMs) + kPreviewLoopMs) % kPreviewLoopMs) / kPreviewLoopMs);
     }
@@ -87,13 +87,32 @@ void CharacterBaseSprite::updateMotion() {
 void CharacterBaseSprite::runClock(double from) {
     clock_.start(
         from, 1.0, std::max(1, int((1.0 - from) * kPreviewLoopMs)), QEasingCurve(QEasingCurve::Linear),
-        [this](double v) {
-            value_ = v;
-            update();
-        },
+        [this](double v) { advanceTo(v); },
         [this] {
             if (!ui::Motion::reduced()) runClock(0);
         });
+}
+
+void CharacterBaseSprite::advanceTo(double value) {
+    value_ = value;
+    update();
+    if (!showOverlays_) return;
+    const CharacterPreviewPose now = pose();
+    if (!readoutPlaced_) {
+        readoutPlaced_ = true;  // the first readout is simply there
+        readoutPose_ = now;
+        return;
+    }
+    if (now.action == readoutPose_.action && now.direction == readoutPose_.direction) return;
+    fadingReadout_ = readoutPose_;
+    readoutPose_ = now;
+    readoutTween_.start(
+        0, 1, kReadoutFadeMs, QEasingCurve(QEasingCurve::Linear),
+        [this](double t) {
+            readoutFade_ = t;
+            update();
+        },
+        [this] { fadingReadout_.reset(); });
 }
 
 std::int64_t CharacterBaseSprite::currentMs() const {
@@ -155,7 +174,7 @@ void CharacterBaseSprite::paintEvent(QPaintEvent*) {
         p.drawText(box, Qt::AlignCenter, QString(QChar(gender_ == CharacterGender::female ? 0xe7fd : 0xe7fd)));
     }
     paintEffects(p, pose, progress, ms / 1000.0);
-    if (showOverlays_) paintOverlays(p, pose);
+    if (showOverlays_) paintOverlays(p);
 }
 
 void CharacterBaseSprite::paintEffects(QPainter& p, const CharacterPreviewPose& pose, double progress,
@@ -208,7 +227,7 @@ void CharacterBaseSprite::paintEffects(QPainter& p, const CharacterPreviewPose& 
     softDisc(p, centre, 6 + 12 * g, alpha(Qt::white, 0.58 * g), 11);
 }
 
-void CharacterBaseSprite::paintOverlays(QPainter& p, const CharacterPreviewPose& pose) const {
+void CharacterBaseSprite::paintOverlays(QPainter& p) const {
     const QColor accent = characterPreviewAccent(gender_);
     QFont f = font();
     f.setPixelSize(9);
@@ -228,7 +247,17 @@ void CharacterBaseSprite::paintOverlays(QPainter& p, const CharacterPreviewPose&
     p.setFont(f);
     p.setPen(alpha(accent, 0.92));
     p.drawText(QRectF(badge.left() + 21, badge.top(), badge.width() - 21, badge.height()), Qt::AlignVCenter, QStringLiteral("LIVE"));
-    // Pose readout.
+    if (fadingReadout_) paintReadout(p, *fadingReadout_, 1 - readoutFade_);
+    paintReadout(p, readoutPose_, fadingReadout_ ? readoutFade_ : 1);
+}
+
+void CharacterBaseSprite::paintReadout(QPainter& p, const CharacterPreviewPose& pose, double opacity) const {
+    if (opacity <= 0) return;
+    const QColor accent = characterPreviewAccent(gender_);
+    p.save();
+    p.setOpacity(p.opacity() * opacity);
+    QFont f = font();
+    f.setPixelSize(9);
     const QString text = QStringLiteral("%1  %2/16").arg(previewDirectionCode(pose.direction)).arg(pose.direction + 1, 2, 10, QLatin1Char('0'));
     f.setWeight(QFont::ExtraBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
@@ -252,6 +281,7 @@ void CharacterBaseSprite::paintOverlays(QPainter& p, const CharacterPreviewPose&
     p.setFont(f);
     p.setPen(QColor(217, 227, 233));
     p.drawText(QRectF(readout.left() + 27, readout.top(), textWidth + 2, readout.height()), Qt::AlignVCenter, text);
+    p.restore();
 }
 
 }  // namespace character

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 #include "features/character/character_preview.h"
 #include "ui/tween.h"
@@ -15,6 +16,9 @@ namespace character {
 /// badge and the pose readout. Under reduced motion it stands on the first idle frame facing south.
 class CharacterBaseSprite : public QWidget {
 public:
+    /// The pose readout cross-fades over this when its action or direction changes.
+    static constexpr int kReadoutFadeMs = 180;
+
     CharacterBaseSprite(QString assetRoot, CharacterGender gender, QString semanticLabel, bool showOverlays,
                         std::int64_t phaseOffsetMs = 0, QWidget* parent = nullptr);
 
@@ -26,6 +30,11 @@ public:
     /// The frame path drawn now.
     QString framePath() const;
 
+    /// The readout's cross-fade from the previous pose (0) to the current one (1; 1 at rest).
+    double readoutFade() const { return readoutFade_; }
+    /// The pose whose readout is fading out, none at rest.
+    std::optional<CharacterPreviewPose> fadingReadout() const { return fadingReadout_; }
+
     /// Reads the reduced-motion setting again: holds the sprite at 0 or starts the clock at its phase.
     void updateMotion();
 
@@ -35,10 +44,14 @@ protected:
 
 private:
     void runClock(double from);
+    /// Moves the loop to a clock value and starts the readout's cross-fade when its key changed.
+    void advanceTo(double value);
     void precache() const;
     QPixmap frame(const QString& path) const;
     void paintEffects(QPainter& p, const CharacterPreviewPose& pose, double progress, double seconds) const;
-    void paintOverlays(QPainter& p, const CharacterPreviewPose& pose) const;
+    /// The "LIVE" badge and the pose readout (cross-fading from the previous pose while that runs).
+    void paintOverlays(QPainter& p) const;
+    void paintReadout(QPainter& p, const CharacterPreviewPose& pose, double opacity) const;
 
     QString assetRoot_;
     CharacterGender gender_;
@@ -47,6 +60,11 @@ private:
     ui::Tween clock_;
     double value_ = 0;
     mutable QPixmap last_;
+    bool readoutPlaced_ = false;
+    CharacterPreviewPose readoutPose_;
+    std::optional<CharacterPreviewPose> fadingReadout_;
+    double readoutFade_ = 1;
+    ui::Tween readoutTween_;
 };
 
 }  // namespace character

@@ -15,6 +15,8 @@
 #include "features/character/character_base_sprite.h"
 #include "features/character/character_name_rule.h"
 #include "features/character/character_texts.h"
+#include "features/character/cross_fade_box.h"
+#include "features/character/gender_card.h"
 #include "features/character/sprite_switcher.h"
 #include "services/local_prefs.h"
 #include "state/account_providers.h"
@@ -30,6 +32,9 @@ namespace character {
 namespace t = character_texts;
 
 namespace {
+
+/// The error box's fade in, change and fade out.
+constexpr int kErrorFadeMs = 180;
 
 QColor formAccent(CharacterGender gender) {
     return QColor::fromRgba(gender == CharacterGender::female ? 0xFFC783FF : 0xFF58D9F6);
@@ -136,47 +141,6 @@ private:
 };
 
 }  // namespace
-
-/// One option card of the gender choice.
-class GenderCard : public QAbstractButton {
-public:
-    GenderCard(const QString& label, QColor accent, QWidget* parent) : QAbstractButton(parent), accent_(accent) {
-        setText(label);
-        setAccessibleName(label);
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(56);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        QPainterPath path;
-        path.addRoundedRect(box, 14, 14);
-        QColor fill = accent_;
-        fill.setAlphaF(isChecked() ? 0.18f : 0.04f);
-        p.fillPath(path, fill);
-        QColor border = accent_;
-        border.setAlphaF(isChecked() ? 0.9f : 0.3f);
-        p.strokePath(path, QPen(border, isChecked() ? 1.4 : 1.0));
-        QFont f = font();
-        f.setPixelSize(15);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(box.adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
-        if (isChecked()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(accent_);
-            p.drawEllipse(QPointF(box.right() - 16, box.center().y()), 4, 4);
-        }
-    }
-
-private:
-    QColor accent_;
-};
 
 CharacterFormPage::CharacterFormPage(entry::EntryContext context, std::optional<QString> characterId)
     : context_(context),
@@ -289,9 +253,9 @@ QWidget* CharacterFormPage::buildForm() {
     genders->addWidget(male_);
     genders->addWidget(female_);
     column->addLayout(genders);
-    error_ = entry::makeErrorBox({}, controls);
-    error_->setObjectName(QStringLiteral("character-form-error"));
-    error_->hide();
+    QLabel* errorBox = entry::makeErrorBox({});
+    errorBox->setObjectName(QStringLiteral("character-form-error"));
+    error_ = new CrossFadeBox(errorBox, kErrorFadeMs, controls);
     column->addWidget(error_);
     column->addStretch(1);
     button_ = new entry::EntryPrimaryButton(characterId_ ? t::kSave.in(lang) : t::kCreate.in(lang),
@@ -317,8 +281,8 @@ void CharacterFormPage::updateCount() {
 void CharacterFormPage::chooseGender(CharacterGender gender) {
     if (busy_ || male_ == nullptr) return;
     gender_ = gender;
-    male_->setChecked(gender == CharacterGender::male);
-    female_->setChecked(gender == CharacterGender::female);
+    male_->setSelected(gender == CharacterGender::male);
+    female_->setSelected(gender == CharacterGender::female);
     const QColor accent = formAccent(gender);
     static_cast<TintedPanel*>(previewPanel_)->setAccent(accent);
     if (auto* controls = findChild<TintedPanel*>(QStringLiteral("character-controls-panel"))) controls->setAccent(accent);
@@ -364,11 +328,11 @@ void CharacterFormPage::takeCharacter(const Character& character) {
     if (!loading_) return;
     editing_ = character;
     loading_ = false;
+    gender_ = character.gender();  // the form opens on the character's gender, without a swap
     form_ = buildForm();
     loadingView_->hide();
     content_->layout()->addWidget(form_);
     name_->setText(character.name());
-    chooseGender(character.gender());
     background_->relayout();
 }
 
@@ -380,8 +344,7 @@ void CharacterFormPage::setBusy(bool busy) {
 }
 
 void CharacterFormPage::setError(const std::optional<QString>& text) {
-    error_->setText(text.value_or(QString()));
-    error_->setVisible(text.has_value());
+    error_->setText(text);
 }
 
 QCoro::Task<> CharacterFormPage::submit() {

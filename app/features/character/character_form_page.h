@@ -22,6 +22,7 @@ class EntryPrimaryButton;
 namespace character {
 
 class CharacterBaseSprite;
+class CrossFadeBox;
 class GenderCard;
 class SpriteSwitcher;
 
@@ -67,7 +68,7 @@ private:
     QLabel* count_ = nullptr;
     GenderCard* male_ = nullptr;
     GenderCard* female_ = nullptr;
-    QLabel* error_ = nullptr;
+    CrossFadeBox* error_ = nullptr;
     entry::EntryPrimaryButton* button_ = nullptr;
     CharacterGender gender_ = CharacterGender::male;
     bool loading_ = false;

@@ -160,6 +160,12 @@ void CharacterListPage::updateAppBar(const std::optional<CharacterListResult>& l
 }
 
 void CharacterListPage::showMessage(QWidget* body) {
+    roster_ = nullptr;
+    cards_.clear();
+    setBody(body);
+}
+
+void CharacterListPage::setBody(QWidget* body) {
     if (body_) body_->deleteLater();
     body_ = body;
     body_->setParent(this);
@@ -167,31 +173,64 @@ void CharacterListPage::showMessage(QWidget* body) {
     layoutChildren();
 }
 
+RosterCard* CharacterListPage::cardFor(const Character& c, int position, bool lastPlayed, QWidget* grid) {
+    const auto shown = cards_.constFind(c.id());
+    const bool wasShown = shown != cards_.cend();
+    if (wasShown && shown->name == c.name() && shown->gender == c.gender() && shown->level == c.level() &&
+        shown->position == position && shown->lastPlayed == lastPlayed)
+        return shown->card;
+    if (wasShown) {
+        shown->card->hide();
+        shown->card->deleteLater();
+    }
+    RosterCardActions actions;
+    actions.enter = [this, c] { enter(c); };
+    actions.edit = [this, id = c.id()] { context_.router().go(QStringLiteral("/characters/") + id + QStringLiteral("/edit")); };
+    actions.remove = [this, c] { confirmDelete(c); };
+    auto* card = new RosterCard(assetRoot_, context_.lang, c, position, lastPlayed, std::move(actions), grid);
+    if (wasShown) card->skipEntrance();
+    cards_.insert(c.id(), {card, c.name(), c.gender(), c.level(), position, lastPlayed});
+    return card;
+}
+
 void CharacterListPage::showRoster(const CharacterListResult& listing) {
     const l10n::Lang lang = context_.lang;
     const QList<Character> visible = visibleCharacters(listing.characters);
     const std::optional<QString> lastPlayed = context_.container->read(entry::localPrefsProvider)->lastPlayedCharacterId();
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("character-roster-showcase"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    auto* grid = new QWidget;
+    // The roster stays across refreshes and resizes: the cards of characters that are still there keep
+    // their state (their entrance plays once), only the grid is laid out again.
+    if (!roster_) {
+        roster_ = new QScrollArea;
+        roster_->setObjectName(QStringLiteral("character-roster-showcase"));
+        roster_->setFrameShape(QFrame::NoFrame);
+        roster_->setWidgetResizable(true);
+        roster_->setStyleSheet(QStringLiteral("background: transparent;"));
+        roster_->setWidget(new QWidget);
+        setBody(roster_);
+    }
+    QWidget* grid = roster_->widget();
+    delete grid->layout();  // the widgets stay
     auto* layout = new QGridLayout(grid);
     const bool wide = width() >= 760;
     layout->setContentsMargins(wide ? 28 : 16, 10, wide ? 28 : 16, 72);
     layout->setHorizontalSpacing(10);
     layout->setVerticalSpacing(8);
     const int columns = wide ? std::max(1, (width() - 56 + 10 + 529) / 530) : 1;
-    int index = 0;
     QList<QWidget*> items;
-    for (const Character& c : visible) {
-        RosterCardActions actions;
-        actions.enter = [this, c] { enter(c); };
-        actions.edit = [this, id = c.id()] { context_.router().go(QStringLiteral("/characters/") + id + QStringLiteral("/edit")); };
-        actions.remove = [this, c] { confirmDelete(c); };
-        items.append(new RosterCard(assetRoot_, lang, c, index, lastPlayed && *lastPlayed == c.id(), std::move(actions), grid));
-        ++index;
+    QHash<QString, ShownCard> previous = cards_;
+    for (int index = 0; index < visible.size(); ++index) {
+        const Character& c = visible[index];
+        items.append(cardFor(c, index, lastPlayed && *lastPlayed == c.id(), grid));
+        previous.remove(c.id());
+    }
+    for (auto gone = previous.cbegin(); gone != previous.cend(); ++gone) {
+        gone->card->hide();
+        gone->card->deleteLater();
+        cards_.remove(gone.key());
+    }
+    for (auto* create : grid->findChildren<CreateCharacterCard*>(Qt::FindDirectChildrenOnly)) {
+        create->hide();
+        create->deleteLater();
     }
     if (listing.slotsUsed < listing.slotsMax) {
         auto* create = new CreateCharacterCard(lang, listing.slotsUsed, listing.slotsMax, grid);
@@ -202,10 +241,9 @@ void CharacterListPage::showRoster(const CharacterListResult& listing) {
     for (int i = 0; i < items.size(); ++i) {
         items[i]->setMaximumWidth(520);
         layout->addWidget(items[i], i / columns, i % columns);
+        items[i]->show();
     }
     layout->setRowStretch(int((items.size() + columns - 1) / columns), 1);
-    scroll->setWidget(grid);
-    showMessage(scroll);
 }
 
 void CharacterListPage::runAutomaticChecks(const CharacterListResult& listing) {

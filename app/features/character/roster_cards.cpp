@@ -105,11 +105,18 @@ void RosterCard::showEvent(QShowEvent*) {
     shownOnce_ = true;
     // The card fades in and rises into place when first shown, later cards a little later; under
     // reduced motion it is there at once and the pulse stands still.
-    entranceTween_.start(0, 1, entranceMs(position_), QEasingCurve(QEasingCurve::OutCubic), [this](double v) {
-        entrance_ = v;
-        applyMotion();
-    });
+    if (entrance_ < 1) {
+        entranceTween_.start(0, 1, entranceMs(position_), QEasingCurve(QEasingCurve::OutCubic), [this](double v) {
+            entrance_ = v;
+            applyMotion();
+        });
+    }
     if (!ui::Motion::reduced()) runPulse(0, 1);
+}
+
+void RosterCard::skipEntrance() {
+    entrance_ = 1;
+    applyMotion();
 }
 
 void RosterCard::runPulse(double from, double to) {

@@ -49,6 +49,9 @@ public:
     /// The glow's opacity and blur now.
     double glowOpacity() const { return 0.10 + 0.14 * hover_ + 0.04 * pulse_; }
     double glowBlur() const { return 14 + 8 * hover_; }
+    /// Puts the card in place without its entrance: for a card rebuilt for a character whose card
+    /// was already shown. Call before the card is first shown.
+    void skipEntrance();
     /// The card's fade, rise and hover growth while any of them is under way; none at rest.
     FadeScaleEffect* motionEffect() const;
 

@@ -1,0 +1,73 @@
+// The game page on a real display, drawn by the OpenGL backend the program uses there, in the zone
+// peer's world of local play: after entering, the map's floor is drawn all around the player.
+#include <QOpenGLWidget>
+#include <cstdlib>
+
+#include "game2d/view/game_view.h"
+#include "page_stack_fixture.h"
+#include "support/required_service.h"
+
+// The OpenGL driver (Mesa's software rasteriser) and the display's bus keep a few allocations until
+// exit that the leak checker cannot attribute; leaks are checked in the other programs.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+// Runs before the test program's main creates the application: with a test display, use it (xcb),
+// which has OpenGL; without one stay off screen (also when the cases are listed).
+const bool kUsesDisplay = [] {
+    const char* display = std::getenv("VIRNAK_TEST_DISPLAY");
+    if (!display || !*display) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return false;
+    }
+    setenv("DISPLAY", display, 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+/// Share of pixels in the frame that are not (nearly) black.
+double litShare(const QImage& frame) {
+    long long lit = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb p = frame.pixel(x, y);
+            if (qRed(p) + qGreen(p) + qBlue(p) > 30) ++lit;
+        }
+    return double(lit) / double(frame.width() * frame.height());
+}
+
+class GamePageOnDisplay : public page_test::PageStackTest {
+protected:
+    void SetUp() override {
+        VIRNAK_REQUIRE_SERVICE(kUsesDisplay, "VIRNAK_TEST_DISPLAY is not set: no display with OpenGL");
+        VIRNAK_REQUIRE_SERVICE(game2d::GameView::openGlAvailable(), "no OpenGL context on this display");
+        PageStackTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The world the zone peer program serves to local play, not the tests' smaller one.
+        world.reset();
+        world = std::make_unique<zonepeer::ZoneWorld>(*zonePeer, zoneClock, 11, zonepeer::ZoneWorldLayout{});
+        world->start();
+    }
+};
+
+TEST_F(GamePageOnDisplay, theOpenGlViewDrawsTheFloorUnderThePlayer) {
+    auto deps = makeDeps();
+    deps->rasterView = false;
+    game::GamePage* page = openPage(deps);
+    ASSERT_TRUE(runUntil([&] {
+        game::IsoHuntGame* g = page->game();
+        return connected() && g && g->player() && g->selfState();
+    })) << page->statusLine().toStdString();
+    ASSERT_NE(page->gameView(), nullptr);
+    ASSERT_EQ(page->gameView()->backend(), game2d::GameView::Backend::OpenGL);
+    auto* surface = dynamic_cast<QOpenGLWidget*>(page->gameView()->surface());
+    ASSERT_NE(surface, nullptr);
+    run(1000);
+    const QImage frame = surface->grabFramebuffer();
+    frame.save(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR "/game_page_opengl.png"));
+    // Hunters join in the town: paving, roads and grass all around, no black beyond the map's edge.
+    EXPECT_GT(litShare(frame), 0.9);
+}
+
+}  // namespace
