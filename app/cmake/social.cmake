@@ -12,6 +12,7 @@ virnak_app_library(app_social_state
     state/chat_state.cpp
     state/chat_controller.cpp
     state/dm_conversation.cpp
+    state/fresh_session.cpp
     state/party_controller.cpp
     state/party_id.cpp
   LIBS app_chat_payload nakama nakama_realtime base QCoro6::Core Qt6::Core)
