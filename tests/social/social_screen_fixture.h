@@ -4,21 +4,14 @@
 #include <memory>
 
 #include "social_fixture.h"
-#include "ui/frame.h"
+#include "support/frame_pump.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
 
 namespace social_test {
 
 /// Turns the loop and ends the frame, so post-frame work and deferred deletions run.
-inline void pump() {
-    for (int i = 0; i < 6; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::Frame::end();
-    }
-}
+inline void pump() { testing_support::pumpFrames(6); }
 
 /// Alice's social screens over real widgets: the two players on the peer, and a shown navigator of
 /// 1280 x 720 over one blank page, with reduced motion on the manual clock.
