@@ -20,6 +20,7 @@ virnak_app_library(app_effects
     features/game/render/vfx/crit_label_component.cpp
     features/game/render/vfx/fade_message_component.cpp
     features/game/render/vfx/screen_fade_component.cpp
+    features/game/render/vfx/disc_stamp.cpp
     features/game/render/vfx/impact_burst_component.cpp
     features/game/render/vfx/potion_use_effect.cpp
     features/game/render/vfx/zone_ambience.cpp

@@ -6,7 +6,7 @@ virnak_app_library(app_settings_sheets
     features/game/settings/settings_sheet_frame.cpp
     features/game/settings/graphics_settings_sheet.cpp
     features/game/settings/sound_settings_sheet.cpp
-  LIBS app_game_settings app_audio app_speech app_companion app_l10n ui Qt6::Widgets QCoro6::Core)
+  LIBS app_game_settings app_sheet_kit app_audio app_speech app_companion app_l10n ui Qt6::Widgets QCoro6::Core)
 
 virnak_app_library(app_game_overlays
   SOURCES

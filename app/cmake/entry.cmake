@@ -26,6 +26,7 @@ virnak_app_library(app_entry
     features/auth/offline_notice.cpp
     features/auth/profile_page.cpp
     features/auth/signup_page.cpp
+    features/auth/soft_ellipse_image.cpp
     features/auth/terms_sheet.cpp
   LIBS app_root app_accounts app_audio app_version_screens app_l10n app_world app_effects game2d nakama ui base QCoro6::Core
        Qt6::Network Qt6::Widgets)

@@ -12,7 +12,6 @@ virnak_app_library(app_hud
     features/game/hud/design/hud_progress_bar.cpp
     features/game/hud/design/hud_status_chip.cpp
     features/game/hud/design/hud_surface.cpp
-    features/game/hud/design/hud_elided_label.cpp
     features/game/hud/design/game_panel.cpp
     features/game/hud/control_action.cpp
     features/game/hud/control_pad_geometry.cpp
@@ -40,5 +39,5 @@ virnak_app_library(app_hud
     features/game/hud/potion_sheets.cpp
     features/game/hud/auto_attack_settings_sheet.cpp
     features/game/hud/destination_sheet.cpp
-  LIBS app_world app_game_loop app_catalogs app_control_records app_shell_kit app_nav app_core app_l10n ui
+  LIBS app_sheet_kit app_world app_game_loop app_catalogs app_control_records app_shell_kit app_nav app_core app_l10n ui
        QCoro6::Core Qt6::Widgets)

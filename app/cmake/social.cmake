@@ -38,6 +38,7 @@ virnak_app_library(app_social_screens
     features/board/board_post_view.cpp
     features/board/board_sheet.cpp
     features/board/board_write_view.cpp
+    features/board/social_widgets.cpp
     features/dm/dm_chat_view.cpp
     features/dm/dm_thread_list.cpp
   LIBS app_social_state app_l10n ui Qt6::Widgets)

@@ -15,4 +15,4 @@ virnak_app_library(app_town_sheets
     features/game/sheets/quest_sheet.cpp
     features/game/sheets/npc_exchange_sheet.cpp
     features/game/sheets/mission_sheet.cpp
-  LIBS app_town_rules app_hud app_world app_catalogs app_l10n ui Qt6::Widgets QCoro6::Core)
+  LIBS app_town_rules app_sheet_kit app_hud app_world app_catalogs app_l10n ui Qt6::Widgets QCoro6::Core)

@@ -95,12 +95,6 @@ const Field kFields[] = {
      [](const QString& raw, DeploymentSettings& s) { return applyWebUrl(raw, s.accountDeletionEndpoint); }},
 };
 
-bool isLoopbackHost(const QString& host) {
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 /// Secrets travel in the clear only on this machine: plain connections are refused for other hosts.
 void checkPlainConnections(DeploymentLoad& load) {
     const DeploymentSettings& s = load.settings;
@@ -124,6 +118,12 @@ std::optional<Raw> fileValue(const Json* object, const char* key) {
 }
 
 }  // namespace
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
 
 DeploymentLoad parseDeploymentSettings(const QByteArray& json, const QProcessEnvironment& environment) {
     DeploymentLoad load;

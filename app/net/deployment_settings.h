@@ -36,6 +36,9 @@ struct DeploymentLoad {
     bool ok() const { return problems.isEmpty(); }
 };
 
+/// True for "localhost" (any case) and loopback addresses: the only hosts plain connections may reach.
+bool isLoopbackHost(const QString& host);
+
 /// Reads the JSON text of deployment.json and applies the overrides of `environment`.
 DeploymentLoad parseDeploymentSettings(const QByteArray& json, const QProcessEnvironment& environment);
 

@@ -1,7 +1,5 @@
 #include "state/social_providers.h"
 
-#include <QHostAddress>
-
 #include "base/log.h"
 #include "base/qt_scheduler.h"
 #include "net/nakama_client_provider.h"
@@ -13,12 +11,6 @@
 namespace social {
 
 namespace {
-
-bool isLoopbackHost(const QString& host) {
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 base::SystemClock& systemClock() {
     static base::SystemClock clock;
@@ -40,7 +32,7 @@ QCoro::Task<bool> refreshNow(std::weak_ptr<state::AuthController> weakAuth) {
 }  // namespace
 
 nakama::RealtimeEndpoint realtimeEndpoint(const core::DeploymentSettings& settings, int port) {
-    const bool plain = !settings.transportSecurity && isLoopbackHost(settings.gameServerHost);
+    const bool plain = !settings.transportSecurity && core::isLoopbackHost(settings.gameServerHost);
     if (!settings.transportSecurity && !plain) {
         base::logLine(QStringLiteral("party"),
                       QStringLiteral("transport security off only for loopback hosts: the realtime socket uses TLS"));

@@ -63,8 +63,7 @@ public:
         if (!content) return;
         const QRect area = surfaceRect();
         const int inset = options_.kind == RouteKind::dialog ? kDialogPadding : 0;
-        const int top = options_.kind == RouteKind::bottomSheet ? kSheetHandle : 0;
-        content->setGeometry(area.adjusted(inset, inset + top, -inset, -inset));
+        content->setGeometry(area.adjusted(inset, inset + handleSpace(), -inset, -inset));
     }
 
 protected:
@@ -85,7 +84,7 @@ protected:
         path.addRoundedRect(area.adjusted(0, 0, 0, options_.kind == RouteKind::bottomSheet ? radius : 0), radius,
                             radius);
         p.fillPath(path, ownColor.isValid() ? ownColor : c.surface);
-        if (options_.kind == RouteKind::bottomSheet && options_.enableDrag) {
+        if (options_.kind == RouteKind::bottomSheet && options_.enableDrag && options_.dragHandle) {
             const QRectF handle(area.center().x() - 16, area.top() + 10, 32, 4);
             p.setBrush(c.onSurfaceVariant);
             p.setPen(Qt::NoPen);
@@ -143,9 +142,14 @@ private:
         if (route_ && navigator_->top() == route_) navigator_->pop();
     }
 
+    /// The strip above a bottom sheet's content that holds the route's own drag handle.
+    int handleSpace() const {
+        return options_.kind == RouteKind::bottomSheet && options_.dragHandle ? kSheetHandle : 0;
+    }
+
     int sheetHeight() const {
         const QWidget* content = content_.data();
-        const int wanted = (content ? content->sizeHint().height() : 0) + kSheetHandle;
+        const int wanted = (content ? content->sizeHint().height() : 0) + handleSpace();
         const int limit = int(height() * options_.maxHeightFactor);
         return std::min(wanted, limit);
     }

@@ -43,6 +43,9 @@ struct RouteOptions {
     double maxHeightFactor = 9.0 / 16.0;
     /// Bottom sheets: whether dragging them down closes them.
     bool enableDrag = true;
+    /// Bottom sheets: whether the route draws its drag handle above the content; off for content that
+    /// draws its own, so that the sheet shows one.
+    bool dragHandle = true;
     /// Modal kinds: the colour of the barrier once in place; none for the theme's dimming.
     std::optional<QColor> barrierColor = std::nullopt;
     /// Pages: whether the page covers what lies under it. A page that is not opaque paints no

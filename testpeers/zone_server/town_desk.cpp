@@ -1,5 +1,7 @@
 #include "town_desk.h"
 
+#include "features/game/sheets/exchange_recipes.h"
+
 namespace zonepeer {
 
 namespace {
@@ -95,16 +97,9 @@ TownDesk::TownDesk() {
         {"quest_skill_3", 40, {item("keyitem_agi256_auth", 1), item("keyitem_photonics_module", 1)},
          {item("potion_hp", 30)}, 6, {"skill_party_heal", "skill_party_attack", "skill_party_defense"}},
     };
-    recipes = {
-        {"battery_crate", "material_broken_battery", 8, "container_recovered_supply", 1},
-        {"battery_hp", "material_broken_battery", 3, "potion_hp", 5},
-        {"battery_scrap", "material_broken_battery", 2, "material_scrap_part", 3},
-        {"npu_crate", "material_npu_chip", 3, "container_recovered_supply", 1},
-        {"gpu_crate", "material_ai_gpu_module", 3, "container_recovered_supply", 1},
-        {"die_crate", "material_2nm_processor_die", 2, "container_recovered_supply", 1},
-        {"hbm4_crate", "material_hbm4_stack", 2, "container_recovered_supply", 2},
-        {"photonics_crate", "material_silicon_photonics", 2, "container_recovered_supply", 2},
-    };
+    for (const sheets::exchange_recipes::Recipe& r : sheets::exchange_recipes::kRecipes)
+        recipes.append({QString::fromLatin1(r.id), QString::fromLatin1(r.inItem), r.inCount,
+                        QString::fromLatin1(r.outItem), r.outCount});
     npcCatalogIds = {{1, 1}, {2, 2}};
 }
 

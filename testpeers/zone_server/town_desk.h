@@ -50,7 +50,8 @@ struct TownRecipe {
 /// A forced refusal word makes every request fail with it (failure injection).
 class TownDesk {
 public:
-    /// The peer's own quests and recipes; the world's town characters by entity id: 1 is Oskel, 2 Jackie.
+    /// The peer's own quests, the client's exchange recipes; the world's town characters by entity id: 1 is
+    /// Oskel, 2 Jackie.
     TownDesk();
 
     QList<TownQuest> quests;

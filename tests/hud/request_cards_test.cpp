@@ -3,7 +3,7 @@
 // overflow menu and its 30 s close.
 #include <QAbstractButton>
 
-#include "features/game/hud/design/hud_elided_label.h"
+#include "ui/elided_label.h"
 #include "features/game/hud/request_cards.h"
 #include "features/game/hud/selected_player_bar.h"
 #include "party_hud_fixture.h"

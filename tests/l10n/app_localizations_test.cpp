@@ -96,4 +96,18 @@ TEST(AppLocalizations, eachSetSpeaksItsLanguage) {
     EXPECT_EQ(l10n::AppLocalizationsKo().appTitle(), "virnak");
 }
 
+TEST(LocalizedText, formatPutsArgumentsWhereEachLanguageWantsThem) {
+    constexpr l10n::LocalizedText kText{.en = "%1 of %2", .ko = "%2 중 %1", .ja = "%2の%1", .zh = "%2 之 %1"};
+    EXPECT_EQ(kText.format(Lang::En, 3, QStringLiteral("five")), "3 of five");
+    EXPECT_EQ(kText.format(Lang::Ko, 3, QStringLiteral("five")), QString::fromUtf8("five 중 3"));
+    EXPECT_EQ(kText.format(Lang::Zh, std::int64_t{1} << 40, 2), QString::fromUtf8("2 之 1099511627776"));
+}
+
+TEST(LocalizedText, formatLeavesMarkersInsideArgumentsAlone) {
+    constexpr l10n::LocalizedText kText{.en = "%1 met %2", .ko = "%1, %2", .ja = "%1, %2", .zh = "%1, %2"};
+    EXPECT_EQ(kText.format(Lang::En, QStringLiteral("Na%2me"), QStringLiteral("Bo%1")), "Na%2me met Bo%1");
+    constexpr l10n::LocalizedText kOne{.en = "Hi %1!", .ko = "%1!", .ja = "%1!", .zh = "%1!"};
+    EXPECT_EQ(kOne.format(Lang::En, QStringLiteral("100%1")), "Hi 100%1!");
+}
+
 }  // namespace

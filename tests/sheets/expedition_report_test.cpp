@@ -11,8 +11,7 @@
 #include "features/game/sheets/expedition_report_sheet.h"
 #include "game_server_fixture.h"
 #include "state/expedition_repository.h"
-#include "ui/frame.h"
-#include "ui/motion.h"
+#include "sheet_navigator.h"
 #include "ui/navigator.h"
 
 namespace {
@@ -30,33 +29,15 @@ game_server_peer::PeerConfig peerOnItsOwnClock() {
     return config;
 }
 
-class ExpeditionReportTest : public gameserver_test::GameServerTest {
+class ExpeditionReportTest : public gameserver_test::GameServerTest, protected sheets_test::SheetNavigator {
 protected:
     ExpeditionReportTest() : GameServerTest(peerOnItsOwnClock()) { peerNowMs = QDateTime::currentMSecsSinceEpoch(); }
 
     void SetUp() override {
         GameServerTest::SetUp();
-        ui::Motion::setReducedOverride(true);
-        navigator = std::make_unique<ui::Navigator>();
-        navigator->resize(1000, 720);
-        navigator->push({}, new QWidget());
-        navigator->show();
-        pump();
+        openNavigator();
     }
-    void TearDown() override {
-        navigator.reset();
-        pump();
-        ui::Motion::setReducedOverride(std::nullopt);
-    }
-
-    static void pump() {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ui::Frame::end();
-        }
-    }
+    void TearDown() override { closeNavigator(); }
 
     QString createCharacter() {
         const auto reply = run(client_->rpc(session(), QStringLiteral("character_create"),
@@ -98,7 +79,6 @@ protected:
         EXPECT_TRUE(navigator->grab().toImage().save(dir.filePath(name + "_" + l10n::langCode(lang) + ".png")));
     }
 
-    std::unique_ptr<ui::Navigator> navigator;
 };
 
 TEST_F(ExpeditionReportTest, AnExpeditionStartedAndClaimedLaterIsReported) {

@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "features/game/sheets/guide_sheet.h"
-#include "ui/frame.h"
-#include "ui/motion.h"
+#include "sheet_navigator.h"
 #include "ui/navigator.h"
 
 namespace {
@@ -42,30 +41,10 @@ TEST(GuideExtent, DraggingFollowsThePointerWithinTheOuterHeights) {
     }
 }
 
-class GuideSheetTest : public ::testing::Test {
+class GuideSheetTest : public ::testing::Test, protected sheets_test::SheetNavigator {
 protected:
-    void SetUp() override {
-        ui::Motion::setReducedOverride(true);
-        navigator = std::make_unique<ui::Navigator>();
-        navigator->resize(1000, 720);
-        navigator->push({}, new QWidget());
-        navigator->show();
-        pump();
-    }
-    void TearDown() override {
-        navigator.reset();
-        pump();
-        ui::Motion::setReducedOverride(std::nullopt);
-    }
-
-    static void pump() {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ui::Frame::end();
-        }
-    }
+    void SetUp() override { openNavigator(); }
+    void TearDown() override { closeNavigator(); }
 
     GuideListDetailSheet* sheet() const {
         const ui::Route* route = navigator->top();
@@ -90,7 +69,6 @@ protected:
         EXPECT_TRUE(navigator->grab().toImage().save(dir.filePath(name + "_" + l10n::langCode(lang) + ".png")));
     }
 
-    std::unique_ptr<ui::Navigator> navigator;
 };
 
 TEST_F(GuideSheetTest, TheGuideListsItsTopicsThenTheRulesCardAndOpensATopicFromItsTop) {

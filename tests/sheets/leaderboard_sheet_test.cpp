@@ -12,8 +12,7 @@
 #include "features/game/sheets/leaderboard_sheet.h"
 #include "features/game/sheets/leaderboard_views.h"
 #include "game_server_fixture.h"
-#include "ui/frame.h"
-#include "ui/motion.h"
+#include "sheet_navigator.h"
 #include "ui/navigator.h"
 
 namespace {
@@ -24,32 +23,14 @@ using gameserver_test::run;
 using sheets::LeaderboardSheet;
 using sheets::LoadView;
 
-class LeaderboardSheetTest : public gameserver_test::GameServerTest {
+class LeaderboardSheetTest : public gameserver_test::GameServerTest, protected sheets_test::SheetNavigator {
 protected:
     void SetUp() override {
         GameServerTest::SetUp();
-        ui::Motion::setReducedOverride(true);
-        navigator = std::make_unique<ui::Navigator>();
-        navigator->resize(1000, 720);
-        navigator->push({}, new QWidget());
-        navigator->show();
-        pump();
+        openNavigator();
     }
 
-    void TearDown() override {
-        navigator.reset();
-        pump();
-        ui::Motion::setReducedOverride(std::nullopt);
-    }
-
-    static void pump() {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ui::Frame::end();
-        }
-    }
+    void TearDown() override { closeNavigator(); }
 
     /// Pumps the loop (the calls resume through it) until `done` holds; real time, loopback.
     static bool waitFor(const std::function<bool()>& done, int ms = 5000) {
@@ -130,7 +111,6 @@ protected:
         EXPECT_TRUE(navigator->grab().toImage().save(dir.filePath(name + "_" + l10n::langCode(lang) + ".png")));
     }
 
-    std::unique_ptr<ui::Navigator> navigator;
     bool signedOut = false;
 };
 

@@ -11,6 +11,7 @@
 #include "base/manual_clock.h"
 #include "base/subscription.h"
 #include "features/game/render/iso_hunt_game.h"
+#include "sheet_navigator.h"
 #include "state/zone_session_controller.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
@@ -122,14 +123,7 @@ protected:
     }
 
     /// Turns the loop and ends the frame, so post-frame work and deferred deletions run.
-    static void pump() {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ui::Frame::end();
-        }
-    }
+    static void pump() { pumpFrames(); }
 
     /// Pumps the loop and the peer until `done` holds (real time, loopback).
     bool waitFor(const std::function<bool()>& done, int ms = 3000) {

@@ -109,6 +109,24 @@ TEST_F(NavigatorTest, draggingASheetDownPastAThirdClosesItAndLessSpringsBack) {
     EXPECT_EQ(navigator.depth(), 1);
 }
 
+TEST_F(NavigatorTest, aSheetThatDrawsItsOwnHandleGetsNoSecondOneAndStillDrags) {
+    auto* content = new Sized({300, 300});
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    navigator.push({.kind = ui::RouteKind::bottomSheet, .name = QStringLiteral("own"), .maxHeightFactor = 0.9,
+                    .dragHandle = false},
+                   content);
+    EXPECT_EQ(content->mapTo(&navigator, QPoint(0, 0)).y(), 300) << "no strip is kept above the content";
+    EXPECT_EQ(content->height(), 300);
+    const QImage shot = navigator.grab().toImage();
+    EXPECT_EQ(shot.pixel(400, 312), shot.pixel(300, 312)) << "the route paints no handle bar";
+
+    QWidget* sheet = host("own");
+    QTest::mousePress(sheet, Qt::LeftButton, {}, QPoint(400, 320));
+    QTest::mouseMove(sheet, QPoint(400, 450));
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, QPoint(400, 450));
+    EXPECT_EQ(navigator.depth(), 1);
+}
+
 TEST_F(NavigatorTest, aSidePanelStandsAlongTheRightEdge) {
     auto* panel = new Sized({200, 100});
     navigator.showSidePanel(panel, QStringLiteral("panel"));

@@ -1,7 +1,6 @@
 #include "features/auth/entry_preview_actor.h"
 
 #include <QPainter>
-#include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
 
@@ -12,26 +11,9 @@ namespace entry {
 
 namespace {
 
-/// A filled ellipse whose edge is softened by about `blur` pixels, as a radial gradient (no per-frame blur).
-void softEllipse(QPainter& p, QPointF centre, double rx, double ry, double blur, QColor colour) {
-    const double outer = std::max(rx, ry) + blur;
-    QRadialGradient g(QPointF(0, 0), outer);
-    QColor clear = colour;
-    clear.setAlpha(0);
-    const double edge = std::max(rx, ry);
-    g.setColorAt(0, colour);
-    g.setColorAt(std::max(0.0, (edge - blur) / outer), colour);
-    QColor half = colour;
-    half.setAlphaF(colour.alphaF() * 0.5f);
-    g.setColorAt(edge / outer, half);
-    g.setColorAt(1, clear);
-    p.save();
-    p.translate(centre);
-    p.scale(rx / edge, ry / edge);
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(QPointF(0, 0), outer, outer);
-    p.restore();
+QColor withAlphaF(QColor colour, double alpha) {
+    colour.setAlphaF(float(alpha));
+    return colour;
 }
 
 }  // namespace
@@ -43,7 +25,12 @@ double oneShotSeconds(const game::ActorAnimationSet& set, game::ActorState state
 
 EntryPreviewActor::EntryPreviewActor(game::ActorAnimationSet::Ptr set, QColor tint, QPointF position, double scale,
                                      double fadeDelay, double speed)
-    : set_(std::move(set)), tint_(tint), speed_(speed), fadeDelay_(fadeDelay) {
+    : set_(std::move(set)),
+      tint_(tint),
+      speed_(speed),
+      fadeDelay_(fadeDelay),
+      glow_(0.52 * kSize, 0.52 * kSize, 20, withAlphaF(tint, tint.alphaF() * 0.18)),
+      shadow_(0.22 * kSize, 0.05 * kSize, 5, QColor(0, 0, 0, 77)) {
     setSize(QSizeF(kSize, kSize));
     setAnchor(QPointF(0.5, 1));
     setScale(QPointF(scale, scale));
@@ -139,12 +126,8 @@ void EntryPreviewActor::render(game2d::Canvas& canvas) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     // The component's opacity is the fade already, so the glow and shadow carry only their own strength.
-    if (fade_ > 0) {
-        QColor glow = tint_;
-        glow.setAlphaF(float(tint_.alphaF() * 0.18));
-        softEllipse(p, QPointF(0.5 * w, 0.52 * h), 0.52 * w, 0.52 * w, 20, glow);
-    }
-    softEllipse(p, QPointF(0.5 * w, 0.9 * h), 0.22 * w, 0.05 * h, 5, QColor(0, 0, 0, 77));
+    if (fade_ > 0) glow_.draw(p, QPointF(0.5 * w, 0.52 * h));
+    shadow_.draw(p, QPointF(0.5 * w, 0.9 * h));
     p.restore();
     renderScaledSprite(canvas, [this](game2d::Canvas& c) { SpriteAnimationComponent::render(c); });
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "features/game/render/actor_animation_set.h"
+#include "features/auth/soft_ellipse_image.h"
 #include "features/game/render/scaled_actor_visual.h"
 #include "game2d/sprite_component.h"
 
@@ -62,6 +63,8 @@ private:
     double idleTime_ = 0;
     double fade_ = 0;
     double fadeDelay_;
+    SoftEllipseImage glow_;
+    SoftEllipseImage shadow_;
 };
 
 /// The length of a one-shot animation of a set for a direction; 0.4 s when the set has none.

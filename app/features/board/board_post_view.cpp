@@ -8,6 +8,7 @@
 #include "features/board/board_texts.h"
 #include "features/board/board_write_view.h"
 #include "features/board/social_error_texts.h"
+#include "features/board/social_widgets.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
@@ -27,17 +28,12 @@ constexpr char16_t kIconDelete = 0xe872;
 constexpr char16_t kIconReply = 0xe15e;
 constexpr char16_t kIconSend = 0xe163;
 
-QLabel* plain(const QString& text, QWidget* parent, int pixelSize, QColor color, bool bold = false, bool italic = false) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setItalic(italic);
-    l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return l;
+/// A plain label that wraps its lines.
+QLabel* wrapped(const QString& text, QWidget* parent, int pixelSize, QColor color, bool bold = false,
+                bool italic = false) {
+    QLabel* label = social_widgets::plainLabel(text, parent, pixelSize, color, bold, italic);
+    label->setWordWrap(true);
+    return label;
 }
 
 ui::Button* small(const QString& text, QWidget* parent, const QString& name) {
@@ -112,7 +108,7 @@ BoardPostView::BoardPostView(l10n::Lang lang, BoardDeps deps, social::BoardPost 
     modeLine_ = new QWidget(this);
     auto* modeRow = new QHBoxLayout(modeLine_);
     modeRow->setContentsMargins(16, 4, 16, 0);
-    mode_ = plain(QString(), modeLine_, 12, kDim);
+    mode_ = wrapped(QString(), modeLine_, 12, kDim);
     mode_->setObjectName(QStringLiteral("commentMode"));
     mode_->setWordWrap(false);
     modeRow->addWidget(mode_, 1);
@@ -276,7 +272,7 @@ QCoro::Task<> BoardPostView::deletePost() {
     auto* dialog = new QWidget();
     dialog->setObjectName(QStringLiteral("deletePostDialog"));
     auto* column = new QVBoxLayout(dialog);
-    column->addWidget(plain(t::kDeletePost.in(lang_), dialog, 16, QColor(0x20, 0x20, 0x28)));
+    column->addWidget(wrapped(t::kDeletePost.in(lang_), dialog, 16, QColor(0x20, 0x20, 0x28)));
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
     auto* cancel = new ui::Button(t::kCancel.in(lang_), ui::Button::Style::text, 0, dialog);
@@ -315,30 +311,24 @@ QCoro::Task<> BoardPostView::editPost() {
 }
 
 void BoardPostView::rebuild() {
-    while (QLayoutItem* item = content_->takeAt(0)) {
-        if (QWidget* gone = item->widget()) {
-            gone->hide();
-            gone->deleteLater();  // it may be the sender of the signal being handled
-        }
-        delete item;
-    }
+    social_widgets::clearLayout(content_);
     const QString me = deps_.myUserId ? deps_.myUserId() : QString();
     topBarOwn_->setVisible(!me.isEmpty() && post_.authorId == me);
     if (loading_) {
-        auto* ring = plain(QStringLiteral("…"), this, 16, kDim);
+        auto* ring = wrapped(QStringLiteral("…"), this, 16, kDim);
         ring->setAlignment(Qt::AlignCenter);
         content_->addWidget(ring, 1);
         return;
     }
-    auto* title = plain(post_.title, this, 20, Qt::white, true);
+    auto* title = wrapped(post_.title, this, 20, Qt::white, true);
     title->setObjectName(QStringLiteral("postTitle"));
     content_->addWidget(title);
     auto* meta = new QHBoxLayout();
     meta->setSpacing(8);
-    meta->addWidget(plain(post_.authorName, this, 13, Qt::white, true));
-    meta->addWidget(plain(t::boardTime(post_.createdAt), this, 12, kDim));
+    meta->addWidget(wrapped(post_.authorName, this, 13, Qt::white, true));
+    meta->addWidget(wrapped(t::boardTime(post_.createdAt), this, 12, kDim));
     if (post_.editedAt > 0) {
-        auto* edited = plain(t::kEdited.in(lang_), this, 12, QColor(0x80, 0x83, 0x94));
+        auto* edited = wrapped(t::kEdited.in(lang_), this, 12, QColor(0x80, 0x83, 0x94));
         edited->setObjectName(QStringLiteral("postEdited"));
         meta->addWidget(edited);
     }
@@ -348,18 +338,18 @@ void BoardPostView::rebuild() {
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: #30FFFFFF;"));
     content_->addWidget(divider);
-    auto* body = plain(post_.body, this, 15, QColor(0xE8, 0xE9, 0xF0));
+    auto* body = wrapped(post_.body, this, 15, QColor(0xE8, 0xE9, 0xF0));
     body->setObjectName(QStringLiteral("postText"));
     content_->addWidget(body);
 
     const QList<social::BoardComment> tree = commentTree(comments_);
     const auto shown = std::count_if(tree.begin(), tree.end(), [](const auto& c) { return !c.deleted; });
-    auto* heading = plain(t::kComments.in(lang_) + QString::number(shown), this, 14, Qt::white, true);
+    auto* heading = wrapped(t::kComments.in(lang_) + QString::number(shown), this, 14, Qt::white, true);
     heading->setObjectName(QStringLiteral("commentsHeading"));
     content_->addSpacing(16);
     content_->addWidget(heading);
     if (tree.isEmpty()) {
-        auto* none = plain(t::kNoComments.in(lang_), this, 13, kDim);
+        auto* none = wrapped(t::kNoComments.in(lang_), this, 13, kDim);
         none->setContentsMargins(0, 16, 0, 16);
         content_->addWidget(none);
     }
@@ -371,20 +361,20 @@ void BoardPostView::rebuild() {
         rowColumn->setSpacing(4);
         auto* header = new QHBoxLayout();
         if (comment.isReply()) {
-            auto* arrow = plain(QString(QChar(kIconReply)), row, 14, kDim);
+            auto* arrow = wrapped(QString(QChar(kIconReply)), row, 14, kDim);
             arrow->setFont(ui::Fonts::icons(14));
             header->addWidget(arrow);
         }
-        header->addWidget(comment.deleted ? plain(t::kDeletedCommentName.in(lang_), row, 13, kDim)
-                                          : plain(comment.authorName, row, 13, Qt::white, true));
+        header->addWidget(comment.deleted ? wrapped(t::kDeletedCommentName.in(lang_), row, 13, kDim)
+                                          : wrapped(comment.authorName, row, 13, Qt::white, true));
         if (!comment.deleted) {
-            header->addWidget(plain(t::boardTime(comment.createdAt), row, 11, kDim));
-            if (comment.editedAt > 0) header->addWidget(plain(t::kEdited.in(lang_), row, 11, kDim));
+            header->addWidget(wrapped(t::boardTime(comment.createdAt), row, 11, kDim));
+            if (comment.editedAt > 0) header->addWidget(wrapped(t::kEdited.in(lang_), row, 11, kDim));
         }
         header->addStretch(1);
         rowColumn->addLayout(header);
-        auto* text = comment.deleted ? plain(t::kDeletedCommentText.in(lang_), row, 14, kDim, false, true)
-                                     : plain(comment.body, row, 14, QColor(0xE8, 0xE9, 0xF0));
+        auto* text = comment.deleted ? wrapped(t::kDeletedCommentText.in(lang_), row, 14, kDim, false, true)
+                                     : wrapped(comment.body, row, 14, QColor(0xE8, 0xE9, 0xF0));
         text->setObjectName(QStringLiteral("commentText"));
         rowColumn->addWidget(text);
         if (!comment.deleted) {
@@ -408,7 +398,7 @@ void BoardPostView::rebuild() {
         content_->addWidget(row);
     }
     if (!error_.isEmpty()) {
-        auto* error = plain(error_, this, 12, kError);
+        auto* error = wrapped(error_, this, 12, kError);
         error->setObjectName(QStringLiteral("postError"));
         content_->addSpacing(12);
         content_->addWidget(error);

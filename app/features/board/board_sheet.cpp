@@ -11,6 +11,7 @@
 #include "features/board/board_texts.h"
 #include "features/board/board_write_view.h"
 #include "features/board/social_error_texts.h"
+#include "features/board/social_widgets.h"
 #include "ui/button.h"
 #include "ui/frame.h"
 #include "ui/fonts.h"
@@ -22,43 +23,11 @@ namespace t = board_texts;
 
 namespace {
 
+using social_widgets::plainLabel;
+
 const QColor kAccent(0x6C, 0x8C, 0xFF);
 const QColor kDim(0xA0, 0xA3, 0xB4);
 constexpr char16_t kIconEdit = 0xe3c9;
-
-QLabel* plain(const QString& text, QWidget* parent, int pixelSize, QColor color, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return l;
-}
-
-class PostRow : public QWidget {
-public:
-    PostRow(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {}
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
-};
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* gone = item->widget()) {
-            gone->hide();
-            gone->deleteLater();  // it may be the sender of the signal being handled
-        }
-        delete item;
-    }
-}
 
 }  // namespace
 
@@ -70,7 +39,7 @@ BoardSheet::BoardSheet(l10n::Lang lang, BoardDeps deps, QWidget* parent)
     column->setSpacing(0);
     auto* header = new QHBoxLayout();
     header->setContentsMargins(16, 0, 8, 4);
-    header->addWidget(plain(t::kBoard.in(lang), this, 18, Qt::white, true), 1);
+    header->addWidget(plainLabel(t::kBoard.in(lang), this, 18, Qt::white, true), 1);
     auto* writeButton = new ui::Button(QString(), ui::Button::Style::text, kIconEdit, this);
     writeButton->setObjectName(QStringLiteral("boardWrite"));
     writeButton->setColors(Qt::transparent, kAccent);
@@ -246,7 +215,7 @@ QCoro::Task<> BoardSheet::write() {
 }
 
 void BoardSheet::rebuild() {
-    clear(chips_);
+    social_widgets::clearLayout(chips_);
     for (const social::BoardCategory& category : categories_) {
         const bool selected = category.id == selectedId_;
         auto* chip = new ui::Button(category.label(), selected ? ui::Button::Style::filled : ui::Button::Style::outlined, 0);
@@ -257,9 +226,9 @@ void BoardSheet::rebuild() {
     }
     chips_->addStretch(1);
 
-    clear(rows_);
+    social_widgets::clearLayout(rows_);
     const auto centred = [this](const QString& text, const char* name) {
-        auto* label = plain(text, this, 14, kDim);
+        auto* label = plainLabel(text, this, 14, kDim);
         label->setObjectName(QString::fromLatin1(name));
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
@@ -272,25 +241,25 @@ void BoardSheet::rebuild() {
         return centred(categories_.isEmpty() ? t::kNoCategories.in(lang_) : t::kNoPosts.in(lang_), "boardEmpty");
     }
     for (const social::BoardPost& post : posts_) {
-        auto* row = new PostRow([this, post] { openPost(post); }, this);
+        auto* row = new social_widgets::TapRow([this, post] { openPost(post); }, this);
         row->setObjectName(QStringLiteral("post_") + post.postId);
         auto* column = new QVBoxLayout(row);
         column->setContentsMargins(16, 10, 16, 10);
         auto* top = new QHBoxLayout();
-        auto* title = plain(QString(), row, 15, Qt::white, true);
+        auto* title = plainLabel(QString(), row, 15, Qt::white, true);
         title->setObjectName(QStringLiteral("postRowTitle"));
         title->setText(title->fontMetrics().elidedText(post.title, Qt::ElideRight, 460));
         top->addWidget(title, 1);
         if (post.commentCount > 0) {
-            auto* count = plain(QStringLiteral("💬 %1").arg(post.commentCount), row, 12, kDim);
+            auto* count = plainLabel(QStringLiteral("💬 %1").arg(post.commentCount), row, 12, kDim);
             count->setObjectName(QStringLiteral("postRowComments"));
             top->addWidget(count);
         }
         column->addLayout(top);
         auto* meta = new QHBoxLayout();
         meta->setSpacing(8);
-        meta->addWidget(plain(post.authorName, row, 12, QColor(0xC8, 0xCA, 0xD8)));
-        meta->addWidget(plain(t::boardTime(post.createdAt), row, 12, kDim));
+        meta->addWidget(plainLabel(post.authorName, row, 12, QColor(0xC8, 0xCA, 0xD8)));
+        meta->addWidget(plainLabel(t::boardTime(post.createdAt), row, 12, kDim));
         meta->addStretch(1);
         column->addLayout(meta);
         rows_->addWidget(row);

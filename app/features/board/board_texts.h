@@ -44,15 +44,11 @@ inline constexpr LocalizedText kContent{.en = "Enter your content", .ko = "내�
 inline constexpr LocalizedText kTitleAndContent{.en = "Please enter a title and content.", .ko = "제목과 내용을 입력하세요.",
                                                 .ja = "タイトルと内容を入力してください。", .zh = "请输入标题和内容。"};
 
+inline constexpr LocalizedText kReplyTo{.en = "Reply to %1", .ko = "%1 님에게 답글", .ja = "%1 さんに返信", .zh = "回复 %1"};
+
 /// "Reply to " + name in the display language.
 inline QString replyTo(Lang lang, const QString& name) {
-    switch (lang) {
-        case Lang::Ko: return name + QStringLiteral(" 님에게 답글");
-        case Lang::Ja: return name + QStringLiteral(" さんに返信");
-        case Lang::Zh: return QStringLiteral("回复 ") + name;
-        case Lang::En: break;
-    }
-    return QStringLiteral("Reply to ") + name;
+    return kReplyTo.format(lang, name);
 }
 
 /// "yyyy.MM.dd HH:mm" in local time; empty for 0.

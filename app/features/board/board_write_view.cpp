@@ -8,6 +8,7 @@
 
 #include "features/board/board_texts.h"
 #include "features/board/social_error_texts.h"
+#include "features/board/social_widgets.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/text_field.h"
@@ -17,20 +18,12 @@ namespace board {
 namespace t = board_texts;
 
 namespace {
+
+using social_widgets::plainLabel;
 const QColor kAccent(0x6C, 0x8C, 0xFF);
 const QColor kError(0xFF, 0x8A, 0x8A);
 const QString kFieldStyle = QStringLiteral("background: #20242E; color: white; border: none; border-radius: 8px; padding: 8px;");
 
-QLabel* plain(const QString& text, QWidget* parent, int pixelSize, QColor color, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return l;
-}
 }  // namespace
 
 BoardWriteView::BoardWriteView(l10n::Lang lang, BoardDeps deps, QList<social::BoardCategory> categories,
@@ -54,7 +47,7 @@ BoardWriteView::BoardWriteView(l10n::Lang lang, BoardDeps deps, QList<social::Bo
         if (auto* navigator = ui::Navigator::of(this)) navigator->pop();
     });
     bar->addWidget(close);
-    bar->addWidget(plain((editPost_ ? t::kEditPost : t::kNewPost).in(lang), this, 18, Qt::white, true), 1);
+    bar->addWidget(plainLabel((editPost_ ? t::kEditPost : t::kNewPost).in(lang), this, 18, Qt::white, true), 1);
     post_ = new ui::Button(t::kPost.in(lang), ui::Button::Style::text, 0, this);
     post_->setObjectName(QStringLiteral("writePost"));
     post_->setColors(Qt::transparent, kAccent);
@@ -81,7 +74,7 @@ BoardWriteView::BoardWriteView(l10n::Lang lang, BoardDeps deps, QList<social::Bo
     title_->setStyleSheet(QStringLiteral("QLineEdit { ") + kFieldStyle + QStringLiteral(" }"));
     if (editPost_) title_->setText(editPost_->title);
     column->addWidget(title_);
-    auto* titleCounter = plain(QString(), this, 11, QColor(0xA0, 0xA3, 0xB4));
+    auto* titleCounter = plainLabel(QString(), this, 11, QColor(0xA0, 0xA3, 0xB4));
     titleCounter->setAlignment(Qt::AlignRight);
     const auto countTitle = [this, titleCounter] {
         titleCounter->setText(QStringLiteral("%1/%2").arg(title_->text().size()).arg(kTitleMax));
@@ -96,7 +89,7 @@ BoardWriteView::BoardWriteView(l10n::Lang lang, BoardDeps deps, QList<social::Bo
     body_->setStyleSheet(QStringLiteral("QPlainTextEdit { ") + kFieldStyle + QStringLiteral(" }"));
     if (editPost_) body_->setPlainText(editPost_->body);
     column->addWidget(body_, 1);
-    bodyCounter_ = plain(QString(), this, 11, QColor(0xA0, 0xA3, 0xB4));
+    bodyCounter_ = plainLabel(QString(), this, 11, QColor(0xA0, 0xA3, 0xB4));
     bodyCounter_->setAlignment(Qt::AlignRight);
     const auto limitBody = [this] {
         // Input past the limit is refused: the text is cut back to it.
@@ -114,7 +107,7 @@ BoardWriteView::BoardWriteView(l10n::Lang lang, BoardDeps deps, QList<social::Bo
     connect(body_, &QPlainTextEdit::textChanged, this, limitBody);
     column->addWidget(bodyCounter_);
 
-    error_ = plain(QString(), this, 12, kError);
+    error_ = plainLabel(QString(), this, 12, kError);
     error_->setObjectName(QStringLiteral("writeError"));
     error_->setWordWrap(true);
     error_->hide();

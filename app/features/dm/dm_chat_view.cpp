@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "features/board/social_error_texts.h"
+#include "features/board/social_widgets.h"
 #include "features/dm/dm_texts.h"
 #include "state/chat_payload.h"
 #include "ui/button.h"
@@ -20,6 +21,8 @@ namespace t = dm_texts;
 
 namespace {
 
+using social_widgets::plainLabel;
+
 constexpr char16_t kIconSend = 0xe163;
 constexpr char16_t kIconForum = 0xe0bf;
 const QColor kAccent(0x6C, 0x8C, 0xFF);
@@ -27,24 +30,13 @@ const QColor kPeerBubble(0x26, 0x2B, 0x36);
 const QColor kBackground(0x14, 0x17, 0x20);
 const QColor kError(0xFF, 0x8A, 0x8A);
 
-QLabel* plain(const QString& text, QWidget* parent, int pixelSize, QColor color, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
-    return l;
-}
-
 /// One line of the conversation: own lines at the right on the accent, the peer's at the left.
 QWidget* bubble(const social::DmMessage& message, int maxWidth, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("dmLine"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 2, 12, 2);
-    auto* text = plain(message.text, row, 14, message.mine ? QColor(0x10, 0x12, 0x18) : QColor(Qt::white));
+    auto* text = plainLabel(message.text, row, 14, message.mine ? QColor(0x10, 0x12, 0x18) : QColor(Qt::white));
     text->setObjectName(message.mine ? QStringLiteral("dmMine") : QStringLiteral("dmTheirs"));
     text->setWordWrap(true);
     text->setMaximumWidth(maxWidth);
@@ -84,12 +76,12 @@ DmChatView::DmChatView(QString peerId, QString peerName, Presentation presentati
         back->setColors(Qt::transparent, Qt::white);
         connect(back, &QAbstractButton::clicked, this, closeSelf);
         header->addWidget(back);
-        header->addWidget(plain(peerName, this, 18, Qt::white, true), 1);
+        header->addWidget(plainLabel(peerName, this, 18, Qt::white, true), 1);
     } else {
-        auto* icon = plain(QString(QChar(kIconForum)), this, 20, kAccent);
+        auto* icon = plainLabel(QString(QChar(kIconForum)), this, 20, kAccent);
         icon->setFont(ui::Fonts::icons(20));
         header->addWidget(icon);
-        auto* name = plain(peerName, this, 16, Qt::white, true);
+        auto* name = plainLabel(peerName, this, 16, Qt::white, true);
         name->setText(name->fontMetrics().elidedText(peerName, Qt::ElideRight, 360));
         header->addWidget(name, 1);
         auto* close = new ui::Button(QString(), ui::Button::Style::text, ui::Icons::close, this);
@@ -131,12 +123,12 @@ DmChatView::DmChatView(QString peerId, QString peerName, Presentation presentati
         if (value <= 200 && list_->verticalScrollBar()->maximum() > 0) conversation_->loadHistory(true);
     });
 
-    status_ = plain(QStringLiteral("…"), this, 14, QColor(0xA0, 0xA3, 0xB4));
+    status_ = plainLabel(QStringLiteral("…"), this, 14, QColor(0xA0, 0xA3, 0xB4));
     status_->setObjectName(QStringLiteral("dmStatus"));
     status_->setAlignment(Qt::AlignCenter);
     column->addWidget(status_, 1);
 
-    error_ = plain(QString(), this, 12, kError);
+    error_ = plainLabel(QString(), this, 12, kError);
     error_->setObjectName(QStringLiteral("dmError"));
     error_->setWordWrap(true);
     error_->setContentsMargins(12, 4, 12, 4);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "features/board/social_error_texts.h"
+#include "features/board/social_widgets.h"
 #include "features/dm/dm_texts.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
@@ -20,34 +21,11 @@ namespace t = dm_texts;
 
 namespace {
 
+using social_widgets::plainLabel;
+
 const QColor kDim(0xA0, 0xA3, 0xB4);
 const QColor kDimmer(0x80, 0x83, 0x94);
 constexpr char16_t kIconChevron = 0xe5cc;
-
-QLabel* plain(const QString& text, QWidget* parent, int pixelSize, QColor color, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return l;
-}
-
-/// A row that calls back when tapped.
-class ThreadRow : public QWidget {
-public:
-    ThreadRow(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {}
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
-};
 
 }  // namespace
 
@@ -123,15 +101,9 @@ QCoro::Task<> DmThreadList::open(social::DmThread thread) {
 }
 
 void DmThreadList::rebuild() {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* gone = item->widget()) {
-            gone->hide();
-            gone->deleteLater();  // it may be the sender of the signal being handled
-        }
-        delete item;
-    }
+    social_widgets::clearLayout(rows_);
     const auto centred = [this](const QString& text, QColor color, const char* name) {
-        auto* label = plain(text, this, 14, color);
+        auto* label = plainLabel(text, this, 14, color);
         label->setObjectName(QString::fromLatin1(name));
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
@@ -142,12 +114,12 @@ void DmThreadList::rebuild() {
     if (!error_.isEmpty()) return centred(error_, kDim, "dmThreadsError");
     if (threads_.isEmpty()) return centred(t::kNoThreads.in(lang_), kDimmer, "dmThreadsEmpty");
     for (const social::DmThread& thread : threads_) {
-        auto* row = new ThreadRow([this, thread] { open(thread); }, this);
+        auto* row = new social_widgets::TapRow([this, thread] { open(thread); }, this);
         row->setObjectName(QStringLiteral("thread_") + thread.peerId);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(16, 10, 16, 10);
         const int avatarSize = form_ == Form::tab ? 36 : 40;
-        auto* avatar = plain(avatarLetter(thread.peerName), row, 16, Qt::white, true);
+        auto* avatar = plainLabel(avatarLetter(thread.peerName), row, 16, Qt::white, true);
         avatar->setObjectName(QStringLiteral("avatar"));
         avatar->setAlignment(Qt::AlignCenter);
         avatar->setFixedSize(avatarSize, avatarSize);
@@ -156,10 +128,10 @@ void DmThreadList::rebuild() {
         line->addWidget(avatar);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
-        auto* name = plain(thread.peerName, row, 14, Qt::white, true);
+        auto* name = plainLabel(thread.peerName, row, 14, Qt::white, true);
         name->setObjectName(QStringLiteral("peerName"));
         texts->addWidget(name);
-        auto* last = plain(QString(), row, 12, kDim);
+        auto* last = plainLabel(QString(), row, 12, kDim);
         last->setObjectName(QStringLiteral("lastMessage"));
         last->setText(last->fontMetrics().elidedText(thread.lastMessage, Qt::ElideRight, 420));
         texts->addWidget(last);
@@ -167,21 +139,21 @@ void DmThreadList::rebuild() {
         auto* trailing = new QVBoxLayout();
         trailing->setSpacing(4);
         if (form_ == Form::page) {
-            auto* time = plain(threadTime(thread.lastAt), row, 11, kDim);
+            auto* time = plainLabel(threadTime(thread.lastAt), row, 11, kDim);
             time->setObjectName(QStringLiteral("threadTime"));
             time->setAlignment(Qt::AlignRight);
             trailing->addWidget(time);
         }
         const QString badge = threadBadge(thread.unread);
         if (!badge.isEmpty()) {
-            auto* count = plain(badge, row, 10, Qt::white, true);
+            auto* count = plainLabel(badge, row, 10, Qt::white, true);
             count->setObjectName(QStringLiteral("unreadBadge"));
             count->setAlignment(Qt::AlignCenter);
             count->setMinimumSize(18, 18);
             count->setStyleSheet(count->styleSheet() + QStringLiteral(" background: #E53935; border-radius: 9px; padding: 0 4px;"));
             trailing->addWidget(count, 0, Qt::AlignRight);
         } else if (form_ == Form::tab) {
-            auto* chevron = plain(QString(QChar(kIconChevron)), row, 18, kDimmer);
+            auto* chevron = plainLabel(QString(QChar(kIconChevron)), row, 18, kDimmer);
             chevron->setFont(ui::Fonts::icons(18));
             trailing->addWidget(chevron, 0, Qt::AlignRight);
         }
@@ -217,7 +189,7 @@ public:
             if (auto* navigator = ui::Navigator::of(this)) navigator->pop();
         });
         bar->addWidget(close);
-        bar->addWidget(plain(t::kMessages.in(lang), this, 18, Qt::white, true), 1);
+        bar->addWidget(plainLabel(t::kMessages.in(lang), this, 18, Qt::white, true), 1);
         column->addLayout(bar);
         column->addWidget(new DmThreadList(DmThreadList::Form::page, lang, std::move(deps), this), 1);
     }

@@ -75,15 +75,12 @@ inline constexpr LocalizedText kBlockFailed{.en = "Couldn't block the user.",
                                             .ja = "ユーザーをブロックできませんでした。",
                                             .zh = "屏蔽用户失败。"};
 
+inline constexpr LocalizedText kBlockedNotice{
+    .en = "Blocked %1", .ko = "%1 님을 차단했습니다", .ja = "%1 さんをブロックしました", .zh = "已屏蔽 %1"};
+
 /// "Blocked " + name, in the display language.
 inline QString blockedNotice(Lang lang, const QString& name) {
-    switch (lang) {
-        case Lang::Ko: return name + QStringLiteral(" 님을 차단했습니다");
-        case Lang::Ja: return name + QStringLiteral(" さんをブロックしました");
-        case Lang::Zh: return QStringLiteral("已屏蔽 ") + name;
-        case Lang::En: break;
-    }
-    return QStringLiteral("Blocked ") + name;
+    return kBlockedNotice.format(lang, name);
 }
 
 /// The chat button's badge: none at 0, the number up to 99, "99+" from 100.

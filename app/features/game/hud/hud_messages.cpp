@@ -42,14 +42,9 @@ protected:
 }  // namespace
 
 QString spawnProtectionText(l10n::Lang lang, int seconds) {
-    const QString shield = QString::fromUtf8("\xF0\x9F\x9B\xA1");
-    switch (lang) {
-        case l10n::Lang::Ko: return shield + QStringLiteral(" %1초 보호").arg(seconds);
-        case l10n::Lang::Ja: return shield + QStringLiteral(" %1秒 保護").arg(seconds);
-        case l10n::Lang::Zh: return shield + QStringLiteral(" 保护 %1 秒").arg(seconds);
-        case l10n::Lang::En: break;
-    }
-    return shield + QStringLiteral(" %1s protection").arg(seconds);
+    static constexpr l10n::LocalizedText kProtection{
+        .en = " %1s protection", .ko = " %1초 보호", .ja = " %1秒 保護", .zh = " 保护 %1 秒"};
+    return QString::fromUtf8("\xF0\x9F\x9B\xA1") + kProtection.format(lang, seconds);
 }
 
 HudMessage::HudMessage(const QString& text, QColor accent, char16_t icon, l10n::Lang lang, QWidget* parent)

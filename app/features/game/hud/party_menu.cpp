@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "features/game/hud/design/hud_elided_label.h"
+#include "ui/elided_label.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_progress_bar.h"
 #include "features/game/hud/design/hud_style.h"
@@ -287,12 +287,7 @@ QWidget* PartyMenu::buildTitle(int count, const QString& names) {
     auto* row = new QHBoxLayout(title);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* iconBox = new TintedBox(withAlpha(QColor(kCyan), 0.16), withAlpha(QColor(kCyan), 0.4), 8);
-    iconBox->setFixedSize(30, 30);
-    auto* iconLayout = new QHBoxLayout(iconBox);
-    iconLayout->setContentsMargins(0, 0, 0, 0);
-    iconLayout->addWidget(partyIconLabel(Glyph::group, 17, QColor(kCyan)));
-    row->addWidget(iconBox);
+    row->addWidget(tintedTile(QColor(kCyan), 0.16, 0.4, 8, 30, partyIconLabel(Glyph::group, 17, QColor(kCyan))));
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(1);
@@ -305,7 +300,7 @@ QWidget* PartyMenu::buildTitle(int count, const QString& names) {
     auto* dot = new TintedBox(QColor(kGreen), Qt::transparent, 3);
     dot->setFixedSize(6, 6);
     namesRow->addWidget(dot, 0, Qt::AlignVCenter);
-    auto* nameLine = new HudElidedLabel(names, withAlpha(Qt::white, 0.7), ui::Fonts::text(code, 10));
+    auto* nameLine = new ui::ElidedLabel(names, withAlpha(Qt::white, 0.7), ui::Fonts::text(code, 10));
     nameLine->setObjectName(QStringLiteral("party-menu-names"));
     namesRow->addWidget(nameLine, 1);
     texts->addLayout(namesRow);
@@ -330,23 +325,19 @@ QWidget* PartyMenu::memberRow(const zone::PartyMemberStat& member, bool self, bo
     layout->setContentsMargins(6, 5, 6, 5);
     layout->setSpacing(7);
 
-    auto* avatar = new TintedBox(withAlpha(tint, 0.18), withAlpha(tint, 0.5), 14);
-    avatar->setFixedSize(28, 28);
-    auto* avatarLayout = new QHBoxLayout(avatar);
-    avatarLayout->setContentsMargins(0, 0, 0, 0);
+    QLabel* face = nullptr;
     if (member.leader) {
-        auto* crown = textLabel(party_texts::crown(), ui::Fonts::text(QStringLiteral("en"), 13), Qt::white);
-        crown->setAlignment(Qt::AlignCenter);
-        avatarLayout->addWidget(crown);
+        face = textLabel(party_texts::crown(), ui::Fonts::text(QStringLiteral("en"), 13), Qt::white);
+        face->setAlignment(Qt::AlignCenter);
     } else {
-        avatarLayout->addWidget(partyIconLabel(Glyph::person, 16, tint));
+        face = partyIconLabel(Glyph::person, 16, tint);
     }
-    layout->addWidget(avatar);
+    layout->addWidget(tintedTile(tint, 0.18, 0.5, 14, 28, face));
 
     auto* middle = new QVBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(2);
-    middle->addWidget(new HudElidedLabel(member.displayName(), self ? QColor(kBadgeAmber) : QColor(Qt::white),
+    middle->addWidget(new ui::ElidedLabel(member.displayName(), self ? QColor(kBadgeAmber) : QColor(Qt::white),
                                          ui::Fonts::text(code, 11, self ? QFont::Bold : QFont::Normal)));
     middle->addWidget(textLabel(party_texts::levelText(member.level), ui::Fonts::text(code, 9), QColor(kGrey)));
     middle->addWidget(makeMiniHpBar(member.hpRatio()));

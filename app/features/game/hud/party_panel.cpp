@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "features/game/hud/design/hud_elided_label.h"
+#include "ui/elided_label.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_progress_bar.h"
 #include "features/game/hud/design/hud_style.h"
@@ -51,7 +51,7 @@ QWidget* leadSummaryChip(l10n::Lang lang, const std::optional<zone::PartyLeadSta
     }
     if (lead->state == QLatin1String("following")) {
         row->addWidget(partyIconLabel(Glyph::arrowForward, 12, QColor(kTealAccent)));
-        row->addWidget(new HudElidedLabel(leaderShownName(*lead), QColor(kTealAccent),
+        row->addWidget(new ui::ElidedLabel(leaderShownName(*lead), QColor(kTealAccent),
                                           ui::Fonts::text(code, 11, QFont::Bold)),
                        1);
         return chip;
@@ -79,7 +79,7 @@ QWidget* compactMemberRow(l10n::Lang lang, const zone::PartyMemberStat& member, 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     const QColor textColor = self ? QColor(kBadgeAmber) : QColor(Qt::white);
-    column->addWidget(new HudElidedLabel(party_texts::panelRow(member.displayName(), member.level), textColor,
+    column->addWidget(new ui::ElidedLabel(party_texts::panelRow(member.displayName(), member.level), textColor,
                                          ui::Fonts::text(l10n::langCode(lang), 11, self ? QFont::Bold : QFont::Normal)));
     column->addWidget(makeMiniHpBar(member.hpRatio()));
     layout->addLayout(column, 1);

@@ -1,5 +1,6 @@
 #include "features/game/hud/party_widgets.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -88,6 +89,15 @@ void PaintedButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::TextAntialiasing);
     if (isDown()) p.setOpacity(0.75);
     painter_(p, QRectF(rect()));
+}
+
+TintedBox* tintedTile(QColor accent, double fillAlpha, double borderAlpha, double radius, int side, QWidget* inner) {
+    auto* tile = new TintedBox(withAlpha(accent, fillAlpha), withAlpha(accent, borderAlpha), radius);
+    tile->setFixedSize(side, side);
+    auto* layout = new QHBoxLayout(tile);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(inner);
+    return tile;
 }
 
 TintedBox::TintedBox(QColor fill, QColor border, double radius, QWidget* parent, double borderWidth)

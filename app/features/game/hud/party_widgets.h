@@ -83,6 +83,10 @@ private:
     double borderWidth_;
 };
 
+/// A square tile `side` px wide tinted with `accent` (its fill and border at the given alphas), with
+/// `inner` centred in it: the party's icon tiles and avatars.
+TintedBox* tintedTile(QColor accent, double fillAlpha, double borderAlpha, double radius, int side, QWidget* inner);
+
 /// An area that calls `onTap` when a press is released inside it.
 class TapArea : public QWidget {
 public:

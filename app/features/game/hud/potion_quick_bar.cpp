@@ -23,15 +23,8 @@ namespace {
 
 constexpr l10n::LocalizedText kClear{.en = "Clear", .ko = "비우기", .ja = "空にする", .zh = "清空"};
 
-QString assignTitle(l10n::Lang lang, int n) {
-    switch (lang) {
-        case l10n::Lang::Ko: return QStringLiteral("슬롯 %1 배정").arg(n);
-        case l10n::Lang::Ja: return QStringLiteral("スロット %1 割当").arg(n);
-        case l10n::Lang::Zh: return QStringLiteral("分配槽位 %1").arg(n);
-        case l10n::Lang::En: break;
-    }
-    return QStringLiteral("Assign slot %1").arg(n);
-}
+constexpr l10n::LocalizedText kAssignTitle{
+    .en = "Assign slot %1", .ko = "슬롯 %1 배정", .ja = "スロット %1 割当", .zh = "分配槽位 %1"};
 
 void badge(QPainter& p, const QRectF& box, const QString& text, QColor textColor, QColor fill, QColor border,
            double radius, int px) {
@@ -314,7 +307,7 @@ void PotionQuickBar::editSlot(int index) {
     ui::setRouteSurface(content, QColor::fromRgba(0xB01A1D24), 16);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 16, 16, 16);
-    auto* title = new QLabel(assignTitle(lang_, index + 1));
+    auto* title = new QLabel(kAssignTitle.format(lang_, index + 1));
     title->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
     layout->addWidget(title);
     QPointer<QWidget> guard(content);

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "features/game/hud/design/hud_elided_label.h"
+#include "ui/elided_label.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/design/hud_surface.h"
@@ -88,7 +88,7 @@ RequestCard::RequestCard(RequestCardSpec spec, l10n::Lang lang, QWidget* parent)
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     top->addWidget(partyIconLabel(spec.icon, 16, spec.accent), 0, Qt::AlignVCenter);
-    message_ = new HudElidedLabel(spec.message, QColor(kLightText), ui::Fonts::text(code, 14, QFont::ExtraBold),
+    message_ = new ui::ElidedLabel(spec.message, QColor(kLightText), ui::Fonts::text(code, 14, QFont::ExtraBold),
                                   Qt::AlignCenter, 2);
     message_->setObjectName(QStringLiteral("request-card-message"));
     top->addWidget(message_, 1);

@@ -18,9 +18,11 @@ namespace game {
 class IsoHuntGame;
 }
 
-namespace hud {
+namespace ui {
+class ElidedLabel;
+}
 
-class HudElidedLabel;
+namespace hud {
 
 /// What one request card shows and does.
 struct RequestCardSpec {
@@ -42,14 +44,14 @@ public:
     RequestCard(RequestCardSpec spec, l10n::Lang lang, QWidget* parent = nullptr);
 
     QString message() const;
-    HudElidedLabel* messageLabel() const { return message_; }
+    ui::ElidedLabel* messageLabel() const { return message_; }
     QAbstractButton* acceptButton() const { return accept_; }
     QAbstractButton* declineButton() const { return decline_; }
     /// Fits the card to the layer width (clear of the sides) and returns its size.
     QSize fitTo(int layerWidth);
 
 private:
-    HudElidedLabel* message_;
+    ui::ElidedLabel* message_;
     QAbstractButton* accept_;
     QAbstractButton* decline_;
 };

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "features/game/hud/design/hud_elided_label.h"
+#include "ui/elided_label.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/party_texts.h"
@@ -280,13 +280,8 @@ QWidget* SelectedPlayerBar::buildContextActionBar(const game::SelectedRemotePc& 
     auto* whoRow = new QHBoxLayout(who);
     whoRow->setContentsMargins(0, 0, 0, 0);
     whoRow->setSpacing(8);
-    auto* avatar = new TintedBox(withAlpha(QColor(kCyan), 0.2), withAlpha(QColor(kCyan), 0.6), 17);
-    avatar->setFixedSize(34, 34);
-    auto* avatarLayout = new QHBoxLayout(avatar);
-    avatarLayout->setContentsMargins(0, 0, 0, 0);
-    avatarLayout->addWidget(partyIconLabel(Glyph::person, 18, QColor(kCyan)));
-    whoRow->addWidget(avatar);
-    auto* name = new HudElidedLabel(selected.name, QColor(kLightText), ui::Fonts::text(code, 14, QFont::Black));
+    whoRow->addWidget(tintedTile(QColor(kCyan), 0.2, 0.6, 17, 34, partyIconLabel(Glyph::person, 18, QColor(kCyan))));
+    auto* name = new ui::ElidedLabel(selected.name, QColor(kLightText), ui::Fonts::text(code, 14, QFont::Black));
     name->setObjectName(QStringLiteral("remote-player-name"));
     whoRow->addWidget(name, 1);
     const int nameWidth = QFontMetrics(name->font()).horizontalAdvance(selected.name) + 2;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/subscription.h"
+#include "features/game/sheets/sheet_kit.h"
 #include "l10n/localized_text.h"
 
 class QScrollArea;
@@ -24,21 +25,15 @@ struct SheetContent : QWidget {
 /// navigator the content is dropped.
 QCoro::Task<> runSheet(QWidget* context, SheetContent* content, const QString& name, double maxHeight);
 
-/// Closes the sheet holding `content` while it is the top route; nothing once it has gone.
-std::function<void()> closerFor(QWidget* content);
+using sheet_kit::closerFor;
+using sheet_kit::darkScrollArea;
+using sheet_kit::glyphLabel;
 
-/// A plain-text label in the display language's font.
+/// A plain-text label in the display language's font, with its own style sheet.
 QLabel* sheetLabel(const QString& text, int px, const QString& style, l10n::Lang lang,
                    QFont::Weight weight = QFont::Normal);
 
-/// A Material icon glyph as a label.
-QLabel* glyphLabel(char16_t glyph, int px, QColor color);
-
-/// A scroll view over a dark surface: clear background, no frame, no horizontal scrolling and a thin
-/// light scroll bar.
-QScrollArea* darkScrollArea();
-
 /// A thin divider line in white at 24 %.
-QWidget* sheetDivider();
+inline QWidget* sheetDivider() { return sheet_kit::divider(QColor(255, 255, 255, 61)); }
 
 }  // namespace hud

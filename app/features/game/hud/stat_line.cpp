@@ -49,19 +49,11 @@ QString formatAttackSpeed(int tenths) {
 }
 
 QString statLineText(l10n::Lang lang, const StatLineValues& v) {
-    const char* format = "ATK %1 · DEF %2 · CRIT %3% · AS %4 · MS %5";
-    switch (lang) {
-        case l10n::Lang::Ko: format = "공격 %1 · 방어 %2 · 치명 %3% · 공속 %4 · 이속 %5"; break;
-        case l10n::Lang::Ja: format = "攻撃 %1 · 防御 %2 · 会心 %3% · 攻速 %4/s · 移速 %5"; break;
-        case l10n::Lang::Zh: format = "攻击 %1 · 防御 %2 · 暴击 %3% · 攻速 %4/s · 移速 %5"; break;
-        case l10n::Lang::En: break;
-    }
-    return QString::fromUtf8(format)
-        .arg(v.atk)
-        .arg(v.def)
-        .arg(v.crit)
-        .arg(formatAttackSpeed(v.attackSpeedTenths))
-        .arg(v.moveSpeed);
+    static constexpr l10n::LocalizedText kStatLine{.en = "ATK %1 · DEF %2 · CRIT %3% · AS %4 · MS %5",
+                                                   .ko = "공격 %1 · 방어 %2 · 치명 %3% · 공속 %4 · 이속 %5",
+                                                   .ja = "攻撃 %1 · 防御 %2 · 会心 %3% · 攻速 %4/s · 移速 %5",
+                                                   .zh = "攻击 %1 · 防御 %2 · 暴击 %3% · 攻速 %4/s · 移速 %5"};
+    return kStatLine.format(lang, v.atk, v.def, v.crit, formatAttackSpeed(v.attackSpeedTenths), v.moveSpeed);
 }
 
 }  // namespace hud

@@ -27,6 +27,10 @@ constexpr l10n::LocalizedText kMoving{.en = "Moving to the main map…",
                                       .ko = "메인 맵으로 이동 중…",
                                       .ja = "メインマップへ移動中…",
                                       .zh = "正在返回主地图…"};
+constexpr l10n::LocalizedText kMovingIn{.en = "Moving to the main map in %1s",
+                                        .ko = "%1초 후 메인 맵으로 이동됩니다",
+                                        .ja = "%1秒後にメインマップへ移動します",
+                                        .zh = "%1秒后返回主地图"};
 
 /// A gradient of the edge red from `alpha` at `from` to clear at `to`.
 QLinearGradient edgeGradient(QPointF from, QPointF to, double alpha) {
@@ -44,18 +48,7 @@ QLinearGradient edgeGradient(QPointF from, QPointF to, double alpha) {
 
 QString DungeonReadOnlyOverlay::countdownText(int seconds, l10n::Lang lang) {
     if (seconds < 1) return kMoving.in(lang);
-    const QString n = QString::number(seconds);
-    switch (lang) {
-    case l10n::Lang::Ko:
-        return n + QStringLiteral("초 후 메인 맵으로 이동됩니다");
-    case l10n::Lang::Ja:
-        return n + QStringLiteral("秒後にメインマップへ移動します");
-    case l10n::Lang::Zh:
-        return n + QStringLiteral("秒后返回主地图");
-    case l10n::Lang::En:
-        break;
-    }
-    return QStringLiteral("Moving to the main map in ") + n + QStringLiteral("s");
+    return kMovingIn.format(lang, seconds);
 }
 
 DungeonEdges::DungeonEdges(QWidget* parent) : QWidget(parent) {

@@ -43,26 +43,14 @@ const QHash<QString, LocalizedText>& partyTexts() {
     return texts;
 }
 
-// "<name> declined the party invite" in each language.
-QString declinedBy(Lang lang, const QString& name) {
-    switch (lang) {
-        case Lang::Ko: return name + QStringLiteral("님이 파티를 거절했습니다");
-        case Lang::Ja: return name + QStringLiteral("さんがパーティを断りました");
-        case Lang::Zh: return name + QStringLiteral(" 拒绝了组队邀请");
-        case Lang::En: break;
-    }
-    return name + QStringLiteral(" declined the party invite");
-}
-
-QString partyRequestFailed(Lang lang, const QString& code) {
-    switch (lang) {
-        case Lang::Ko: return QStringLiteral("파티 요청 실패 (%1)").arg(code);
-        case Lang::Ja: return QStringLiteral("パーティ要請失敗（%1）").arg(code);
-        case Lang::Zh: return QStringLiteral("组队请求失败（%1）").arg(code);
-        case Lang::En: break;
-    }
-    return QStringLiteral("Party request failed (%1)").arg(code);
-}
+constexpr LocalizedText kDeclinedBy{.en = "%1 declined the party invite",
+                                    .ko = "%1님이 파티를 거절했습니다",
+                                    .ja = "%1さんがパーティを断りました",
+                                    .zh = "%1 拒绝了组队邀请"};
+constexpr LocalizedText kPartyRequestFailed{.en = "Party request failed (%1)",
+                                            .ko = "파티 요청 실패 (%1)",
+                                            .ja = "パーティ要請失敗（%1）",
+                                            .zh = "组队请求失败（%1）"};
 
 const QHash<QString, LocalizedText>& tradeTexts() {
     static const LocalizedText range{.en = "The other player is too far away", .ko = "상대가 너무 멀리 있습니다",
@@ -112,9 +100,9 @@ std::optional<QString> partyErrorMessage(std::optional<l10n::Lang> lang, const Q
     if (code == QLatin1String("self")) return std::nullopt;
     if (!lang) return QStringLiteral("Party request (%1)").arg(code);
     if (code == QLatin1String("declined") && declinerName && !declinerName->isEmpty())
-        return declinedBy(*lang, *declinerName);
+        return kDeclinedBy.format(*lang, *declinerName);
     if (const auto it = partyTexts().constFind(code); it != partyTexts().constEnd()) return it->in(*lang);
-    return partyRequestFailed(*lang, code);
+    return kPartyRequestFailed.format(*lang, code);
 }
 
 std::optional<QString> tradeMessage(std::optional<l10n::Lang> lang, const QString& code) {

@@ -1,5 +1,6 @@
 #include "features/game/sheets/exchange_rules.h"
 
+#include "features/game/sheets/exchange_recipes.h"
 #include "features/game/sheets/npc_exchange_texts.h"
 
 namespace sheets::exchange_rules {
@@ -7,16 +8,13 @@ namespace sheets::exchange_rules {
 namespace t = npc_exchange_texts;
 
 const QList<zone::NpcExchangeWire>& defaultExchanges() {
-    static const QList<zone::NpcExchangeWire> recipes{
-        {"battery_crate", "material_broken_battery", 8, "container_recovered_supply", 1},
-        {"battery_hp", "material_broken_battery", 3, "potion_hp", 5},
-        {"battery_scrap", "material_broken_battery", 2, "material_scrap_part", 3},
-        {"npu_crate", "material_npu_chip", 3, "container_recovered_supply", 1},
-        {"gpu_crate", "material_ai_gpu_module", 3, "container_recovered_supply", 1},
-        {"die_crate", "material_2nm_processor_die", 2, "container_recovered_supply", 1},
-        {"hbm4_crate", "material_hbm4_stack", 2, "container_recovered_supply", 2},
-        {"photonics_crate", "material_silicon_photonics", 2, "container_recovered_supply", 2},
-    };
+    static const QList<zone::NpcExchangeWire> recipes = [] {
+        QList<zone::NpcExchangeWire> list;
+        for (const exchange_recipes::Recipe& r : exchange_recipes::kRecipes)
+            list.append({QString::fromLatin1(r.id), QString::fromLatin1(r.inItem), r.inCount,
+                         QString::fromLatin1(r.outItem), r.outCount});
+        return list;
+    }();
     return recipes;
 }
 

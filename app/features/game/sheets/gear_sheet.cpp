@@ -23,6 +23,7 @@
 #include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/gear_mannequin.h"
 #include "features/game/sheets/gear_sheet_texts.h"
+#include "features/game/sheets/sheet_kit.h"
 #include "features/game/sheets/supply_crate_dialog.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
@@ -54,21 +55,6 @@ constexpr char16_t kIconSets = 0xe8f9;     // work (a case of gear)
 constexpr char16_t kIconArmor = 0xe32a;    // security
 constexpr char16_t kIconParts = 0xe869;    // build
 constexpr char16_t kIconPotions = 0xe544;  // local_drink
-
-QLabel* plain(const QString& text, QColor colour, QFont font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
-}
-
-QLabel* glyph(char16_t code, QColor colour, int size, QWidget* parent) {
-    auto* label = new QLabel(QString(QChar(code)), parent);
-    label->setFont(ui::Fonts::icons(size));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
-}
 
 /// A rounded box painted with a fill, a border and an optional glow; a tap calls onTap.
 class CardBox : public QWidget {
@@ -166,17 +152,7 @@ void GearSheet::rebuild() {
     column->addWidget(buildTitle(content_));
     column->addWidget(buildTabs(content_));
     if (!toastText_.isEmpty()) column->addWidget(buildBanner(content_));
-    auto* scroll = new QScrollArea(content_);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70); border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = sheet_kit::darkScrollArea(content_);
     QWidget* body = section_ == Section::sets ? buildSetsSection(scroll) : buildItemList(scroll);
     body->setMaximumWidth(kMaxBodyWidth);
     scroll->setWidget(body);
@@ -190,7 +166,7 @@ QWidget* GearSheet::buildTitle(QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(glyph(kIconShield, kCyan, 26, row));
+    line->addWidget(sheet_kit::glyphLabel(kIconShield, 26, kCyan, row));
     const QString code = l10n::langCode(lang_);
     static const QRegularExpression levelSuffix(QStringLiteral(" \\(Lv \\d+\\)$"));
     QString name = game_.pcTitle.value();
@@ -199,17 +175,17 @@ QWidget* GearSheet::buildTitle(QWidget* parent) {
     const int level = std::clamp(prog ? prog->level : 1, 1, 120);
     auto* names = new QVBoxLayout();
     names->setSpacing(0);
-    auto* nameLabel = plain(name, kText, ui::Fonts::text(code, 16, QFont::Bold), row);
+    auto* nameLabel = sheet_kit::label(name, kText, ui::Fonts::text(code, 16, QFont::Bold), row);
     nameLabel->setObjectName(QStringLiteral("gearName"));
     names->addWidget(nameLabel);
-    auto* levelLabel = plain(QStringLiteral("Lv ") + QString::number(level), kGrey, ui::Fonts::text(code, 12), row);
+    auto* levelLabel = sheet_kit::label(QStringLiteral("Lv ") + QString::number(level), kGrey, ui::Fonts::text(code, 12), row);
     levelLabel->setObjectName(QStringLiteral("gearLevel"));
     names->addWidget(levelLabel);
     line->addLayout(names, 1);
     const auto worn = game_.inventory.value().fullSetId();
     if (worn && catalogs::kGearSetBonus.contains(*worn)) {
         const QColor c = sheetSetColour(*worn);
-        auto* pill = plain(QStringLiteral("● ") + catalogs::gearSetDisplayName(*worn, lang_), c,
+        auto* pill = sheet_kit::label(QStringLiteral("● ") + catalogs::gearSetDisplayName(*worn, lang_), c,
                            ui::Fonts::text(code, 13, QFont::DemiBold), row);
         pill->setObjectName(QStringLiteral("gearWornSet"));
         pill->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 10px; padding: 2px 10px;")
@@ -277,8 +253,8 @@ QWidget* GearSheet::buildBanner(QWidget* parent) {
     box->setAttribute(Qt::WA_StyledBackground);
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(10, 6, 10, 6);
-    line->addWidget(glyph(kIconInfo, kBannerIcon, 18, box));
-    auto* text = plain(toastText_, kText, ui::Fonts::text(l10n::langCode(lang_), 13), box);
+    line->addWidget(sheet_kit::glyphLabel(kIconInfo, 18, kBannerIcon, box));
+    auto* text = sheet_kit::label(toastText_, kText, ui::Fonts::text(l10n::langCode(lang_), 13), box);
     text->setWordWrap(true);
     line->addWidget(text, 1);
     return box;
@@ -292,7 +268,7 @@ QWidget* GearSheet::buildSetsSection(QWidget* parent) {
     column->setSpacing(8);
     column->addWidget(buildStatsPanel(body));
     column->addSpacing(10);
-    column->addWidget(plain(t::kEquipASet.in(lang_), kText, ui::Fonts::text(l10n::langCode(lang_), 14, QFont::Bold), body));
+    column->addWidget(sheet_kit::label(t::kEquipASet.in(lang_), kText, ui::Fonts::text(l10n::langCode(lang_), 14, QFont::Bold), body));
     auto* cards = new QHBoxLayout();
     cards->setSpacing(8);
     const zone::InventoryState& inventory = game_.inventory.value();
@@ -321,8 +297,8 @@ QWidget* GearSheet::buildStatsPanel(QWidget* parent) {
     for (int i = 0; i < cells.size(); ++i) {
         auto* cell = new QVBoxLayout();
         cell->setSpacing(0);
-        cell->addWidget(plain(cells[i].label, kGrey, ui::Fonts::text(code, 11), panel));
-        auto* value = plain(cells[i].value, cells[i].highlighted ? kGreen : kText, ui::Fonts::text(code, 15, QFont::Bold), panel);
+        cell->addWidget(sheet_kit::label(cells[i].label, kGrey, ui::Fonts::text(code, 11), panel));
+        auto* value = sheet_kit::label(cells[i].value, cells[i].highlighted ? kGreen : kText, ui::Fonts::text(code, 15, QFont::Bold), panel);
         value->setObjectName(QStringLiteral("gearStat_%1").arg(i));
         cell->addWidget(value);
         grid->addLayout(cell, i / 4, i % 4);
@@ -359,9 +335,9 @@ QWidget* GearSheet::buildSetCard(QWidget* parent, const SetCardModel& m) {
     auto* first = new QHBoxLayout();
     QString title = catalogs::gearSetDisplayName(m.setId, lang_);
     if (m.level > 0) title += QStringLiteral(" +") + QString::number(m.level);
-    auto* name = plain(title, c, ui::Fonts::text(code, 12, QFont::Bold), card);
+    auto* name = sheet_kit::label(title, c, ui::Fonts::text(code, 12, QFont::Bold), card);
     first->addWidget(name, 1);
-    auto* owned = plain(QString::number(m.owned) + QStringLiteral("/3"), m.complete ? kGreen : kGrey,
+    auto* owned = sheet_kit::label(QString::number(m.owned) + QStringLiteral("/3"), m.complete ? kGreen : kGrey,
                         ui::Fonts::text(code, 11, QFont::DemiBold), card);
     owned->setObjectName(QStringLiteral("setOwned"));
     first->addWidget(owned);
@@ -382,7 +358,7 @@ QWidget* GearSheet::buildSetCard(QWidget* parent, const SetCardModel& m) {
         second = t::kMissing.in(lang_) + QStringLiteral(": ") + labels.join(QStringLiteral(", "));
         secondColour = kRed;
     }
-    auto* secondLabel = plain(second, secondColour, ui::Fonts::text(code, 10), card);
+    auto* secondLabel = sheet_kit::label(second, secondColour, ui::Fonts::text(code, 10), card);
     secondLabel->setObjectName(QStringLiteral("setDetail"));
     secondLabel->setWordWrap(true);
     column->addWidget(secondLabel, 1);
@@ -401,11 +377,11 @@ QWidget* GearSheet::buildSetCard(QWidget* parent, const SetCardModel& m) {
         connect(enhance, &QAbstractButton::clicked, this, [this, setId = m.setId] { game_.enhanceSet(setId); });
         column->addWidget(enhance);
     } else if (m.complete) {
-        column->addWidget(plain(t::kEquip.in(lang_), c, ui::Fonts::text(code, 12, QFont::Bold), card));
+        column->addWidget(sheet_kit::label(t::kEquip.in(lang_), c, ui::Fonts::text(code, 12, QFont::Bold), card));
     } else {
         auto* lockLine = new QHBoxLayout();
-        lockLine->addWidget(glyph(kIconLock, kGrey, 12, card));
-        lockLine->addWidget(plain(QString(m.tier, QChar(0x2605)), kGrey, ui::Fonts::text(code, 11), card), 1);
+        lockLine->addWidget(sheet_kit::glyphLabel(kIconLock, 12, kGrey, card));
+        lockLine->addWidget(sheet_kit::label(QString(m.tier, QChar(0x2605)), kGrey, ui::Fonts::text(code, 11), card), 1);
         column->addLayout(lockLine);
     }
     card->onTap = [this, setId = m.setId] { equipSet(setId); };
@@ -422,13 +398,13 @@ QWidget* GearSheet::buildDefaultCard(QWidget* parent, bool noSetWorn) {
     column->setContentsMargins(8, 6, 8, 6);
     column->setSpacing(2);
     auto* first = new QHBoxLayout();
-    first->addWidget(glyph(kIconPerson, kText, 14, card));
-    first->addWidget(plain(t::kDefault.in(lang_), kText, ui::Fonts::text(code, 12, QFont::Bold), card), 1);
+    first->addWidget(sheet_kit::glyphLabel(kIconPerson, 14, kText, card));
+    first->addWidget(sheet_kit::label(t::kDefault.in(lang_), kText, ui::Fonts::text(code, 12, QFont::Bold), card), 1);
     column->addLayout(first);
-    auto* line = plain(t::kRemoveSetLine.in(lang_), kGrey, ui::Fonts::text(code, 10), card);
+    auto* line = sheet_kit::label(t::kRemoveSetLine.in(lang_), kGrey, ui::Fonts::text(code, 10), card);
     line->setWordWrap(true);
     column->addWidget(line, 1);
-    auto* state = plain(noSetWorn ? t::kEquipped.in(lang_) : t::kEquip.in(lang_), noSetWorn ? kCyan : kText,
+    auto* state = sheet_kit::label(noSetWorn ? t::kEquipped.in(lang_) : t::kEquip.in(lang_), noSetWorn ? kCyan : kText,
                         ui::Fonts::text(code, 12, QFont::Bold), card);
     state->setObjectName(QStringLiteral("defaultState"));
     column->addWidget(state);
@@ -506,7 +482,7 @@ void GearSheet::buildArmorSection(QWidget* body, QVBoxLayout* column) {
         if (count > 0 && catalogs::gearDefOf(id).slot == shown) owned << id;
     std::sort(owned.begin(), owned.end());
     if (owned.isEmpty()) {
-        auto* none = plain(kNoneYet.in(lang_), kGrey, ui::Fonts::text(code, 13), body);
+        auto* none = sheet_kit::label(kNoneYet.in(lang_), kGrey, ui::Fonts::text(code, 13), body);
         none->setObjectName(QStringLiteral("gearNoneYet"));
         column->addWidget(none);
         return;
@@ -527,25 +503,25 @@ void GearSheet::buildArmorSection(QWidget* body, QVBoxLayout* column) {
         auto* inner = new QVBoxLayout(tile);
         inner->setContentsMargins(10, 8, 10, 8);
         auto* top = new QHBoxLayout();
-        top->addWidget(glyph(kIconGear, c, 26, tile));
+        top->addWidget(sheet_kit::glyphLabel(kIconGear, 26, c, tile));
         top->addStretch(1);
         if (equipped || count > 1) {
-            auto* n = plain(QStringLiteral("×") + QString::number(count), equipped ? c : kGrey, ui::Fonts::text(code, 12), tile);
+            auto* n = sheet_kit::label(QStringLiteral("×") + QString::number(count), equipped ? c : kGrey, ui::Fonts::text(code, 12), tile);
             n->setObjectName(QStringLiteral("gearTileCount"));
             top->addWidget(n);
         }
         inner->addLayout(top);
-        auto* name = plain(def.displayName(lang_), kText, ui::Fonts::text(code, 13, QFont::DemiBold), tile);
+        auto* name = sheet_kit::label(def.displayName(lang_), kText, ui::Fonts::text(code, 13, QFont::DemiBold), tile);
         name->setWordWrap(true);
         inner->addWidget(name);
-        auto* effects = plain(catalogs::gearEffectLines(id, base).mid(0, 2).join(QStringLiteral("  ·  ")), c,
+        auto* effects = sheet_kit::label(catalogs::gearEffectLines(id, base).mid(0, 2).join(QStringLiteral("  ·  ")), c,
                               ui::Fonts::text(code, 11), tile);
         effects->setWordWrap(true);
         inner->addWidget(effects);
         auto* stars = new QHBoxLayout();
-        stars->addWidget(plain(QString(catalogs::gearTier(id), QChar(0x2605)), kGrey, ui::Fonts::text(code, 11), tile));
+        stars->addWidget(sheet_kit::label(QString(catalogs::gearTier(id), QChar(0x2605)), kGrey, ui::Fonts::text(code, 11), tile));
         stars->addStretch(1);
-        if (equipped) stars->addWidget(glyph(kIconCheck, c, 14, tile));
+        if (equipped) stars->addWidget(sheet_kit::glyphLabel(kIconCheck, 14, c, tile));
         inner->addLayout(stars);
         tile->onTap = [this, id, slot = def.slot, name = def.displayName(lang_), equipped] {
             if (equipped) unequipItem(slot, name);
@@ -572,9 +548,9 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
     for (const auto& entry : containers) crates += entry.second;
 
     auto* header = new QHBoxLayout();
-    header->addWidget(glyph(kIconCrate, kAmberTab, 20, body));
-    header->addWidget(plain(kCrateTitle.in(lang_), kText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
-    auto* crateCount = plain(QString::number(crates), kAmberTab, ui::Fonts::text(code, 20, QFont::Bold), body);
+    header->addWidget(sheet_kit::glyphLabel(kIconCrate, 20, kAmberTab, body));
+    header->addWidget(sheet_kit::label(kCrateTitle.in(lang_), kText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
+    auto* crateCount = sheet_kit::label(QString::number(crates), kAmberTab, ui::Fonts::text(code, 20, QFont::Bold), body);
     crateCount->setObjectName(QStringLiteral("crateTotal"));
     header->addWidget(crateCount);
     column->addLayout(header);
@@ -592,12 +568,12 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
             tile->setFixedHeight(104);
             auto* row = new QHBoxLayout(tile);
             row->setContentsMargins(10, 8, 10, 8);
-            row->addWidget(glyph(openable ? kIconCrate : kIconParts, c, 24, tile));
+            row->addWidget(sheet_kit::glyphLabel(openable ? kIconCrate : kIconParts, 24, c, tile));
             auto* texts = new QVBoxLayout();
-            auto* name = plain(def ? def->displayLabel(lang_) : id, kText, ui::Fonts::text(code, 12), tile);
+            auto* name = sheet_kit::label(def ? def->displayLabel(lang_) : id, kText, ui::Fonts::text(code, 12), tile);
             name->setWordWrap(true);
             texts->addWidget(name);
-            auto* n = plain(QStringLiteral("×") + QString::number(count), c, ui::Fonts::text(code, 13, QFont::Bold), tile);
+            auto* n = sheet_kit::label(QStringLiteral("×") + QString::number(count), c, ui::Fonts::text(code, 13, QFont::Bold), tile);
             n->setObjectName(QStringLiteral("materialCount"));
             texts->addWidget(n);
             row->addLayout(texts, 1);
@@ -616,17 +592,17 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
     if (!containers.isEmpty()) addTiles(containers, true);
     if (parts.isEmpty()) {
         auto* empty = new QHBoxLayout();
-        empty->addWidget(glyph(kIconCrate, kGrey, 18, body));
-        auto* text = plain(kNoneYet.in(lang_), kGrey, ui::Fonts::text(code, 13), body);
+        empty->addWidget(sheet_kit::glyphLabel(kIconCrate, 18, kGrey, body));
+        auto* text = sheet_kit::label(kNoneYet.in(lang_), kGrey, ui::Fonts::text(code, 13), body);
         text->setObjectName(QStringLiteral("gearNoneYet"));
         empty->addWidget(text, 1);
         column->addLayout(empty);
         return;
     }
     auto* group = new QHBoxLayout();
-    group->addWidget(glyph(kIconParts, kCyan, 18, body));
-    group->addWidget(plain(t::kParts.in(lang_), kText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
-    auto* distinct = plain(QString::number(parts.size()), kCyan, ui::Fonts::text(code, 14, QFont::Bold), body);
+    group->addWidget(sheet_kit::glyphLabel(kIconParts, 18, kCyan, body));
+    group->addWidget(sheet_kit::label(t::kParts.in(lang_), kText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
+    auto* distinct = sheet_kit::label(QString::number(parts.size()), kCyan, ui::Fonts::text(code, 14, QFont::Bold), body);
     distinct->setObjectName(QStringLiteral("partsDistinct"));
     group->addWidget(distinct);
     column->addLayout(group);
@@ -653,12 +629,12 @@ void GearSheet::buildPotionsSection(QWidget* body, QVBoxLayout* column) {
         tile->setFixedHeight(92);
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 8, 12, 8);
-        row->addWidget(glyph(kIconPotions, c, 22, tile));
+        row->addWidget(sheet_kit::glyphLabel(kIconPotions, 22, c, tile));
         auto* texts = new QVBoxLayout();
-        texts->addWidget(plain(def.displayLabel(lang_), kText, ui::Fonts::text(code, 13, QFont::DemiBold), tile));
-        texts->addWidget(plain(def.displayDesc(lang_), kGrey, ui::Fonts::text(code, 11), tile));
+        texts->addWidget(sheet_kit::label(def.displayLabel(lang_), kText, ui::Fonts::text(code, 13, QFont::DemiBold), tile));
+        texts->addWidget(sheet_kit::label(def.displayDesc(lang_), kGrey, ui::Fonts::text(code, 11), tile));
         row->addLayout(texts, 1);
-        auto* n = plain(QString::number(count), c, ui::Fonts::text(code, 22, QFont::Bold), tile);
+        auto* n = sheet_kit::label(QString::number(count), c, ui::Fonts::text(code, 22, QFont::Bold), tile);
         n->setObjectName(QStringLiteral("potionCount"));
         row->addWidget(n);
         grid->addWidget(tile, i / 2, i % 2);

@@ -40,35 +40,19 @@ inline constexpr LocalizedText kOpen{.en = "Open", .ko = "열기", .ja = "開け
 
 /// "Enhanced +2!" and its translations.
 inline QString enhanced(int level, Lang lang) {
-    const QString n = QString::number(level);
-    switch (lang) {
-    case Lang::Ko:
-        return QStringLiteral("강화 성공 +") + n + QStringLiteral("!");
-    case Lang::Ja:
-        return QStringLiteral("強化成功 +") + n + QStringLiteral("!");
-    case Lang::Zh:
-        return QStringLiteral("强化成功 +") + n + QStringLiteral("!");
-    case Lang::En:
-        break;
-    }
-    return QStringLiteral("Enhanced +") + n + QStringLiteral("!");
+    static constexpr LocalizedText kEnhanced{
+        .en = "Enhanced +%1!", .ko = "강화 성공 +%1!", .ja = "強化成功 +%1!", .zh = "强化成功 +%1!"};
+    return kEnhanced.format(lang, level);
 }
 
 /// What the player hears and reads when a set cannot be equipped yet.
 inline QString missingForSet(const QStringList& labels, Lang lang) {
-    const QString joined = labels.join(QStringLiteral(", "));
-    switch (lang) {
-    case Lang::Ko:
-        return QStringLiteral("아직 ") + joined + QStringLiteral(" 가 없습니다. 몬스터 사냥이나 퀘스트를 통해서 획득한 후 장착할 수 있습니다.");
-    case Lang::Ja:
-        return QStringLiteral("まだ ") + joined + QStringLiteral(" がありません。モンスター狩りやクエストで入手すると、セットを装備できます。");
-    case Lang::Zh:
-        return QStringLiteral("你还没有 ") + joined + QStringLiteral("。通过狩猎怪物或完成任务获得后即可装备套装。");
-    case Lang::En:
-        break;
-    }
-    return QStringLiteral("You don't have ") + joined +
-           QStringLiteral(" yet. Get them from monster hunts or quests, then you can equip the set.");
+    static constexpr LocalizedText kMissingForSet{
+        .en = "You don't have %1 yet. Get them from monster hunts or quests, then you can equip the set.",
+        .ko = "아직 %1 가 없습니다. 몬스터 사냥이나 퀘스트를 통해서 획득한 후 장착할 수 있습니다.",
+        .ja = "まだ %1 がありません。モンスター狩りやクエストで入手すると、セットを装備できます。",
+        .zh = "你还没有 %1。通过狩猎怪物或完成任务获得后即可装备套装。"};
+    return kMissingForSet.format(lang, labels.join(QStringLiteral(", ")));
 }
 
 }  // namespace gear_sheet_texts

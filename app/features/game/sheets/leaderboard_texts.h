@@ -29,26 +29,15 @@ inline constexpr LocalizedText kRetry{.en = "Retry", .ko = "다시 시도", .ja 
 
 /// "Level N" as a level entry reads.
 inline QString levelEntry(int level, Lang lang) {
-    const QString n = QString::number(level);
-    switch (lang) {
-    case Lang::Ko: return QStringLiteral("레벨 ") + n;
-    case Lang::Ja: return QStringLiteral("レベル ") + n;
-    case Lang::Zh: return n + QStringLiteral(" 级");
-    case Lang::En: break;
-    }
-    return QStringLiteral("Level ") + n;
+    static constexpr LocalizedText kLevelEntry{.en = "Level %1", .ko = "레벨 %1", .ja = "レベル %1", .zh = "%1 级"};
+    return kLevelEntry.format(lang, level);
 }
 
 /// The title of the speedrun list of one level.
 inline QString detailTitle(int level, Lang lang) {
-    const QString n = QString::number(level);
-    switch (lang) {
-    case Lang::Ko: return QStringLiteral("레벨 ") + n + QStringLiteral(" 도달 속도");
-    case Lang::Ja: return QStringLiteral("レベル ") + n + QStringLiteral(" 到達速度");
-    case Lang::Zh: return n + QStringLiteral(" 级达成速度");
-    case Lang::En: break;
-    }
-    return QStringLiteral("Level ") + n + QStringLiteral(" speedrun");
+    static constexpr LocalizedText kDetailTitle{
+        .en = "Level %1 speedrun", .ko = "레벨 %1 도달 속도", .ja = "レベル %1 到達速度", .zh = "%1 级达成速度"};
+    return kDetailTitle.format(lang, level);
 }
 
 }  // namespace leaderboard_texts

@@ -56,50 +56,23 @@ inline QString statLabel(sheets::StatKey key, Lang lang) { return kStatLabels[st
 
 /// "Apply 3 pts", "3포인트 적용", "3ポイント適用", "应用3点".
 inline QString applyLabel(int points, Lang lang) {
-    const QString n = QString::number(points);
-    switch (lang) {
-    case Lang::Ko:
-        return n + QStringLiteral("포인트 적용");
-    case Lang::Ja:
-        return n + QStringLiteral("ポイント適用");
-    case Lang::Zh:
-        return QStringLiteral("应用") + n + QStringLiteral("点");
-    case Lang::En:
-        break;
-    }
-    return QStringLiteral("Apply ") + n + QStringLiteral(" pts");
+    static constexpr LocalizedText kApply{.en = "Apply %1 pts", .ko = "%1포인트 적용", .ja = "%1ポイント適用", .zh = "应用%1点"};
+    return kApply.format(lang, points);
 }
 
 /// The sentence after the summary: "Total 3 pts. Once applied, this cannot be undone."
 inline QString totalSentence(int points, Lang lang) {
-    const QString n = QString::number(points);
-    switch (lang) {
-    case Lang::Ko:
-        return QStringLiteral("총 ") + n + QStringLiteral("포인트. 한 번 적용하면 되돌릴 수 없습니다.");
-    case Lang::Ja:
-        return QStringLiteral("合計") + n + QStringLiteral("ポイント。一度適用すると元に戻せません。");
-    case Lang::Zh:
-        return QStringLiteral("共") + n + QStringLiteral("点。一旦应用将无法撤销。");
-    case Lang::En:
-        break;
-    }
-    return QStringLiteral("Total ") + n + QStringLiteral(" pts. Once applied, this cannot be undone.");
+    static constexpr LocalizedText kTotal{.en = "Total %1 pts. Once applied, this cannot be undone.",
+                                          .ko = "총 %1포인트. 한 번 적용하면 되돌릴 수 없습니다.",
+                                          .ja = "合計%1ポイント。一度適用すると元に戻せません。",
+                                          .zh = "共%1点。一旦应用将无法撤销。"};
+    return kTotal.format(lang, points);
 }
 
 /// One summary line: "Attack +2", "공격력 +2회", "攻撃力 +2回", "攻击力 +2次".
 inline QString summaryLine(sheets::StatKey key, int points, Lang lang) {
-    QString line = statLabel(key, lang) + QStringLiteral(" +") + QString::number(points);
-    switch (lang) {
-    case Lang::Ko:
-        return line + QStringLiteral("회");
-    case Lang::Ja:
-        return line + QStringLiteral("回");
-    case Lang::Zh:
-        return line + QStringLiteral("次");
-    case Lang::En:
-        break;
-    }
-    return line;
+    static constexpr LocalizedText kSummary{.en = "%1 +%2", .ko = "%1 +%2회", .ja = "%1 +%2回", .zh = "%1 +%2次"};
+    return kSummary.format(lang, statLabel(key, lang), points);
 }
 
 }  // namespace lv_up_stat_texts

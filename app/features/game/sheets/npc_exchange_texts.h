@@ -27,18 +27,9 @@ inline constexpr LocalizedText kUnavailable{.en = "Exchange unavailable right no
 
 /// "Exchanged 3×" and its translations.
 inline QString exchanged(int times, Lang lang) {
-    const QString n = QString::number(times);
-    switch (lang) {
-    case Lang::Ko:
-        return n + QStringLiteral("회 교환했어요");
-    case Lang::Ja:
-        return n + QStringLiteral("回 交換しました");
-    case Lang::Zh:
-        return QStringLiteral("已兑换 ") + n + QStringLiteral(" 次");
-    case Lang::En:
-        break;
-    }
-    return QStringLiteral("Exchanged ") + n + QStringLiteral("×");
+    static constexpr LocalizedText kExchanged{
+        .en = "Exchanged %1×", .ko = "%1회 교환했어요", .ja = "%1回 交換しました", .zh = "已兑换 %1 次"};
+    return kExchanged.format(lang, times);
 }
 
 }  // namespace npc_exchange_texts

@@ -53,7 +53,6 @@ QWidget* itemChip(const ItemLook& look, const QString& text, QColor textColour, 
     row->addWidget(glyph);
     QLabel* label = textLabel(text, 12, textColour, lang, chip);
     label->setObjectName(QStringLiteral("chipText"));
-    label->setStyleSheet(label->styleSheet() + QStringLiteral("background: transparent;"));
     row->addWidget(label);
     return chip;
 }
@@ -354,7 +353,6 @@ QWidget* QuestSheet::banner(QWidget* parent) const {
     QLabel* text = textLabel(*bannerText_, 13, Qt::white, lang_, box, QFont::DemiBold);
     text->setObjectName(QStringLiteral("questBannerText"));
     text->setWordWrap(true);
-    text->setStyleSheet(text->styleSheet() + QStringLiteral("background: transparent;"));
     line->addWidget(text, 1);
     return box;
 }

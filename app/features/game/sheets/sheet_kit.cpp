@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 
 #include "ui/button.h"
@@ -20,6 +21,18 @@ QLabel* label(const QString& text, const QColor& colour, const QFont& font, QWid
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+    return label;
+}
+
+QLabel* textLabel(const QString& text, int pixelSize, const QColor& colour, l10n::Lang lang, QWidget* parent,
+                  QFont::Weight weight) {
+    return label(text, colour, font(lang, pixelSize, weight), parent);
+}
+
+QLabel* glyphLabel(char16_t glyph, int pixelSize, const QColor& colour, QWidget* parent) {
+    auto* label = new QLabel(QString(QChar(glyph)), parent);
+    label->setFont(ui::Fonts::icons(pixelSize));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
     return label;
 }
 
@@ -53,9 +66,30 @@ void makeScrollTransparent(QScrollArea* area) {
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 }
 
+QScrollArea* darkScrollArea(QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    makeScrollTransparent(scroll);
+    return scroll;
+}
+
+QWidget* divider(const QColor& colour, QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(colour.name(QColor::HexArgb)));
+    return line;
+}
+
 void closeRoute(QWidget* content) {
     ui::Navigator* navigator = ui::Navigator::of(content);
     if (navigator && navigator->top() && navigator->top()->content() == content) navigator->pop();
+}
+
+std::function<void()> closerFor(QWidget* content) {
+    return [guard = QPointer<QWidget>(content)] {
+        if (guard) closeRoute(guard);
+    };
 }
 
 ProgressIndicator::ProgressIndicator(QColor colour, QWidget* parent) : QWidget(parent), colour_(colour) {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "l10n/localized_text.h"
 
@@ -14,7 +15,8 @@ namespace ui {
 class Button;
 }
 
-/// Small pieces shared by the reference sheets (leaderboard, guides, onboarding, expedition report).
+/// Small pieces shared by the sheets over the game (the HUD's, the town characters', the gear sheet and
+/// the reference sheets: leaderboard, guides, onboarding, expedition report).
 namespace sheet_kit {
 
 /// The dark, translucent surface of the sheets over the game.
@@ -26,15 +28,26 @@ inline const QColor kAmber = QColor::fromRgba(0xFFFFC107);
 /// The text font of a display language.
 QFont font(l10n::Lang lang, int pixelSize, QFont::Weight weight = QFont::Normal);
 /// A label that shows its text as plain text.
-QLabel* label(const QString& text, const QColor& colour, const QFont& font, QWidget* parent);
+QLabel* label(const QString& text, const QColor& colour, const QFont& font, QWidget* parent = nullptr);
+/// A plain-text label in the display language's font.
+QLabel* textLabel(const QString& text, int pixelSize, const QColor& colour, l10n::Lang lang, QWidget* parent = nullptr,
+                  QFont::Weight weight = QFont::Normal);
+/// A glyph of the icon font as a label.
+QLabel* glyphLabel(char16_t glyph, int pixelSize, const QColor& colour, QWidget* parent = nullptr);
 /// A glyph of the icon font in a fixed square.
 QLabel* icon(char16_t glyph, int size, const QColor& colour, QWidget* parent);
 /// A round icon-only button with a tooltip.
 ui::Button* iconButton(char16_t glyph, const QString& tooltip, QWidget* parent);
 /// Lets a scroll area show the sheet's surface through it, with a thin light scroll bar.
 void makeScrollTransparent(QScrollArea* area);
+/// A frameless, resizing, vertical-only scroll area made transparent as above.
+QScrollArea* darkScrollArea(QWidget* parent = nullptr);
+/// A line 1 px high across the sheet.
+QWidget* divider(const QColor& colour, QWidget* parent = nullptr);
 /// Pops the route whose content is `content` when it is the navigator's top route.
 void closeRoute(QWidget* content);
+/// Closes the route of `content` as above, doing nothing once the content has gone.
+std::function<void()> closerFor(QWidget* content);
 
 /// The tooltip of the close and back buttons in the display language.
 inline constexpr l10n::LocalizedText kClose{.en = "Close", .ko = "닫기", .ja = "閉じる", .zh = "关闭"};

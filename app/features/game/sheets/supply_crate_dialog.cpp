@@ -12,6 +12,7 @@
 
 #include "features/game/hud/material_catalog.h"
 #include "features/game/hud/potion_catalog.h"
+#include "features/game/sheets/sheet_kit.h"
 #include "features/game/render/iso_hunt_game.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
@@ -50,14 +51,6 @@ constexpr l10n::LocalizedText kUnknown{.en = "Unknown crate", .ko = "알 수 없
 constexpr l10n::LocalizedText kJackpot{.en = "JACKPOT!", .ko = "대박!", .ja = "大当たり！", .zh = "大奖！"};
 constexpr l10n::LocalizedText kYouGot{.en = "You got", .ko = "획득!", .ja = "獲得！", .zh = "获得！"};
 
-QLabel* plain(const QString& text, QColor colour, QFont font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
-}
-
 struct RewardLook {
     char16_t glyph;
     QColor colour;
@@ -84,16 +77,16 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(8, 10, 8, 10);
         column->setSpacing(4);
-        auto* icon = plain(QString(QChar(look.glyph)), look.colour, ui::Fonts::icons(28), this);
+        auto* icon = sheet_kit::label(QString(QChar(look.glyph)), look.colour, ui::Fonts::icons(28), this);
         icon->setAlignment(Qt::AlignCenter);
         column->addWidget(icon);
         const QString code = l10n::langCode(lang);
-        auto* label = plain(look.label, kText, ui::Fonts::text(code, 13), this);
+        auto* label = sheet_kit::label(look.label, kText, ui::Fonts::text(code, 13), this);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
         column->addWidget(label);
-        auto* amount = plain(QStringLiteral("×") + QString::number(count), jackpot_ ? kAmber : kText,
+        auto* amount = sheet_kit::label(QStringLiteral("×") + QString::number(count), jackpot_ ? kAmber : kText,
                              ui::Fonts::text(code, jackpot_ ? 20 : 15, QFont::Bold), this);
         amount->setObjectName(QStringLiteral("rewardCount"));
         amount->setAlignment(Qt::AlignCenter);
@@ -201,8 +194,8 @@ SupplyCrateDialog::SupplyCrateDialog(game::IsoHuntGame& game, QString containerI
 
     auto* header = new QHBoxLayout();
     const auto* def = catalogs::kMaterialCatalog.find(containerId_);
-    header->addWidget(plain(QString(QChar(kCrateClosed)), kAmber, ui::Fonts::icons(22), this));
-    auto* title = plain(def ? def->displayLabel(lang) : kDefaultTitle.in(lang), kText, ui::Fonts::text(code, 16, QFont::Bold), this);
+    header->addWidget(sheet_kit::label(QString(QChar(kCrateClosed)), kAmber, ui::Fonts::icons(22), this));
+    auto* title = sheet_kit::label(def ? def->displayLabel(lang) : kDefaultTitle.in(lang), kText, ui::Fonts::text(code, 16, QFont::Bold), this);
     title->setObjectName(QStringLiteral("crateTitle"));
     header->addWidget(title, 1);
     auto* close = new ui::Button(QString(), ui::Button::Style::text, kCloseGlyph, this);
@@ -219,7 +212,7 @@ SupplyCrateDialog::SupplyCrateDialog(game::IsoHuntGame& game, QString containerI
     crate_ = new CrateArt(this);
     crate_->onTap = [this] { tapCrate(); };
     column->addWidget(crate_, 0, Qt::AlignHCenter);
-    status_ = plain(QString(), kAmber, ui::Fonts::text(code, 14, QFont::DemiBold), this);
+    status_ = sheet_kit::label(QString(), kAmber, ui::Fonts::text(code, 14, QFont::DemiBold), this);
     status_->setObjectName(QStringLiteral("crateStatus"));
     status_->setAlignment(Qt::AlignCenter);
     status_->setWordWrap(true);
@@ -322,7 +315,7 @@ void SupplyCrateDialog::rebuildRewards() {
     bool jackpot = false;
     for (const auto& [id, count] : result->items) jackpot = jackpot || isJackpot(count);
     const QString code = l10n::langCode(lang_);
-    auto* title = plain(jackpot ? kJackpot.in(lang_) : kYouGot.in(lang_), jackpot ? kAmber : QColor(200, 204, 214),
+    auto* title = sheet_kit::label(jackpot ? kJackpot.in(lang_) : kYouGot.in(lang_), jackpot ? kAmber : QColor(200, 204, 214),
                         ui::Fonts::text(code, jackpot ? 22 : 15, QFont::Bold), rewards_);
     title->setObjectName(QStringLiteral("rewardTitle"));
     title->setAlignment(Qt::AlignCenter);

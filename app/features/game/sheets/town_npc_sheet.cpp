@@ -139,7 +139,7 @@ QCoro::Task<> TownNpcSheet::show(ui::Navigator& navigator, game::IsoHuntGame& ga
     // Each option closes this sheet first, then opens the next one from the host; those sheets are
     // not awaited here, so the completion is this sheet's own.
     auto* body = new TownNpcSheetBody(catalogId, lang, [host, g, self, catalogId, npcId, lang](TownNpcOption option) {
-        if (*self) closeSheetOf(*self);
+        if (*self) sheet_kit::closeRoute(*self);
         if (!host) return;
         switch (option) {
         case TownNpcOption::exchange:

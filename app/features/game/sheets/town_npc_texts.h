@@ -57,48 +57,24 @@ inline constexpr LocalizedText kLearn{.en = "Learn this protocol",
 
 /// "Requires Lv 8" and its translations.
 inline QString requiresLevel(int level, Lang lang) {
-    const QString n = QString::number(level);
-    switch (lang) {
-    case Lang::Ko:
-        return QStringLiteral("Lv ") + n + QStringLiteral(" 필요");
-    case Lang::Ja:
-        return QStringLiteral("Lv ") + n + QStringLiteral(" 必要");
-    case Lang::Zh:
-        return QStringLiteral("需要 Lv ") + n;
-    case Lang::En:
-        break;
-    }
-    return QStringLiteral("Requires Lv ") + n;
+    static constexpr LocalizedText kRequires{.en = "Requires Lv %1", .ko = "Lv %1 필요", .ja = "Lv %1 必要", .zh = "需要 Lv %1"};
+    return kRequires.format(lang, level);
 }
 
 /// "Current quest: <title>" and its translations.
 inline QString currentQuest(const QString& title, Lang lang) {
-    switch (lang) {
-    case Lang::Ko:
-        return QStringLiteral("지금 할 퀘스트: ") + title;
-    case Lang::Ja:
-        return QStringLiteral("今のクエスト: ") + title;
-    case Lang::Zh:
-        return QStringLiteral("当前任务：") + title;
-    case Lang::En:
-        break;
-    }
-    return QStringLiteral("Current quest: ") + title;
+    static constexpr LocalizedText kCurrent{
+        .en = "Current quest: %1", .ko = "지금 할 퀘스트: %1", .ja = "今のクエスト: %1", .zh = "当前任务：%1"};
+    return kCurrent.format(lang, title);
 }
 
 /// "<title> complete — reward granted!" and its translations.
 inline QString questSucceeded(const QString& title, Lang lang) {
-    switch (lang) {
-    case Lang::Ko:
-        return title + QStringLiteral(" 완료 — 보상 지급!");
-    case Lang::Ja:
-        return title + QStringLiteral(" 完了 — 報酬獲得!");
-    case Lang::Zh:
-        return title + QStringLiteral(" 完成 — 奖励已发放!");
-    case Lang::En:
-        break;
-    }
-    return title + QStringLiteral(" complete — reward granted!");
+    static constexpr LocalizedText kSucceeded{.en = "%1 complete — reward granted!",
+                                              .ko = "%1 완료 — 보상 지급!",
+                                              .ja = "%1 完了 — 報酬獲得!",
+                                              .zh = "%1 完成 — 奖励已发放!"};
+    return kSucceeded.format(lang, title);
 }
 
 }  // namespace town_npc_texts

@@ -48,49 +48,6 @@ void discard(QWidget* widget) {
     widget->deleteLater();
 }
 
-void closeSheetOf(QWidget* content) {
-    ui::Navigator* navigator = ui::Navigator::of(content);
-    if (navigator && navigator->top() && navigator->top()->content() == content) navigator->pop();
-}
-
-QLabel* textLabel(const QString& text, int pixelSize, QColor colour, l10n::Lang lang, QWidget* parent,
-                  QFont::Weight weight) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ui::Fonts::text(l10n::langCode(lang), pixelSize, weight));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
-}
-
-QLabel* glyphLabel(char16_t glyph, int pixelSize, QColor colour, QWidget* parent) {
-    auto* label = new QLabel(QString(QChar(glyph)), parent);
-    label->setFont(ui::Fonts::icons(pixelSize));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
-}
-
-QScrollArea* darkScrollArea(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70); border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
-}
-
-QWidget* divider(QWidget* parent) {
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 30);"));
-    return line;
-}
 
 QWidget* sheetHeader(char16_t glyph, const QString& title, const QString& badge, l10n::Lang lang, QWidget* parent) {
     auto* header = new QWidget(parent);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/subscription.h"
+#include "features/game/sheets/sheet_kit.h"
 #include "l10n/localized_text.h"
 
 class QAbstractButton;
@@ -60,18 +61,12 @@ QCoro::Task<> showTownSheet(ui::Navigator& navigator, TownSheetContent* content,
 /// rebuilt it).
 void discard(QWidget* widget);
 
-/// Pops the sheet holding `content` when it is the top route.
-void closeSheetOf(QWidget* content);
-
-QLabel* textLabel(const QString& text, int pixelSize, QColor colour, l10n::Lang lang, QWidget* parent,
-                  QFont::Weight weight = QFont::Normal);
-QLabel* glyphLabel(char16_t glyph, int pixelSize, QColor colour, QWidget* parent);
-
-/// A frameless vertical scroll area that shows the sheet's surface through it, with a slim light bar.
-QScrollArea* darkScrollArea(QWidget* parent);
+using sheet_kit::darkScrollArea;
+using sheet_kit::glyphLabel;
+using sheet_kit::textLabel;
 
 /// A thin light line across the sheet.
-QWidget* divider(QWidget* parent);
+inline QWidget* divider(QWidget* parent) { return sheet_kit::divider(QColor(255, 255, 255, 30), parent); }
 
 /// A sheet's header line: icon, bold title, and a badge at the right when `badge` is not empty.
 QWidget* sheetHeader(char16_t glyph, const QString& title, const QString& badge, l10n::Lang lang, QWidget* parent);

@@ -13,8 +13,10 @@
 #include <algorithm>
 
 #include "features/game/render/iso_hunt_game.h"
+#include "features/game/sheets/sheet_kit.h"
 #include "features/game/sheets/trade_texts.h"
 #include "ui/button.h"
+#include "ui/elided_label.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
 
@@ -41,31 +43,12 @@ constexpr char16_t kIconSync = 0xe627;
 constexpr char16_t kIconRemove = 0xe15b;
 constexpr char16_t kIconAdd = 0xe145;
 
-/// Text in one line, cut with an ellipsis to the width it is given.
-class ElidedLabel : public QWidget {
-public:
-    ElidedLabel(QString text, QColor colour, QFont font, QWidget* parent)
-        : QWidget(parent), text_(std::move(text)), colour_(colour) {
-        setFont(font);
-        setAccessibleName(text_);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-    const QString& text() const { return text_; }
-    QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text_), QFontMetrics(font()).height()}; }
-    QSize minimumSizeHint() const override { return {20, QFontMetrics(font()).height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setPen(colour_);
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(font()).elidedText(text_, Qt::ElideRight, width()));
-    }
-
-private:
-    QString text_;
-    QColor colour_;
-};
+/// Text in one line, cut with an ellipsis to the width it is given; it asks for no width of its own.
+ui::ElidedLabel* elidedLabel(const QString& text, QColor colour, const QFont& font, QWidget* parent) {
+    auto* label = new ui::ElidedLabel(text, colour, font, Qt::AlignLeft | Qt::AlignVCenter, 1, parent);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return label;
+}
 
 QString glyph(char32_t code) { return QString::fromUcs4(&code, 1); }
 
@@ -74,14 +57,6 @@ QLabel* iconLabel(char32_t code, QColor colour, int size, QWidget* parent) {
     icon->setFont(ui::Fonts::icons(size));
     icon->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
     return icon;
-}
-
-QLabel* textLabel(const QString& text, QColor colour, QFont font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return label;
 }
 
 /// A panel with a rounded frame of the given colour and width.
@@ -131,20 +106,6 @@ ui::Button* stepButton(char16_t icon, QWidget* parent) {
     return button;
 }
 
-QScrollArea* darkScroll(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70); border-radius: 3px; min-height: 20px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
-}
 
 QWidget* transparentBody(QWidget* parent) {
     auto* body = new QWidget(parent);
@@ -254,9 +215,9 @@ QWidget* TradeOverlay::buildHeader(QWidget* parent, const QString& peerName) {
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(iconLabel(kIconSwap, kGreen, 22, header));
     const QString code = l10n::langCode(lang_);
-    row->addWidget(textLabel(t::kTitle.in(lang_), kText, ui::Fonts::text(code, 17, QFont::Bold), header));
+    row->addWidget(sheet_kit::label(t::kTitle.in(lang_), kText, ui::Fonts::text(code, 17, QFont::Bold), header));
     row->addSpacing(12);
-    auto* peer = new ElidedLabel(peerName, kDim, ui::Fonts::text(code, 14), header);
+    auto* peer = elidedLabel(peerName, kDim, ui::Fonts::text(code, 14), header);
     peer->setObjectName(QStringLiteral("tradePeerName"));
     row->addWidget(peer, 1, Qt::AlignRight);
     return header;
@@ -280,7 +241,7 @@ QWidget* TradeOverlay::buildBanner(QWidget* parent, TradeBanner banner) {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 6, 10, 6);
     row->addWidget(iconLabel(icon, colour, 18, box));
-    auto* label = textLabel(text, colour, ui::Fonts::text(l10n::langCode(lang_), 13, QFont::DemiBold), box);
+    auto* label = sheet_kit::label(text, colour, ui::Fonts::text(l10n::langCode(lang_), 13, QFont::DemiBold), box);
     label->setWordWrap(true);
     row->addWidget(label, 1);
     return box;
@@ -295,7 +256,7 @@ QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, co
     column->setSpacing(4);
     const QString code = l10n::langCode(lang_);
     auto* header = new QHBoxLayout();
-    header->addWidget(new ElidedLabel(title, kText, ui::Fonts::text(code, 13, QFont::Bold), panel), 1);
+    header->addWidget(elidedLabel(title, kText, ui::Fonts::text(code, 13, QFont::Bold), panel), 1);
     if (offer.ready) {
         auto* check = iconLabel(kIconCheck, kGreen, 16, panel);
         check->setObjectName(own ? QStringLiteral("tradeOwnReady") : QStringLiteral("tradePeerReady"));
@@ -315,7 +276,7 @@ QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, co
     const QList<TradeOfferLine> lines = tradeOfferLines(offer, lang_);
     if (lines.isEmpty()) {
         if (own) {
-            auto* hint = textLabel(t::kOwnEmpty.in(lang_), kDim, ui::Fonts::text(code, 12), panel);
+            auto* hint = sheet_kit::label(t::kOwnEmpty.in(lang_), kDim, ui::Fonts::text(code, 12), panel);
             hint->setObjectName(QStringLiteral("tradeOwnEmpty"));
             hint->setWordWrap(true);
             column->addWidget(hint);
@@ -323,7 +284,7 @@ QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, co
         column->addStretch(1);
         return panel;
     }
-    auto* scroll = darkScroll(panel);
+    auto* scroll = sheet_kit::darkScrollArea(panel);
     auto* body = transparentBody(scroll);
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -331,11 +292,11 @@ QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, co
     for (const TradeOfferLine& line : lines) {
         auto* row = new QHBoxLayout();
         row->addWidget(iconLabel(line.icon, line.colour, 15, body));
-        auto* label = new ElidedLabel(line.label, kText, ui::Fonts::text(code, 12), body);
+        auto* label = elidedLabel(line.label, kText, ui::Fonts::text(code, 12), body);
         label->setObjectName(QStringLiteral("tradeOfferLine"));
         row->addWidget(label, 1);
         if (line.count > 1)
-            row->addWidget(textLabel(QStringLiteral("×") + QString::number(line.count), kDim, ui::Fonts::text(code, 12), body));
+            row->addWidget(sheet_kit::label(QStringLiteral("×") + QString::number(line.count), kDim, ui::Fonts::text(code, 12), body));
         rows->addLayout(row);
     }
     rows->addStretch(1);
@@ -362,14 +323,14 @@ QWidget* TradeOverlay::buildTabBar(QWidget* parent) {
 }
 
 QWidget* TradeOverlay::buildList(QWidget* parent, const QList<TradeStepRow>& rows, bool potions) {
-    auto* scroll = darkScroll(parent);
+    auto* scroll = sheet_kit::darkScrollArea(parent);
     scroll->setObjectName(potions ? QStringLiteral("tradePotionList") : QStringLiteral("tradeGearList"));
     auto* body = transparentBody(scroll);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 4, 0);
     column->setSpacing(4);
     if (rows.isEmpty()) {
-        auto* none = textLabel(QStringLiteral("—"), kDim, ui::Fonts::text(l10n::langCode(lang_), 16), body);
+        auto* none = sheet_kit::label(QStringLiteral("—"), kDim, ui::Fonts::text(l10n::langCode(lang_), 16), body);
         none->setObjectName(QStringLiteral("tradeListEmpty"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);
@@ -389,10 +350,10 @@ QWidget* TradeOverlay::buildStepperRow(QWidget* parent, const TradeStepRow& row,
     const QString code = l10n::langCode(lang_);
     const QColor labelColour = row.disabled ? kDim : kText;
     layout->addWidget(iconLabel(row.icon, row.disabled ? kDim : row.colour, 18, line));
-    auto* label = new ElidedLabel(row.label, labelColour, ui::Fonts::text(code, 13), line);
+    auto* label = elidedLabel(row.label, labelColour, ui::Fonts::text(code, 13), line);
     label->setObjectName(QStringLiteral("tradeRowLabel"));
     layout->addWidget(label, 1);
-    layout->addWidget(textLabel(QStringLiteral("×") + QString::number(row.maximum), kDim, ui::Fonts::text(code, 11), line));
+    layout->addWidget(sheet_kit::label(QStringLiteral("×") + QString::number(row.maximum), kDim, ui::Fonts::text(code, 11), line));
     auto* minus = stepButton(kIconRemove, line);
     minus->setObjectName(QStringLiteral("tradeMinus"));
     minus->setEnabled(row.offered >= 1);
@@ -452,7 +413,7 @@ QCoro::Task<> TradeOverlay::promptQuantity(TradeStepRow row, bool potions) {
     auto* dialog = new QWidget();
     dialog->setObjectName(QStringLiteral("tradeQuantityPrompt"));
     auto* column = new QVBoxLayout(dialog);
-    column->addWidget(textLabel(row.label + QStringLiteral(" — ") + t::kEnterQuantity.in(lang_), QColor(32, 32, 40),
+    column->addWidget(sheet_kit::label(row.label + QStringLiteral(" — ") + t::kEnterQuantity.in(lang_), QColor(32, 32, 40),
                                 ui::Fonts::text(code, 16, QFont::Bold), dialog));
     auto* field = new QLineEdit(QString::number(row.offered), dialog);
     field->setObjectName(QStringLiteral("tradeQuantityField"));
@@ -460,7 +421,7 @@ QCoro::Task<> TradeOverlay::promptQuantity(TradeStepRow row, bool potions) {
     field->setInputMethodHints(Qt::ImhDigitsOnly);
     field->selectAll();
     column->addWidget(field);
-    column->addWidget(textLabel(t::kOwned.in(lang_) + QString::number(row.maximum), QColor(110, 110, 120),
+    column->addWidget(sheet_kit::label(t::kOwned.in(lang_) + QString::number(row.maximum), QColor(110, 110, 120),
                                 ui::Fonts::text(code, 12), dialog));
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);

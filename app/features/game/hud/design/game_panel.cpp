@@ -50,7 +50,11 @@ base::ValueNotifier<bool>& GamePanelRoute::panelOpen() {
 ui::RouteResult GamePanelRoute::show(ui::Navigator& navigator, QWidget* panel) {
     const bool side = GamePanelLayout::usesSidePanel(navigator.size());
     ui::RouteResult result = side ? navigator.showSidePanel(panel, QStringLiteral("gamePanel"))
-                                  : navigator.showModalBottomSheet(panel, QStringLiteral("gamePanel"), 1.0, true);
+                                  : navigator.push({.kind = ui::RouteKind::bottomSheet,
+                                                    .name = QStringLiteral("gamePanel"),
+                                                    .maxHeightFactor = 1.0,
+                                                    .dragHandle = false},
+                                                   panel);
     return track(result);
 }
 

@@ -31,8 +31,9 @@ struct GamePanelLayout {
 /// Presents game panels and tracks whether any of them is still open.
 class GamePanelRoute {
 public:
-    /// Shows the panel in the navigator (side panel or bottom sheet by the navigator's size); the
-    /// result completes with the value the panel closes with (empty when dismissed).
+    /// Shows the panel in the navigator (side panel or bottom sheet by the navigator's size; a panel
+    /// draws its own drag handle); the result completes with the value the panel closes with (empty
+    /// when dismissed).
     static ui::RouteResult show(ui::Navigator& navigator, QWidget* panel);
     /// True while any game panel is open.
     static base::ValueNotifier<bool>& panelOpen();

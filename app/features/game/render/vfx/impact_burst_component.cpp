@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/game/render/vfx/disc_stamp.h"
 #include "game2d/canvas.h"
 
 namespace vfx {
@@ -66,13 +67,13 @@ void ImpactBurstComponent::render(game2d::Canvas& canvas) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    circle(painter, QPointF(), 16 * (0.5 + 0.7 * p), towardsWhite(QColor(255, 242, 122), 0.6), 0.78 * (1 - p));
+    drawDiscStamp(painter, QPointF(), 16 * (0.5 + 0.7 * p), towardsWhite(QColor(255, 242, 122), 0.6), 0.78 * (1 - p));
     for (int i = 0; i < kSparks; ++i) {
         const Spark& s = sparks_[std::size_t(i)];
         const QPointF at = sparkOffset(i, std::min(age_, kLife));
         const double size = s.baseSize * (1 - 0.45 * p);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        circle(painter, at, 1.9 * size, s.colour, 0.28 * (1 - p));
+        drawDiscStamp(painter, at, 1.9 * size, s.colour, 0.28 * (1 - p));
         painter.setCompositionMode(QPainter::CompositionMode_Plus);
         circle(painter, at, size, towardsWhite(s.colour, 0.45), 1 - p);
     }

@@ -3,13 +3,13 @@
 #include <QColor>
 #include <QWidget>
 
-namespace hud {
+namespace ui {
 
 /// Plain text cut with an ellipsis to the width it is given, in one line (or up to `maxLines`,
 /// wrapping at word boundaries, the last line cut).
-class HudElidedLabel : public QWidget {
+class ElidedLabel : public QWidget {
 public:
-    HudElidedLabel(QString text, QColor color, QFont font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+    ElidedLabel(QString text, QColor color, QFont font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
                    int maxLines = 1, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
@@ -32,4 +32,4 @@ private:
     int maxLines_;
 };
 
-}  // namespace hud
+}  // namespace ui

@@ -1,12 +1,12 @@
-#include "features/game/hud/design/hud_elided_label.h"
+#include "ui/elided_label.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
 
-namespace hud {
+namespace ui {
 
-HudElidedLabel::HudElidedLabel(QString text, QColor color, QFont font, Qt::Alignment align, int maxLines,
+ElidedLabel::ElidedLabel(QString text, QColor color, QFont font, Qt::Alignment align, int maxLines,
                                QWidget* parent)
     : QWidget(parent), text_(std::move(text)), color_(color), align_(align), maxLines_(std::max(1, maxLines)) {
     setFont(font);
@@ -16,7 +16,7 @@ HudElidedLabel::HudElidedLabel(QString text, QColor color, QFont font, Qt::Align
     setSizePolicy(policy);
 }
 
-QStringList HudElidedLabel::linesFor(int width) const {
+QStringList ElidedLabel::linesFor(int width) const {
     const QFontMetrics metrics(font());
     if (width <= 0) return {};
     QStringList lines;
@@ -40,20 +40,20 @@ QStringList HudElidedLabel::linesFor(int width) const {
     return lines;
 }
 
-QString HudElidedLabel::shownText() const { return linesFor(width()).join(QLatin1Char('\n')); }
+QString ElidedLabel::shownText() const { return linesFor(width()).join(QLatin1Char('\n')); }
 
-QSize HudElidedLabel::sizeHint() const {
+QSize ElidedLabel::sizeHint() const {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(text_) + 1, metrics.height()};
 }
 
-QSize HudElidedLabel::minimumSizeHint() const { return {12, QFontMetrics(font()).height()}; }
+QSize ElidedLabel::minimumSizeHint() const { return {12, QFontMetrics(font()).height()}; }
 
-int HudElidedLabel::heightForWidth(int width) const {
+int ElidedLabel::heightForWidth(int width) const {
     return int(std::max<qsizetype>(1, linesFor(width).size())) * QFontMetrics(font()).height();
 }
 
-void HudElidedLabel::paintEvent(QPaintEvent*) {
+void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(color_);
@@ -67,4 +67,4 @@ void HudElidedLabel::paintEvent(QPaintEvent*) {
     }
 }
 
-}  // namespace hud
+}  // namespace ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+
+class QPainter;
+
+namespace entry {
+
+/// Fills an ellipse whose edge is softened by about `blur` pixels, as a radial gradient.
+void paintSoftEllipse(QPainter& p, QPointF centre, double rx, double ry, double blur, QColor colour);
+
+/// A soft ellipse of fixed size and colour, rendered once at the painter's scale and then drawn as a
+/// plain copy at whole device pixels: a gradient fill per frame costs far more than the blit. Under
+/// a rotated or sheared painter it falls back to the gradient.
+class SoftEllipseImage {
+public:
+    SoftEllipseImage(double rx, double ry, double blur, QColor colour);
+
+    void draw(QPainter& p, QPointF centre);
+    /// The rendered image (empty before the first draw).
+    const QImage& image() const { return image_; }
+
+private:
+    void render(double sx, double sy, double dpr);
+
+    double rx_;
+    double ry_;
+    double blur_;
+    QColor colour_;
+    QImage image_;
+    double sx_ = 0;
+    double sy_ = 0;
+};
+
+}  // namespace entry

@@ -1,0 +1,89 @@
+// Discs drawn from the stamp cache against the same discs filled as paths, under the transforms and
+// pixel ratios the game paints with.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "features/game/render/vfx/disc_stamp.h"
+
+namespace {
+
+/// Total alpha and its centroid (in device pixels) of an image.
+struct Coverage {
+    double alpha = 0;
+    QPointF centroid;
+};
+
+Coverage coverage(const QImage& image) {
+    Coverage c;
+    double x = 0, y = 0;
+    for (int row = 0; row < image.height(); ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+        for (int col = 0; col < image.width(); ++col) {
+            const double a = qAlpha(line[col]) / 255.0;
+            c.alpha += a;
+            x += a * col;
+            y += a * row;
+        }
+    }
+    if (c.alpha > 0) c.centroid = QPointF(x / c.alpha, y / c.alpha);
+    return c;
+}
+
+struct Case {
+    const char* name;
+    QTransform transform;
+    double dpr;
+    QPointF centre;
+    double radius;
+    double opacity;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class DiscStampTest : public ::testing::TestWithParam<Case> {};
+
+QImage paint(const Case& c, bool stamped) {
+    QImage image(int(240 * c.dpr), int(240 * c.dpr), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(c.dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(c.transform);
+    p.setOpacity(c.opacity);
+    const QColor colour(255, 201, 60);
+    if (stamped) {
+        vfx::drawDiscStamp(p, c.centre, c.radius, colour, 0.6);
+    } else {
+        QColor faded = colour;
+        faded.setAlphaF(0.6f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(faded);
+        p.drawEllipse(c.centre, c.radius, c.radius);
+    }
+    return image;
+}
+
+TEST_P(DiscStampTest, coversWhatThePathCoversWithinHalfAPixel) {
+    const Case& c = GetParam();
+    const Coverage path = coverage(paint(c, false));
+    const Coverage stamp = coverage(paint(c, true));
+    ASSERT_GT(path.alpha, 0);
+    EXPECT_NEAR(stamp.alpha / path.alpha, 1, 0.04) << "same size and strength";
+    EXPECT_NEAR(stamp.centroid.x(), path.centroid.x(), 0.6) << "same place";
+    EXPECT_NEAR(stamp.centroid.y(), path.centroid.y(), 0.6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transforms, DiscStampTest,
+    ::testing::Values(Case{"plain", QTransform(), 1, QPointF(60.3, 80.7), 9.6, 1},
+                      Case{"moved", QTransform::fromTranslate(31.5, -12.25), 1, QPointF(60, 80), 3.2, 0.5},
+                      Case{"zoomed", QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(5, 7), 1,
+                           QPointF(40, 50), 12.4, 1},
+                      Case{"highDensity", QTransform::fromTranslate(10, 10), 2, QPointF(70.25, 90.75), 6, 1},
+                      Case{"turned", QTransform().rotate(30), 1, QPointF(120, 20), 10, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
