@@ -44,7 +44,11 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    /// The scan lines, vignette and bottom shade.
+    QPixmap renderStill(double dpr) const;
+
     EntryBackground* background_;
+    QPixmap still_;
 };
 
 void EntryCinematicOverlay::paintEvent(QPaintEvent*) {
@@ -58,6 +62,18 @@ void EntryCinematicOverlay::paintEvent(QPaintEvent*) {
     wash.setColorAt(0.52, QColor::fromRgba(0x06000000));
     wash.setColorAt(1, QColor::fromRgba(0x20C783FF));
     p.fillRect(r, wash);
+    // 4 to 6 stand still: drawn once per size.
+    const double dpr = devicePixelRatioF();
+    if (still_.size() != (QSizeF(size()) * dpr).toSize() || still_.devicePixelRatio() != dpr) still_ = renderStill(dpr);
+    p.drawPixmap(0, 0, still_);
+}
+
+QPixmap EntryCinematicOverlay::renderStill(double dpr) const {
+    QPixmap pixmap((QSizeF(size()) * dpr).toSize());
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const QRectF r = rect();
     // 4: scan lines.
     for (int y = 0; y < height(); y += 7) p.fillRect(QRectF(0, y, r.width(), 0.6), QColor::fromRgba(0x0A9CEBFA));
     for (int y = 0; y < height(); y += 84) p.fillRect(QRectF(0, y, r.width(), 1), QColor::fromRgba(0x1058D9F6));
@@ -72,6 +88,7 @@ void EntryCinematicOverlay::paintEvent(QPaintEvent*) {
     shade.setColorAt(0.5, QColor::fromRgba(0x08000000));
     shade.setColorAt(1, QColor::fromRgba(0x66000000));
     p.fillRect(r, shade);
+    return pixmap;
 }
 
 }  // namespace
@@ -208,12 +225,19 @@ void EntryBackground::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF r = rect();
-    // 1: the fallback gradient.
-    QRadialGradient fallback(QPointF(r.width() * 0.275, r.height() * 0.175), 1.35 * std::max(r.width(), r.height()) / 2);
-    fallback.setColorAt(0, QColor::fromRgba(0xFF1C4960));
-    fallback.setColorAt(0.48, QColor::fromRgba(0xFF101D2B));
-    fallback.setColorAt(1, QColor::fromRgba(0xFF060A10));
-    p.fillRect(r, fallback);
+    // 1: the fallback gradient, drawn once per size.
+    const double dpr = devicePixelRatioF();
+    if (fallback_.size() != (QSizeF(size()) * dpr).toSize() || fallback_.devicePixelRatio() != dpr) {
+        fallback_ = QPixmap((QSizeF(size()) * dpr).toSize());
+        fallback_.setDevicePixelRatio(dpr);
+        QPainter f(&fallback_);
+        QRadialGradient fallback(QPointF(r.width() * 0.275, r.height() * 0.175), 1.35 * std::max(r.width(), r.height()) / 2);
+        fallback.setColorAt(0, QColor::fromRgba(0xFF1C4960));
+        fallback.setColorAt(0.48, QColor::fromRgba(0xFF101D2B));
+        fallback.setColorAt(1, QColor::fromRgba(0xFF060A10));
+        f.fillRect(r, fallback);
+    }
+    p.drawPixmap(0, 0, fallback_);
     // 2: the image, covering the screen, zoomed and shifted by the motion; the preview scene and the
     // layers above are child widgets.
     if (!image_.isNull()) {

@@ -81,6 +81,7 @@ private:
 
     EntryBackgroundOptions options_;
     QPixmap image_;
+    QPixmap fallback_;
     EntryPreviewSurface* preview_ = nullptr;
     QWidget* overlay_;
     QScrollArea* scroll_;

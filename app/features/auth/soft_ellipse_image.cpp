@@ -8,6 +8,10 @@
 
 namespace entry {
 
+namespace {
+constexpr double kScaleSteps = 64;
+}  // namespace
+
 void paintSoftEllipse(QPainter& p, QPointF centre, double rx, double ry, double blur, QColor colour) {
     const double outer = std::max(rx, ry) + blur;
     QRadialGradient g(QPointF(0, 0), outer);
@@ -58,8 +62,11 @@ void SoftEllipseImage::draw(QPainter& p, QPointF centre) {
         return;
     }
     const double dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
-    if (image_.isNull() || t.m11() != sx_ || t.m22() != sy_ || image_.devicePixelRatio() != dpr)
-        render(t.m11(), t.m22(), dpr);
+    // Scales in steps of 1/64: a view that zooms slowly renders the image again only now and then,
+    // and the glow is drawn at most 1/128 off its size.
+    const double sx = std::max(1.0, std::round(t.m11() * kScaleSteps)) / kScaleSteps;
+    const double sy = std::max(1.0, std::round(t.m22() * kScaleSteps)) / kScaleSteps;
+    if (image_.isNull() || sx != sx_ || sy != sy_ || image_.devicePixelRatio() != dpr) render(sx, sy, dpr);
     const QPointF at = t.map(centre);
     const QPointF topLeft(std::round(at.x() * dpr - image_.width() / 2.0) / dpr,
                           std::round(at.y() * dpr - image_.height() / 2.0) / dpr);

@@ -1,5 +1,6 @@
 #include "features/character/character_base_sprite.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -48,6 +49,39 @@ void softDisc(QPainter& p, QPointF centre, double radius, QColor colour, double 
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(centre, outer, outer);
+}
+
+/// `softDisc` of an opaque colour, rendered once per size and then drawn as a copy at whole device
+/// pixels with the painter's opacity times the colour's alpha: a dozen small gradients a frame per
+/// sprite cost far more than copies.
+void softDiscStamp(QPainter& p, QPointF centre, double radius, QColor colour, double sigma) {
+    const QTransform t = p.transform();
+    if (t.type() > QTransform::TxTranslate) {
+        softDisc(p, centre, radius, colour, sigma);
+        return;
+    }
+    const double dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    static QHash<quint64, QImage> stamps;
+    const quint64 key = (quint64(colour.rgb() & 0xffffffu) << 32) | (quint64(std::lround(radius * 8)) << 20) |
+                        (quint64(std::lround(sigma * 8)) << 8) | quint64(std::lround(dpr * 8));
+    QImage& image = stamps[key];
+    const int half = int(std::ceil((radius + 2.5 * sigma) * dpr)) + 1;
+    if (image.isNull()) {
+        image = QImage(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter stamp(&image);
+        stamp.setRenderHint(QPainter::Antialiasing);
+        stamp.scale(dpr, dpr);
+        softDisc(stamp, QPointF(half / dpr, half / dpr), radius, alpha(colour, 1), sigma);
+        stamp.end();
+        image.setDevicePixelRatio(dpr);
+    }
+    const QPointF at = t.map(centre) * dpr;
+    p.save();
+    p.resetTransform();
+    p.setOpacity(p.opacity() * colour.alphaF());
+    p.drawImage(QPointF(std::round(at.x()) - half, std::round(at.y()) - half) / dpr, image);
+    p.restore();
 }
 
 }  // namespace
@@ -193,7 +227,7 @@ void CharacterBaseSprite::paintEffects(QPainter& p, const CharacterPreviewPose& 
         const int k = i % 3;
         const double angle = i / 12.0 * 2 * M_PI + (0.2 + 0.05 * k) * s;
         const QPointF at = c + QPointF((0.2 + 0.025 * (i % 4)) * w * std::cos(angle), (0.11 + 0.018 * k) * h * std::sin(angle));
-        softDisc(p, at, i % 2 == 0 ? 1.5 : 1.0, alpha(accent, 0.16 + 0.08 * (std::sin(i + 2 * s) + 1)), 2);
+        softDiscStamp(p, at, i % 2 == 0 ? 1.5 : 1.0, alpha(accent, 0.16 + 0.08 * (std::sin(i + 2 * s) + 1)), 2);
     }
     if (pose.action != CharacterPreviewAction::attack) return;
     // The slash of an attack.

@@ -182,13 +182,29 @@ void RosterCard::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath path;
     path.addRoundedRect(box, 18, 18);
-    // Glow (softer and wider while hovered), then the diagonal fill and the decoration.
+    // Glow (softer and wider while hovered) follows the pulse; the rest is drawn once per size.
     const double blur = glowBlur();
     for (const double share : {1.0, 0.6, 0.3}) {
         QColor glow = accent_;
         glow.setAlphaF(float(glowOpacity() * (1.2 - share)));
         p.strokePath(path, QPen(glow, blur * 0.45 * share));
     }
+    const double dpr = devicePixelRatioF();
+    if (decoration_.isNull() || decoration_.size() != (QSizeF(size()) * dpr).toSize() || decoration_.devicePixelRatio() != dpr)
+        decoration_ = renderDecoration(dpr);
+    p.drawPixmap(0, 0, decoration_);
+}
+
+QPixmap RosterCard::renderDecoration(double dpr) const {
+    QPixmap pixmap((QSizeF(size()) * dpr).toSize());
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QPainterPath path;
+    path.addRoundedRect(box, 18, 18);
+    // The diagonal fill and the decoration.
     QLinearGradient fill(box.topLeft(), box.bottomRight());
     QColor start = accent_;
     start.setAlphaF(0.15f);
@@ -226,6 +242,7 @@ void RosterCard::paintEvent(QPaintEvent*) {
     border.setAlphaF(lastPlayed_ ? 0.78f : 0.38f);
     p.setBrush(Qt::NoBrush);
     p.strokePath(path, QPen(border, lastPlayed_ ? 1.5 : 1.0));
+    return pixmap;
 }
 
 CreateCharacterCard::CreateCharacterCard(l10n::Lang lang, int slotsUsed, int slotsMax, QWidget* parent)

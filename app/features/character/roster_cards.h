@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 
@@ -66,6 +67,8 @@ private:
     void runPulse(double from, double to);
     void hoverTo(double target);
     void applyMotion();
+    /// Everything of the card's face but the glow: its fill, decoration, play marker and border.
+    QPixmap renderDecoration(double dpr) const;
 
     QColor accent_;
     bool lastPlayed_;
@@ -81,6 +84,7 @@ private:
     QWidget* spriteBox_;
     CharacterBaseSprite* sprite_;
     QAbstractButton* menuButton_;
+    QPixmap decoration_;
 };
 
 /// The card that leads to character creation, with the slot count.
