@@ -12,6 +12,7 @@ virnak_app_library(app_social_state
     state/chat_state.cpp
     state/chat_controller.cpp
     state/dm_conversation.cpp
+    state/fresh_session.cpp
     state/party_controller.cpp
     state/party_id.cpp
   LIBS app_chat_payload nakama nakama_realtime base QCoro6::Core Qt6::Core)
@@ -20,6 +21,11 @@ virnak_app_library(app_social_state
 virnak_app_library(app_social_providers
   SOURCES state/social_providers.cpp
   LIBS app_social_state app_accounts app_gameserver_providers app_core ui Qt6::Network)
+
+# Small widgets the board, direct-message and group chat screens share.
+virnak_app_library(app_social_widgets
+  SOURCES features/board/social_widgets.cpp
+  LIBS Qt6::Widgets)
 
 # The group chat sheet: tabs, room views with their bubbles, the message actions and the dialogs, the
 # blocked-users sheet and the chat button of the HUD.
@@ -30,7 +36,7 @@ virnak_app_library(app_group_chat
     features/group_chat/group_chat_button.cpp
     features/group_chat/group_chat_sheet.cpp
     features/group_chat/room_view.cpp
-  LIBS app_social_state app_l10n ui Qt6::Widgets)
+  LIBS app_social_widgets app_social_state app_l10n ui Qt6::Widgets)
 
 # Direct messages (thread lists and the conversation) and the message board (list, post, write view).
 virnak_app_library(app_social_screens
@@ -38,10 +44,9 @@ virnak_app_library(app_social_screens
     features/board/board_post_view.cpp
     features/board/board_sheet.cpp
     features/board/board_write_view.cpp
-    features/board/social_widgets.cpp
     features/dm/dm_chat_view.cpp
     features/dm/dm_thread_list.cpp
-  LIBS app_social_state app_l10n ui Qt6::Widgets)
+  LIBS app_social_widgets app_social_state app_l10n ui Qt6::Widgets)
 
 # Opening the sheets and pages from the root shell, on the run's providers.
 virnak_app_library(app_group_chat_entry

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.h"
+#include "state/fresh_session.h"
 
 namespace social {
 
@@ -20,14 +21,8 @@ ChatController::ChatController(Deps deps) : deps_(std::move(deps)) {
 
 QCoro::Task<RealtimeClientPtr> ChatController::ensureSocket() {
     const auto guard = lifetime_.guard();
-    auto session = deps_.currentSession();
-    if (!session) co_return RealtimeClientPtr();
-    if (session->isExpired(deps_.clock.nowMs())) {
-        const bool refreshed = co_await deps_.refreshNow();
-        if (!guard || !refreshed) co_return RealtimeClientPtr();
-        session = deps_.currentSession();
-        if (!session) co_return RealtimeClientPtr();
-    }
+    const auto session = co_await freshSession(deps_.currentSession, deps_.refreshNow, deps_.clock);
+    if (!guard || !session) co_return RealtimeClientPtr();
     RealtimeClientPtr socket = deps_.party.ensureSocket(*session);
     if (!socket) co_return RealtimeClientPtr();
     if (deps_.party.generation() != seenGeneration_) {

@@ -17,6 +17,7 @@
 #include "features/game/hud/voice_ui_registry.h"
 #include "scripted_speech.h"
 #include "services/voice/eluma_voice_controller.h"
+#include "support/frame_pump.h"
 #include "storage/in_memory_key_value_store.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
@@ -28,14 +29,7 @@ using testpeers::ChatReply;
 
 namespace {
 
-void pump() {
-    for (int i = 0; i < 6; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::Frame::end();
-    }
-}
+void pump() { testing_support::pumpFrames(6); }
 
 class AiChatSheetTest : public ChatServiceTest {
 protected:

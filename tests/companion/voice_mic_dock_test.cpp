@@ -16,6 +16,7 @@
 #include "features/game/hud/voice_ui_registry.h"
 #include "scripted_speech.h"
 #include "storage/in_memory_key_value_store.h"
+#include "support/frame_pump.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
 
@@ -27,14 +28,7 @@ using hud::MicGame;
 
 namespace {
 
-void pump() {
-    for (int i = 0; i < 6; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::Frame::end();
-    }
-}
+void pump() { testing_support::pumpFrames(6); }
 
 class VoiceMicDockTest : public ::testing::Test {
 protected:

@@ -3,21 +3,14 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "ui/frame.h"
+#include "support/frame_pump.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
 
 namespace sheets_test {
 
 /// Turns the loop and ends the frame, so post-frame work and deferred deletions run.
-inline void pumpFrames() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::Frame::end();
-    }
-}
+inline void pumpFrames() { testing_support::pumpFrames(4); }
 
 /// A shown navigator of 1000 x 720 over one blank page, with reduced motion, to open sheets on.
 /// A fixture opens it in SetUp and closes it in TearDown.

@@ -11,10 +11,8 @@
 #include "features/group_chat/group_chat_sheet.h"
 #include "features/group_chat/group_chat_texts.h"
 #include "features/group_chat/room_view.h"
-#include "social_fixture.h"
+#include "social_screen_fixture.h"
 #include "ui/button.h"
-#include "ui/frame.h"
-#include "ui/motion.h"
 #include "ui/text_field.h"
 
 namespace {
@@ -22,44 +20,19 @@ namespace {
 using group_chat::GroupChatSheet;
 using group_chat::MessageAction;
 using social::GroupChannel;
+using social_test::pump;
 using social_test::run;
 using social_test::settle;
 using social_test::waitUntil;
 namespace t = group_chat_texts;
 
-/// Turns the loop and ends the frame, so post-frame work runs.
-void pump() {
-    for (int i = 0; i < 6; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::Frame::end();
-    }
-}
-
 /// The group chat sheet of alice over real widgets on a navigator, with bob on the other side.
-class ChatSheetTest : public social_test::SocialTest {
+class ChatSheetTest : public social_test::SocialScreenTest {
 protected:
     void SetUp() override {
-        SocialTest::SetUp();
-        ui::Frame::end();
-        ui::Motion::setTimeSource(clock_, clock_);
-        ui::Motion::setReducedOverride(true);
+        SocialScreenTest::SetUp();
         attach(alice);
         attach(bob);
-        navigator = std::make_unique<ui::Navigator>(&key);
-        navigator->resize(1280, 720);
-        navigator->push({}, new QWidget());
-        navigator->show();
-        pump();
-    }
-
-    void TearDown() override {
-        navigator.reset();
-        pump();
-        ui::Motion::setReducedOverride(std::nullopt);
-        ui::Motion::resetTimeSource();
-        SocialTest::TearDown();
     }
 
     void open(l10n::Lang lang = l10n::Lang::En) {
@@ -126,8 +99,6 @@ protected:
         pump();
     }
 
-    ui::NavigatorKey key;
-    std::unique_ptr<ui::Navigator> navigator;
     std::optional<QCoro::Task<>> showing;
     int aiOpened = 0;
 };

@@ -10,53 +10,27 @@
 #include "features/board/board_write_view.h"
 #include "features/dm/dm_chat_view.h"
 #include "features/dm/dm_thread_list.h"
-#include "social_fixture.h"
-#include "ui/frame.h"
-#include "ui/motion.h"
+#include "social_screen_fixture.h"
 #include "ui/text_field.h"
 
 namespace {
 
+using social_test::pump;
 using social_test::run;
 using social_test::settle;
 using social_test::waitUntil;
 
-void pump() {
-    for (int i = 0; i < 6; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::Frame::end();
-    }
-}
-
 /// The direct-message and board screens of alice over real widgets, with bob on the other side.
-class SocialScreensTest : public social_test::SocialTest {
+class SocialScreensTest : public social_test::SocialScreenTest {
 protected:
     void SetUp() override {
-        SocialTest::SetUp();
-        ui::Frame::end();
-        ui::Motion::setTimeSource(clock_, clock_);
-        ui::Motion::setReducedOverride(true);
-        navigator = std::make_unique<ui::Navigator>(&key);
-        navigator->resize(1280, 720);
-        navigator->push({}, new QWidget());
-        navigator->show();
-        pump();
+        SocialScreenTest::SetUp();
         for (const auto& [player, name] :
              std::initializer_list<std::pair<social_test::Player*, const char*>>{{&alice, "Alicia"}, {&bob, "Bobby"}}) {
             const auto made = run(client_->rpc(*player->session, QStringLiteral("character_create"),
                                                QStringLiteral(R"({"name":"%1","gender":"female"})").arg(QLatin1String(name))));
             ASSERT_TRUE(made);
         }
-    }
-
-    void TearDown() override {
-        navigator.reset();
-        pump();
-        ui::Motion::setReducedOverride(std::nullopt);
-        ui::Motion::resetTimeSource();
-        SocialTest::TearDown();
     }
 
     social::DmConversation::Deps dmDeps(social_test::Player& me, const QString& name) {
@@ -113,8 +87,6 @@ protected:
         EXPECT_TRUE(navigator->grab().toImage().save(dir.filePath(name + QStringLiteral("_") + l10n::langCode(lang) + ".png")));
     }
 
-    ui::NavigatorKey key;
-    std::unique_ptr<ui::Navigator> navigator;
     std::vector<QCoro::Task<>> showing;
 };
 

@@ -144,21 +144,15 @@ inline constexpr LocalizedText kDone{.en = "Done", .ko = "완료", .ja = "完了
 
 /// The success text of a deletion request for `email`.
 inline QString requestReceivedText(Lang lang, const QString& email) {
-    switch (lang) {
-        case Lang::Ko:
-            return email + QStringLiteral(" 계정 삭제 요청을 접수했습니다. virnak에서 해당 주소로 확인 메일을 보내 드리며, "
-                                          "확인하시면 계정과 데이터가 삭제됩니다.");
-        case Lang::Ja:
-            return email + QStringLiteral(" のアカウント削除リクエストを受け付けました。Virnak からこのアドレスに確認メールを"
-                                          "お送りし、確認後にアカウントとデータを削除します。");
-        case Lang::Zh:
-            return QStringLiteral("我们已收到对 ") + email +
-                   QStringLiteral(" 的账号删除申请。Virnak 将向该邮箱发送确认邮件，确认后将删除您的账号和数据。");
-        case Lang::En: break;
-    }
-    return QStringLiteral("We've received the account deletion request for ") + email +
-           QStringLiteral(". Virnak will send a confirmation email to this address, and your account and data will be "
-                          "deleted after you confirm.");
+    static constexpr LocalizedText kReceived{
+        .en = "We've received the account deletion request for %1. Virnak will send a confirmation email to this "
+              "address, and your account and data will be deleted after you confirm.",
+        .ko = "%1 계정 삭제 요청을 접수했습니다. virnak에서 해당 주소로 확인 메일을 보내 드리며, 확인하시면 계정과 "
+              "데이터가 삭제됩니다.",
+        .ja = "%1 のアカウント削除リクエストを受け付けました。Virnak からこのアドレスに確認メールをお送りし、確認後に"
+              "アカウントとデータを削除します。",
+        .zh = "我们已收到对 %1 的账号删除申请。Virnak 将向该邮箱发送确认邮件，确认后将删除您的账号和数据。"};
+    return kReceived.format(lang, email);
 }
 
 // Guest gate and upgrade sheet.

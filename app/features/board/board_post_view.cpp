@@ -92,17 +92,9 @@ BoardPostView::BoardPostView(l10n::Lang lang, BoardDeps deps, social::BoardPost 
     bar->addWidget(topBarOwn_);
     column->addLayout(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* body = new QWidget();
-    body->setObjectName(QStringLiteral("postBody"));
-    body->setStyleSheet(QStringLiteral("#postBody { background: transparent; }"));
-    content_ = new QVBoxLayout(body);
+    QScrollArea* scroll = social_widgets::clearScrollArea(this, QStringLiteral("postBody"));
+    content_ = new QVBoxLayout(scroll->widget());
     content_->setContentsMargins(16, 16, 16, 16);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     modeLine_ = new QWidget(this);

@@ -55,37 +55,21 @@ BoardSheet::BoardSheet(l10n::Lang lang, BoardDeps deps, QWidget* parent)
     header->addWidget(close);
     column->addLayout(header);
 
-    auto* chipArea = new QScrollArea(this);
+    QScrollArea* chipArea = social_widgets::clearScrollArea(this, QStringLiteral("boardChips"));
     chipArea->setFixedHeight(44);
-    chipArea->setFrameShape(QFrame::NoFrame);
     chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipArea->setWidgetResizable(true);
-    chipArea->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* chipRow = new QWidget();
-    chipRow->setObjectName(QStringLiteral("boardChips"));
-    chipRow->setStyleSheet(QStringLiteral("#boardChips { background: transparent; }"));
-    chips_ = new QHBoxLayout(chipRow);
+    chips_ = new QHBoxLayout(chipArea->widget());
     chips_->setContentsMargins(16, 4, 16, 4);
-    chipArea->setWidget(chipRow);
-    chipArea->viewport()->setAutoFillBackground(false);
     column->addWidget(chipArea);
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: #30FFFFFF;"));
     column->addWidget(divider);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* body = new QWidget();
-    body->setObjectName(QStringLiteral("boardRows"));
-    body->setStyleSheet(QStringLiteral("#boardRows { background: transparent; }"));
-    rows_ = new QVBoxLayout(body);
+    scroll_ = social_widgets::clearScrollArea(this, QStringLiteral("boardRows"));
+    rows_ = new QVBoxLayout(scroll_->widget());
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(0);
-    scroll_->setWidget(body);
-    scroll_->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value >= scroll_->verticalScrollBar()->maximum() - 300) loadMore();

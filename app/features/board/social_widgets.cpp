@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QScrollArea>
 
 namespace social_widgets {
 
@@ -20,6 +21,19 @@ QLabel* plainLabel(const QString& text, QWidget* parent, int pixelSize, QColor c
 
 void TapRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
+}
+
+QScrollArea* clearScrollArea(QWidget* parent, const QString& bodyName) {
+    auto* area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* body = new QWidget();
+    body->setObjectName(bodyName);
+    body->setStyleSheet(QStringLiteral("#%1 { background: transparent; }").arg(bodyName));
+    area->setWidget(body);
+    area->viewport()->setAutoFillBackground(false);
+    return area;
 }
 
 void clearLayout(QLayout* layout) {

@@ -7,8 +7,9 @@
 
 class QLabel;
 class QLayout;
+class QScrollArea;
 
-/// Small widgets shared by the board and direct-message screens.
+/// Small widgets shared by the board, direct-message and group chat screens.
 namespace social_widgets {
 
 /// Plain text in the default font at `pixelSize`, in `color`, on a clear background.
@@ -26,6 +27,10 @@ protected:
 private:
     std::function<void()> onTap_;
 };
+
+/// A frameless scroll area over the sheet's surface whose resizing body is a clear widget named
+/// `bodyName` (its layout is the caller's).
+QScrollArea* clearScrollArea(QWidget* parent, const QString& bodyName);
 
 /// Takes every item out of `layout`, hiding its widgets and deleting them later (one of them may be
 /// the sender of the signal being handled).

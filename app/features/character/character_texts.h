@@ -74,26 +74,20 @@ inline constexpr LocalizedText kSaveFailed{.en = "Failed to save. Please try aga
 
 /// "New character (" used "/" max ")" in the display language.
 inline QString newCharacterWithSlots(Lang lang, int used, int max) {
-    const QString count = QStringLiteral("%1/%2").arg(used).arg(max);
-    switch (lang) {
-        case Lang::Ko: return QStringLiteral("새 캐릭터 (") + count + QStringLiteral(")");
-        case Lang::Ja: return QStringLiteral("新規キャラクター（") + count + QStringLiteral("）");
-        case Lang::Zh: return QStringLiteral("新建角色（") + count + QStringLiteral("）");
-        case Lang::En: break;
-    }
-    return QStringLiteral("New character (") + count + QStringLiteral(")");
+    static constexpr LocalizedText kNew{.en = "New character (%1/%2)",
+                                        .ko = "새 캐릭터 (%1/%2)",
+                                        .ja = "新規キャラクター（%1/%2）",
+                                        .zh = "新建角色（%1/%2）"};
+    return kNew.format(lang, used, max);
 }
 
 /// The delete dialog's question for a character name, with its second line.
 inline QString deleteQuestion(Lang lang, const QString& name) {
-    switch (lang) {
-        case Lang::Ko:
-            return QStringLiteral("\"") + name + QStringLiteral("\" 캐릭터를 삭제하시겠습니까?\n(되돌릴 수 없습니다)");
-        case Lang::Ja: return QStringLiteral("「") + name + QStringLiteral("」を削除しますか？\n（元に戻せません）");
-        case Lang::Zh: return QStringLiteral("确定要删除角色\"") + name + QStringLiteral("\"吗？\n（无法撤销）");
-        case Lang::En: break;
-    }
-    return QStringLiteral("Delete character \"") + name + QStringLiteral("\"?\n(This cannot be undone)");
+    static constexpr LocalizedText kDelete{.en = "Delete character \"%1\"?\n(This cannot be undone)",
+                                           .ko = "\"%1\" 캐릭터를 삭제하시겠습니까?\n(되돌릴 수 없습니다)",
+                                           .ja = "「%1」を削除しますか？\n（元に戻せません）",
+                                           .zh = "确定要删除角色\"%1\"吗？\n（无法撤销）"};
+    return kDelete.format(lang, name);
 }
 
 }  // namespace character_texts

@@ -96,21 +96,14 @@ DmChatView::DmChatView(QString peerId, QString peerName, Presentation presentati
     divider->setStyleSheet(QStringLiteral("background: #30FFFFFF;"));
     column->addWidget(divider);
 
-    list_ = new QScrollArea(this);
+    list_ = social_widgets::clearScrollArea(this, QStringLiteral("dmLines"));
     list_->setObjectName(QStringLiteral("dmList"));
-    list_->setWidgetResizable(true);
-    list_->setFrameShape(QFrame::NoFrame);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    lines_ = new QWidget();
-    lines_->setObjectName(QStringLiteral("dmLines"));
-    lines_->setStyleSheet(QStringLiteral("#dmLines { background: transparent; }"));
+    lines_ = list_->widget();
     linesLayout_ = new QVBoxLayout(lines_);
     linesLayout_->setContentsMargins(0, 12, 0, 12);
     linesLayout_->setSpacing(4);
     linesLayout_->addStretch(1);
-    list_->setWidget(lines_);
-    list_->viewport()->setAutoFillBackground(false);
     column->addWidget(list_, 1);
     connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
         if (!anchor_) return;

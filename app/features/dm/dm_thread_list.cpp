@@ -51,18 +51,10 @@ DmThreadList::DmThreadList(Form form, l10n::Lang lang, DmListDeps deps, QWidget*
     setObjectName(form == Form::tab ? QStringLiteral("dmSheetTab") : QStringLiteral("dmThreadList"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* body = new QWidget();
-    body->setObjectName(QStringLiteral("dmThreadRows"));
-    body->setStyleSheet(QStringLiteral("#dmThreadRows { background: transparent; }"));
-    rows_ = new QVBoxLayout(body);
+    QScrollArea* scroll = social_widgets::clearScrollArea(this, QStringLiteral("dmThreadRows"));
+    rows_ = new QVBoxLayout(scroll->widget());
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(0);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll);
     rebuild();
     ui::Frame::addPostFrameCallback([guard = lifetime_.guard(), this] {

@@ -2,63 +2,63 @@
 
 namespace game_page_texts {
 
-namespace {
-QString pick(Lang lang, const char* en, const char* ko, const char* ja, const char* zh) {
-    return LocalizedText{en, ko, ja, zh}.in(lang);
-}
-}  // namespace
-
 QString connectingBootstrap(Lang lang, const QString& address) {
-    return pick(lang, "Connecting to Zone... %1", "Zone 연결 시도... %1", "Zone に接続中... %1", "正在连接 Zone... %1")
-        .arg(address);
+    return LocalizedText{.en = "Connecting to Zone... %1",
+                         .ko = "Zone 연결 시도... %1",
+                         .ja = "Zone に接続中... %1",
+                         .zh = "正在连接 Zone... %1"}
+        .format(lang, address);
 }
 
 QString failedToEnter(Lang lang, const QString& error) {
-    return pick(lang, "Failed to enter: %1", "입장 실패: %1", "入場失敗: %1", "进入失败：%1").arg(error);
+    return LocalizedText{
+        .en = "Failed to enter: %1", .ko = "입장 실패: %1", .ja = "入場失敗: %1", .zh = "进入失败：%1"}
+        .format(lang, error);
 }
 
 QString statusError(const QString& error) { return QStringLiteral("✗ ") + error; }
 
 QString statusKicked(Lang lang, const QString& reason) {
-    return pick(lang, "⚠ Logged in elsewhere (%1)", "⚠ 다른 기기에서 로그인 (%1)", "⚠ 別の端末でログイン (%1)",
-                "⚠ 在其他设备登录 (%1)")
-        .arg(reason);
+    return LocalizedText{.en = "⚠ Logged in elsewhere (%1)",
+                         .ko = "⚠ 다른 기기에서 로그인 (%1)",
+                         .ja = "⚠ 別の端末でログイン (%1)",
+                         .zh = "⚠ 在其他设备登录 (%1)"}
+        .format(lang, reason);
 }
 
 QString statusConnected(Lang lang, std::int64_t sid, const QString& address) {
-    return pick(lang, "✓ Connected sid=%1 (%2)", "✓ Zone 연결 sid=%1 (%2)", "✓ 接続 sid=%1 (%2)", "✓ 已连接 sid=%1 (%2)")
-        .arg(sid)
-        .arg(address);
+    return LocalizedText{.en = "✓ Connected sid=%1 (%2)",
+                         .ko = "✓ Zone 연결 sid=%1 (%2)",
+                         .ja = "✓ 接続 sid=%1 (%2)",
+                         .zh = "✓ 已连接 sid=%1 (%2)"}
+        .format(lang, sid, address);
 }
 
 QString statusConnecting(Lang lang, const QString& address) {
-    return pick(lang, "Connecting to Zone... %1", "Zone 연결 중... %1", "Zone 接続中... %1", "正在连接 Zone... %1")
-        .arg(address);
+    return LocalizedText{.en = "Connecting to Zone... %1",
+                         .ko = "Zone 연결 중... %1",
+                         .ja = "Zone 接続中... %1",
+                         .zh = "正在连接 Zone... %1"}
+        .format(lang, address);
 }
 
 QString blocked(Lang lang, const QString& name) {
-    return pick(lang, "Blocked %1", "%1 님을 차단했습니다", "%1 さんをブロックしました", "已屏蔽 %1").arg(name);
+    return LocalizedText{.en = "Blocked %1",
+                         .ko = "%1 님을 차단했습니다",
+                         .ja = "%1 さんをブロックしました",
+                         .zh = "已屏蔽 %1"}
+        .format(lang, name);
 }
 
 QString kickMessage(Lang lang, const QString& name, const QString& reason) {
-    const QString quoted = QStringLiteral("\"") + name + QStringLiteral("\"");
-    switch (lang) {
-        case Lang::Ko:
-            return quoted + QStringLiteral(" 캐릭터로 다른 기기에서 로그인하여 연결이 종료되었습니다.\n\n(사유: ") + reason +
-                   QStringLiteral(")");
-        case Lang::Ja:
-            return QStringLiteral("「") + name +
-                   QStringLiteral("」キャラクターで別の端末からログインしたため、接続が終了しました。\n\n（理由: ") + reason +
-                   QStringLiteral("）");
-        case Lang::Zh:
-            return quoted + QStringLiteral(" 角色在其他设备登录，因此连接已断开。\n\n（原因：") + reason +
-                   QStringLiteral("）");
-        case Lang::En:
-            break;
-    }
-    return QStringLiteral("Your ") + quoted +
-           QStringLiteral(" character logged in on another device, so this connection was closed.\n\n(Reason: ") +
-           reason + QStringLiteral(")");
+    static constexpr LocalizedText kKicked{
+        .en =
+            "Your \"%1\" character logged in on another device, so this connection was closed.\n\n(Reason: "
+            "%2)",
+        .ko = "\"%1\" 캐릭터로 다른 기기에서 로그인하여 연결이 종료되었습니다.\n\n(사유: %2)",
+        .ja = "「%1」キャラクターで別の端末からログインしたため、接続が終了しました。\n\n（理由: %2）",
+        .zh = "\"%1\" 角色在其他设备登录，因此连接已断开。\n\n（原因：%2）"};
+    return kKicked.format(lang, name, reason);
 }
 
 }  // namespace game_page_texts

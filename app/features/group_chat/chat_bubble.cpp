@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "features/board/social_widgets.h"
 #include "features/group_chat/chat_colors.h"
 #include "features/group_chat/group_chat_texts.h"
 
@@ -15,17 +16,7 @@ namespace t = group_chat_texts;
 
 namespace {
 
-QLabel* plain(const QString& text, QWidget* parent, int pixelSize, QColor color, bool bold = false, bool italic = false) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setItalic(italic);
-    l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
-    return l;
-}
+using social_widgets::plainLabel;
 
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(float(alpha));
@@ -55,14 +46,14 @@ ChatBubble::ChatBubble(const social::ChatLine& line, l10n::Lang lang, std::funct
         auto* header = new QHBoxLayout();
         header->setSpacing(6);
         if (line.level) {
-            auto* badge = plain(QStringLiteral("Lv.%1").arg(*line.level), bubble_, 10, chat_colors::primary(), true);
+            auto* badge = plainLabel(QStringLiteral("Lv.%1").arg(*line.level), bubble_, 10, chat_colors::primary(), true);
             badge->setObjectName(QStringLiteral("levelBadge"));
             badge->setStyleSheet(badge->styleSheet() + QStringLiteral(" background: %1; border-radius: 4px; padding: 0 4px;")
                                                            .arg(withAlpha(chat_colors::primary(), 0.15).name(QColor::HexArgb)));
             header->addWidget(badge);
         }
         const QString shown = line.senderName.isEmpty() ? QStringLiteral("...") : line.senderName;
-        auto* name = plain(shown, bubble_, 11, chat_colors::primary(), true);
+        auto* name = plainLabel(shown, bubble_, 11, chat_colors::primary(), true);
         name->setObjectName(QStringLiteral("senderName"));
         name->setText(name->fontMetrics().elidedText(shown, Qt::ElideRight, 180));
         header->addWidget(name);
@@ -71,9 +62,9 @@ ChatBubble::ChatBubble(const social::ChatLine& line, l10n::Lang lang, std::funct
     }
     auto* body = new QHBoxLayout();
     body->setSpacing(8);
-    QLabel* text = line.deleted ? plain(t::kDeletedMessage.in(lang), bubble_, 13, withAlpha(chat_colors::text(), 0.55),
+    QLabel* text = line.deleted ? plainLabel(t::kDeletedMessage.in(lang), bubble_, 13, withAlpha(chat_colors::text(), 0.55),
                                         false, true)
-                                : plain(line.text, bubble_, 13, chat_colors::text());
+                                : plainLabel(line.text, bubble_, 13, chat_colors::text());
     text->setObjectName(QStringLiteral("lineText"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -81,7 +72,7 @@ ChatBubble::ChatBubble(const social::ChatLine& line, l10n::Lang lang, std::funct
     naturalWidth_ = text->fontMetrics().horizontalAdvance(text->text()) + 2;
     body->addWidget(text, 1);
     if (const QString time = lineTime(line.timeMs); !time.isEmpty()) {
-        auto* stamp = plain(time, bubble_, 10, withAlpha(chat_colors::text(), 0.6));
+        auto* stamp = plainLabel(time, bubble_, 10, withAlpha(chat_colors::text(), 0.6));
         stamp->setObjectName(QStringLiteral("lineTime"));
         body->addWidget(stamp, 0, Qt::AlignBottom);
     }

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "features/board/social_widgets.h"
 #include "features/group_chat/chat_bubble.h"
 #include "features/group_chat/chat_colors.h"
 #include "features/group_chat/chat_dialogs.h"
@@ -30,21 +31,14 @@ RoomView::RoomView(social::GroupChannel room, l10n::Lang lang, social::ChatContr
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    list_ = new QScrollArea(this);
+    list_ = social_widgets::clearScrollArea(this, QStringLiteral("roomLines"));
     list_->setObjectName(QStringLiteral("roomList"));
-    list_->setWidgetResizable(true);
-    list_->setFrameShape(QFrame::NoFrame);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    lines_ = new QWidget();
-    lines_->setObjectName(QStringLiteral("roomLines"));
-    lines_->setStyleSheet(QStringLiteral("#roomLines { background: transparent; }"));
+    lines_ = list_->widget();
     linesLayout_ = new QVBoxLayout(lines_);
     linesLayout_->setContentsMargins(0, 4, 0, 4);
     linesLayout_->setSpacing(0);
     linesLayout_->addStretch(1);
-    list_->setWidget(lines_);
-    list_->viewport()->setAutoFillBackground(false);
     column->addWidget(list_, 1);
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { onScrolled(value); });
     // New lines at the bottom keep the bottom in view; older lines above keep the reader's place.
