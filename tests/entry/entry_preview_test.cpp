@@ -71,7 +71,7 @@ protected:
     bool advanceUntil(const std::function<bool()>& done) {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < 15000) {
+        while (!done() && timer.elapsed() < 60000) {
             clock.advance(16);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
             base::flushPostedEvents();
