@@ -51,7 +51,8 @@ QCoro::Task<> registerPush(nakama::NakamaClient& client, nakama::Session session
 
 // A new user's sign-in registers for push notifications and, after the next frame, opens a pending one.
 void reactToSignIn(VirnakApp& root) {
-    core::NotificationRouter::Targets targets;
+    // The screens a notification opens are plugged in with the application's screens.
+    core::NotificationRouter::Targets targets = core::NotificationRouter::instance().targets();
     targets.navigator = [] {
         ui::Navigator* navigator = rootNavigatorKey.currentState();
         return navigator && navigator->isVisible() ? navigator : nullptr;

@@ -17,6 +17,7 @@ virnak_app_library(app_game_page
     features/game/game_page_callbacks.cpp
     features/game/game_page_dialogs.cpp
     features/game/game_page_leaving.cpp
+    features/game/game_page_narration.cpp
     features/game/game_page_sheets.cpp
     features/game/game_page_watchdog.cpp
     features/game/game_page_wiring.cpp

@@ -40,6 +40,7 @@ public:
     static NotificationRouter& instance();
     explicit NotificationRouter(Targets targets) : targets_(std::move(targets)) {}
 
+    const Targets& targets() const { return targets_; }
     void setTargets(Targets targets) { targets_ = std::move(targets); }
     QCoro::Task<> route(PendingNotification notification);
     /// Keeps `notification` in place of an earlier one; one without an id is dropped.

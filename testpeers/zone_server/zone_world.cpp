@@ -47,8 +47,14 @@ TownStock starterStock() {
 
 ZoneWorld::ZoneWorld(ZoneTestPeer& peer, base::Scheduler& scheduler, std::uint32_t seed, ZoneWorldLayout layout)
     : peer_(peer), scheduler_(scheduler), random_(seed), layout_(layout) {
-    peer_.setCommandHandler([this](const PeerClient& c, const QStringList& t) { onCommand(c, t); });
-    peer_.setLeaveHandler([this](const PeerClient& c) { onLeave(c); });
+    // The peer may outlive the world (or get a newer world's handlers): these then do nothing.
+    const base::LifetimeGuard alive = lifetime_.guard();
+    peer_.setCommandHandler([this, alive](const PeerClient& c, const QStringList& t) {
+        if (alive) onCommand(c, t);
+    });
+    peer_.setLeaveHandler([this, alive](const PeerClient& c) {
+        if (alive) onLeave(c);
+    });
 }
 
 int ZoneWorld::roll(int low, int high) {

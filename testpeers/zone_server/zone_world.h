@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/lifetime.h"
 #include "town_desk.h"
 #include "zone_test_peer.h"
 
@@ -141,6 +142,7 @@ private:
         int rangeCm = 300;
     } lead_;
     std::int64_t leadSeq_ = 0;
+    base::Lifetime lifetime_;
 };
 
 }  // namespace zonepeer

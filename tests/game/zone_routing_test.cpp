@@ -284,8 +284,12 @@ TEST_F(ZoneRouting, resultsReachTheirNotifiersAndQuestsTheMemory) {
     publish(drops, zone::DropEvent{QStringLiteral("ore"), 2});
     EXPECT_EQ(game->lastDrop.value()->itemId, QStringLiteral("ore"));
     EXPECT_EQ(cueKinds(), std::vector{AudioCue::rewardItem});
+    int enhanceResults = 0;
+    const base::Subscription countingEnhances = game->lastEnhance.listen([&](const auto&) { ++enhanceResults; });
     publish(enhances, zone::EnhanceEvent{3, 1, {}});
     EXPECT_EQ(game->lastEnhance.value()->level, 3);
+    publish(enhances, zone::EnhanceEvent{3, 1, {}});
+    EXPECT_EQ(enhanceResults, 2) << "the same result twice is told twice";
     publish(boxes, zone::BoxOpenEvent{7, true, {}, {}});
     EXPECT_EQ(game->lastBoxOpen.value()->seq, 7);
 

@@ -84,6 +84,43 @@ TEST_F(ZoneWorldTest, attacksAndSkillsAreResolvedByTheServer) {
     EXPECT_EQ(controller->client()->pendingCount(), 0u);  // both acknowledged
 }
 
+TEST(ZoneWorldLifetime, aWorldGoneBeforeItsPeerLeavesNoHandlerBehindAndANewOneServes) {
+    base::ManualClock clock;
+    zonepeer::ZoneTestPeer peer{clock};
+    ASSERT_TRUE(peer.start());
+    auto world = std::make_unique<zonepeer::ZoneWorld>(peer, clock, 7);
+    world->start();
+    auto first = std::make_unique<ZoneSessionController>(clock, clock);
+    auto connected = zonetest::start(first->connect(
+        ZoneConnectRequest{"acc1", "c1", "Ann", "n", peer.udpAddr(), 0, 0, 0, "virnak_2km"}));
+    ASSERT_TRUE(peer.waitFor([&] { return connected->has_value(); }));
+    ASSERT_TRUE(**connected);
+
+    // The world goes first: a command and a leave for its hunter then reach nobody.
+    world.reset();
+    first->client()->sendProgRequest();
+    first.reset();
+    clock.advance(1000);
+    zonetest::settle(5);
+    peer.poll();
+
+    auto replacement = std::make_unique<zonepeer::ZoneWorld>(peer, clock, 8);
+    replacement->start();
+
+    std::vector<ProgressionEvent> progs;
+    auto second = std::make_unique<ZoneSessionController>(clock, clock);
+    auto listening = second->progressions().listen([&](const ProgressionEvent& e) { progs.push_back(e); });
+    auto joined = zonetest::start(second->connect(
+        ZoneConnectRequest{"acc2", "c2", "Bo", "n", peer.udpAddr(), 0, 0, 0, "virnak_2km"}));
+    ASSERT_TRUE(peer.waitFor([&] { return joined->has_value(); }));
+    ASSERT_TRUE(**joined);
+    ASSERT_TRUE(peer.waitFor([&] { return !progs.empty(); })) << "the new world took the new hunter in";
+    EXPECT_EQ(replacement->hunters().size(), 1u);
+    second.reset();
+    clock.advance(1000);
+    zonetest::settle(5);
+}
+
 TEST(ZoneServerProgram, runsOnLoopbackAndStopsOnSigterm) {
     QProcess server;
     server.start(ZONE_SERVER_BIN, {"--port", "0", "--seed", "3"});

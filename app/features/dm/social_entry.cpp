@@ -1,6 +1,7 @@
 #include "features/dm/social_entry.h"
 
 #include "base/clock.h"
+#include "features/board/board_post_view.h"
 #include "features/board/board_sheet.h"
 #include "features/dm/dm_chat_view.h"
 #include "features/dm/dm_thread_list.h"
@@ -122,6 +123,42 @@ QCoro::Task<> showBoardSheet(QWidget* widget) {
     const Context context = contextOf(widget);
     if (!context) co_return;
     co_await board::BoardSheet::show(*context.navigator, context.root->lang(), boardDeps(*context.root));
+}
+
+namespace {
+
+/// Fetches a post and, when the navigator is still there, opens its page without waiting for it to
+/// close; the reason when it could not be fetched.
+QCoro::Task<std::optional<QString>> openNotifiedPost(QPointer<ui::Navigator> navigator, QString categoryId,
+                                                     QString postKey) {
+    app::VirnakApp* root = navigator ? app::VirnakApp::of(navigator) : nullptr;
+    if (!root) co_return QStringLiteral("no root");
+    board::BoardDeps deps = boardDeps(*root);
+    const l10n::Lang lang = root->lang();
+    const std::optional<social::BoardRepository> repository = deps.repository();
+    if (!repository) co_return QStringLiteral("signed out");
+    const auto post = co_await repository->postGet(categoryId, postKey);
+    if (!post) co_return post.failure().text();
+    if (navigator) board::BoardPostView::show(*navigator, lang, std::move(deps), post.value());
+    co_return std::nullopt;
+}
+
+}  // namespace
+
+core::NotificationRouter::Targets withNotificationOpeners(core::NotificationRouter::Targets targets) {
+    targets.openDm = [](ui::Navigator& navigator, const QString& peerUserId) {
+        showDmConversation(&navigator, peerUserId, QString());
+    };
+    targets.boardAvailable = [] {
+        ui::Navigator* navigator = app::rootNavigatorKey.currentState();
+        app::VirnakApp* root = navigator ? app::VirnakApp::of(navigator) : nullptr;
+        return root && boardDeps(*root).repository().has_value();
+    };
+    targets.openBoardPost = [](ui::Navigator& navigator, QString categoryId, QString postKey) {
+        return openNotifiedPost(QPointer<ui::Navigator>(&navigator), std::move(categoryId), std::move(postKey));
+    };
+    targets.openBoardSheet = [](ui::Navigator& navigator) { showBoardSheet(&navigator); };
+    return targets;
 }
 
 QWidget* makeDmSheetTab(QWidget* widget, QWidget* parent) {

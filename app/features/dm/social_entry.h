@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include "services/notification_router.h"
+
 namespace social_entry {
 
 /// The "Messages" page over the root navigator of `context` (the control menu's entry).
@@ -14,6 +16,9 @@ QCoro::Task<> showDmConversation(QWidget* context, QString peerId, QString peerN
 QCoro::Task<> showDmConversationSheet(QWidget* context, QString peerId, QString peerName);
 /// The board list sheet (the control menu and the HUD's top bar).
 QCoro::Task<> showBoardSheet(QWidget* context);
+/// `targets` with what a notification opens filled in: the conversation with its peer as a page, a
+/// board post (fetched first; the reason when it cannot be), and the board sheet.
+core::NotificationRouter::Targets withNotificationOpeners(core::NotificationRouter::Targets targets);
 /// The content of the group chat sheet's "1:1" tab.
 QWidget* makeDmSheetTab(QWidget* context, QWidget* parent);
 

@@ -215,6 +215,7 @@ void GamePage::setHooks(IsoHuntGame& game) {
     };
     game.onCloseTopVoiceUi = [] { return hud::VoiceUiRegistry::closeTop(); };
     game.isVoiceUiOpen = [] { return hud::VoiceUiRegistry::hasOpenSheet(); };
+    if (deps_->companion.narration) game.narration = deps_->companion.narration(game);
 }
 
 QCoro::Task<> GamePage::loadControlSettings(std::shared_ptr<const state::ControlSettingsRepository> repo) {

@@ -27,6 +27,9 @@ class PartyController;
 namespace zone {
 class ZoneSessionController;
 }  // namespace zone
+namespace game {
+struct GameNarrationHooks;
+}  // namespace game
 
 namespace game {
 
@@ -78,6 +81,8 @@ struct GamePageCompanionHooks {
     std::function<void(const QString& characterId, IsoHuntGame& game)> onGameEnter;
     /// The narration of a dungeon the character is too low for.
     std::function<void(IsoHuntGame& game, int requiredLevel)> onDungeonBlocked;
+    /// The narration triggers the page gives its game when it makes it.
+    std::function<GameNarrationHooks(IsoHuntGame& game)> narration;
     /// The game the companion drives and narrates: `gameStarted` once the page's game exists,
     /// `gameEnding` just before it goes.
     std::function<void(IsoHuntGame& game)> gameStarted;

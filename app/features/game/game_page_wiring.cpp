@@ -9,6 +9,7 @@
 #include "features/character/roster_rules.h"
 #include "features/game/game_page.h"
 #include "features/game/game_page_deps.h"
+#include "features/game/game_page_narration.h"
 #include "features/about/about_sheet.h"
 #include "features/about/logout.h"
 #include "features/auth/guest_gate.h"
@@ -97,8 +98,11 @@ QCoro::Task<bool> logOutFromGame(QWidget* row) {
     const std::shared_ptr<social::PartyController> party = root->container().read(social::partyControllerProvider);
     const std::shared_ptr<zone::ZoneSessionController> zone = root->container().read(app::zoneSessionProvider);
     const std::shared_ptr<ui::Router> router = root->container().read(app::routerProvider);
-    const bool signedOut =
-        co_await entry::confirmAndLogout(row, [party, zone] { return leavePartyThenDisconnect(party, zone); });
+    // The task is made before it is awaited: no temporary that holds the party lives in the awaiting
+    // expression (the compiler destroys such temporaries twice).
+    QCoro::Task<bool> asking =
+        entry::confirmAndLogout(row, [party, zone] { return leavePartyThenDisconnect(party, zone); });
+    const bool signedOut = co_await std::move(asking);
     if (signedOut && app::rootNavigatorKey.currentState()) router->go(QStringLiteral("/"));
     co_return signedOut;
 }
@@ -198,14 +202,7 @@ GamePageCompanionHooks companionHooks() {
     hooks.gameEnding = [](IsoHuntGame& game) {
         if (app::companionGameNotifier().value() == &game) app::companionGameNotifier().setValue(nullptr);
     };
-    hooks.onGameEnter = [companion](const QString& characterId, IsoHuntGame&) {
-        if (companion::NarrationGame* source = companion->narrationGame())
-            companion->narration().onGameEnter(characterId, *source);
-    };
-    hooks.onDungeonBlocked = [companion](IsoHuntGame&, int requiredLevel) {
-        if (companion::NarrationGame* source = companion->narrationGame())
-            companion->narration().onDungeonBlocked(*source, requiredLevel);
-    };
+    wireNarration(hooks, companion->narration(), [companion] { return companion->narrationGame(); });
     return hooks;
 }
 
@@ -224,6 +221,9 @@ GameOverlayBuilders hostedOverlays() {
         };
         actions.openGearSheet = [&game] {
             if (game.onOpenGearSheet) game.onOpenGearSheet();
+        };
+        actions.openBoard = [context = QPointer<QWidget>(parent)] {
+            if (context) social_entry::showBoardSheet(context);
         };
         actions.openAutoAttackSettings = [&game, context = QPointer<QWidget>(parent)] {
             if (context) hud::showAutoAttackSettingsSheet(context, game);

@@ -101,6 +101,9 @@ IsoHuntWorldDeps IsoHuntGame::worldDeps(IsoHuntGame* self, base::Clock& clock, C
         return selected ? std::optional<std::uint64_t>(std::uint64_t(selected->sid)) : std::nullopt;
     };
     actors.clearSelectedPc = [self] { self->clearSelectedPc(); };
+    actors.onNearbyPlayer = [self] {
+        if (self->narration.onNearbyPlayer) self->narration.onNearbyPlayer();
+    };
     deps.startServerDriven = [self] {
         if (PlayerComponent* p = self->player()) p->setServerDriven();
     };

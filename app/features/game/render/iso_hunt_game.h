@@ -130,6 +130,8 @@ struct GameNarrationHooks {
     std::function<void()> onLowHp;
     std::function<void()> onLowPotion;
     std::function<void(const QString& setId)> onSetComplete;
+    /// Raised for every remote player whose figure joins the world.
+    std::function<void()> onNearbyPlayer;
 };
 
 /// Where the game's sound cues go: the audio service when unset.

@@ -109,7 +109,7 @@ void IsoHuntGame::attachInventoryStream(const base::Stream<zone::InventoryState>
         lastDrop.setValue(e);
         playCue(game_audio::AudioCue::rewardItem);
     });
-    streamSlots_[enhanceSlot] = listenTo(enhanceResults, [this](const zone::EnhanceEvent& e) { lastEnhance.setValue(e); });
+    streamSlots_[enhanceSlot] = listenTo(enhanceResults, [this](const zone::EnhanceEvent& e) { publishEach(lastEnhance, e); });
     streamSlots_[exchangeSlot] =
         listenTo(exchangeResults, [this](const zone::ExchangeEvent& e) { publishEach(lastExchange, e); });
     streamSlots_[questSlot] = listenTo(questResults, [this](const zone::QuestEvent& e) { routeQuestResult(e); });

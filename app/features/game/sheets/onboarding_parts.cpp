@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "features/game/sheets/lang_pick.h"
 #include "features/game/sheets/sheet_kit.h"
@@ -184,7 +185,7 @@ OnboardCard::OnboardCard(ObTopic topic, const double& pulse, l10n::Lang lang, QW
     opacity_->setOpacity(1);
     setGraphicsEffect(opacity_);
     applyLook();
-    rebuildSlot();
+    rebuildSlot(false);
     setCompact(false);
 }
 
@@ -207,7 +208,21 @@ void OnboardCard::setState(TopicState state) {
     if (read != wasRead)
         fade_.start(opacity_->opacity(), read ? kReadOpacity : 1.0, kFadeMs, QEasingCurve::OutCubic,
                     [this](double v) { opacity_->setOpacity(v); });
-    rebuildSlot();
+    const double lift = state == TopicState::next ? 1 : 0;
+    if (lift != lift_ || liftTween_.running())
+        liftTween_.start(lift_, lift, kLiftMs, QEasingCurve::OutCubic, [this](double v) {
+            lift_ = v;
+            applyLift();
+        });
+    rebuildSlot(true);
+    update();
+}
+
+void OnboardCard::applyLift() {
+    // Room for the rise is kept above every card, so that the raised one is not clipped.
+    const int room = int(std::lround(height() * kLiftShare));
+    const int raise = int(std::lround(liftPx()));
+    layout()->setContentsMargins(10, 10 + room - raise, 10, 10 + raise);
     update();
 }
 
@@ -224,7 +239,7 @@ void OnboardCard::applyLook() {
                                   kit::faded(accent_, 0.14).name(QColor::HexArgb)));
 }
 
-void OnboardCard::rebuildSlot() {
+void OnboardCard::rebuildSlot(bool fade) {
     auto* layout = static_cast<QHBoxLayout*>(static_cast<QVBoxLayout*>(this->layout())->itemAt(0)->layout());
     QWidget* slot = nullptr;
     switch (state_) {
@@ -247,11 +262,45 @@ void OnboardCard::rebuildSlot() {
         break;
     }
     slot->setAttribute(Qt::WA_TransparentForMouseEvents);
-    delete layout->replaceWidget(slot_, slot);  // the old item is ours to delete
-    slot_->hide();
-    slot_->deleteLater();
-    slot_ = slot;
+    QWidget* old = std::exchange(slot_, slot);
+    delete layout->replaceWidget(old, slot);  // the old item is ours to delete
     slot_->show();
+    if (fade) {
+        crossFadeSlot(old);
+    } else {
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void OnboardCard::crossFadeSlot(QWidget* old) {
+    // A fade still running ends at once: its old content goes, the new one fades from here.
+    if (QWidget* previous = std::exchange(fadingSlot_, nullptr)) {
+        previous->hide();
+        previous->deleteLater();
+    }
+    slotFade_.stop();
+    fadingSlot_ = old;
+    old->setObjectName(QString());  // its key belongs to the new content
+    old->raise();  // stays where it was, over the new content, until it has faded
+    auto* fadingOut = new QGraphicsOpacityEffect(old);
+    old->setGraphicsEffect(fadingOut);
+    auto* fadingIn = new QGraphicsOpacityEffect(slot_);
+    fadingIn->setOpacity(0);
+    slot_->setGraphicsEffect(fadingIn);
+    slotFade_.start(
+        0, 1, kSlotFadeMs, QEasingCurve::Linear,
+        [fadingIn, fadingOut](double v) {
+            fadingIn->setOpacity(v);
+            fadingOut->setOpacity(1 - v);
+        },
+        [this] {
+            slot_->setGraphicsEffect(nullptr);
+            if (QWidget* faded = std::exchange(fadingSlot_, nullptr)) {
+                faded->hide();
+                faded->deleteLater();
+            }
+        });
 }
 
 void OnboardCard::paintEvent(QPaintEvent*) {
@@ -259,9 +308,10 @@ void OnboardCard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const bool next = state_ == TopicState::next;
     const double t = eased(pulse_);
-    // The next card sits a little higher than the others.
-    const double lift = next ? height() * 0.014 : 0;
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1 - lift);
+    // The next card stands a little higher than the others.
+    const double room = height() * kLiftShare;
+    const double raise = liftPx();
+    const QRectF box = QRectF(rect()).adjusted(1, 1 + room - raise, -1, -1 - raise);
     if (state_ != TopicState::read) {
         const double glow = next ? 0.18 + 0.22 * t : 0.06;
         p.setPen(Qt::NoPen);
@@ -280,6 +330,7 @@ void OnboardCard::paintEvent(QPaintEvent*) {
 
 void OnboardCard::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
+    applyLift();
     placeBadge();
 }
 

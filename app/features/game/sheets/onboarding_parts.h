@@ -72,10 +72,19 @@ class OnboardCard : public QAbstractButton {
 public:
     static constexpr int kFadeMs = 320;
     static constexpr double kReadOpacity = 0.34;
+    /// The next card rises by this share of its height, over kLiftMs.
+    static constexpr double kLiftShare = 0.014;
+    static constexpr int kLiftMs = 280;
+    /// The top-right slot's old and new content cross-fade over this long.
+    static constexpr int kSlotFadeMs = 220;
     OnboardCard(onboarding_texts::ObTopic topic, const double& pulse, l10n::Lang lang, QWidget* parent);
     void setState(TopicState state);
     void setCompact(bool compact);
     TopicState state() const { return state_; }
+    /// How far the card stands raised now, in pixels.
+    double liftPx() const { return lift_ * height() * kLiftShare; }
+    /// The top-right slot's current content.
+    QWidget* slot() const { return slot_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,7 +92,9 @@ protected:
 
 private:
     void applyLook();
-    void rebuildSlot();
+    void rebuildSlot(bool fade);
+    void crossFadeSlot(QWidget* old);
+    void applyLift();
     void placeBadge();
 
     onboarding_texts::ObTopic topic_;
@@ -100,6 +111,10 @@ private:
     QLabel* badge_ = nullptr;
     QGraphicsOpacityEffect* opacity_ = nullptr;
     ui::Tween fade_;
+    double lift_ = 0;  // 0 resting, 1 fully raised
+    ui::Tween liftTween_;
+    QWidget* fadingSlot_ = nullptr;  // the slot's previous content while it fades out
+    ui::Tween slotFade_;
 };
 
 }  // namespace sheets
