@@ -192,7 +192,7 @@ private:
         };
         deps->session = [this] { return session_; };
         deps->go = [](const QString&) {};
-        deps->rasterView = !game2d::GameView::openGlAvailable();
+        deps->rasterView = false;  // the backend the program chooses on this display
         deps->overlays = game::hostedOverlays();
         return deps;
     }

@@ -249,4 +249,22 @@ TEST_F(RenderCompare, theGameViewDrawsOnItsOpenGlWidgetLikeTheRasterBackend) {
     EXPECT_LT(compare(raster, frame.convertToFormat(QImage::Format_ARGB32_Premultiplied), 6).overTolerance, 0.01);
 }
 
+// The automatic choice leaves software rasterisers to the raster backend; any other renderer is hardware.
+TEST(GameViewBackend, softwareRenderersAreRecognisedByName) {
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa DRI swrast", true},
+        {"Software Rasterizer", true},
+        {"GDI Generic", true},
+        {"Microsoft Basic Render Driver", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"", false},
+    };
+    for (const auto& [renderer, software] : cases)
+        EXPECT_EQ(game2d::GameView::isSoftwareRenderer(renderer), software) << renderer;
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// The game page on a real display, drawn by the OpenGL backend the program uses there, in the zone
-// peer's world of local play: after entering, the map's floor is drawn all around the player.
+// The game page on a real display, drawn by the backend the program chooses there, in the zone peer's
+// world of local play: after entering, the map's floor is drawn all around the player.
 #include <QOpenGLWidget>
 #include <cstdlib>
 
@@ -14,7 +14,7 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 namespace {
 
 // Runs before the test program's main creates the application: with a test display, use it (xcb),
-// which has OpenGL; without one stay off screen (also when the cases are listed).
+// as the program does; without one stay off screen (also when the cases are listed).
 const bool kUsesDisplay = [] {
     const char* display = std::getenv("VIRNAK_TEST_DISPLAY");
     if (!display || !*display) {
@@ -40,8 +40,7 @@ double litShare(const QImage& frame) {
 class GamePageOnDisplay : public page_test::PageStackTest {
 protected:
     void SetUp() override {
-        VIRNAK_REQUIRE_SERVICE(kUsesDisplay, "VIRNAK_TEST_DISPLAY is not set: no display with OpenGL");
-        VIRNAK_REQUIRE_SERVICE(game2d::GameView::openGlAvailable(), "no OpenGL context on this display");
+        VIRNAK_REQUIRE_SERVICE(kUsesDisplay, "VIRNAK_TEST_DISPLAY is not set: no display");
         PageStackTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         // The world the zone peer program serves to local play, not the tests' smaller one.
@@ -51,23 +50,22 @@ protected:
     }
 };
 
-TEST_F(GamePageOnDisplay, theOpenGlViewDrawsTheFloorUnderThePlayer) {
+TEST_F(GamePageOnDisplay, theFloorIsDrawnAroundThePlayerInTheWorldOfLocalPlay) {
     auto deps = makeDeps();
     deps->rasterView = false;
     game::GamePage* page = openPage(deps);
     ASSERT_TRUE(runUntil([&] {
         game::IsoHuntGame* g = page->game();
-        return connected() && g && g->player() && g->selfState();
+        return connected() && g && g->player() && g->selfState() && !g->isoWorld().mobs.empty();
     })) << page->statusLine().toStdString();
     ASSERT_NE(page->gameView(), nullptr);
-    ASSERT_EQ(page->gameView()->backend(), game2d::GameView::Backend::OpenGL);
-    auto* surface = dynamic_cast<QOpenGLWidget*>(page->gameView()->surface());
-    ASSERT_NE(surface, nullptr);
     run(1000);
-    const QImage frame = surface->grabFramebuffer();
-    frame.save(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR "/game_page_opengl.png"));
+    QWidget* surface = page->gameView()->surface();
+    auto* gl = dynamic_cast<QOpenGLWidget*>(surface);
+    const QImage frame = gl ? gl->grabFramebuffer() : navigator->grab().toImage();
+    frame.save(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR "/game_page_on_display.png"));
     // Hunters join in the town: paving, roads and grass all around, no black beyond the map's edge.
-    EXPECT_GT(litShare(frame), 0.9);
+    EXPECT_GT(litShare(frame), 0.9) << (gl ? "OpenGL" : "raster");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <QKeyEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QResizeEvent>
+#include <optional>
 
 #include "game2d/game.h"
 #include "game2d/view/game_surfaces.h"
@@ -14,20 +16,42 @@ namespace {
 constexpr std::int64_t kFrameMs = 16;
 // A long stall (a load, a breakpoint) counts as one ordinary frame rather than a leap in tree time.
 constexpr double kMaxFrameSeconds = 0.25;
-}  // namespace
 
-bool GameView::openGlAvailable() {
+// The renderer name of the current context, or none when no context can be made current.
+std::optional<QByteArray> probeRenderer() {
     QOpenGLContext context;
-    if (!context.create()) return false;
+    if (!context.create()) return std::nullopt;
     QOffscreenSurface surface;
     surface.setFormat(context.format());
     surface.create();
-    return surface.isValid() && context.makeCurrent(&surface);
+    if (!surface.isValid() || !context.makeCurrent(&surface)) return std::nullopt;
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    QByteArray renderer(name ? name : "");
+    context.doneCurrent();
+    return renderer;
+}
+}  // namespace
+
+bool GameView::openGlAvailable() { return probeRenderer().has_value(); }
+
+bool GameView::hardwareOpenGlAvailable() {
+    const std::optional<QByteArray> renderer = probeRenderer();
+    return renderer && !isSoftwareRenderer(*renderer);
+}
+
+bool GameView::isSoftwareRenderer(const QByteArray& renderer) {
+    // Mesa's llvmpipe, softpipe and swrast, and the software drivers of Windows.
+    static const char* const kSoftware[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer", "gdi generic",
+                                            "microsoft basic render"};
+    const QByteArray name = renderer.toLower();
+    for (const char* word : kSoftware)
+        if (name.contains(word)) return true;
+    return false;
 }
 
 GameView::GameView(Game& game, base::Clock& clock, base::Scheduler& scheduler, Backend backend, QWidget* parent)
     : QWidget(parent), game_(game), clock_(clock), scheduler_(scheduler), backend_(backend) {
-    if (backend_ == Backend::Auto) backend_ = openGlAvailable() ? Backend::OpenGL : Backend::Raster;
+    if (backend_ == Backend::Auto) backend_ = hardwareOpenGlAvailable() ? Backend::OpenGL : Backend::Raster;
     const PaintObserver observer = [this](bool begin) { onPaint(begin); };
     if (backend_ == Backend::OpenGL) {
         auto* gl = new GlGameSurface(game_, this);

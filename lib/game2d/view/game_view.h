@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
 #include <QWidget>
@@ -34,6 +35,12 @@ public:
     void setFrameCallback(std::function<void(double)> onFrame) { onFrame_ = std::move(onFrame); }
     /// Whether an OpenGL context can be created on this display.
     static bool openGlAvailable();
+    /// Whether that context is drawn by graphics hardware. The automatic choice takes OpenGL only
+    /// then: a software rasteriser draws this 2D scene far slower than the raster backend and keeps
+    /// a second copy of every texture in the process.
+    static bool hardwareOpenGlAvailable();
+    /// Whether an OpenGL renderer name (GL_RENDERER) is one of the known software rasterisers.
+    static bool isSoftwareRenderer(const QByteArray& renderer);
 
     /// Frames per batch of reported frame timings.
     static constexpr int kTimingsBatch = 10;
