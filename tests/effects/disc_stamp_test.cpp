@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"zoomed", QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(5, 7), 1,
                            QPointF(40, 50), 12.4, 1},
                       Case{"highDensity", QTransform::fromTranslate(10, 10), 2, QPointF(70.25, 90.75), 6, 1},
-                      Case{"turned", QTransform().rotate(30), 1, QPointF(120, 20), 10, 1}),
+                      Case{"turned", QTransform().rotate(30), 1, QPointF(120, 20), 10, 1},
+                      // Zoomed so far that the stamp (about 40 MB) is larger than the whole cache.
+                      Case{"largerThanTheCache", QTransform::fromScale(40, 40), 1, QPointF(3, 3), 40, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vfx {
 
@@ -28,14 +29,16 @@ QImage renderDisc(QRgb rgb, double deviceRadius) {
     return image;
 }
 
-const QImage& stamp(QRgb rgb, int steps) {
+// A copy shares the cached pixels. A stamp larger than the whole cache is not kept (the cache refuses
+// and deletes it), so the copy is taken before inserting.
+QImage stamp(QRgb rgb, int steps) {
     static QCache<quint64, QImage> cache(kCacheBytes);
     const quint64 key = (quint64(rgb & 0xffffffu) << 32) | quint32(steps);
-    if (QImage* found = cache.object(key)) return *found;
-    auto* image = new QImage(renderDisc(rgb, steps / kRadiusSteps));
-    const qsizetype bytes = image->sizeInBytes();
-    cache.insert(key, image, int(std::max<qsizetype>(1, bytes)));
-    return *cache.object(key);
+    if (const QImage* found = cache.object(key)) return *found;
+    QImage image = renderDisc(rgb, steps / kRadiusSteps);
+    const qsizetype bytes = std::clamp<qsizetype>(image.sizeInBytes(), 1, std::numeric_limits<int>::max());
+    cache.insert(key, new QImage(image), int(bytes));
+    return image;
 }
 
 void drawPath(QPainter& p, QPointF centre, double radius, QColor colour, double alpha) {
@@ -57,7 +60,7 @@ void drawDiscStamp(QPainter& p, QPointF centre, double radius, QColor colour, do
         return;
     }
     const int steps = std::max(1, int(std::lround(radius * scale * kRadiusSteps)));
-    QImage image = stamp(colour.rgb(), steps);  // shares the cached pixels
+    QImage image = stamp(colour.rgb(), steps);
     image.setDevicePixelRatio(dpr);
     const QPointF at = t.map(centre) * dpr;
     const QPointF topLeft(std::round(at.x() - image.width() / 2.0), std::round(at.y() - image.height() / 2.0));
