@@ -35,8 +35,12 @@ std::optional<QByteArray> probeRenderer() {
 bool GameView::openGlAvailable() { return probeRenderer().has_value(); }
 
 bool GameView::hardwareOpenGlAvailable() {
-    const std::optional<QByteArray> renderer = probeRenderer();
-    return renderer && !isSoftwareRenderer(*renderer);
+    // The display does not change while the program runs; probe once instead of making a context per view.
+    static const bool available = [] {
+        const std::optional<QByteArray> renderer = probeRenderer();
+        return renderer && !isSoftwareRenderer(*renderer);
+    }();
+    return available;
 }
 
 bool GameView::isSoftwareRenderer(const QByteArray& renderer) {
