@@ -14,10 +14,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "base/clock.h"
+#include "base/heap_tuning.h"
 #include "base/qt_scheduler.h"
 #include "features/game/game_page.h"
 #include "features/game/render/iso_hunt_game.h"
@@ -276,7 +278,11 @@ void BusyZoneResidentMemory(benchmark::State& state) {
         }
         state.counters["rss_mb"] = residentMegabytes();
         state.counters["players_seen"] = static_cast<double>(players);
-        if (game::IsoHuntGame* g = page->game()) state.counters["monsters_seen"] = static_cast<double>(g->isoWorld().mobs.size());
+        if (game::IsoHuntGame* g = page->game()) {
+            state.counters["monsters_seen"] = static_cast<double>(g->isoWorld().mobs.size());
+            // Where the memory goes, by image cache, for whoever reads the bench output.
+            std::fprintf(stderr, "%s\n", qPrintable(g->debugMemoryReport()));
+        }
         stack.leave(navigator);
     }
 }
@@ -285,6 +291,8 @@ BENCHMARK(BusyZoneResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does, so that the figures are the program's.
+    base::returnLargeBlocksToSystem();
     if (const char* display = std::getenv("VIRNAK_TEST_DISPLAY"); display && *display) setenv("DISPLAY", display, 1);
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);

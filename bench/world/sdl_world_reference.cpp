@@ -154,7 +154,8 @@ void SdlWorldReference::frame() {
         const SDL_Rect src{int(sprite.source().x()), int(sprite.source().y()), int(sprite.source().width()),
                            int(sprite.source().height())};
         const SDL_FPoint tl = toScreen(feet - QPointF(size * 0.5, size * 0.85));
-        const SDL_FRect dst{tl.x, tl.y, size, size};
+        const QRectF placed = sprite.placedIn(QRectF(tl.x, tl.y, size, size));
+        const SDL_FRect dst{float(placed.x()), float(placed.y()), float(placed.width()), float(placed.height())};
         SDL_RenderCopyF(s.renderer, s.texture(sprite.image()), &src, &dst);
         return tl;
     };

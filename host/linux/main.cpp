@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "base/heap_tuning.h"
 #include "engine_host_window.h"
 #include "host_project.h"
 #include "virnak_engine.h"
 
 int main(int argc, char** argv) {
+    base::returnLargeBlocksToSystem();
     // Taken before the UI toolkit starts, so it cannot claim any of the application's arguments.
     std::vector<std::string> arguments = host::commandLineArguments(argc, argv);
     if (!virnak_platform_initialize(argc > 0 ? argv[0] : "virnak")) return 1;

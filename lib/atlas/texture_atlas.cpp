@@ -136,6 +136,10 @@ private:
 
 }  // namespace
 
+QRect AtlasRegion::placementInFrame() const {
+    return QRect(QPoint(offset.x(), originalSize.height() - offset.y() - bounds.height()), bounds.size());
+}
+
 std::vector<const AtlasRegion*> AtlasData::findRegions(const QString& name) const {
     std::vector<const AtlasRegion*> out;
     for (const AtlasRegion& r : regions)

@@ -39,6 +39,10 @@ struct AtlasRegion {
     /// Frame index, -1 when the region has none.
     int index = -1;
     Extras extras;
+
+    /// Where the packed rectangle sits in the original frame, from the frame's top left (the
+    /// file counts the y offset up from the frame's bottom).
+    QRect placementInFrame() const;
 };
 
 /// A parsed actor atlas: pages, regions in file order and any lines before the first page.

@@ -14,7 +14,10 @@ QFuture<QImage> decodeInWorker(const QString& path) {
     return QtConcurrent::run([path] {
         QImageReader reader(path);
         QImage decoded = reader.read();
-        if (!decoded.isNull()) decoded = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Palette images stay one byte a pixel (the painter draws them as they are); the rest are
+        // made ready for the painter's fast path.
+        if (!decoded.isNull() && decoded.format() != QImage::Format_Indexed8)
+            decoded = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         return decoded;
     });
 }

@@ -22,7 +22,7 @@ void renderSpriteWithOverlay(Canvas& canvas, const PositionComponent& owner, con
         c.setAlphaF(float(c.alphaF() * std::min(1.0, owner.overlayStrength())));
         p.fillRect(flashed.rect(), c);
     }
-    canvas.drawImage(flashed, QRectF(flashed.rect()), target);
+    canvas.drawImage(flashed, QRectF(flashed.rect()), sprite.placedIn(target));
 }
 
 void SpriteComponent::render(Canvas& canvas) {

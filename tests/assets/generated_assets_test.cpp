@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include "atlas/texture_atlas.h"
+
 namespace {
 
 const QString kAssetDir = QStringLiteral(VIRNAK_ASSET_DIR);
@@ -196,6 +198,8 @@ ParsedAtlas parseAtlas(const QString& text) {
     return atlas;
 }
 
+// Frames are packed trimmed: each region's pixels lie on its page and inside its 128 x 128 frame,
+// and pages are 8-bit palette images (one byte a pixel once decoded).
 TEST(GeneratedAssets, actorAtlasesHoldEveryPoseInSixteenDirections) {
     static const QStringList kDirections = {"E", "ESE", "SE", "SSE", "S", "SSW", "SW", "WSW",
                                             "W", "WNW", "NW", "NNW", "N", "NNE", "NE", "ENE"};
@@ -203,26 +207,34 @@ TEST(GeneratedAssets, actorAtlasesHoldEveryPoseInSixteenDirections) {
     for (const QString& s : playerSheets()) sheets << QStringLiteral("pc/") + s;
     for (const QString& s : kMobSheets) sheets << QStringLiteral("mob/") + s;
     for (const QString& sheet : sheets) {
+        SCOPED_TRACE(sheet.toStdString());
         const QString name = sheet.section(QLatin1Char('/'), 1);
-        const ParsedAtlas atlas = parseAtlas(
+        const atlas::AtlasResult parsed = atlas::parseAtlas(
             QString::fromUtf8(readAll(kAssetDir + QStringLiteral("/assets/%1/%2.atlas").arg(sheet, name))));
-        ASSERT_GE(atlas.pages.size(), 2U) << sheet.toStdString();
-        EXPECT_EQ(atlas.pages[0].file, name + QStringLiteral(".png"));
-        EXPECT_EQ(atlas.pages[1].file, name + QStringLiteral("2.png"));
-        for (const AtlasPage& page : atlas.pages) {
-            EXPECT_EQ(imageSize(QStringLiteral("assets/%1/%2").arg(sheet, page.file)), page.size)
-                << page.file.toStdString();
+        ASSERT_TRUE(parsed) << parsed.error.toStdString();
+        const atlas::AtlasData& data = *parsed.atlas;
+        ASSERT_GE(data.pages.size(), 1U);
+        for (std::size_t i = 0; i < data.pages.size(); ++i) {
+            const atlas::AtlasPage& page = data.pages[i];
+            EXPECT_EQ(page.imagePath, name + (i == 0 ? QString() : QString::number(i + 1)) + QStringLiteral(".png"));
+            QImageReader reader(kAssetDir + QStringLiteral("/assets/%1/%2").arg(sheet, page.imagePath));
+            EXPECT_EQ(reader.size(), page.size) << page.imagePath.toStdString();
+            EXPECT_EQ(reader.imageFormat(), QImage::Format_Indexed8) << page.imagePath.toStdString();
         }
-        EXPECT_TRUE(atlas.headerLines.contains(QStringLiteral("virnak.actionScale.attack: 1.15")))
-            << sheet.toStdString();
+        EXPECT_TRUE(data.extraValues(QStringLiteral("virnak.actionScale.attack")).contains(QStringLiteral("1.15")));
+        for (const atlas::AtlasRegion& region : data.regions) {
+            ASSERT_LT(std::size_t(region.page), data.pages.size());
+            EXPECT_TRUE(QRect(QPoint(0, 0), data.pages[std::size_t(region.page)].size).contains(region.bounds))
+                << region.name.toStdString();
+            EXPECT_EQ(region.originalSize, QSize(128, 128));
+            EXPECT_TRUE(QRect(0, 0, 128, 128).contains(region.placementInFrame())) << region.name.toStdString();
+        }
         for (const char* row : {"idle", "walk", "attack", "hit", "death", "run"}) {
             for (const QString& direction : kDirections) {
                 const QString region = QLatin1String(row) + QLatin1Char('_') + direction;
-                const auto found = atlas.frames.find(region);
-                ASSERT_NE(found, atlas.frames.end()) << sheet.toStdString() << " " << region.toStdString();
-                std::vector<int> indices = found->second;
-                ASSERT_GE(indices.size(), 3U);
-                for (std::size_t i = 0; i < indices.size(); ++i) EXPECT_EQ(indices[i], static_cast<int>(i));
+                const auto found = data.findRegions(region);
+                ASSERT_GE(found.size(), 3U) << region.toStdString();
+                for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i]->index, static_cast<int>(i));
             }
         }
     }

@@ -35,6 +35,23 @@ TEST(ImageCache, decodesOnceForConcurrentRequestsAndReportsDecodedSizes) {
     EXPECT_EQ(cache.decodedSize().count, 0);
 }
 
+// Palette images stay one byte a pixel; any other image is made premultiplied ARGB for the painter.
+TEST(ImageCache, keepsPaletteImagesAndConvertsTheRest) {
+    QTemporaryDir dir;
+    QImage palette(4, 4, QImage::Format_Indexed8);
+    palette.setColorTable({qRgba(0, 0, 0, 0), qRgba(255, 0, 0, 128)});
+    palette.fill(1);
+    palette.save(dir.filePath("palette.png"));
+    QImage(4, 4, QImage::Format_RGBA8888).save(dir.filePath("rgba.png"));
+    game2d::ImageCache cache(dir.path() + "/");
+    const auto indexed = QCoro::waitFor(cache.load("palette.png"));
+    const auto rgba = QCoro::waitFor(cache.load("rgba.png"));
+    ASSERT_TRUE(indexed && rgba);
+    EXPECT_EQ(indexed->format(), QImage::Format_Indexed8);
+    EXPECT_EQ(qAlpha(indexed->pixel(0, 0)), 128) << "the palette keeps its alpha";
+    EXPECT_EQ(rgba->format(), QImage::Format_ARGB32_Premultiplied);
+}
+
 TEST(ImageCache, aMissingOrBrokenFileIsEmptyWithALogLineAndIsNotCached) {
     QTemporaryDir dir;
     QFile broken(dir.filePath("broken.png"));

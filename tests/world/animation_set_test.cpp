@@ -9,6 +9,7 @@
 #include "features/game/render/actor_animation_set.h"
 #include "features/game/render/archetype_kind.h"
 #include "features/game/render/direction8.h"
+#include "game2d/gl_offscreen_target.h"
 #include "game2d/image_cache.h"
 #include "game2d/sprite_component.h"
 
@@ -64,6 +65,42 @@ TEST(ActorAnimationSetTest, runFallsBackToWalkAndEmptySlotsToIdle) {
     EXPECT_FALSE(set->getDir16(ActorState::attack, 6)->loop);
     EXPECT_FALSE(set->getDir16(ActorState::idle, 7)) << "a direction without frames stays empty";
     EXPECT_EQ(set->imageSource, QStringLiteral("mob/sheet/sheet.png"));
+}
+
+// A frame packed trimmed: 4 x 6 visible pixels of a 16 x 16 frame, 3 from its left and 2 up from its
+// bottom (the atlas counts y from the bottom). Drawn over a 32 x 32 box it lands at (6, 16), 8 x 12, the
+// same with a palette page, with and without a colour flash.
+TEST(ActorAnimationSetTest, aTrimmedFrameDrawsAtItsPlaceInTheWholeFrame) {
+    QImage rgbPage(8, 8, QImage::Format_ARGB32_Premultiplied);
+    rgbPage.fill(Qt::transparent);
+    for (int y = 1; y < 7; ++y)
+        for (int x = 1; x < 5; ++x) rgbPage.setPixel(x, y, qRgba(255, 0, 0, 255));
+    const QImage palettePage = rgbPage.convertToFormat(QImage::Format_Indexed8);
+    const QString text = QStringLiteral(
+        "sheet.png\nsize: 8, 8\nidle_E\n  xy: 1, 1\n  size: 4, 6\n  orig: 16, 16\n  offset: 3, 2\n  index: 0\n");
+    for (const QImage& pageImage : {rgbPage, palettePage}) {
+        for (const double flash : {0.0, 1.0}) {
+            SCOPED_TRACE(testing::Message() << "palette " << (pageImage.format() == QImage::Format_Indexed8)
+                                            << " flash " << flash);
+            const auto set = ActorAnimationSet::fromAtlas(text, {{QStringLiteral("sheet.png"), pageImage}},
+                                                          QStringLiteral("mob"), QStringLiteral("sheet"));
+            const auto idle = set->getDir16(ActorState::idle, 0);
+            ASSERT_TRUE(idle);
+            game2d::SpriteAnimationComponent actor;
+            actor.setAnimation(idle);
+            EXPECT_EQ(actor.size(), QSizeF(16, 16)) << "sized by the whole frame";
+            actor.setSize(QSizeF(32, 32));
+            actor.setOverlay(Qt::blue, flash);
+            QImage target(32, 32, QImage::Format_ARGB32_Premultiplied);
+            game2d::drawRaster(target, [&](game2d::Canvas& c) { actor.renderTree(c); });
+            const QRect placed(6, 16, 8, 12);
+            for (const QPoint p : {QPoint(7, 17), QPoint(12, 26), QPoint(9, 22)})
+                EXPECT_EQ(qAlpha(target.pixel(p)), 255) << p.x() << "," << p.y();
+            for (const QPoint p : {QPoint(4, 22), QPoint(15, 22), QPoint(9, 14), QPoint(9, 29), QPoint(1, 1)})
+                EXPECT_EQ(qAlpha(target.pixel(p)), 0) << p.x() << "," << p.y();
+            EXPECT_EQ(target.pixelColor(placed.center()), flash > 0 ? QColor(Qt::blue) : QColor(Qt::red));
+        }
+    }
 }
 
 TEST(ActorAnimationSetTest, sixAttackFramesLastThreeTenths) {

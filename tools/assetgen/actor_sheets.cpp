@@ -1,21 +1,26 @@
 // Actor and town-character atlases: one TexturePacker (libGDX text) atlas per sheet with its pages,
-// 128 x 128 frames, one region per pose and direction told apart by frame index.
+// 128 x 128 frames packed trimmed, one region per pose and direction told apart by frame index.
 #include <QPainter>
 #include <array>
 #include <cmath>
 
 #include "actor_art.h"
+#include "frame_packing.h"
 #include "jobs.h"
 #include "output.h"
 #include "paint_util.h"
+#include "palette_quantizer.h"
 #include "rng.h"
 
 namespace assetgen {
 namespace {
 
 constexpr int kFrame = 128;
-constexpr int kPageColumns = 16;
-constexpr int kFramesPerPage = kPageColumns * kPageColumns;
+constexpr int kMaxPageSide = 2048;
+// A clear pixel around each trimmed frame and one between frames: smooth scaling samples a pixel
+// beyond a frame's edge, which must be clear.
+constexpr int kFrameMargin = 1;
+constexpr int kFrameGap = 1;
 
 constexpr std::array<const char*, 16> kDir16 = {"E", "ESE", "SE", "SSE", "S", "SSW", "SW", "WSW",
                                                 "W", "WNW", "NW", "NNW", "N", "NNE", "NE", "ENE"};
@@ -42,45 +47,54 @@ struct Region {
     int index;
 };
 
-QByteArray regionText(const Region& r, int x, int y) {
-    const QByteArray size = QByteArray::number(kFrame);
-    return r.name + "\n  rotate: false\n  xy: " + QByteArray::number(x) + ", " + QByteArray::number(y) +
-           "\n  size: " + size + ", " + size + "\n  orig: " + size + ", " + size +
-           "\n  offset: 0, 0\n  index: " + QByteArray::number(r.index) + "\n";
+// libGDX atlas text counts a trimmed frame's y offset up from the bottom of the frame.
+QByteArray regionText(const Region& r, QPoint xy, const TrimmedFrame& trimmed) {
+    const QSize size = trimmed.pixels.size();
+    const int offsetFromBottom = kFrame - trimmed.offset.y() - size.height();
+    const QByteArray frame = QByteArray::number(kFrame);
+    return r.name + "\n  rotate: false\n  xy: " + QByteArray::number(xy.x()) + ", " + QByteArray::number(xy.y()) +
+           "\n  size: " + QByteArray::number(size.width()) + ", " + QByteArray::number(size.height()) +
+           "\n  orig: " + frame + ", " + frame + "\n  offset: " + QByteArray::number(trimmed.offset.x()) + ", " +
+           QByteArray::number(offsetFromBottom) + "\n  index: " + QByteArray::number(r.index) + "\n";
 }
 
-// Paints the frames onto pages of 16 x 16 frames and writes the pages and the atlas text. Pages are
-// named after the sheet: x.png, x2.png, ...
+// Paints each frame, trims it to its visible pixels, packs the trimmed frames onto pages of at most
+// 2048 x 2048 and writes the pages as 8-bit palette images with the atlas text. Trimming and the
+// palette keep a decoded sheet small: most of a frame is clear, and a sheet has few colours. Pages
+// are named after the sheet: x.png, x2.png, ...
 void writeSheet(Output& out, const QString& folder, const QString& name, const std::vector<Region>& regions,
                 const std::function<void(QPainter&, std::size_t)>& paintFrame,
                 const QByteArray& headerExtra) {
+    std::vector<TrimmedFrame> frames;
+    std::vector<QSize> sizes;
+    frames.reserve(regions.size());
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        QImage frame = blankImage(kFrame, kFrame);
+        {
+            QPainter p(&frame);
+            p.setClipRect(0, 0, kFrame, kFrame);
+            paintFrame(p, i);
+        }
+        frames.push_back(trimFrame(frame, kFrameMargin));
+        sizes.push_back(frames.back().pixels.size());
+    }
+    const PackedPages packed = packShelves(sizes, QSize(kMaxPageSide, kMaxPageSide), kFrameGap);
     QByteArray atlas;
-    const std::size_t pages = (regions.size() + kFramesPerPage - 1) / kFramesPerPage;
-    for (std::size_t page = 0; page < pages; ++page) {
-        const std::size_t first = page * kFramesPerPage;
-        const std::size_t count = std::min<std::size_t>(kFramesPerPage, regions.size() - first);
-        const int rows = static_cast<int>((count + kPageColumns - 1) / kPageColumns);
-        const int columns = count < kPageColumns ? static_cast<int>(count) : kPageColumns;
-        QImage image = blankImage(columns * kFrame, rows * kFrame);
-        const QString file =
-            name + (page == 0 ? QString() : QString::number(page + 1)) + QStringLiteral(".png");
-        atlas += (page == 0 ? "" : "\n") + file.toUtf8() + "\nsize: " + QByteArray::number(image.width()) +
-                 ", " + QByteArray::number(image.height()) +
-                 "\nformat: RGBA8888\nfilter: Linear, Linear\nrepeat: none\n";
+    for (std::size_t page = 0; page < packed.pageSizes.size(); ++page) {
+        QImage image = blankImage(packed.pageSizes[page].width(), packed.pageSizes[page].height());
+        const QString file = name + (page == 0 ? QString() : QString::number(page + 1)) + QStringLiteral(".png");
+        atlas += (page == 0 ? "" : "\n") + file.toUtf8() + "\nsize: " + QByteArray::number(image.width()) + ", " +
+                 QByteArray::number(image.height()) + "\nformat: RGBA8888\nfilter: Linear, Linear\nrepeat: none\n";
         if (page == 0) atlas += headerExtra;
         QPainter p(&image);
-        for (std::size_t i = 0; i < count; ++i) {
-            const int x = static_cast<int>(i % kPageColumns) * kFrame;
-            const int y = static_cast<int>(i / kPageColumns) * kFrame;
-            p.save();
-            p.setClipRect(x, y, kFrame, kFrame);
-            p.translate(x, y);
-            paintFrame(p, first + i);
-            p.restore();
-            atlas += regionText(regions[first + i], x, y);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (packed.rects[i].page != static_cast<int>(page)) continue;
+            p.drawImage(packed.rects[i].position, frames[i].pixels);
+            atlas += regionText(regions[i], packed.rects[i].position, frames[i]);
         }
         p.end();
-        out.writeAssetPng(QStringLiteral("assets/%1/%2/%3").arg(folder, name, file), image);
+        out.writeAssetPng(QStringLiteral("assets/%1/%2/%3").arg(folder, name, file), toPaletteImage(image));
     }
     out.writeAsset(QStringLiteral("assets/%1/%2/%2.atlas").arg(folder, name), atlas);
 }

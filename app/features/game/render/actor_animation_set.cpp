@@ -71,7 +71,8 @@ std::vector<game2d::Sprite> spritesOf(const std::vector<const atlas::AtlasRegion
         if (r->page < 0 || r->page >= static_cast<int>(data.pages.size())) continue;
         const QImage page = pages.value(data.pages[std::size_t(r->page)].imagePath);
         if (page.isNull()) continue;
-        sprites.emplace_back(page, QRectF(r->bounds));
+        sprites.emplace_back(page, QRectF(r->bounds), QPointF(r->placementInFrame().topLeft()),
+                             QSizeF(r->originalSize));
     }
     return sprites;
 }
