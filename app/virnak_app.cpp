@@ -2,26 +2,28 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "app_services.h"
 #include "features/game/hud/companion_game_bridge.h"
 #include "features/game/hud/global_voice_mic_dock.h"
 #include "features/version/version_gate_overlay.h"
-#include "net/nakama_client_provider.h"
-#include "state/auth_providers.h"
-#include "state/companion_game.h"
 #include "l10n/display_locale.h"
 #include "net/connectivity_provider.h"
+#include "net/nakama_client_provider.h"
 #include "providers.h"
 #include "router.h"
 #include "services/platform_call.h"
 #include "services/url_launcher.h"
+#include "state/active_game.h"
+#include "state/auth_providers.h"
+#include "state/companion_game.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/global_tap_sound.h"
 #include "ui/navigator.h"
-#include "state/active_game.h"
 
 namespace app {
 
@@ -72,6 +74,17 @@ VirnakApp::VirnakApp(std::unique_ptr<ui::ProviderContainer> container, engine::B
 
 VirnakApp::~VirnakApp() {
     if (lifecycle_) lifecycle_->setMethodCallHandler({});
+    // A close request still waiting for its dialog stops here rather than resuming into teardown.
+    lifetime_.invalidate();
+    deleteChildren();
+}
+
+void VirnakApp::deleteChildren() {
+    // The pages and overlays go while the providers, the router, the theme and the texts they may
+    // read on their way out are still there; the members (the container last) follow.
+    std::vector<QPointer<QObject>> owned;
+    for (QObject* child : children()) owned.emplace_back(child);
+    for (const QPointer<QObject>& child : owned) delete child.data();
 }
 
 VirnakApp* VirnakApp::of(const QWidget* widget) {

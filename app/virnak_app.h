@@ -61,6 +61,8 @@ protected:
 
 private:
     void buildShell();
+    /// Deletes the child widgets (the routed pages among them) before the members they depend on.
+    void deleteChildren();
     void addMicDock(QWidget& layers);
     void installLifecycleHandler();
     QCoro::Task<> answerCloseRequest(engine::MethodReply reply);

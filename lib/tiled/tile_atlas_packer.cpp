@@ -89,6 +89,26 @@ QCoro::Task<std::shared_ptr<const TileAtlas>> TileAtlasPacker::build(const Tiled
     else
         key += QLatin1Char('*');
     if (auto it = cache_.constFind(key); it != cache_.constEnd()) co_return *it;
+    // A build of the same atlas already under way is joined rather than started again.
+    if (std::shared_ptr<PendingBuild> pending = pending_.value(key)) {
+        std::shared_ptr<const TileAtlas> shared = co_await *pending;
+        co_return shared;
+    }
+    auto pending = std::make_shared<PendingBuild>();
+    pending_.insert(key, pending);
+    std::shared_ptr<const TileAtlas> atlas =
+        co_await packTilesets(map, std::move(loader), std::move(tilesetIndices));
+    // A cache cleared meanwhile dropped this build: its atlas goes to the callers, not into the cache.
+    if (pending_.value(key) == pending) {
+        pending_.remove(key);
+        cache_.insert(key, atlas);
+    }
+    pending->complete(atlas);
+    co_return atlas;
+}
+
+QCoro::Task<std::shared_ptr<const TileAtlas>> TileAtlasPacker::packTilesets(
+    const TiledMap& map, ImageLoader loader, std::optional<std::set<int>> tilesetIndices) {
     std::vector<QString> sources;
     for (int i = 0; i < int(map.tilesets.size()); ++i) {
         if (tilesetIndices && !tilesetIndices->count(i)) continue;
@@ -105,8 +125,7 @@ QCoro::Task<std::shared_ptr<const TileAtlas>> TileAtlasPacker::build(const Tiled
         if (image && !image->isNull()) images.insert(source, *image);
         else base::logLine(QStringLiteral("tiled"), QStringLiteral("tileset image missing, not packed: ") + source);
     }
-    auto atlas = std::make_shared<const TileAtlas>(pack(images));
-    cache_.insert(key, atlas);
+    std::shared_ptr<const TileAtlas> atlas = std::make_shared<const TileAtlas>(pack(images));
     co_return atlas;
 }
 

@@ -3,9 +3,9 @@
 #include <QStringList>
 #include <memory>
 
+#include "base/shared_result.h"
 #include "base/stream.h"
 #include "services/voice/companion_speech.h"
-#include "services/voice/shared_result.h"
 
 namespace companion_test {
 
@@ -40,7 +40,7 @@ public:
         spokenLangs.append(lang);
         lastSid = sid;
         if (holdPlayback) {
-            held = std::make_shared<voice::SharedResult<bool>>();
+            held = std::make_shared<base::SharedResult<bool>>();
             auto wait = held;
             co_await *wait;
         }
@@ -74,7 +74,7 @@ public:
     QStringList spoken;
     QStringList spokenLangs;
     int lastSid = -1;
-    std::shared_ptr<voice::SharedResult<bool>> held;
+    std::shared_ptr<base::SharedResult<bool>> held;
 };
 
 }  // namespace companion_test

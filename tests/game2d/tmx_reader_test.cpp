@@ -1,13 +1,15 @@
 // Map reader: orientations, tilesets (embedded, external, image collections), layer kinds and
 // groups, the three data encodings, flip flags, errors, the worker thread and the atlas packer.
-#include <gtest/gtest.h>
+#include "tiled/tmx_reader.h"
 
-#include <QCoroTask>
+#include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <QCoroTask>
+
 #include "base/log.h"
+#include "base/shared_result.h"
 #include "tiled/tile_atlas_packer.h"
-#include "tiled/tmx_reader.h"
 
 namespace {
 
@@ -258,6 +260,55 @@ TEST(TileAtlasPacker, buildsFromTheChosenTilesetsSkipsMissingImagesAndCaches) {
     EXPECT_EQ(packer.cachedBytes(), qint64(atlas->image.width()) * atlas->image.height() * 4);
     auto nothing = QCoro::waitFor(packer.build(*result.map, "m.tmx", loader, std::set<int>{}));
     EXPECT_TRUE(nothing->image.isNull());
+}
+
+// Images load only once the test opens the gate, so that builds overlap.
+struct GatedImages {
+    std::shared_ptr<base::SharedResult<bool>> gate = std::make_shared<base::SharedResult<bool>>();
+    int loads = 0;
+    tiled::ImageLoader loader() {
+        return [this](const QString&) -> QCoro::Task<std::optional<QImage>> {
+            ++loads;
+            std::shared_ptr<base::SharedResult<bool>> open = gate;
+            co_await *open;
+            co_return solid(128, 64, Qt::red);
+        };
+    }
+};
+
+TEST(TileAtlasPacker, overlappingBuildsOfOneAtlasShareOnePacking) {
+    const auto result = readMap(mapXml(kTileset));
+    ASSERT_TRUE(result);
+    GatedImages images;
+    tiled::TileAtlasPacker packer;
+    auto first = packer.build(*result.map, "m.tmx", images.loader(), std::set<int>{0});
+    auto second = packer.build(*result.map, "m.tmx", images.loader(), std::set<int>{0});
+    images.gate->complete(true);
+    const auto a = QCoro::waitFor(std::move(first));
+    const auto b = QCoro::waitFor(std::move(second));
+    EXPECT_EQ(images.loads, 1) << "the second build waits for the first instead of loading again";
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(packer.cachedCount(), 1);
+}
+
+TEST(TileAtlasPacker, aBuildUnderWayWhenTheCacheIsClearedIsNeitherJoinedNorCached) {
+    const auto result = readMap(mapXml(kTileset));
+    ASSERT_TRUE(result);
+    GatedImages images;
+    tiled::TileAtlasPacker packer;
+    auto dropped = packer.build(*result.map, "m.tmx", images.loader(), std::set<int>{0});
+    packer.clearCache();
+    auto fresh = packer.build(*result.map, "m.tmx", images.loader(), std::set<int>{0});
+    EXPECT_EQ(images.loads, 2) << "a build after the clear packs anew";
+    images.gate->complete(true);
+    const auto stale = QCoro::waitFor(std::move(dropped));
+    const auto kept = QCoro::waitFor(std::move(fresh));
+    EXPECT_TRUE(stale->offsetOf("ground.png").has_value())
+        << "the dropped build still hands its caller the atlas";
+    EXPECT_NE(kept.get(), stale.get());
+    EXPECT_EQ(packer.cachedCount(), 1);
+    const auto again = QCoro::waitFor(packer.build(*result.map, "m.tmx", images.loader(), std::set<int>{0}));
+    EXPECT_EQ(again.get(), kept.get()) << "only the build after the clear is cached";
 }
 
 }  // namespace

@@ -184,6 +184,31 @@ TEST(MapCacheTest, aSecondEntryReusesTheParsedMapAndPrewarmedAtlas) {
     EXPECT_EQ(IsoHuntWorld::tileAtlasPacker().cachedCount(), 1);
 }
 
+TEST(MapCacheTest, anEntryDuringThePrewarmWaitsForItsParseAndAtlas) {
+    world_test::useGeneratedAssets();
+    base::LogCapture log;
+    game2d::Game game;
+    const QString key = QStringLiteral("assets/render/map/virnak_map.tmx");
+    const int readsBefore = WorldAssets::readCount(key);
+    bool prewarmed = false;
+    auto prewarm = [](bool* done) -> QCoro::Task<> {
+        co_await IsoHuntWorld::prewarmMapAtlas();
+        *done = true;
+    }(&prewarmed);
+    // The world starts loading at once, while the prewarm's read is still on its worker.
+    IsoHuntWorld* world = game.world().add(std::make_unique<IsoHuntWorld>());
+    game.updateTree(1.0 / 60);
+    ASSERT_FALSE(prewarmed);
+    ASSERT_TRUE(pumpUntil(game, [&] { return world->isMounted() && prewarmed; }));
+
+    EXPECT_EQ(WorldAssets::readCount(key), readsBefore + 1) << "the map is read and parsed once";
+    ASSERT_EQ(childrenOf<CulledTiledComponent>(*world).size(), 1u);
+    EXPECT_NE(childrenOf<CulledTiledComponent>(*world).front()->atlas(), nullptr);
+    EXPECT_EQ(IsoHuntWorld::tileAtlasPacker().cachedCount(), 1);
+    EXPECT_EQ(log.matching(QStringLiteral("[iso-hunt][prewarm] ✅ 맵 atlas+decor PREWARM 완료")).size(), 1);
+    EXPECT_EQ(log.matching(QStringLiteral("[iso-hunt] Culled TMX 로드 성공")).size(), 1);
+}
+
 TEST(MapFailureTest, aMissingMapLeavesTheWorldRunningWithoutTiles) {
     world_test::useGeneratedAssets();
     WorldAssets::setRoot(QStringLiteral("/nonexistent-virnak-assets"));

@@ -22,16 +22,16 @@ QCoro::Task<> DeepseekConfig::ensureLoaded(SettingsCall call) {
     const std::int64_t now = clock_.monotonicMs();
     if (loadedAt_ && now - *loadedAt_ < kFreshMs) co_return;
     if (failedAt_ && now - *failedAt_ < kRetryAfterMs) co_return;
-    std::shared_ptr<voice::SharedResult<bool>> result = inflight_;
+    std::shared_ptr<base::SharedResult<bool>> result = inflight_;
     if (!result) {
-        result = std::make_shared<voice::SharedResult<bool>>();
+        result = std::make_shared<base::SharedResult<bool>>();
         inflight_ = result;
         load(std::move(call), result);
     }
     co_await *result;
 }
 
-QCoro::Task<> DeepseekConfig::load(SettingsCall call, std::shared_ptr<voice::SharedResult<bool>> result) {
+QCoro::Task<> DeepseekConfig::load(SettingsCall call, std::shared_ptr<base::SharedResult<bool>> result) {
     const nakama::Result<std::optional<QString>> reply = co_await call(nakama::withDeadline(kLoadTimeoutMs));
     if (reply.ok())
         applyReply(reply.value());

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "base/clock.h"
+#include "base/shared_result.h"
 #include "features/game/settings/process_wide.h"
 #include "nakama/nakama_client.h"
-#include "services/voice/shared_result.h"
 
 namespace companion {
 
@@ -45,7 +45,7 @@ public:
     void applyReply(const std::optional<QString>& replyText);
 
 private:
-    QCoro::Task<> load(SettingsCall call, std::shared_ptr<voice::SharedResult<bool>> result);
+    QCoro::Task<> load(SettingsCall call, std::shared_ptr<base::SharedResult<bool>> result);
     void fail(const QString& error);
 
     const base::Clock& clock_;
@@ -56,7 +56,7 @@ private:
     QString endpoint_ = QStringLiteral("https://api.deepseek.com");
     std::optional<std::int64_t> loadedAt_;
     std::optional<std::int64_t> failedAt_;
-    std::shared_ptr<voice::SharedResult<bool>> inflight_;
+    std::shared_ptr<base::SharedResult<bool>> inflight_;
 };
 
 }  // namespace companion

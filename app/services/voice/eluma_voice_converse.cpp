@@ -3,6 +3,7 @@
 // fallback paths and the conversation memory.
 #include <QRegularExpression>
 
+#include "base/shared_result.h"
 #include "features/ai_chat/virnak_system_prompt.h"
 #include "features/game/control_set/voice_assistant_reply.h"
 #include "services/diagnostics_log.h"
@@ -13,7 +14,6 @@
 #include "services/voice/local_answers.h"
 #include "services/voice/reply_text.h"
 #include "services/voice/sentence_splitter.h"
-#include "services/voice/shared_result.h"
 #include "services/voice/voice_fast_path.h"
 
 namespace companion {
@@ -27,7 +27,7 @@ public:
         done.complete(route);
     }
     std::optional<QString> known;
-    voice::SharedResult<QString> done;
+    base::SharedResult<QString> done;
 };
 
 namespace {

@@ -155,9 +155,9 @@ QCoro::Task<bool> SherpaStt::ensureReady() {
 
 QCoro::Task<bool> SherpaStt::ensureDownloaded() {
     if (recognizer_ != nullptr) co_return true;
-    std::shared_ptr<SharedResult<bool>> result = downloadInFlight_;
+    std::shared_ptr<base::SharedResult<bool>> result = downloadInFlight_;
     if (!result) {
-        result = std::make_shared<SharedResult<bool>>();
+        result = std::make_shared<base::SharedResult<bool>>();
         downloadInFlight_ = result;
         runDownload(result);  // may finish before it returns
     }
@@ -165,7 +165,7 @@ QCoro::Task<bool> SherpaStt::ensureDownloaded() {
     co_return ok;
 }
 
-QCoro::Task<> SherpaStt::runDownload(std::shared_ptr<SharedResult<bool>> result) {
+QCoro::Task<> SherpaStt::runDownload(std::shared_ptr<base::SharedResult<bool>> result) {
     const base::LifetimeGuard guard = lifetime_.guard();
     QDir().mkpath(config_.modelFolder);
     ModelFileRequest tokens{webUrl(config_.webBaseUrl, {"models", "sense-voice", "tokens.txt"}), tokensPath(),

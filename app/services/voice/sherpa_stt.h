@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/lifetime.h"
+#include "base/shared_result.h"
 #include "base/value_notifier.h"
-#include "services/voice/shared_result.h"
 #include "services/voice/speech_model_pins.h"
 
 class QNetworkAccessManager;
@@ -59,14 +59,14 @@ public:
     QString modelPath() const;
 
 private:
-    QCoro::Task<> runDownload(std::shared_ptr<SharedResult<bool>> result);
+    QCoro::Task<> runDownload(std::shared_ptr<base::SharedResult<bool>> result);
 
     QNetworkAccessManager& network_;
     Config config_;
     const SherpaOnnxOfflineRecognizer* recognizer_ = nullptr;
     bool initializing_ = false;
     bool failed_ = false;
-    std::shared_ptr<SharedResult<bool>> downloadInFlight_;
+    std::shared_ptr<base::SharedResult<bool>> downloadInFlight_;
     base::ValueNotifier<double> progress_{0.0};
     base::Lifetime lifetime_;
 };

@@ -90,9 +90,9 @@ QCoro::Task<bool> SherpaVad::ensureReady() {
 
 QCoro::Task<bool> SherpaVad::ensureDownloaded() {
     if (detector_ != nullptr) co_return true;
-    std::shared_ptr<SharedResult<bool>> result = downloadInFlight_;
+    std::shared_ptr<base::SharedResult<bool>> result = downloadInFlight_;
     if (!result) {
-        result = std::make_shared<SharedResult<bool>>();
+        result = std::make_shared<base::SharedResult<bool>>();
         downloadInFlight_ = result;
         runDownload(result);  // may finish before it returns
     }
@@ -100,7 +100,7 @@ QCoro::Task<bool> SherpaVad::ensureDownloaded() {
     co_return ok;
 }
 
-QCoro::Task<> SherpaVad::runDownload(std::shared_ptr<SharedResult<bool>> result) {
+QCoro::Task<> SherpaVad::runDownload(std::shared_ptr<base::SharedResult<bool>> result) {
     const base::LifetimeGuard guard = lifetime_.guard();
     QDir().mkpath(config_.modelFolder);
     ModelFileRequest request{webUrl(config_.webBaseUrl, {"models", "silero-vad", "silero_vad.onnx"}),

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "base/lifetime.h"
-#include "services/voice/shared_result.h"
+#include "base/shared_result.h"
 #include "services/voice/speech_model_pins.h"
 
 class QNetworkAccessManager;
@@ -45,14 +45,14 @@ public:
     QString modelPath() const;
 
 private:
-    QCoro::Task<> runDownload(std::shared_ptr<SharedResult<bool>> result);
+    QCoro::Task<> runDownload(std::shared_ptr<base::SharedResult<bool>> result);
 
     QNetworkAccessManager& network_;
     Config config_;
     const SherpaOnnxVoiceActivityDetector* detector_ = nullptr;
     bool initializing_ = false;
     bool failed_ = false;
-    std::shared_ptr<SharedResult<bool>> downloadInFlight_;
+    std::shared_ptr<base::SharedResult<bool>> downloadInFlight_;
     base::Lifetime lifetime_;
 };
 

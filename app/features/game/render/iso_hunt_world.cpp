@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/log.h"
+#include "base/shared_result.h"
 #include "features/game/pathfinding/walkable_grid.h"
 #include "features/game/render/culled_tiled_component.h"
 #include "features/game/render/map_decor_component.h"
@@ -30,10 +31,19 @@ const QString kMapFolder = QStringLiteral("assets/render/map/");
 constexpr double kSyncPeriodS = 0.5;
 constexpr double kEvictPeriodS = 5.0;
 
+/// A map file read and parsed, or why it could not be.
+struct ParsedMap {
+    std::shared_ptr<const tiled::TiledMap> map;
+    QString error;
+};
+using PendingParse = base::SharedResult<ParsedMap>;
+
 struct MapState {
     QString shownMapId;
     std::shared_ptr<const tiled::TiledMap> cachedMap;
     QString cachedMapPath;
+    /// Parses under way by map path: a second request for the same file joins the first.
+    QHash<QString, std::shared_ptr<PendingParse>> pendingParses;
     std::function<std::vector<QString>()> liveSheetKeysHook;
 };
 MapState& mapState() {
@@ -57,18 +67,13 @@ QStringList tilesetSources(const QString& tmxText) {
     return sources;
 }
 
-// Reads and parses the map file, or reuses the one-map cache when it holds that file.
-QCoro::Task<std::shared_ptr<const tiled::TiledMap>> parsedMap(QString path, QString* error) {
-    MapState& state = mapState();
-    // A copy is returned: GCC 12 moves from the object named in co_return.
-    if (state.cachedMap && state.cachedMapPath == path) {
-        std::shared_ptr<const tiled::TiledMap> cached = state.cachedMap;
-        co_return cached;
-    }
+// Reads the map file and its external tilesets, then parses them on a worker.
+QCoro::Task<ParsedMap> readAndParse(QString path) {
+    ParsedMap out;
     const std::optional<QByteArray> tmx = co_await WorldAssets::readInWorker(path);
     if (!tmx) {
-        *error = QStringLiteral("map asset not found: ") + path;
-        co_return std::shared_ptr<const tiled::TiledMap>();
+        out.error = QStringLiteral("map asset not found: ") + path;
+        co_return out;
     }
     const QStringList sources = tilesetSources(QString::fromUtf8(*tmx));
     // Every tileset file is requested at once; the reads run side by side.
@@ -78,20 +83,51 @@ QCoro::Task<std::shared_ptr<const tiled::TiledMap>> parsedMap(QString path, QStr
     for (std::size_t i = 0; i < reads.size(); ++i) {
         const std::optional<QByteArray> text = co_await reads[i];
         if (!text) {
-            *error = QStringLiteral("tileset asset not found: ") + kMapFolder + sources[int(i)];
-            co_return std::shared_ptr<const tiled::TiledMap>();
+            out.error = QStringLiteral("tileset asset not found: ") + kMapFolder + sources[int(i)];
+            co_return out;
         }
         tilesets.insert(sources[int(i)], *text);
     }
     tiled::MapResult result = co_await tiled::readMapInWorker(*tmx, tilesets);
-    if (!result) {
-        *error = result.error;
-        co_return std::shared_ptr<const tiled::TiledMap>();
+    if (!result)
+        out.error = result.error;
+    else
+        out.map = std::make_shared<const tiled::TiledMap>(std::move(*result.map));
+    co_return out;
+}
+
+// Parses the map file once and keeps it in the one-map cache. A request for the file being
+// parsed waits for that parse instead of starting another (the prewarm and an early entry).
+QCoro::Task<ParsedMap> parseOnce(QString path) {
+    MapState& state = mapState();
+    if (std::shared_ptr<PendingParse> pending = state.pendingParses.value(path)) {
+        ParsedMap shared = co_await *pending;
+        co_return shared;
     }
-    state.cachedMap = std::make_shared<const tiled::TiledMap>(std::move(*result.map));
-    state.cachedMapPath = path;
-    std::shared_ptr<const tiled::TiledMap> parsed = state.cachedMap;
+    auto pending = std::make_shared<PendingParse>();
+    state.pendingParses.insert(path, pending);
+    ParsedMap parsed = co_await readAndParse(path);
+    if (state.pendingParses.value(path) == pending) state.pendingParses.remove(path);
+    if (parsed.map) {
+        state.cachedMap = parsed.map;
+        state.cachedMapPath = path;
+    }
+    pending->complete(parsed);
     co_return parsed;
+}
+
+// The parsed map from the one-map cache when it holds that file, else parsed now.
+QCoro::Task<std::shared_ptr<const tiled::TiledMap>> parsedMap(QString path, QString* error) {
+    MapState& state = mapState();
+    // A copy is returned: GCC 12 moves from the object named in co_return.
+    if (state.cachedMap && state.cachedMapPath == path) {
+        std::shared_ptr<const tiled::TiledMap> cached = state.cachedMap;
+        co_return cached;
+    }
+    const ParsedMap parsed = co_await parseOnce(path);
+    if (!parsed.map) *error = parsed.error;
+    std::shared_ptr<const tiled::TiledMap> map = parsed.map;
+    co_return map;
 }
 
 QCoro::Task<MapAndAtlas> buildMapAndAtlas(QString mapId) {

@@ -63,11 +63,11 @@ TovanTtsWorker::~TovanTtsWorker() {
 
 QCoro::Task<bool> TovanTtsWorker::spawn(TovanModelFiles files) {
     if (loaded_) co_return true;
-    std::shared_ptr<SharedResult<bool>> load = loadInFlight_;
+    std::shared_ptr<base::SharedResult<bool>> load = loadInFlight_;
     if (!load) {
         if (started_) co_return false;
         started_ = true;
-        load = std::make_shared<SharedResult<bool>>();
+        load = std::make_shared<base::SharedResult<bool>>();
         loadInFlight_ = load;
         try {
             thread_ = new QThread();
@@ -114,7 +114,7 @@ QCoro::Task<std::optional<TovanPcm>> TovanTtsWorker::generate(QString lang, int 
         co_return std::nullopt;
     }
     const int id = ++requestCounter_;
-    auto result = std::make_shared<SharedResult<std::optional<TovanPcm>>>();
+    auto result = std::make_shared<base::SharedResult<std::optional<TovanPcm>>>();
     pending_.insert(id, result);
     QObject* inbox = inbox_.get();
     void* self = this;

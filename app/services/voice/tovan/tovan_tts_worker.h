@@ -10,7 +10,7 @@
 
 #include "base/clock.h"
 #include "base/lifetime.h"
-#include "services/voice/shared_result.h"
+#include "base/shared_result.h"
 #include "services/voice/tovan/tovan_model_files.h"
 #include "services/voice/tovan/tovan_synthesizer.h"
 
@@ -61,8 +61,8 @@ private:
     bool started_ = false;
     bool loaded_ = false;
     int requestCounter_ = 0;
-    std::shared_ptr<SharedResult<bool>> loadInFlight_;
-    QHash<int, std::shared_ptr<SharedResult<std::optional<TovanPcm>>>> pending_;
+    std::shared_ptr<base::SharedResult<bool>> loadInFlight_;
+    QHash<int, std::shared_ptr<base::SharedResult<std::optional<TovanPcm>>>> pending_;
     base::Lifetime lifetime_;
 };
 

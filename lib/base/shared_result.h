@@ -8,7 +8,7 @@
 
 #include "base/event_loop.h"
 
-namespace voice {
+namespace base {
 
 /// A result that several coroutines may await. The first complete() wins; later ones are ignored.
 /// Waiters resume on a later turn of the event loop, never inside complete(). Keep it in a
@@ -40,4 +40,4 @@ private:
     std::vector<std::coroutine_handle<>> waiters_;
 };
 
-}  // namespace voice
+}  // namespace base
