@@ -22,13 +22,15 @@ template <class Frame>
 void timed(std::vector<double>& out, Frame&& frame) {
     const auto start = std::chrono::steady_clock::now();
     frame();
-    out.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    out.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
 
 /// Before the application exists: draws on the test display (VIRNAK_TEST_DISPLAY) when one is given,
 /// else on DISPLAY, else off screen.
 inline void useGivenDisplay() {
-    if (const char* display = std::getenv("VIRNAK_TEST_DISPLAY"); display && *display) setenv("DISPLAY", display, 1);
+    if (const char* display = std::getenv("VIRNAK_TEST_DISPLAY"); display && *display)
+        setenv("DISPLAY", display, 1);
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }
 
