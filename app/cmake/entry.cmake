@@ -52,4 +52,5 @@ virnak_app_library(app_character_screens
     features/character/popup_menu.cpp
     features/character/roster_cards.cpp
     features/character/sprite_switcher.cpp
-  LIBS app_character_rules app_entry app_root app_accounts app_gameserver app_world app_core ui base QCoro6::Core Qt6::Widgets)
+  LIBS app_character_rules app_entry app_root app_accounts app_gameserver app_world app_core game2d ui base QCoro6::Core
+       Qt6::Widgets)

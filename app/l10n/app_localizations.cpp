@@ -86,12 +86,24 @@ bool isSupportedLocale(const Locale& locale) {
     return supportedLanguageCodes().contains(locale.languageCode);
 }
 
+std::unique_ptr<AppLocalizations> appLocalizationsFor(Lang lang) {
+    switch (lang) {
+    case Lang::Ja:
+        return std::make_unique<AppLocalizationsJa>();
+    case Lang::Ko:
+        return std::make_unique<AppLocalizationsKo>();
+    case Lang::Zh:
+        return std::make_unique<AppLocalizationsZh>();
+    case Lang::En:
+        break;
+    }
+    return std::make_unique<AppLocalizationsEn>();
+}
+
 AppLocalizationsLookup lookupAppLocalizations(const Locale& locale) {
-    const QString& code = locale.languageCode;
-    if (code == QLatin1String("en")) return {std::make_unique<AppLocalizationsEn>(), {}};
-    if (code == QLatin1String("ja")) return {std::make_unique<AppLocalizationsJa>(), {}};
-    if (code == QLatin1String("ko")) return {std::make_unique<AppLocalizationsKo>(), {}};
-    if (code == QLatin1String("zh")) return {std::make_unique<AppLocalizationsZh>(), {}};
+    for (const Lang lang : {Lang::En, Lang::Ja, Lang::Ko, Lang::Zh}) {
+        if (locale.languageCode == langCode(lang)) return {appLocalizationsFor(lang), {}};
+    }
     return {nullptr,
             QStringLiteral("no message set for the unsupported locale \"%1\"").arg(locale.toString())};
 }

@@ -66,6 +66,9 @@ QStringList supportedLanguageCodes();
 /// True when the locale's language code is one of the supported ones.
 bool isSupportedLocale(const Locale& locale);
 
+/// The set of a display language.
+std::unique_ptr<AppLocalizations> appLocalizationsFor(Lang lang);
+
 /// A looked-up message set, or the reason there is none.
 struct AppLocalizationsLookup {
     std::unique_ptr<AppLocalizations> set;

@@ -14,27 +14,17 @@
 #include "game2d/canvas.h"
 #include "game2d/gl_offscreen_target.h"
 #include "sdl_effects_reference.h"
+#include "support/bench_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_support::median;
+using bench_support::timed;
+
 using effects_bench::EffectsScene;
 using effects_bench::SdlEffectsReference;
 
 const QColor kBackground(20, 28, 24);
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
-template <class Frame>
-void timed(std::vector<double>& out, Frame&& frame) {
-    const auto start = Clock::now();
-    frame();
-    out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-}
 
 /// The three renderers in turn, so that load from elsewhere on the machine falls on all alike.
 void BM_Effects_SideBySide(benchmark::State& state) {
@@ -104,12 +94,8 @@ void dumpFrames(const QString& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const char* display = std::getenv("VIRNAK_TEST_DISPLAY"); display && *display) setenv("DISPLAY", display, 1);
-    if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    bench_support::useGivenDisplay();
     QGuiApplication app(argc, argv);
     if (const char* dir = std::getenv("VIRNAK_BENCH_DUMP")) dumpFrames(QString::fromLocal8Bit(dir));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runBenchmarks(argc, argv);
 }

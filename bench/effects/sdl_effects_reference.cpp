@@ -10,18 +10,11 @@
 #include "effects_load.h"
 #include "features/game/render/vfx/cinematic_skill_vfx_atlas.h"
 #include "features/game/render/vfx/vfx_atlas.h"
+#include "support/sdl_target.h"
 
 namespace effects_bench {
 
 namespace {
-
-SDL_Texture* upload(SDL_Renderer* r, const QImage& image, SDL_BlendMode mode) {
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, rgba.width(), rgba.height());
-    SDL_UpdateTexture(t, nullptr, rgba.constBits(), int(rgba.bytesPerLine()));
-    SDL_SetTextureBlendMode(t, mode);
-    return t;
-}
 
 struct Particle {
     bool alive = false;
@@ -40,13 +33,12 @@ struct Item {
 }  // namespace
 
 struct SdlEffectsReference::State {
-    SDL_Window* window = nullptr;
+    std::unique_ptr<bench_support::SdlTarget> sdl;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* target = nullptr;
     SDL_Texture* particlesNormal = nullptr;
     SDL_Texture* particlesAdd = nullptr;
     SDL_Texture* cinematic = nullptr;
-    SDL_RendererInfo info{};
     std::vector<Particle> particles = std::vector<Particle>(kParticles);
     std::vector<Item> items = std::vector<Item>(kCinematicItems);
     long nextParticle = 0;
@@ -57,50 +49,33 @@ std::unique_ptr<SdlEffectsReference> SdlEffectsReference::create() {
     const QImage particleImage = particleAtlasImage();
     const QImage cinematicImage = cinematicAtlasImage();
     if (particleImage.isNull() || cinematicImage.isNull()) return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    auto sdl = bench_support::SdlTarget::open("effects reference", kViewW, kViewH);
+    if (!sdl) return nullptr;
     std::unique_ptr<SdlEffectsReference> ref(new SdlEffectsReference);
     ref->s_ = std::make_unique<State>();
     State& s = *ref->s_;
-    s.window = SDL_CreateWindow("effects reference", 0, 0, kViewW, kViewH, SDL_WINDOW_HIDDEN);
-    if (!s.window) return nullptr;
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!s.renderer) return nullptr;
-    SDL_GetRendererInfo(s.renderer, &s.info);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    s.target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kViewW, kViewH);
-    s.particlesNormal = upload(s.renderer, particleImage, SDL_BLENDMODE_BLEND);
-    s.particlesAdd = upload(s.renderer, particleImage, SDL_BLENDMODE_ADD);
-    s.cinematic = upload(s.renderer, cinematicImage, SDL_BLENDMODE_BLEND);
+    s.sdl = std::move(sdl);
+    s.renderer = s.sdl->renderer();
+    s.target = s.sdl->target();
+    s.particlesNormal = s.sdl->upload(particleImage, SDL_BLENDMODE_BLEND);
+    s.particlesAdd = s.sdl->upload(particleImage, SDL_BLENDMODE_ADD);
+    s.cinematic = s.sdl->upload(cinematicImage, SDL_BLENDMODE_BLEND);
     return ref;
 }
 
-SdlEffectsReference::~SdlEffectsReference() {
-    if (!s_) return;
-    for (SDL_Texture* t : {s_->particlesNormal, s_->particlesAdd, s_->cinematic, s_->target})
-        if (t) SDL_DestroyTexture(t);
-    if (s_->renderer) SDL_DestroyRenderer(s_->renderer);
-    if (s_->window) SDL_DestroyWindow(s_->window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+SdlEffectsReference::~SdlEffectsReference() = default;
 
-const char* SdlEffectsReference::rendererName() const { return s_->info.name; }
+const char* SdlEffectsReference::rendererName() const { return s_->sdl->rendererName(); }
 
 int SdlEffectsReference::liveParticles() const {
     return int(std::count_if(s_->particles.begin(), s_->particles.end(), [](const Particle& p) { return p.alive; }));
 }
 
-QImage SdlEffectsReference::lastFrame() const {
-    QImage image(kViewW, kViewH, QImage::Format_ARGB32);
-    SDL_GL_MakeCurrent(s_->window, nullptr);
-    SDL_SetRenderTarget(s_->renderer, s_->target);
-    SDL_RenderReadPixels(s_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, image.bits(), int(image.bytesPerLine()));
-    SDL_SetRenderTarget(s_->renderer, nullptr);
-    return image;
-}
+QImage SdlEffectsReference::lastFrame() const { return s_->sdl->read(); }
 
 void SdlEffectsReference::frame() {
     State& s = *s_;
-    SDL_GL_MakeCurrent(s.window, nullptr);
+    s.sdl->forgetCurrentContext();
     // Top up: every free record takes the next particle of the shared load.
     for (auto& p : s.particles) {
         if (p.alive) continue;

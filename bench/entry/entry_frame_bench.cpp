@@ -25,16 +25,13 @@
 #include "features/game/render/world_assets.h"
 #include "game2d/canvas.h"
 #include "ui/motion.h"
+#include "support/bench_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_support::median;
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
+using Clock = std::chrono::steady_clock;
 
 /// Runs `frame` per iteration and reports its median in milliseconds.
 template <typename Frame>
@@ -163,8 +160,5 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     game::WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runBenchmarks(argc, argv);
 }

@@ -40,8 +40,11 @@
 #include "ui/provider_container.h"
 #include "ui/router.h"
 #include "virnak_app.h"
+#include "support/bench_support.h"
 
 namespace {
+
+using bench_support::median;
 
 using Clock = std::chrono::steady_clock;
 using testing_support::runTask;
@@ -160,12 +163,6 @@ private:
         [this]() -> QCoro::Task<core::PreferencesOpen> { co_return core::PreferencesOpen{&prefsStore_, {}}; }};
 };
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_SignInToCharacterList(benchmark::State& state) {
     const QString emulator = qEnvironmentVariable("VIRNAK_TEST_AUTH_EMULATOR");
     if (emulator.isEmpty()) {
@@ -215,8 +212,5 @@ BENCHMARK(BM_SignInToCharacterList)->Unit(benchmark::kMillisecond)->Iterations(1
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runBenchmarks(argc, argv);
 }

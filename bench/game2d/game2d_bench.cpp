@@ -15,8 +15,12 @@
 #include "sdl_reference.h"
 #include "stress_assets.h"
 #include "stress_scene.h"
+#include "support/bench_support.h"
 
 namespace {
+
+using bench_support::median;
+using bench_support::timed;
 
 using Clock = std::chrono::steady_clock;
 
@@ -68,12 +72,6 @@ void BM_StressScene_Sdl2Reference(benchmark::State& state) {
     timeFrames(state, [&] { ref->frame(); });
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 /// The three renderers frame by frame in turn, so that load from elsewhere on the machine
 /// falls on all three alike; reports each one's median frame time.
 void BM_StressScene_SideBySide(benchmark::State& state) {
@@ -86,11 +84,6 @@ void BM_StressScene_SideBySide(benchmark::State& state) {
     stress::StressScene rasterScene, glScene;
     QImage target(stress::kViewW, stress::kViewH, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> raster, opengl, sdl;
-    auto timed = [](std::vector<double>& out, auto&& frame) {
-        const auto start = Clock::now();
-        frame();
-        out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    };
     for (auto _ : state) {
         timed(raster, [&] {
             rasterScene.step();
@@ -134,12 +127,8 @@ void dumpFrames(const QString& dir) {
 
 int main(int argc, char** argv) {
     // A real display gives OpenGL and SDL2 a renderer; without one only the raster case runs.
-    if (const char* display = std::getenv("VIRNAK_TEST_DISPLAY"); display && *display) setenv("DISPLAY", display, 1);
-    if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    bench_support::useGivenDisplay();
     QGuiApplication app(argc, argv);
     if (const char* dir = std::getenv("VIRNAK_BENCH_DUMP")) dumpFrames(QString::fromLocal8Bit(dir));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runBenchmarks(argc, argv);
 }

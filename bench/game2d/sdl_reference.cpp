@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "stress_assets.h"
+#include "support/sdl_target.h"
 
 namespace stress {
 
-namespace {
-SDL_Texture* upload(SDL_Renderer* r, const QImage& image) {
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, rgba.width(), rgba.height());
-    SDL_UpdateTexture(t, nullptr, rgba.constBits(), int(rgba.bytesPerLine()));
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
-}
-}  // namespace
-
 struct SdlReference::State {
-    SDL_Window* window = nullptr;
+    std::unique_ptr<bench_support::SdlTarget> sdl;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* target = nullptr;
     SDL_Texture* tiles = nullptr;
@@ -34,27 +25,23 @@ struct SdlReference::State {
     std::vector<Particle> particles;
     std::vector<int> order;
     double time = 0;
-    SDL_RendererInfo info{};
 };
 
 std::unique_ptr<SdlReference> SdlReference::create() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    auto sdl = bench_support::SdlTarget::open("reference", kViewW, kViewH);
+    if (!sdl) return nullptr;
     std::unique_ptr<SdlReference> ref(new SdlReference);
     ref->s_ = std::make_unique<State>();
     State& s = *ref->s_;
-    s.window = SDL_CreateWindow("reference", 0, 0, kViewW, kViewH, SDL_WINDOW_HIDDEN);
-    if (!s.window) return nullptr;
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!s.renderer) return nullptr;
-    SDL_GetRendererInfo(s.renderer, &s.info);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    s.target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kViewW, kViewH);
+    s.sdl = std::move(sdl);
+    s.renderer = s.sdl->renderer();
+    s.target = s.sdl->target();
     const Assets& a = assets();
-    s.tiles = upload(s.renderer, a.tileset);
-    s.actors = upload(s.renderer, a.actors);
-    s.glow = upload(s.renderer, a.glow);
+    s.tiles = s.sdl->upload(a.tileset);
+    s.actors = s.sdl->upload(a.actors);
+    s.glow = s.sdl->upload(a.glow);
     SDL_SetTextureBlendMode(s.glow, SDL_BLENDMODE_ADD);
-    for (const QImage& l : a.labels) s.labels.push_back(upload(s.renderer, l));
+    for (const QImage& l : a.labels) s.labels.push_back(s.sdl->upload(l));
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(0, 1);
     for (int i = 0; i < kParticles; ++i)
@@ -64,32 +51,17 @@ std::unique_ptr<SdlReference> SdlReference::create() {
     return ref;
 }
 
-SdlReference::~SdlReference() {
-    if (!s_) return;
-    for (SDL_Texture* t : s_->labels) SDL_DestroyTexture(t);
-    for (SDL_Texture* t : {s_->tiles, s_->actors, s_->glow, s_->target})
-        if (t) SDL_DestroyTexture(t);
-    if (s_->renderer) SDL_DestroyRenderer(s_->renderer);
-    if (s_->window) SDL_DestroyWindow(s_->window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+SdlReference::~SdlReference() = default;
 
-const char* SdlReference::rendererName() const { return s_->info.name; }
+const char* SdlReference::rendererName() const { return s_->sdl->rendererName(); }
 
-QImage SdlReference::lastFrame() const {
-    QImage image(kViewW, kViewH, QImage::Format_ARGB32);
-    SDL_GL_MakeCurrent(s_->window, nullptr);
-    SDL_SetRenderTarget(s_->renderer, s_->target);
-    SDL_RenderReadPixels(s_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, image.bits(), int(image.bytesPerLine()));
-    SDL_SetRenderTarget(s_->renderer, nullptr);
-    return image;
-}
+QImage SdlReference::lastFrame() const { return s_->sdl->read(); }
 
 void SdlReference::frame() {
     State& s = *s_;
     // Another library's OpenGL context may be current on this thread without SDL knowing; forget
     // SDL's idea of the current context so that its renderer makes its own current again.
-    SDL_GL_MakeCurrent(s.window, nullptr);
+    s.sdl->forgetCurrentContext();
     s.time += kFrameStep;
     const QPointF cam = cameraCentre(s.time);
     const double left = cam.x() - kViewW / 2.0, top = cam.y() - kViewH / 2.0;

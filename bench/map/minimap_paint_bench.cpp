@@ -11,6 +11,7 @@
 #include "features/game/map/minimap_painter.h"
 #include "features/game/pathfinding/poi.h"
 #include "features/game/pathfinding/walkable_grid.h"
+#include "support/bench_support.h"
 
 namespace {
 
@@ -54,8 +55,5 @@ BENCHMARK(BM_RecordWalkablePicture)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runBenchmarks(argc, argv);
 }

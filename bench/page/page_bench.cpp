@@ -35,6 +35,7 @@
 #include "state/zone_session_controller.h"
 #include "ui/frame.h"
 #include "ui/navigator.h"
+#include "support/bench_support.h"
 
 namespace {
 
@@ -293,11 +294,7 @@ BENCHMARK(BusyZoneResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
 int main(int argc, char** argv) {
     // As the program does, so that the figures are the program's.
     base::returnLargeBlocksToSystem();
-    if (const char* display = std::getenv("VIRNAK_TEST_DISPLAY"); display && *display) setenv("DISPLAY", display, 1);
-    if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    bench_support::useGivenDisplay();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runBenchmarks(argc, argv);
 }

@@ -25,6 +25,7 @@
 #include "services/voice/tovan/tovan_settings.h"
 #include "services/voice/tovan/tovan_tts.h"
 #include "storage/in_memory_key_value_store.h"
+#include "support/bench_support.h"
 
 namespace {
 
@@ -138,8 +139,5 @@ BENCHMARK(BM_UiThreadWhileModelsLoadAndSpeak)->Unit(benchmark::kMillisecond)->It
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("VIRNAK_SPEECH_LIBRARY")) qputenv("VIRNAK_SPEECH_LIBRARY", VIRNAK_SPEECH_LIBRARY_PATH);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runBenchmarks(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "features/game/render/player_component.h"
 #include "features/game/render/snapshot_interpolator.h"
 #include "features/game/render/world_assets.h"
+#include "support/bench_support.h"
 
 namespace {
 
@@ -97,8 +98,5 @@ BENCHMARK(BM_GameUpdateBusyZone)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runBenchmarks(argc, argv);
 }

@@ -10,24 +10,15 @@
 #include "busy_zone.h"
 #include "features/game/render/culled_tiled_component.h"
 #include "features/game/render/direction8.h"
+#include "support/sdl_target.h"
 #include "tiled/tile_atlas_packer.h"
 #include "tiled/tiled_map.h"
 
 namespace busy {
 
-namespace {
-SDL_Texture* upload(SDL_Renderer* r, const QImage& image) {
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, rgba.width(), rgba.height());
-    SDL_UpdateTexture(t, nullptr, rgba.constBits(), int(rgba.bytesPerLine()));
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
-}
-}  // namespace
-
 struct SdlWorldReference::State {
     const BusyZone* zone = nullptr;
-    SDL_Window* window = nullptr;
+    std::unique_ptr<bench_support::SdlTarget> sdl;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* target = nullptr;
     SDL_Texture* tiles = nullptr;
@@ -35,62 +26,43 @@ struct SdlWorldReference::State {
     std::vector<const tiled::Layer*> layers;
     std::vector<int> directions;
     double time = 0;
-    SDL_RendererInfo info{};
 
     SDL_Texture* texture(const QImage& image) {
         auto it = images.find(image.cacheKey());
         if (it != images.end()) return *it;
-        SDL_Texture* t = upload(renderer, image);
+        SDL_Texture* t = sdl->upload(image);
         images.insert(image.cacheKey(), t);
         return t;
     }
 };
 
 std::unique_ptr<SdlWorldReference> SdlWorldReference::create(const BusyZone& zone) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    auto sdl = bench_support::SdlTarget::open("reference", kViewW, kViewH);
+    if (!sdl) return nullptr;
     std::unique_ptr<SdlWorldReference> ref(new SdlWorldReference);
     ref->s_ = std::make_unique<State>();
     State& s = *ref->s_;
     s.zone = &zone;
-    s.window = SDL_CreateWindow("reference", 0, 0, kViewW, kViewH, SDL_WINDOW_HIDDEN);
-    if (!s.window) return nullptr;
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!s.renderer) return nullptr;
-    SDL_GetRendererInfo(s.renderer, &s.info);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    s.target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kViewW, kViewH);
-    s.tiles = upload(s.renderer, zone.tileAtlas().image);
+    s.sdl = std::move(sdl);
+    s.renderer = s.sdl->renderer();
+    s.target = s.sdl->target();
+    s.tiles = s.sdl->upload(zone.tileAtlas().image);
     s.layers = game::collectTileLayers(zone.map());
     s.directions.assign(zone.actors().size(), 4);
     s.time = zone.time();
     return ref;
 }
 
-SdlWorldReference::~SdlWorldReference() {
-    if (!s_) return;
-    for (SDL_Texture* t : std::as_const(s_->images)) SDL_DestroyTexture(t);
-    for (SDL_Texture* t : {s_->tiles, s_->target})
-        if (t) SDL_DestroyTexture(t);
-    if (s_->renderer) SDL_DestroyRenderer(s_->renderer);
-    if (s_->window) SDL_DestroyWindow(s_->window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+SdlWorldReference::~SdlWorldReference() = default;
 
-const char* SdlWorldReference::rendererName() const { return s_->info.name; }
+const char* SdlWorldReference::rendererName() const { return s_->sdl->rendererName(); }
 
-QImage SdlWorldReference::lastFrame() const {
-    QImage image(kViewW, kViewH, QImage::Format_ARGB32);
-    SDL_GL_MakeCurrent(s_->window, nullptr);
-    SDL_SetRenderTarget(s_->renderer, s_->target);
-    SDL_RenderReadPixels(s_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, image.bits(), int(image.bytesPerLine()));
-    SDL_SetRenderTarget(s_->renderer, nullptr);
-    return image;
-}
+QImage SdlWorldReference::lastFrame() const { return s_->sdl->read(); }
 
 void SdlWorldReference::frame() {
     State& s = *s_;
     const BusyZone& zone = *s.zone;
-    SDL_GL_MakeCurrent(s.window, nullptr);
+    s.sdl->forgetCurrentContext();
     s.time += kStep;
     const QPointF cam = zone.cameraCentre(s.time);
     const double left = cam.x() - kViewW / 2.0, top = cam.y() - kViewH / 2.0;

@@ -15,16 +15,12 @@
 #include "game2d/canvas.h"
 #include "game2d/gl_offscreen_target.h"
 #include "sdl_world_reference.h"
+#include "support/bench_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
+using bench_support::median;
+using bench_support::timed;
 
 busy::BusyZone& zoneFor(int which) {
     static std::unique_ptr<busy::BusyZone> zones[2];
@@ -45,11 +41,6 @@ void BM_BusyZone_SideBySide(benchmark::State& state) {
     }
     QImage target(busy::kViewW, busy::kViewH, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> raster, opengl, sdl;
-    auto timed = [](std::vector<double>& out, auto&& frame) {
-        const auto start = Clock::now();
-        frame();
-        out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    };
     for (auto _ : state) {
         timed(raster, [&] {
             rasterZone.step();
@@ -92,12 +83,8 @@ void dumpFrames(const QString& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const char* display = std::getenv("VIRNAK_TEST_DISPLAY"); display && *display) setenv("DISPLAY", display, 1);
-    if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    bench_support::useGivenDisplay();
     QGuiApplication app(argc, argv);
     if (const char* dir = std::getenv("VIRNAK_BENCH_DUMP")) dumpFrames(QString::fromLocal8Bit(dir));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runBenchmarks(argc, argv);
 }

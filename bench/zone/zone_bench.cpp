@@ -9,6 +9,7 @@
 
 #include "protocol/snapshot_decoder.h"
 #include "protocol/zone_message.h"
+#include "support/bench_support.h"
 
 namespace {
 
@@ -126,8 +127,5 @@ BENCHMARK(BM_Dispatch10000Lines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runBenchmarks(argc, argv);
 }

@@ -7,30 +7,12 @@
 #include <cmath>
 
 #include "features/game/render/vfx/disc_stamp.h"
+#include "support/alpha_coverage.h"
 
 namespace {
 
-/// Total alpha and its centroid (in device pixels) of an image.
-struct Coverage {
-    double alpha = 0;
-    QPointF centroid;
-};
-
-Coverage coverage(const QImage& image) {
-    Coverage c;
-    double x = 0, y = 0;
-    for (int row = 0; row < image.height(); ++row) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
-        for (int col = 0; col < image.width(); ++col) {
-            const double a = qAlpha(line[col]) / 255.0;
-            c.alpha += a;
-            x += a * col;
-            y += a * row;
-        }
-    }
-    if (c.alpha > 0) c.centroid = QPointF(x / c.alpha, y / c.alpha);
-    return c;
-}
+using testing_support::alphaCoverage;
+using testing_support::AlphaCoverage;
 
 struct Case {
     const char* name;
@@ -68,8 +50,8 @@ QImage paint(const Case& c, bool stamped) {
 
 TEST_P(DiscStampTest, coversWhatThePathCoversWithinHalfAPixel) {
     const Case& c = GetParam();
-    const Coverage path = coverage(paint(c, false));
-    const Coverage stamp = coverage(paint(c, true));
+    const AlphaCoverage path = alphaCoverage(paint(c, false));
+    const AlphaCoverage stamp = alphaCoverage(paint(c, true));
     ASSERT_GT(path.alpha, 0);
     EXPECT_NEAR(stamp.alpha / path.alpha, 1, 0.04) << "same size and strength";
     EXPECT_NEAR(stamp.centroid.x(), path.centroid.x(), 0.6) << "same place";

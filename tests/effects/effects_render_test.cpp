@@ -19,22 +19,19 @@
 #include "game2d/canvas.h"
 #include "game2d/game.h"
 #include "game2d/gl_offscreen_target.h"
+#include "support/pixel_difference.h"
+#include "support/required_service.h"
+#include "support/test_display.h"
 
 // The OpenGL driver keeps a few allocations until exit that the leak checker cannot attribute.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-const bool kUsesDisplay = [] {
-    const char* display = std::getenv("VIRNAK_TEST_DISPLAY");
-    if (!display || !*display) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return false;
-    }
-    setenv("DISPLAY", display, 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+using testing_support::comparePixels;
+using testing_support::kUsesDisplay;
+using testing_support::PixelDifference;
+
 
 const QString kAssetDir = QStringLiteral(VIRNAK_ASSET_DIR);
 const QString kShotDir = QStringLiteral(VIRNAK_EFFECTS_SCREENSHOT_DIR);
@@ -123,33 +120,6 @@ struct EffectsWorld {
     double now = 0;
 };
 
-struct Difference {
-    int worst = 0;
-    double meanAbs = 0;
-    double overTolerance = 0;
-};
-
-Difference compare(const QImage& a, const QImage& b, int tolerance) {
-    Difference d;
-    long long sum = 0, over = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
-            const int diffs[4] = {std::abs(qRed(pa) - qRed(pb)), std::abs(qGreen(pa) - qGreen(pb)),
-                                  std::abs(qBlue(pa) - qBlue(pb)), std::abs(qAlpha(pa) - qAlpha(pb))};
-            int worst = 0;
-            for (int v : diffs) {
-                worst = std::max(worst, v);
-                sum += v;
-            }
-            d.worst = std::max(d.worst, worst);
-            if (worst > tolerance) ++over;
-        }
-    const double pixels = double(a.width()) * a.height();
-    d.meanAbs = double(sum) / (pixels * 4);
-    d.overTolerance = double(over) / pixels;
-    return d;
-}
 
 int changedPixels(const QImage& image, QColor background) {
     int n = 0;
@@ -162,10 +132,7 @@ int changedPixels(const QImage& image, QColor background) {
 class EffectsRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!kUsesDisplay) {
-            if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << "CI needs VIRNAK_TEST_DISPLAY for OpenGL";
-            GTEST_SKIP() << "VIRNAK_TEST_DISPLAY is not set: no OpenGL to compare with";
-        }
+        VIRNAK_REQUIRE_SERVICE(kUsesDisplay, "VIRNAK_TEST_DISPLAY is not set: no OpenGL to compare with");
         ASSERT_TRUE(await(vfx::VfxAtlas::load(kAssetDir)));
         ASSERT_TRUE(await(vfx::CinematicSkillVfxAtlas::load(kAssetDir)));
         gl_ = game2d::GlOffscreenTarget::create(kView);
@@ -225,7 +192,7 @@ TEST_F(EffectsRender, everyRecipeLooksTheSameOnBothBackendsAtThreeMoments) {
             sheetPainter.drawImage(QPoint(m * kView.width(), 0), raster);
             sheetPainter.drawImage(QPoint(m * kView.width(), kView.height()), gpu);
             EXPECT_GT(changedPixels(raster, kGround), 20) << "moment " << m + 1 << ": nothing drawn";
-            const Difference d = compare(raster, gpu, 24);
+            const PixelDifference d = comparePixels(raster, gpu, 24);
             EXPECT_LE(d.overTolerance, 0.03) << "moment " << m + 1 << " worst " << d.worst << " mean " << d.meanAbs;
             EXPECT_LT(d.meanAbs, 2.0) << "moment " << m + 1;
         }

@@ -21,6 +21,7 @@
 #include "providers.h"
 #include "router.h"
 #include "state/auth_providers.h"
+#include "support/frame_pump.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
@@ -136,14 +137,7 @@ protected:
         return email;
     }
 
-    static void pump(int turns = 6) {
-        for (int i = 0; i < turns; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ui::Frame::end();
-        }
-    }
+    static void pump(int turns = 6) { testing_support::pumpFrames(turns); }
 
     /// Turns the loop until `done` holds or 8 s of real time pass (the peers answer in real time).
     bool waitFor(const std::function<bool()>& done) {

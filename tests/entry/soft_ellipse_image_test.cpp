@@ -6,30 +6,12 @@
 #include <QPainter>
 
 #include "features/auth/soft_ellipse_image.h"
+#include "support/alpha_coverage.h"
 
 namespace {
 
-/// Total alpha and its centroid (in device pixels) of an image.
-struct Coverage {
-    double alpha = 0;
-    QPointF centroid;
-};
-
-Coverage coverage(const QImage& image) {
-    Coverage c;
-    double x = 0, y = 0;
-    for (int row = 0; row < image.height(); ++row) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
-        for (int col = 0; col < image.width(); ++col) {
-            const double a = qAlpha(line[col]) / 255.0;
-            c.alpha += a;
-            x += a * col;
-            y += a * row;
-        }
-    }
-    if (c.alpha > 0) c.centroid = QPointF(x / c.alpha, y / c.alpha);
-    return c;
-}
+using testing_support::alphaCoverage;
+using testing_support::AlphaCoverage;
 
 struct Case {
     const char* name;
@@ -45,7 +27,7 @@ TEST_P(SoftEllipseImageTest, drawsWhatTheGradientDrawsWithinHalfAPixel) {
     const Case& c = GetParam();
     const QColor colour(63, 224, 255, 46);
     entry::SoftEllipseImage cached(c.rx, c.ry, c.blur, colour);
-    Coverage seen[2];
+    AlphaCoverage seen[2];
     for (const bool stamped : {false, true}) {
         QImage image(int(400 * c.dpr), int(400 * c.dpr), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(c.dpr);
@@ -62,7 +44,7 @@ TEST_P(SoftEllipseImageTest, drawsWhatTheGradientDrawsWithinHalfAPixel) {
             entry::paintSoftEllipse(p, QPointF(64, 66.5), c.rx, c.ry, c.blur, colour);
         }
         p.end();
-        seen[stamped] = coverage(image);
+        seen[stamped] = alphaCoverage(image);
     }
     ASSERT_GT(seen[0].alpha, 0);
     EXPECT_NEAR(seen[1].alpha / seen[0].alpha, 1, 0.03) << "same size and strength";

@@ -18,7 +18,9 @@
 #include "game2d/sprite_component.h"
 #include "game2d/text_component.h"
 #include "game2d/view/game_view.h"
+#include "support/pixel_difference.h"
 #include "support/required_service.h"
+#include "support/test_display.h"
 
 // The OpenGL driver (Mesa's software rasteriser, with code it compiles at run time) keeps a few
 // allocations until exit that the leak checker cannot attribute; leaks are checked in the other programs.
@@ -26,19 +28,10 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-// Runs before the test program's main creates the application: with a test display, use it
-// (xcb) instead of the offscreen platform, which has no OpenGL; without one, stay off screen
-// (also when the cases are listed, which happens without the test environment).
-const bool kUsesDisplay = [] {
-    const char* display = std::getenv("VIRNAK_TEST_DISPLAY");
-    if (!display || !*display) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return false;
-    }
-    setenv("DISPLAY", display, 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+using testing_support::comparePixels;
+using testing_support::kUsesDisplay;
+using testing_support::PixelDifference;
+
 
 constexpr QSize kSize(96, 64);
 const QColor kBackground(40, 60, 90);
@@ -55,37 +48,6 @@ QImage texture() {
     return img;
 }
 
-struct Difference {
-    int worst = 0;
-    double meanAbs = 0;
-    double overTolerance = 0;  // share of pixels with some channel beyond the tolerance
-};
-
-Difference compare(const QImage& a, const QImage& b, int tolerance) {
-    Difference d;
-    long long sum = 0, over = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
-            const int diffs[4] = {std::abs(qRed(pa) - qRed(pb)), std::abs(qGreen(pa) - qGreen(pb)),
-                                  std::abs(qBlue(pa) - qBlue(pb)), std::abs(qAlpha(pa) - qAlpha(pb))};
-            int worst = 0;
-            for (int v : diffs) {
-                worst = std::max(worst, v);
-                sum += v;
-            }
-            d.worst = std::max(d.worst, worst);
-            if (worst > tolerance) {
-                if (over < 6 && std::getenv("VIRNAK_RENDER_DEBUG"))
-                    fprintf(stderr, "(%d,%d) raster %08x gl %08x\n", x, y, pa, pb);
-                ++over;
-            }
-        }
-    const double pixels = double(a.width()) * a.height();
-    d.meanAbs = double(sum) / (pixels * 4);
-    d.overTolerance = double(over) / pixels;
-    return d;
-}
 
 class RenderCompare : public ::testing::Test {
 protected:
@@ -102,7 +64,7 @@ protected:
         gl_->draw(scene, kBackground);
         const QImage gpu = gl_->grab();
         ASSERT_EQ(gpu.size(), raster.size());
-        const Difference d = compare(raster, gpu, tolerance);
+        const PixelDifference d = comparePixels(raster, gpu, tolerance);
         EXPECT_LE(d.overTolerance, maxOver) << "worst " << d.worst << " mean " << d.meanAbs;
         EXPECT_LT(d.meanAbs, 1.5) << "worst " << d.worst;
         if (HasFailure()) {
@@ -246,7 +208,7 @@ TEST_F(RenderCompare, theGameViewDrawsOnItsOpenGlWidgetLikeTheRasterBackend) {
     EXPECT_EQ(QColor(frame.pixel(2, 2)), QColor(0, 0, 0));
     QImage raster(64, 48, QImage::Format_ARGB32_Premultiplied);
     game2d::drawRaster(raster, [&](game2d::Canvas& c) { game.renderTree(c); }, Qt::black);
-    EXPECT_LT(compare(raster, frame.convertToFormat(QImage::Format_ARGB32_Premultiplied), 6).overTolerance, 0.01);
+    EXPECT_LT(comparePixels(raster, frame.convertToFormat(QImage::Format_ARGB32_Premultiplied), 6).overTolerance, 0.01);
 }
 
 // The automatic choice leaves software rasterisers to the raster backend; any other renderer is hardware.

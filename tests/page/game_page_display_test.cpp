@@ -6,6 +6,7 @@
 #include "game2d/view/game_view.h"
 #include "page_stack_fixture.h"
 #include "support/required_service.h"
+#include "support/test_display.h"
 
 // The OpenGL driver (Mesa's software rasteriser) and the display's bus keep a few allocations until
 // exit that the leak checker cannot attribute; leaks are checked in the other programs.
@@ -13,18 +14,8 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-// Runs before the test program's main creates the application: with a test display, use it (xcb),
-// as the program does; without one stay off screen (also when the cases are listed).
-const bool kUsesDisplay = [] {
-    const char* display = std::getenv("VIRNAK_TEST_DISPLAY");
-    if (!display || !*display) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return false;
-    }
-    setenv("DISPLAY", display, 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+using testing_support::kUsesDisplay;
+
 
 /// Share of pixels in the frame that are not (nearly) black.
 double litShare(const QImage& frame) {

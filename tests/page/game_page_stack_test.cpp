@@ -237,14 +237,7 @@ TEST_F(GamePageStack, theWorldAndTheLostConnectionDialogInEveryLanguage) {
         navigator.reset();
         run(1000);
         ASSERT_TRUE(std::holds_alternative<zone::ZoneSessionIdle>(zone->stateValue())) << code;
-        zonepeer::ZoneWorldLayout layout;
-        layout.spawn = QPointF(20, -1186);
-        layout.monsterCount = 8;
-        layout.monsterSpread = 600;
-        layout.minCm = -9000;
-        layout.maxCm = 9000;
-        world = std::make_unique<zonepeer::ZoneWorld>(*zonePeer, zoneClock, 11, layout);
-        world->start();
+        startWorld(8);  // the world as the fixture starts it, for the next language
     }
 }
 

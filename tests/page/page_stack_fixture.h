@@ -49,12 +49,12 @@ protected:
     bool zonePeerStarted = false;
 };
 
-/// The game page over the local stack: the identity-service emulator and the game-server peer (with
-/// its realtime socket) sign a player in and issue enter tickets; the zone test peer runs the world.
-/// The page lives in a navigator of its own; its navigation is recorded.
-class PageStackTest : public ZoneSide, public accounts_test::AccountTest {
+/// The local stack a game page runs over: the identity-service emulator and the game-server peer (with
+/// its realtime socket) sign a player in and issue enter tickets; the zone test peer runs the world on
+/// the zone's manual clock, which also drives the page.
+class ZoneStackTest : public ZoneSide, public accounts_test::AccountTest {
 protected:
-    PageStackTest() : AccountTest(zoneAddr()) {}
+    ZoneStackTest() : AccountTest(zoneAddr()) {}
 
     void SetUp() override {
         AccountTest::SetUp();
@@ -64,6 +64,87 @@ protected:
         game::WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
         ui::Motion::setReducedOverride(true);
         metrics = core::WorldMetrics::instance();
+    }
+
+    void TearDown() override {
+        world.reset();
+        core::WorldMetrics::instance() = metrics;
+        ui::Motion::setReducedOverride(std::nullopt);
+        ui::Frame::end();
+        AccountTest::TearDown();
+    }
+
+    /// Starts the zone's world around the safe zone of the main map with `monsterCount` monsters.
+    void startWorld(int monsterCount) {
+        zonepeer::ZoneWorldLayout layout;
+        layout.spawn = QPointF(20, -1186);
+        layout.minCm = -9000;
+        layout.maxCm = 9000;
+        layout.monsterCount = monsterCount;
+        layout.monsterSpread = 600;
+        world = std::make_unique<zonepeer::ZoneWorld>(*zonePeer, zoneClock, 11, layout);
+        world->start();
+    }
+
+    /// Opens realtime sockets to the game-server peer.
+    social::RealtimeConnector realtimeConnector() {
+        const nakama::RealtimeEndpoint endpoint{QStringLiteral("127.0.0.1"), peer_.realtimePort(), false, {}};
+        return [this, endpoint](const nakama::Session& s, const QString&, nakama::RealtimeClient::Callbacks callbacks) {
+            return std::make_shared<nakama::RealtimeClient>(endpoint, s.token(), clock_, std::move(callbacks));
+        };
+    }
+
+    /// Lets the page's last waits end (the farewell's pause, the narration's wait): `turns` steps of
+    /// 500 ms of zone time.
+    void settle(int turns) {
+        for (int i = 0; i < turns; ++i) {
+            zoneClock.advance(500);
+            pump(1);
+        }
+    }
+
+    /// Delivers what is waiting: Qt events, the peers' datagrams and the end of the frame.
+    void pump(int turns = 4) {
+        for (int i = 0; i < turns; ++i) {
+            if (zonePeer) zonePeer->poll();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ui::Frame::end();
+        }
+    }
+
+    /// Runs the zone side in 16 ms steps until `done`, giving the workers that load the world real time
+    /// too (at most 60 s of it).
+    bool runUntil(const std::function<bool()>& done) {
+        QElapsedTimer real;
+        real.start();
+        while (!done() && real.elapsed() < 60000) {
+            pump(1);
+            zoneClock.advance(16);
+            QThread::msleep(1);
+        }
+        return done();
+    }
+
+    /// Turns the loop without moving the zone clock until `done` holds or 10 s of real time pass.
+    bool waitReal(const std::function<bool()>& done) {
+        QElapsedTimer real;
+        real.start();
+        while (!done() && real.elapsed() < 10000) pump(1);
+        return done();
+    }
+
+    std::unique_ptr<zonepeer::ZoneWorld> world;
+    core::WorldMetrics metrics;
+};
+
+/// The game page over the local stack, in a navigator of its own; its navigation is recorded.
+class PageStackTest : public ZoneStackTest {
+protected:
+    void SetUp() override {
+        ZoneStackTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         spacing = game::IsoHuntWorld::activeSepSpacingPx();
         controller_->build();
         signUp();
@@ -74,14 +155,7 @@ protected:
         const auto created = runTask(characters->create(character::CharacterGender::female, QStringLiteral("Hunter")));
         ASSERT_TRUE(created.ok()) << created.failure().text().toStdString();
         characterId = created.value().id();
-        zonepeer::ZoneWorldLayout layout;
-        layout.spawn = QPointF(20, -1186);  // the safe zone of the main map
-        layout.minCm = -9000;
-        layout.maxCm = 9000;
-        layout.monsterCount = 8;
-        layout.monsterSpread = 600;
-        world = std::make_unique<zonepeer::ZoneWorld>(*zonePeer, zoneClock, 11, layout);
-        world->start();
+        startWorld(8);
         zone = std::make_shared<zone::ZoneSessionController>(zoneClock, zoneClock);
         makeSocial();
     }
@@ -89,30 +163,18 @@ protected:
     void TearDown() override {
         navigator.reset();
         pump();
-        // Lets the page's last waits end (the farewell's pause, the narration's wait).
-        for (int i = 0; i < 20; ++i) {
-            zoneClock.advance(500);
-            pump(1);
-        }
+        settle(20);
         if (zone) zone->dispose();
         chat.reset();
         party.reset();
-        world.reset();
-        core::WorldMetrics::instance() = metrics;
         game::IsoHuntWorld::activeSepSpacingPx() = spacing;
         game::ChatBubbleComponent::resetBubbleLifetimeForTesting();
-        ui::Motion::setReducedOverride(std::nullopt);
-        ui::Frame::end();
-        AccountTest::TearDown();
+        ZoneStackTest::TearDown();
     }
 
     void makeSocial() {
-        const nakama::RealtimeEndpoint endpoint{QStringLiteral("127.0.0.1"), peer_.realtimePort(), false, {}};
-        auto connector = [this, endpoint](const nakama::Session& s, const QString&,
-                                          nakama::RealtimeClient::Callbacks callbacks) {
-            return std::make_shared<nakama::RealtimeClient>(endpoint, s.token(), clock_, std::move(callbacks));
-        };
-        party = std::make_shared<social::PartyController>(connector, clock_, clock_, [this] { return session; });
+        party = std::make_shared<social::PartyController>(realtimeConnector(), clock_, clock_,
+                                                          [this] { return session; });
         social::ChatController::Deps chatDeps{*party, *client_, [this] { return session; },
                                               []() -> QCoro::Task<bool> { co_return false; }, [] { return false; },
                                               clock_};
@@ -156,17 +218,6 @@ protected:
         return page;
     }
 
-    /// Delivers what is waiting: Qt events, the peers' datagrams and the end of the frame.
-    void pump(int turns = 4) {
-        for (int i = 0; i < turns; ++i) {
-            if (zonePeer) zonePeer->poll();
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ui::Frame::end();
-        }
-    }
-
     /// Runs the zone side in 16 ms steps of the manual clock for `zoneMs` of zone time, or until `done`.
     bool run(std::int64_t zoneMs, const std::function<bool()>& done = [] { return false; }) {
         for (std::int64_t t = 0; t < zoneMs; t += 16) {
@@ -175,27 +226,6 @@ protected:
             zoneClock.advance(16);
         }
         pump(1);
-        return done();
-    }
-
-    /// Runs the zone side in 16 ms steps until `done`, giving the workers that load the world real time
-    /// too (at most 60 s of it).
-    bool runUntil(const std::function<bool()>& done) {
-        QElapsedTimer real;
-        real.start();
-        while (!done() && real.elapsed() < 60000) {
-            pump(1);
-            zoneClock.advance(16);
-            QThread::msleep(1);
-        }
-        return done();
-    }
-
-    /// Turns the loop without moving the zone clock until `done` holds or 10 s of real time pass.
-    bool waitReal(const std::function<bool()>& done) {
-        QElapsedTimer real;
-        real.start();
-        while (!done() && real.elapsed() < 10000) pump(1);
         return done();
     }
 
@@ -229,7 +259,6 @@ protected:
         pump();
     }
 
-    std::unique_ptr<zonepeer::ZoneWorld> world;
     std::shared_ptr<zone::ZoneSessionController> zone;
     std::shared_ptr<social::PartyController> party;
     std::shared_ptr<social::ChatController> chat;
@@ -242,7 +271,6 @@ protected:
     int wireRejections = 0;
     QStringList locations;
     std::unique_ptr<ui::Navigator> navigator;
-    core::WorldMetrics metrics;
     double spacing = 0;
 };
 

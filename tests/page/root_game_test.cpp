@@ -33,32 +33,17 @@ std::shared_ptr<T> borrowed(T* object) {
 
 /// The root shell signed in, with the game page's routes, entering a character into the zone peer's
 /// world. The zone session and the game page run on the zone's manual clock.
-class RootGame : public page_test::ZoneSide, public accounts_test::AccountTest {
+class RootGame : public page_test::ZoneStackTest {
 protected:
-    RootGame() : AccountTest(zoneAddr()) {}
-
     void SetUp() override {
-        AccountTest::SetUp();
+        ZoneStackTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(zonePeerStarted);
-        ASSERT_TRUE(peer_.startRealtime());
-        game::WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
         ui::Frame::end();
-        ui::Motion::setReducedOverride(true);
         game::registerGameScreens();
         character::rosterRunFlags() = {};
         character::rosterRunFlags().autoEnterConsumed = true;
         runTask(prefs.init());
-        metrics = core::WorldMetrics::instance();
-
-        zonepeer::ZoneWorldLayout layout;
-        layout.spawn = QPointF(20, -1186);
-        layout.minCm = -9000;
-        layout.maxCm = 9000;
-        layout.monsterCount = 4;
-        layout.monsterSpread = 600;
-        world = std::make_unique<zonepeer::ZoneWorld>(*zonePeer, zoneClock, 11, layout);
-        world->start();
+        startWorld(4);
 
         controller_->build();
         signUp();
@@ -70,14 +55,10 @@ protected:
         characterId = QString::fromStdString(base::json::readString(*json, "id").value_or(""));
         ASSERT_FALSE(characterId.isEmpty());
 
-        // The realtime socket goes to the game-server peer; the container is the party's only owner.
-        const nakama::RealtimeEndpoint endpoint{QStringLiteral("127.0.0.1"), peer_.realtimePort(), false, {}};
-        auto connector = [this, endpoint](const nakama::Session& s, const QString&,
-                                          nakama::RealtimeClient::Callbacks callbacks) {
-            return std::make_shared<nakama::RealtimeClient>(endpoint, s.token(), clock_, std::move(callbacks));
-        };
+        // The container is the party's only owner.
         auto* auth = controller_.get();
-        auto party = std::make_shared<social::PartyController>(connector, clock_, clock_, [auth] { return auth->session(); });
+        auto party = std::make_shared<social::PartyController>(realtimeConnector(), clock_, clock_,
+                                                               [auth] { return auth->session(); });
         auto container = std::make_unique<ui::ProviderContainer>(std::vector<ui::Override>{
             state::authControllerProvider.overrideWithValue(borrowed(controller_.get())),
             app::nakamaClientProvider.overrideWithValue(borrowed(client_.get())),
@@ -104,43 +85,8 @@ protected:
     void TearDown() override {
         root.reset();
         pump();
-        for (int i = 0; i < 10; ++i) {
-            zoneClock.advance(500);
-            pump(1);
-        }
-        world.reset();
-        core::WorldMetrics::instance() = metrics;
-        ui::Motion::setReducedOverride(std::nullopt);
-        ui::Frame::end();
-        AccountTest::TearDown();
-    }
-
-    void pump(int turns = 4) {
-        for (int i = 0; i < turns; ++i) {
-            if (zonePeer) zonePeer->poll();
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ui::Frame::end();
-        }
-    }
-    /// Runs the zone clock in 16 ms steps, with real time for the loading workers and the peers
-    /// (at most 60 s of it), until `done`.
-    bool runUntil(const std::function<bool()>& done) {
-        QElapsedTimer real;
-        real.start();
-        while (!done() && real.elapsed() < 60000) {
-            pump(1);
-            zoneClock.advance(16);
-            QThread::msleep(1);
-        }
-        return done();
-    }
-    bool waitReal(const std::function<bool()>& done) {
-        QElapsedTimer real;
-        real.start();
-        while (!done() && real.elapsed() < 10000) pump(1);
-        return done();
+        settle(10);
+        ZoneStackTest::TearDown();
     }
 
     ui::Navigator& navigator() const { return *app::rootNavigatorKey.currentState(); }
@@ -178,8 +124,6 @@ protected:
     core::LocalPrefs prefs{[this]() -> QCoro::Task<core::PreferencesOpen> {
         co_return core::PreferencesOpen{&prefsStore, {}};
     }};
-    std::unique_ptr<zonepeer::ZoneWorld> world;
-    core::WorldMetrics metrics;
     QString characterId;
     std::unique_ptr<app::VirnakApp> root;
 };
@@ -208,10 +152,7 @@ TEST_F(RootGame, loggingOutThroughTheControlMenuSignsOutAndTheShellGoesCleanly) 
     // The shell goes while the page's last waits may still be pending.
     root.reset();
     pump();
-    for (int i = 0; i < 10; ++i) {
-        zoneClock.advance(500);
-        pump(1);
-    }
+    settle(10);
 }
 
 /// What a notification opens over the signed-in shell.

@@ -5,6 +5,7 @@
 #include "features/game/render/iso_projection.h"
 #include "features/game/render/map_decor_component.h"
 #include "game2d/sprite_component.h"
+#include "support/required_service.h"
 #include "world_map_fixture.h"
 #include "world_render_support.h"
 
@@ -22,10 +23,7 @@ const QColor kBackground(20, 24, 32);
 class WorldRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!world_test::kUsesDisplay) {
-            if (world_test::requiresDisplay()) FAIL() << "VIRNAK_TEST_DISPLAY is not set: no OpenGL to compare with";
-            GTEST_SKIP() << "VIRNAK_TEST_DISPLAY is not set: no OpenGL to compare with";
-        }
+        VIRNAK_REQUIRE_SERVICE(world_test::kUsesDisplay, "VIRNAK_TEST_DISPLAY is not set: no OpenGL to compare with");
         world_test::useGeneratedAssets();
     }
 

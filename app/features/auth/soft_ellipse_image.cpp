@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game2d/stamp_cache.h"
+
 namespace entry {
 
 namespace {
 constexpr double kScaleSteps = 64;
+/// Steps of the sizes that tell one cached ellipse from another.
+constexpr double kSizeSteps = 1024;
 }  // namespace
 
 void paintSoftEllipse(QPainter& p, QPointF centre, double rx, double ry, double blur, QColor colour) {
@@ -36,23 +40,22 @@ void paintSoftEllipse(QPainter& p, QPointF centre, double rx, double ry, double 
 SoftEllipseImage::SoftEllipseImage(double rx, double ry, double blur, QColor colour)
     : rx_(rx), ry_(ry), blur_(blur), colour_(colour) {}
 
-void SoftEllipseImage::render(double sx, double sy, double dpr) {
-    sx_ = sx;
-    sy_ = sy;
+QImage SoftEllipseImage::render(double sx, double sy, double dpr) const {
     const double outer = std::max(rx_, ry_) + blur_;
     const double edge = std::max(rx_, ry_);
     // Even sizes put the centre on a pixel corner; one spare pixel on each side keeps the edge whole.
     const int w = 2 * int(std::ceil(outer * rx_ / edge * sx * dpr)) + 2;
     const int h = 2 * int(std::ceil(outer * ry_ / edge * sy * dpr)) + 2;
-    image_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    image_.fill(Qt::transparent);
-    QPainter p(&image_);
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(w / 2.0, h / 2.0);
     p.scale(sx * dpr, sy * dpr);
     paintSoftEllipse(p, QPointF(0, 0), rx_, ry_, blur_, colour_);
     p.end();
-    image_.setDevicePixelRatio(dpr);
+    image.setDevicePixelRatio(dpr);
+    return image;
 }
 
 void SoftEllipseImage::draw(QPainter& p, QPointF centre) {
@@ -66,14 +69,17 @@ void SoftEllipseImage::draw(QPainter& p, QPointF centre) {
     // and the glow is drawn at most 1/128 off its size.
     const double sx = std::max(1.0, std::round(t.m11() * kScaleSteps)) / kScaleSteps;
     const double sy = std::max(1.0, std::round(t.m22() * kScaleSteps)) / kScaleSteps;
-    if (image_.isNull() || sx != sx_ || sy != sy_ || image_.devicePixelRatio() != dpr) render(sx, sy, dpr);
-    const QPointF at = t.map(centre);
-    const QPointF topLeft(std::round(at.x() * dpr - image_.width() / 2.0) / dpr,
-                          std::round(at.y() * dpr - image_.height() / 2.0) / dpr);
-    p.save();
-    p.resetTransform();
-    p.drawImage(topLeft, image_);
-    p.restore();
+    if (image_.isNull() || sx != sx_ || sy != sy_ || image_.devicePixelRatio() != dpr) {
+        sx_ = sx;
+        sy_ = sy;
+        const auto fine = [](double v) { return std::llround(v * kSizeSteps); };
+        const game2d::StampKey key{
+            .shape = game2d::stampShape("elps"),
+            .colour = colour_.rgba(),
+            .sizes = {fine(rx_), fine(ry_), fine(blur_), fine(sx), fine(sy), fine(dpr)}};
+        image_ = game2d::cachedStamp(key, [&] { return render(sx, sy, dpr); });
+    }
+    game2d::drawStampCentred(p, centre, image_);
 }
 
 }  // namespace entry

@@ -11,9 +11,9 @@ namespace entry {
 /// Fills an ellipse whose edge is softened by about `blur` pixels, as a radial gradient.
 void paintSoftEllipse(QPainter& p, QPointF centre, double rx, double ry, double blur, QColor colour);
 
-/// A soft ellipse of fixed size and colour, rendered once at the painter's scale (in steps of 1/64)
-/// and then drawn as a plain copy at whole device pixels: a gradient fill per frame costs far more
-/// than the blit. Under a rotated or sheared painter it falls back to the gradient.
+/// A soft ellipse of fixed size and colour, rendered once at the painter's scale (in steps of 1/64) into
+/// the shared stamp cache and then drawn as a plain copy at whole device pixels: a gradient fill per
+/// frame costs far more than the blit. Under a rotated or sheared painter it falls back to the gradient.
 class SoftEllipseImage {
 public:
     SoftEllipseImage(double rx, double ry, double blur, QColor colour);
@@ -23,7 +23,7 @@ public:
     const QImage& image() const { return image_; }
 
 private:
-    void render(double sx, double sy, double dpr);
+    QImage render(double sx, double sy, double dpr) const;
 
     double rx_;
     double ry_;

@@ -4,6 +4,8 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace social_widgets {
 
@@ -36,14 +38,50 @@ QScrollArea* clearScrollArea(QWidget* parent, const QString& bodyName) {
     return area;
 }
 
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
+void clearLayout(QLayout* layout, int first) {
+    while (QLayoutItem* item = layout->takeAt(first)) {
         if (QWidget* gone = item->widget()) {
             gone->hide();
             gone->deleteLater();
         }
         delete item;
     }
+}
+
+BottomAnchoredList::BottomAnchoredList(QWidget* parent, const QString& name, const QString& bodyName,
+                                       QMargins margins, int spacing)
+    : area_(clearScrollArea(parent, bodyName)), body_(area_->widget()), layout_(new QVBoxLayout(body_)) {
+    setParent(area_);
+    area_->setObjectName(name);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout_->setContentsMargins(margins);
+    layout_->setSpacing(spacing);
+    layout_->addStretch(1);
+    connect(area_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) { onRangeChanged(max); });
+}
+
+void BottomAnchoredList::addLine(QWidget* line) { layout_->addWidget(line); }
+
+void BottomAnchoredList::clearLines() { clearLayout(layout_, 1); }
+
+void BottomAnchoredList::keepPlace(int oldMax, int oldValue) { anchor_ = std::make_pair(oldMax, oldValue); }
+
+bool BottomAnchoredList::atBottom() const {
+    const QScrollBar* bar = area_->verticalScrollBar();
+    return bar->value() >= bar->maximum() - 4;
+}
+
+void BottomAnchoredList::onRangeChanged(int max) {
+    QScrollBar* bar = area_->verticalScrollBar();
+    if (followBottom_) {
+        anchor_.reset();
+        bar->setValue(max);
+        return;
+    }
+    if (!anchor_ || max <= anchor_->first) return;
+    const auto [oldMax, oldValue] = *anchor_;
+    anchor_.reset();
+    bar->setValue(oldValue + (max - oldMax));
 }
 
 }  // namespace social_widgets

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLayout;
 class QScrollArea;
+class QVBoxLayout;
 
 /// Small widgets shared by the board, direct-message and group chat screens.
 namespace social_widgets {
@@ -32,8 +35,39 @@ private:
 /// `bodyName` (its layout is the caller's).
 QScrollArea* clearScrollArea(QWidget* parent, const QString& bodyName);
 
-/// Takes every item out of `layout`, hiding its widgets and deleting them later (one of them may be
-/// the sender of the signal being handled).
-void clearLayout(QLayout* layout);
+/// Takes every item from `first` on out of `layout`, hiding its widgets and deleting them later (one of
+/// them may be the sender of the signal being handled).
+void clearLayout(QLayout* layout, int first = 0);
+
+/// A conversation's lines in a clear scroll area, newest at the bottom under a stretch. Older lines put
+/// in front keep the reader's place; while it follows the bottom, a growing range keeps the bottom in view.
+/// It belongs to its scroll area.
+class BottomAnchoredList : public QObject {
+public:
+    /// The area is made in `parent`, named `name`, its body `bodyName`; the lines have `margins` and
+    /// `spacing`.
+    BottomAnchoredList(QWidget* parent, const QString& name, const QString& bodyName, QMargins margins, int spacing);
+
+    QScrollArea* area() const { return area_; }
+    QWidget* body() const { return body_; }
+    void addLine(QWidget* line);
+    /// Removes every line, keeping the stretch.
+    void clearLines();
+    /// Older lines went in front of a range of `oldMax` scrolled to `oldValue`: once the range grows,
+    /// the lines that were on screen stay where they were.
+    void keepPlace(int oldMax, int oldValue);
+    /// Whether the bottom is in view (within 4 px).
+    bool atBottom() const;
+    void setFollowBottom(bool follow) { followBottom_ = follow; }
+
+private:
+    void onRangeChanged(int max);
+
+    QScrollArea* area_;
+    QWidget* body_;
+    QVBoxLayout* layout_;
+    std::optional<std::pair<int, int>> anchor_;
+    bool followBottom_ = false;
+};
 
 }  // namespace social_widgets

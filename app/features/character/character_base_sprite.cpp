@@ -1,6 +1,5 @@
 #include "features/character/character_base_sprite.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -8,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "game2d/stamp_cache.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
 
@@ -61,27 +61,24 @@ void softDiscStamp(QPainter& p, QPointF centre, double radius, QColor colour, do
         return;
     }
     const double dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
-    static QHash<quint64, QImage> stamps;
-    const quint64 key = (quint64(colour.rgb() & 0xffffffu) << 32) | (quint64(std::lround(radius * 8)) << 20) |
-                        (quint64(std::lround(sigma * 8)) << 8) | quint64(std::lround(dpr * 8));
-    QImage& image = stamps[key];
-    const int half = int(std::ceil((radius + 2.5 * sigma) * dpr)) + 1;
-    if (image.isNull()) {
-        image = QImage(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter stamp(&image);
-        stamp.setRenderHint(QPainter::Antialiasing);
-        stamp.scale(dpr, dpr);
-        softDisc(stamp, QPointF(half / dpr, half / dpr), radius, alpha(colour, 1), sigma);
-        stamp.end();
-        image.setDevicePixelRatio(dpr);
-    }
-    const QPointF at = t.map(centre) * dpr;
-    p.save();
-    p.resetTransform();
-    p.setOpacity(p.opacity() * colour.alphaF());
-    p.drawImage(QPointF(std::round(at.x()) - half, std::round(at.y()) - half) / dpr, image);
-    p.restore();
+    const QRgb rgb = colour.rgb() & 0xffffffu;
+    const game2d::StampKey key{
+        .shape = game2d::stampShape("sdsc"),
+        .colour = rgb,
+        .sizes = {std::lround(radius * 8), std::lround(sigma * 8), std::lround(dpr * 8)}};
+    const QImage image = game2d::cachedStamp(key, [&] {
+        const int half = int(std::ceil((radius + 2.5 * sigma) * dpr)) + 1;
+        QImage stamp(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        QPainter painter(&stamp);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(dpr, dpr);
+        softDisc(painter, QPointF(half / dpr, half / dpr), radius, alpha(colour, 1), sigma);
+        painter.end();
+        stamp.setDevicePixelRatio(dpr);
+        return stamp;
+    });
+    game2d::drawStampCentred(p, centre, image, colour.alphaF());
 }
 
 }  // namespace

@@ -96,22 +96,11 @@ DmChatView::DmChatView(QString peerId, QString peerName, Presentation presentati
     divider->setStyleSheet(QStringLiteral("background: #30FFFFFF;"));
     column->addWidget(divider);
 
-    list_ = social_widgets::clearScrollArea(this, QStringLiteral("dmLines"));
-    list_->setObjectName(QStringLiteral("dmList"));
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lines_ = list_->widget();
-    linesLayout_ = new QVBoxLayout(lines_);
-    linesLayout_->setContentsMargins(0, 12, 0, 12);
-    linesLayout_->setSpacing(4);
-    linesLayout_->addStretch(1);
+    lineList_ = new social_widgets::BottomAnchoredList(this, QStringLiteral("dmList"), QStringLiteral("dmLines"),
+                                                       QMargins(0, 12, 0, 12), 4);
+    list_ = lineList_->area();
+    lines_ = lineList_->body();
     column->addWidget(list_, 1);
-    connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
-        if (!anchor_) return;
-        const auto [oldMax, oldValue] = *anchor_;
-        if (max <= oldMax) return;
-        anchor_.reset();
-        list_->verticalScrollBar()->setValue(oldValue + (max - oldMax));
-    });
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value <= 200 && list_->verticalScrollBar()->maximum() > 0) conversation_->loadHistory(true);
     });
@@ -184,22 +173,14 @@ void DmChatView::refresh(social::DmConversation::Change change) {
             if (guard) list_->verticalScrollBar()->setValue(list_->verticalScrollBar()->maximum());
         });
     } else if (change.prepended) {
-        // Older lines went in front: the lines on screen stay where they were once the range grows.
-        anchor_ = std::make_pair(oldMax, oldValue);
+        lineList_->keepPlace(oldMax, oldValue);
     }
 }
 
 void DmChatView::rebuildLines() {
-    while (linesLayout_->count() > 1) {
-        QLayoutItem* item = linesLayout_->takeAt(1);
-        if (QWidget* gone = item->widget()) {
-            gone->hide();
-            gone->deleteLater();  // it may be the sender of the signal being handled
-        }
-        delete item;
-    }
+    lineList_->clearLines();
     const int maxWidth = std::max(120, int(window()->width() * 0.7));
-    for (const social::DmMessage& message : conversation_->messages()) linesLayout_->addWidget(bubble(message, maxWidth, lines_));
+    for (const social::DmMessage& message : conversation_->messages()) lineList_->addLine(bubble(message, maxWidth, lines_));
     shownCount_ = int(conversation_->messages().size());
     lines_->adjustSize();
 }

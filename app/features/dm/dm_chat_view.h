@@ -13,7 +13,10 @@
 
 class QLabel;
 class QScrollArea;
-class QVBoxLayout;
+
+namespace social_widgets {
+class BottomAnchoredList;
+}
 
 namespace ui {
 class Button;
@@ -56,14 +59,12 @@ private:
     std::unique_ptr<social::DmConversation> conversation_;
     QScrollArea* list_;
     QWidget* lines_;
-    QVBoxLayout* linesLayout_;
+    social_widgets::BottomAnchoredList* lineList_;
     QLabel* status_;
     QLabel* error_;
     ui::TextField* field_;
     ui::Button* send_;
     int shownCount_ = 0;
-    /// The scroll range and offset before older lines went in front, applied once the range grows.
-    std::optional<std::pair<int, int>> anchor_;
     base::Lifetime lifetime_;
 };
 

@@ -4,6 +4,7 @@
 #include "features/game/game_page.h"
 #include "features/game/game_page_texts.h"
 #include "features/game/render/iso_hunt_game.h"
+#include "features/group_chat/group_chat_texts.h"
 #include "state/chat_controller.h"
 #include "state/party_controller.h"
 #include "state/zone_session_controller.h"
@@ -59,7 +60,7 @@ QCoro::Task<> GamePage::blockUser(QString accountId, QString name) {
     }
     if (!guard) co_return;
     // "Blocked" only for a block the server took; a refused one says so.
-    showSnackBar(blocked ? texts::blocked(lang_, name) : texts::kBlockFailed.in(lang_));
+    showSnackBar(blocked ? group_chat_texts::blockedNotice(lang_, name) : texts::kBlockFailed.in(lang_));
 }
 
 void GamePage::onTradeStateChanged() {

@@ -42,14 +42,6 @@ QString statusConnecting(Lang lang, const QString& address) {
         .format(lang, address);
 }
 
-QString blocked(Lang lang, const QString& name) {
-    return LocalizedText{.en = "Blocked %1",
-                         .ko = "%1 님을 차단했습니다",
-                         .ja = "%1 さんをブロックしました",
-                         .zh = "已屏蔽 %1"}
-        .format(lang, name);
-}
-
 QString kickMessage(Lang lang, const QString& name, const QString& reason) {
     static constexpr LocalizedText kKicked{
         .en =

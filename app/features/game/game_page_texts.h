@@ -43,7 +43,6 @@ inline constexpr LocalizedText kReportFailed{.en = "Couldn't submit the report."
                                              .ko = "신고를 보내지 못했습니다.",
                                              .ja = "通報を送信できませんでした。",
                                              .zh = "举报提交失败。"};
-QString blocked(Lang lang, const QString& name);
 inline constexpr LocalizedText kBlockFailed{.en = "Couldn't block the player. Try again shortly.",
                                             .ko = "차단하지 못했습니다. 잠시 후 다시 시도하세요.",
                                             .ja = "ブロックできませんでした。しばらくしてからもう一度お試しください。",

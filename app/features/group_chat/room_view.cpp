@@ -31,30 +31,14 @@ RoomView::RoomView(social::GroupChannel room, l10n::Lang lang, social::ChatContr
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    list_ = social_widgets::clearScrollArea(this, QStringLiteral("roomLines"));
-    list_->setObjectName(QStringLiteral("roomList"));
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lines_ = list_->widget();
-    linesLayout_ = new QVBoxLayout(lines_);
-    linesLayout_->setContentsMargins(0, 4, 0, 4);
-    linesLayout_->setSpacing(0);
-    linesLayout_->addStretch(1);
+    // New lines at the bottom keep a reader at the bottom there; older lines above keep the reader's place.
+    lineList_ = new social_widgets::BottomAnchoredList(this, QStringLiteral("roomList"), QStringLiteral("roomLines"),
+                                                       QMargins(0, 4, 0, 4), 0);
+    lineList_->setFollowBottom(true);
+    list_ = lineList_->area();
+    lines_ = lineList_->body();
     column->addWidget(list_, 1);
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { onScrolled(value); });
-    // New lines at the bottom keep the bottom in view; older lines above keep the reader's place.
-    connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
-        QScrollBar* bar = list_->verticalScrollBar();
-        const int grown = max - property("lastMax").toInt();
-        const bool atBottom = property("atBottom").toBool();
-        setProperty("lastMax", max);
-        if (atBottom) {
-            bar->setValue(max);
-        } else if (property("prepended").toBool() && grown > 0) {
-            bar->setValue(bar->value() + grown);
-        }
-        setProperty("prepended", false);
-    });
-    setProperty("atBottom", true);
 
     empty_ = new QLabel(t::kNoMessages.in(lang), this);
     empty_->setObjectName(QStringLiteral("roomEmpty"));
@@ -103,23 +87,16 @@ void RoomView::rebuild(const social::ChatChannelState& channel) {
     const bool prepended = !shown_.isEmpty() && !channel.messages.isEmpty() &&
                            channel.messages.first().messageId != shown_.first().messageId &&
                            channel.messages.last().messageId == shown_.last().messageId;
-    QScrollBar* bar = list_->verticalScrollBar();
-    setProperty("atBottom", bar->value() >= bar->maximum() - 4);
-    setProperty("prepended", prepended);
+    const QScrollBar* bar = list_->verticalScrollBar();
+    lineList_->setFollowBottom(lineList_->atBottom());
+    if (prepended) lineList_->keepPlace(bar->maximum(), bar->value());
     shown_ = channel.messages;
-    while (linesLayout_->count() > 1) {
-        QLayoutItem* item = linesLayout_->takeAt(1);
-        if (QWidget* gone = item->widget()) {
-            gone->hide();
-            gone->deleteLater();  // it may be the sender of the signal being handled
-        }
-        delete item;
-    }
+    lineList_->clearLines();
     const int maxWidth = int(window()->width() * 0.72);
     for (const social::ChatLine& line : shown_) {
         auto* bubble = new ChatBubble(line, lang_, [this, line] { openActions(line); }, lines_);
         bubble->setMaxBubbleWidth(std::max(120, maxWidth));
-        linesLayout_->addWidget(bubble);
+        lineList_->addLine(bubble);
     }
     list_->setVisible(!shown_.isEmpty());
     empty_->setVisible(shown_.isEmpty());
@@ -136,7 +113,7 @@ void RoomView::resizeEvent(QResizeEvent* event) {
 
 void RoomView::onScrolled(int value) {
     QScrollBar* bar = list_->verticalScrollBar();
-    setProperty("atBottom", value >= bar->maximum() - 4);
+    lineList_->setFollowBottom(value >= bar->maximum() - 4);
     if (bar->maximum() > 0 && value <= kLoadOlderPx) chat_.loadHistory(room_, true);
 }
 

@@ -11,7 +11,10 @@
 
 class QLabel;
 class QScrollArea;
-class QVBoxLayout;
+
+namespace social_widgets {
+class BottomAnchoredList;
+}
 
 namespace ui {
 class Button;
@@ -55,7 +58,7 @@ private:
     social::ChatController& chat_;
     QScrollArea* list_;
     QWidget* lines_;
-    QVBoxLayout* linesLayout_;
+    social_widgets::BottomAnchoredList* lineList_;
     QLabel* empty_;
     ui::TextField* field_;
     ui::Button* send_;

@@ -1,6 +1,5 @@
 #include "features/game/render/mob_component.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -45,13 +44,6 @@ const ArchetypeLook& lookOf(ArchetypeKind kind) {
     return kLooks[index < kLooks.size() ? index : 0];
 }
 
-QColor hpFillColor(double ratio) {
-    if (ratio > 0.5) return QColor::fromRgba(0xFF66DD66);
-    if (ratio > 0.25) return QColor::fromRgba(0xFFDDDD66);
-    return QColor::fromRgba(0xFFDD6666);
-}
-
-constexpr QRgb kHpBackColor = 0xCC222222;
 constexpr QRgb kTransparentRed = 0x00FF0000;
 
 }  // namespace
@@ -63,10 +55,7 @@ QString bossWord(std::optional<l10n::Lang> lang) { return lang ? kBossWord.in(*l
 MobComponent::MobComponent(const ActorContext& context, Resolver resolveAnim, ActorAnimationSet::Ptr animSet,
                            ArchetypeKind archetype, std::int64_t mobId, bool boss, bool createdWithSheet)
     : context_(context), mobId_(mobId), archetype_(archetype), boss_(boss), animSet_(std::move(animSet)),
-      resolveAnim_(std::move(resolveAnim)), createdWithSheet_(createdWithSheet) {
-    setSize(QSizeF(kBoxSize, kBoxSize));
-    setAnchor(QPointF(0.5, 0.85));
-}
+      resolveAnim_(std::move(resolveAnim)), createdWithSheet_(createdWithSheet) {}
 
 MobComponent::~MobComponent() = default;
 
@@ -82,12 +71,7 @@ QCoro::Task<> MobComponent::onLoad() {
     label->setAnchor(QPointF(0.5, 1.0));
     label_ = add(std::move(label));
 
-    auto holder = std::make_unique<OverheadHolder>();
-    holder->setPosition(QPointF(44, -14));
-    holder->setSize(QSizeF(40, 4));
-    hpBarBack_ = holder->add(std::make_unique<RectangleShape>(QSizeF(40, 4), QColor::fromRgba(kHpBackColor)));
-    hpBarFill_ = holder->add(std::make_unique<RectangleShape>(QSizeF(40, 4), QColor::fromRgba(0xFF66DD66)));
-    hpBar_ = add(std::move(holder));
+    hpBar_.build(*this, QPointF(44, -14));
 
     auto ring = std::make_unique<CircleShape>(10, QColor::fromRgba(kTransparentRed));
     ring->setPosition(QPointF(64, -30));
@@ -97,7 +81,7 @@ QCoro::Task<> MobComponent::onLoad() {
 
 void MobComponent::onMount() { _requestSpriteSwap(); }
 
-bool MobComponent::hpBarAttached() const { return hpBar_ && hpBar_->attached; }
+bool MobComponent::hpBarAttached() const { return hpBar_.holder() && hpBar_.holder()->attached; }
 
 QString MobComponent::_formatLabel() const {
     if (context_.isLowSpec()) return {};
@@ -110,12 +94,7 @@ QString MobComponent::_formatLabel() const {
 }
 
 game2d::TextStyle MobComponent::_buildLabelPaint(ArchetypeKind archetype, bool boss) {
-    game2d::TextStyle style;
-    style.color = mobArchetypeColor(archetype);
-    style.weight = 700;
-    style.fontSize = boss ? 14 : 11;
-    style.shadows.push_back(game2d::TextShadow{QColor::fromRgba(0xCC000000), QPointF(0, 0), 3});
-    return style;
+    return overheadLabelStyle(mobArchetypeColor(archetype), boss ? 14 : 11);
 }
 
 void MobComponent::_applyDisplaySize(ActorState state) {
@@ -200,23 +179,9 @@ void MobComponent::updateFacing(const std::optional<zone::EntityState>& self,
 }
 
 void MobComponent::updateDisplayState(double dt, bool hasSample, ActorState sampledState) {
-    if (deathLatched_ && hasSample && (sampledState == ActorState::idle || sampledState == ActorState::walk)) {
-        deathLatched_ = false;
-        oneShotState_.reset();
-        oneShotLeft_ = 0;
-    }
-    if (deathLatched_) {
-        displayState_ = ActorState::death;
-    } else if (oneShotLeft_ > 0) {
-        oneShotLeft_ -= dt;
-        displayState_ = oneShotState_.value_or(sampledState);
-        if (oneShotLeft_ <= 0) oneShotState_.reset();
-    } else if (sampledState == ActorState::walk &&
-               screenVelocity_.x() * screenVelocity_.x() + screenVelocity_.y() * screenVelocity_.y() >= kRunSpeedSq) {
-        displayState_ = ActorState::run;
-    } else {
-        displayState_ = sampledState;
-    }
+    // Without a sample the monster stays dead.
+    if (hasSample) oneShot_.endDeathOn(sampledState);
+    displayState_ = oneShot_.choose(dt, sampledState, screenVelocity_);
 }
 
 void MobComponent::tickSwapRetry(double dt) {
@@ -275,22 +240,16 @@ void MobComponent::updateTargetMarker(double dt, const std::optional<zone::Entit
 }
 
 void MobComponent::updateHpBar(const std::optional<zone::EntityState>& sample) {
-    if (!hpBar_) return;
+    OverheadHolder* holder = hpBar_.holder();
+    if (!holder) return;
     const int hp = sample ? sample->hp : 0;
     const int maxHp = sample ? sample->maxHp : 0;
-    if (context_.overheadSettings().mobHpBar && hp > 0 && maxHp > 0 && !context_.isLowSpec()) {
-        hpBar_->attached = true;
-        const double r = std::clamp(static_cast<double>(hp) / maxHp, 0.0, 1.0);
-        hpBarFill_->setWidth(40 * r);
-        hpBarFill_->setColor(hpFillColor(r));
-        hpBarBack_->setColor(QColor::fromRgba(kHpBackColor));
-    } else {
-        hpBar_->attached = false;
-    }
+    holder->attached = context_.overheadSettings().mobHpBar && hp > 0 && maxHp > 0 && !context_.isLowSpec();
+    if (holder->attached) hpBar_.show(hp, maxHp);
 }
 
 void MobComponent::updateDamageNumbers(const std::optional<zone::EntityState>& sample) {
-    if (!hpBar_) return;
+    if (!hpBar_.holder()) return;
     const int hp = sample ? sample->hp : 0;
     const int maxHp = sample ? sample->maxHp : 0;
     if (maxHp < 1 || hp < 1) {
@@ -304,18 +263,7 @@ void MobComponent::updateDamageNumbers(const std::optional<zone::EntityState>& s
     lastHp_ = hp;
 }
 
-void MobComponent::triggerOneShot(ActorState state, double seconds) {
-    if (state == ActorState::death) {
-        deathLatched_ = true;
-    } else if (state == ActorState::respawn) {
-        deathLatched_ = false;
-        oneShotState_.reset();
-        oneShotLeft_ = 0;
-    } else {
-        oneShotState_ = state;
-        oneShotLeft_ = seconds;
-    }
-}
+void MobComponent::triggerOneShot(ActorState state, double seconds) { oneShot_.trigger(state, seconds); }
 
 void MobComponent::flashWhite() {
     if (context_.isLowSpec()) return;
@@ -329,27 +277,9 @@ void MobComponent::showAttackHitbox() {
     context_.spawnMobAttackRing(position(), c.red(), c.green(), c.blue());
 }
 
-void MobComponent::transformCanvas(game2d::Canvas& canvas) {
-    // The component's opacity fades the sprite only; labels, bar and marker keep theirs.
-    const double before = canvas.painter().opacity();
-    SpriteAnimationComponent::transformCanvas(canvas);
-    canvas.painter().setOpacity(before);
-}
-
 void MobComponent::render(game2d::Canvas& canvas) {
     const bool readOnly = context_.dungeonReadOnly && context_.dungeonReadOnly();
-    if (readOnly) {
-        if (!ActorDeathFade::isFading(*this, displayState_)) setOpacity(kDimmedOpacity);
-        dimmed_ = true;
-    } else if (dimmed_) {
-        if (!ActorDeathFade::isFading(*this, displayState_)) setOpacity(1.0);
-        dimmed_ = false;
-    }
-    QPainter& p = canvas.painter();
-    const double before = p.opacity();
-    p.setOpacity(before * opacity());
-    renderScaledSprite(canvas, [this](game2d::Canvas& c) { SpriteAnimationComponent::render(c); });
-    p.setOpacity(before);
+    renderSprite(canvas, displayState_, readOnly, kDimmedOpacity);
 }
 
 }  // namespace game

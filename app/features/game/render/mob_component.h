@@ -9,11 +9,11 @@
 #include "features/game/render/actor_animation_set.h"
 #include "features/game/render/actor_context.h"
 #include "features/game/render/actor_death_fade.h"
+#include "features/game/render/actor_one_shot.h"
+#include "features/game/render/actor_overhead.h"
 #include "features/game/render/archetype_kind.h"
-#include "features/game/render/iso_projection.h"
+#include "features/game/render/overhead_actor_component.h"
 #include "features/game/render/pending_animation_set.h"
-#include "features/game/render/scaled_actor_visual.h"
-#include "game2d/sprite_component.h"
 #include "game2d/text_style.h"
 
 namespace game2d {
@@ -23,7 +23,6 @@ class TextComponent;
 namespace game {
 
 class CircleShape;
-class OverheadHolder;
 class RectangleShape;
 
 /// Label name of a monster archetype ("Crusher", "X-Bot", "G.E.M.M.A.").
@@ -36,15 +35,13 @@ QString bossWord(std::optional<l10n::Lang> lang);
 /// The on-screen body of one monster: follows its interpolated state, faces its movement or the
 /// local player, animates its actor state, fades while dead and keeps its label, HP bar and target
 /// marker current. Draws with the world's fallback sheet until its own sheet arrives.
-class MobComponent : public game2d::SpriteAnimationComponent, public DepthSortable, public ScaledActorVisual {
+class MobComponent : public OverheadActorComponent {
 public:
     /// Asks the world for the sheet of (archetype, boss); the reply comes later.
     using Resolver = std::function<PendingAnimationSetPtr(ArchetypeKind archetype, bool boss)>;
 
-    static constexpr double kBoxSize = 128;
     static constexpr double kFirstSwapRetryDelay = 3.0;
     static constexpr int kMaxSwapRetries = 4;
-    static constexpr double kRunSpeedSq = 32400;   // 180 px/s on screen
     static constexpr double kFaceRangeSq = 250000;  // 500 cm
     static constexpr double kDimmedOpacity = 0.45;
 
@@ -60,22 +57,20 @@ public:
     int direction() const { return direction_; }
     ActorState displayState() const { return displayState_; }
     ActorState shownState() const { return shownState_; }
-    bool deathLatched() const { return deathLatched_; }
+    bool deathLatched() const { return oneShot_.deathLatched(); }
     std::optional<AnimKey> loadedKey() const { return loadedKey_; }
     std::optional<AnimKey> pendingKey() const { return pendingKey_; }
     int swapRetries() const { return swapRetries_; }
     double swapRetryDelay() const { return swapRetryDelay_; }
     QPointF screenVelocity() const { return screenVelocity_; }
     bool isTarget() const { return isTarget_; }
-    bool dimmed() const { return dimmed_; }
     int lastHp() const { return lastHp_; }
     /// The overhead decorations, once loaded.
     game2d::TextComponent* label() const { return label_; }
     bool hpBarAttached() const;
-    RectangleShape* hpBarFill() const { return hpBarFill_; }
+    RectangleShape* hpBarFill() const { return hpBar_.fill(); }
     CircleShape* targetRing() const { return targetRing_; }
 
-    double sortY() const override { return bottomEdgeSortY(*this); }
     int depthTieBreak() const override { return static_cast<int>(mobId_); }
 
     /// A one-shot animation from an entity action: death latches, respawn releases, others play
@@ -96,8 +91,6 @@ protected:
     void onMount() override;
     void update(double dt) override;
     void render(game2d::Canvas& canvas) override;
-    void transformCanvas(game2d::Canvas& canvas) override;
-    game2d::PositionComponent& depthComponent() override { return *this; }
 
 private:
     void refreshLabelSettings();
@@ -128,13 +121,9 @@ private:
     ActorState displayState_ = ActorState::idle;
     ActorState shownState_ = ActorState::idle;
     QPointF screenVelocity_;
-    std::optional<ActorState> oneShotState_;
-    double oneShotLeft_ = 0;
-    bool deathLatched_ = false;
+    ActorOneShot oneShot_;
     game2d::TextComponent* label_ = nullptr;
-    OverheadHolder* hpBar_ = nullptr;
-    RectangleShape* hpBarBack_ = nullptr;
-    RectangleShape* hpBarFill_ = nullptr;
+    OverheadHpBar hpBar_;
     CircleShape* targetRing_ = nullptr;
     bool labelShowsName_ = true;
     bool labelShowsLevel_ = true;
@@ -143,7 +132,6 @@ private:
     double targetPulse_ = 0;
     ActorDeathFade deathFade_;
     int lastHp_ = 0;
-    bool dimmed_ = false;
 };
 
 }  // namespace game

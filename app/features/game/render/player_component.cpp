@@ -11,6 +11,7 @@
 #include "features/game/hud/gear_stats.h"
 #include "features/game/pathfinding/poi.h"
 #include "features/game/pathfinding/walkable_grid.h"
+#include "features/game/render/actor_overhead.h"
 #include "features/game/render/chat_bubble_component.h"
 #include "features/game/render/direction8.h"
 #include "features/game/render/iso_hunt_game.h"
@@ -45,15 +46,6 @@ game_settings::OverheadSettings overheadSettings() {
     return Controller::hasInstance() ? Controller::instance().value() : game_settings::OverheadSettings{};
 }
 
-game2d::TextStyle labelStyle(QRgb color) {
-    game2d::TextStyle style;
-    style.color = QColor::fromRgba(color);
-    style.fontSize = 11;
-    style.weight = 700;
-    style.shadows = {game2d::TextShadow{QColor::fromRgba(0xCC000000), QPointF(0, 0), 3}};
-    return style;
-}
-
 }  // namespace
 
 PlayerComponent::PlayerComponent(ActorAnimationSet::Ptr animSet, QString genderKind, QPointF position)
@@ -71,11 +63,11 @@ IsoHuntGame* PlayerComponent::game() const { return dynamic_cast<IsoHuntGame*>(f
 QCoro::Task<> PlayerComponent::onLoad() {
     applyAnimation(ActorState::idle, false);
     hpBar_ = add(std::make_unique<PcHpBarComponent>(QPointF(42, -14)));
-    auto label = std::make_unique<game2d::TextComponent>(formatPcLabel(0), labelStyle(0xFFFFCC66));
+    auto label = std::make_unique<game2d::TextComponent>(formatPcLabel(0), overheadLabelStyle(QColor::fromRgba(0xFFFFCC66)));
     label->setPosition(QPointF(64, 8));
     label->setAnchor(QPointF(0.5, 1.0));
     label_ = add(std::move(label));
-    auto streak = std::make_unique<game2d::TextComponent>(QString(), labelStyle(0xFF66FFFF));
+    auto streak = std::make_unique<game2d::TextComponent>(QString(), overheadLabelStyle(QColor::fromRgba(0xFF66FFFF)));
     streak->setPosition(QPointF(96, 8));
     streak->setAnchor(QPointF(0, 1.0));
     streakLabel_ = add(std::move(streak));

@@ -1,7 +1,5 @@
 #include "features/game/render/remote_player_component.h"
 
-#include <QPainter>
-#include <algorithm>
 #include <cmath>
 
 #include "features/game/render/actor_shapes.h"
@@ -17,13 +15,6 @@ namespace game {
 namespace {
 
 constexpr QRgb kLabelColor = 0xFF66E0FF;
-constexpr QRgb kHpBackColor = 0xCC222222;
-
-QColor hpFillColor(double ratio) {
-    if (ratio > 0.5) return QColor::fromRgba(0xFF66DD66);
-    if (ratio > 0.25) return QColor::fromRgba(0xFFDDDD66);
-    return QColor::fromRgba(0xFFDD6666);
-}
 
 bool overlapsStrictly(const QRectF& a, const QRectF& b) {
     return a.right() > b.left() && b.right() > a.left() && a.bottom() > b.top() && b.bottom() > a.top();
@@ -34,10 +25,7 @@ bool overlapsStrictly(const QRectF& a, const QRectF& b) {
 RemotePlayerComponent::RemotePlayerComponent(const ActorContext& context, Resolver resolveAnim,
                                              ActorAnimationSet::Ptr animSet, int appearance, std::uint64_t sid)
     : context_(context), sid_(sid), animSet_(std::move(animSet)), appearance_(appearance),
-      resolveAnim_(std::move(resolveAnim)), shownAppearance_(appearance) {
-    setSize(QSizeF(kBoxSize, kBoxSize));
-    setAnchor(QPointF(0.5, 0.85));
-}
+      resolveAnim_(std::move(resolveAnim)), shownAppearance_(appearance) {}
 
 RemotePlayerComponent::~RemotePlayerComponent() = default;
 
@@ -72,22 +60,12 @@ QCoro::Task<> RemotePlayerComponent::onLoad() {
     const auto settings = context_.overheadSettings();
     labelShowsName_ = settings.remoteName;
     labelShowsLevel_ = settings.remoteLevel;
-    game2d::TextStyle style;
-    style.color = QColor::fromRgba(kLabelColor);
-    style.fontSize = 11;
-    style.weight = 700;
-    style.shadows.push_back(game2d::TextShadow{QColor::fromRgba(0xCC000000), QPointF(0, 0), 3});
-    auto label = std::make_unique<game2d::TextComponent>(_labelText(), style);
+    auto label = std::make_unique<game2d::TextComponent>(_labelText(), overheadLabelStyle(QColor::fromRgba(kLabelColor)));
     label->setPosition(QPointF(64, -14));
     label->setAnchor(QPointF(0.5, 1.0));
     label_ = add(std::move(label));
 
-    auto holder = std::make_unique<OverheadHolder>();
-    holder->setPosition(QPointF(44, -28));
-    holder->setSize(QSizeF(40, 4));
-    hpBarBack_ = holder->add(std::make_unique<RectangleShape>(QSizeF(40, 4), QColor::fromRgba(kHpBackColor)));
-    hpBarFill_ = holder->add(std::make_unique<RectangleShape>(QSizeF(40, 4), QColor::fromRgba(0xFF66DD66)));
-    hpBar_ = add(std::move(holder));
+    hpBar_.build(*this, QPointF(44, -28));
     co_return;
 }
 
@@ -138,37 +116,19 @@ void RemotePlayerComponent::applySample(const std::optional<zone::EntityState>& 
 
 void RemotePlayerComponent::updateDisplayState(double dt, ActorState sampledState) {
     // A missing sample counts as idle, so losing the sample also ends the death latch.
-    if (deathLatched_ && (sampledState == ActorState::idle || sampledState == ActorState::walk)) {
-        deathLatched_ = false;
-        oneShotState_.reset();
-        oneShotLeft_ = 0;
-    }
-    if (deathLatched_) {
-        displayState_ = ActorState::death;
-    } else if (oneShotLeft_ > 0) {
-        oneShotLeft_ -= dt;
-        displayState_ = oneShotState_.value_or(sampledState);
-        if (oneShotLeft_ <= 0) oneShotState_.reset();
-    } else if (sampledState == ActorState::walk &&
-               screenVelocity_.x() * screenVelocity_.x() + screenVelocity_.y() * screenVelocity_.y() >= kRunSpeedSq) {
-        displayState_ = ActorState::run;
-    } else {
-        displayState_ = sampledState;
-    }
+    oneShot_.endDeathOn(sampledState);
+    displayState_ = oneShot_.choose(dt, sampledState, screenVelocity_);
 }
 
 void RemotePlayerComponent::updateHpBar(const std::optional<zone::EntityState>& sample) {
-    if (!hpBar_) return;
+    if (!hpBar_.holder()) return;
     const int hp = sample ? sample->hp : 0;
     const int maxHp = sample ? sample->maxHp : 0;
     if (context_.overheadSettings().remoteHpBar && maxHp > 0 && hp > 0) {
-        const double r = std::clamp(static_cast<double>(hp) / maxHp, 0.0, 1.0);
-        hpBarFill_->setWidth(40 * r);
-        hpBarFill_->setColor(hpFillColor(r));
-        hpBarBack_->setColor(QColor::fromRgba(kHpBackColor));
+        hpBar_.show(hp, maxHp);
     } else {
-        hpBarFill_->setColor(Qt::transparent);
-        hpBarBack_->setColor(Qt::transparent);
+        hpBar_.fill()->setColor(Qt::transparent);
+        hpBar_.back()->setColor(Qt::transparent);
     }
 }
 
@@ -193,18 +153,8 @@ void RemotePlayerComponent::_requestAppearanceSwap() {
 }
 
 void RemotePlayerComponent::triggerOneShot(ActorState state, double seconds) {
-    if (state == ActorState::death) {
-        deathLatched_ = true;
-        return;
-    }
-    if (state == ActorState::respawn) {
-        deathLatched_ = false;
-        oneShotState_.reset();
-        oneShotLeft_ = 0;
-        return;
-    }
-    oneShotState_ = state;
-    oneShotLeft_ = seconds;
+    if (!oneShot_.trigger(state, seconds)) return;
+    // A one-shot starts at once from its first frame.
     if (!isMounted() || !animSet_) return;
     displayState_ = shownState_ = state;
     shownDirection_ = direction_;
@@ -243,28 +193,10 @@ void RemotePlayerComponent::renderTree(game2d::Canvas& canvas) {
     SpriteAnimationComponent::renderTree(canvas);
 }
 
-void RemotePlayerComponent::transformCanvas(game2d::Canvas& canvas) {
-    // The component's opacity fades the sprite only; label, bar, ring and bubble keep theirs.
-    const double before = canvas.painter().opacity();
-    SpriteAnimationComponent::transformCanvas(canvas);
-    canvas.painter().setOpacity(before);
-}
-
 void RemotePlayerComponent::render(game2d::Canvas& canvas) {
     const int gate = context_.mapLevelGate ? context_.mapLevelGate() : 0;
     const bool gated = gate >= 1 && level_ >= 1 && level_ <= gate;
-    if (gated) {
-        if (!ActorDeathFade::isFading(*this, displayState_)) setOpacity(kLevelGateOpacity);
-        dimmed_ = true;
-    } else if (dimmed_) {
-        if (!ActorDeathFade::isFading(*this, displayState_)) setOpacity(1.0);
-        dimmed_ = false;
-    }
-    QPainter& p = canvas.painter();
-    const double before = p.opacity();
-    p.setOpacity(before * opacity());
-    renderScaledSprite(canvas, [this](game2d::Canvas& c) { SpriteAnimationComponent::render(c); });
-    p.setOpacity(before);
+    renderSprite(canvas, displayState_, gated, kLevelGateOpacity);
 }
 
 }  // namespace game

@@ -8,10 +8,10 @@
 #include "features/game/render/actor_animation_set.h"
 #include "features/game/render/actor_context.h"
 #include "features/game/render/actor_death_fade.h"
-#include "features/game/render/iso_projection.h"
+#include "features/game/render/actor_one_shot.h"
+#include "features/game/render/actor_overhead.h"
+#include "features/game/render/overhead_actor_component.h"
 #include "features/game/render/pending_animation_set.h"
-#include "features/game/render/scaled_actor_visual.h"
-#include "game2d/sprite_component.h"
 
 namespace game2d {
 class TextComponent;
@@ -21,19 +21,16 @@ namespace game {
 
 class ChatBubbleComponent;
 class CircleShape;
-class OverheadHolder;
 class RectangleShape;
 
 /// The on-screen body of another player: follows its interpolated state plus an eased separation
 /// offset, animates its state and facing, swaps its sheet when its appearance changes, fades while
 /// dead, and shows its level and name, HP bar, selection ring and chat bubble. Not drawn off screen.
-class RemotePlayerComponent : public game2d::SpriteAnimationComponent, public DepthSortable, public ScaledActorVisual {
+class RemotePlayerComponent : public OverheadActorComponent {
 public:
     /// Asks the world for the sheet of an appearance code; the reply comes later.
     using Resolver = std::function<PendingAnimationSetPtr(int appearanceCode)>;
 
-    static constexpr double kBoxSize = 128;
-    static constexpr double kRunSpeedSq = 32400;
     static constexpr double kSeparationTau = 0.18;
     static constexpr double kCullMargin = 64;
     static constexpr double kLevelGateOpacity = 0.45;
@@ -50,7 +47,7 @@ public:
     int direction() const { return direction_; }
     ActorState displayState() const { return displayState_; }
     ActorState shownState() const { return shownState_; }
-    bool deathLatched() const { return deathLatched_; }
+    bool deathLatched() const { return oneShot_.deathLatched(); }
     QPointF screenPosition() const { return screenPosition_; }
     QPointF screenVelocity() const { return screenVelocity_; }
     QPointF separationOffset() const { return separationOffset_; }
@@ -59,16 +56,14 @@ public:
     void setSeparationTarget(QPointF target) { separationTarget_ = target; }
     const QString& name() const { return name_; }
     int level() const { return level_; }
-    bool dimmed() const { return dimmed_; }
     /// `name`, or "P" and the session id when the name is empty.
     QString displayName() const;
     game2d::TextComponent* label() const { return label_; }
-    RectangleShape* hpBarFill() const { return hpBarFill_; }
-    RectangleShape* hpBarBack() const { return hpBarBack_; }
+    RectangleShape* hpBarFill() const { return hpBar_.fill(); }
+    RectangleShape* hpBarBack() const { return hpBar_.back(); }
     ChatBubbleComponent* chatBubble() const;
     CircleShape* selectionRing() const;
 
-    double sortY() const override { return bottomEdgeSortY(*this); }
     /// The session id; only its remainder modulo 100 reaches the depth key.
     int depthTieBreak() const override { return static_cast<int>(sid_ % 100); }
 
@@ -88,8 +83,6 @@ protected:
     QCoro::Task<> onLoad() override;
     void update(double dt) override;
     void render(game2d::Canvas& canvas) override;
-    void transformCanvas(game2d::Canvas& canvas) override;
-    game2d::PositionComponent& depthComponent() override { return *this; }
 
 private:
     void applySample(const std::optional<zone::EntityState>& sample, ActorState& sampledState);
@@ -118,18 +111,13 @@ private:
     int level_ = 0;
     bool labelShowsName_ = true;
     bool labelShowsLevel_ = true;
-    OverheadHolder* hpBar_ = nullptr;
-    RectangleShape* hpBarBack_ = nullptr;
-    RectangleShape* hpBarFill_ = nullptr;
-    std::optional<ActorState> oneShotState_;
-    double oneShotLeft_ = 0;
-    bool deathLatched_ = false;
+    OverheadHpBar hpBar_;
+    ActorOneShot oneShot_;
     ActorDeathFade deathFade_;
     base::LifetimeGuard chatBubbleGuard_;
     ChatBubbleComponent* chatBubble_ = nullptr;
     base::LifetimeGuard selectionRingGuard_;
     CircleShape* selectionRing_ = nullptr;
-    bool dimmed_ = false;
 };
 
 }  // namespace game

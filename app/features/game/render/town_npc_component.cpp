@@ -1,5 +1,6 @@
 #include "features/game/render/town_npc_component.h"
 
+#include "features/game/render/actor_overhead.h"
 #include "features/game/render/map_decor_component.h"
 #include "game2d/game.h"
 #include "game2d/text_component.h"
@@ -16,12 +17,7 @@ TownNpcComponent::TownNpcComponent(int npcId, int catalogId, NpcAnimationSet::Pt
 
 QCoro::Task<> TownNpcComponent::onLoad() {
     setAnimation(animSet_->getDir8(state_, facing_));
-    game2d::TextStyle style;
-    style.color = QColor::fromRgba(0xFF9EE6B4);
-    style.fontSize = 11;
-    style.weight = 700;
-    style.shadows.push_back(game2d::TextShadow{QColor::fromRgba(0xCC000000), QPointF(0, 0), 3});
-    auto label = std::make_unique<game2d::TextComponent>(name_, style);
+    auto label = std::make_unique<game2d::TextComponent>(name_, overheadLabelStyle(QColor::fromRgba(0xFF9EE6B4)));
     label->setPosition(QPointF(kSize / 2, -14));
     label->setAnchor(QPointF(0.5, 1.0));
     add(std::move(label));

@@ -43,20 +43,6 @@ char16_t categoryIcon(SoundCategory category) {
     return SettingsIcons::volumeUp;
 }
 
-std::unique_ptr<l10n::AppLocalizations> messagesFor(l10n::Lang lang) {
-    switch (lang) {
-    case l10n::Lang::Ko:
-        return std::make_unique<l10n::AppLocalizationsKo>();
-    case l10n::Lang::Ja:
-        return std::make_unique<l10n::AppLocalizationsJa>();
-    case l10n::Lang::Zh:
-        return std::make_unique<l10n::AppLocalizationsZh>();
-    case l10n::Lang::En:
-        break;
-    }
-    return std::make_unique<l10n::AppLocalizationsEn>();
-}
-
 QString objectNameOf(SoundCategory category) {
     return QStringLiteral("volume_") + QString::fromUtf8(game_audio::categoryName(category));
 }
@@ -115,7 +101,7 @@ void SoundSettingsSheet::buildCategoryRow(SoundCategory category) {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(addIcon(categoryIcon(category), row, 20));
-    auto* name = addLabel(game_audio::label(category, *messagesFor(lang())), row);
+    auto* name = addLabel(game_audio::label(category, *l10n::appLocalizationsFor(lang())), row);
     name->setMinimumWidth(96);
     line->addWidget(name);
     auto* slider = new ui::Slider(row);

@@ -1,12 +1,12 @@
 #include "features/game/render/vfx/disc_stamp.h"
 
-#include <QCache>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <limits>
+
+#include "game2d/stamp_cache.h"
 
 namespace vfx {
 
@@ -14,8 +14,6 @@ namespace {
 
 /// Quarter pixels of device radius.
 constexpr double kRadiusSteps = 4;
-/// About 8 MB of stamps at most; the least recently used go first.
-constexpr int kCacheBytes = 8 << 20;
 
 QImage renderDisc(QRgb rgb, double deviceRadius) {
     const int half = int(std::ceil(deviceRadius)) + 1;
@@ -26,18 +24,6 @@ QImage renderDisc(QRgb rgb, double deviceRadius) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgb(rgb));
     p.drawEllipse(QPointF(half, half), deviceRadius, deviceRadius);
-    return image;
-}
-
-// A copy shares the cached pixels. A stamp larger than the whole cache is not kept (the cache refuses
-// and deletes it), so the copy is taken before inserting.
-QImage stamp(QRgb rgb, int steps) {
-    static QCache<quint64, QImage> cache(kCacheBytes);
-    const quint64 key = (quint64(rgb & 0xffffffu) << 32) | quint32(steps);
-    if (const QImage* found = cache.object(key)) return *found;
-    QImage image = renderDisc(rgb, steps / kRadiusSteps);
-    const qsizetype bytes = std::clamp<qsizetype>(image.sizeInBytes(), 1, std::numeric_limits<int>::max());
-    cache.insert(key, new QImage(image), int(bytes));
     return image;
 }
 
@@ -60,15 +46,11 @@ void drawDiscStamp(QPainter& p, QPointF centre, double radius, QColor colour, do
         return;
     }
     const int steps = std::max(1, int(std::lround(radius * scale * kRadiusSteps)));
-    QImage image = stamp(colour.rgb(), steps);
+    const QRgb rgb = colour.rgb() & 0xffffffu;
+    const game2d::StampKey key{.shape = game2d::stampShape("disc"), .colour = rgb, .sizes = {steps}};
+    QImage image = game2d::cachedStamp(key, [&] { return renderDisc(rgb, steps / kRadiusSteps); });
     image.setDevicePixelRatio(dpr);
-    const QPointF at = t.map(centre) * dpr;
-    const QPointF topLeft(std::round(at.x() - image.width() / 2.0), std::round(at.y() - image.height() / 2.0));
-    p.save();
-    p.resetTransform();
-    p.setOpacity(p.opacity() * std::min(1.0, alpha) * colour.alphaF());
-    p.drawImage(topLeft / dpr, image);
-    p.restore();
+    game2d::drawStampCentred(p, centre, image, std::min(1.0, alpha) * colour.alphaF());
 }
 
 }  // namespace vfx

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the benchmark programs share: the median of frame times, timing one frame, the display to
+// draw on, and running the benchmarks named on the command line.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace bench_support {
+
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+/// Runs `frame` and appends how long it took, in milliseconds, to `out`.
+template <class Frame>
+void timed(std::vector<double>& out, Frame&& frame) {
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    out.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
+/// Before the application exists: draws on the test display (VIRNAK_TEST_DISPLAY) when one is given,
+/// else on DISPLAY, else off screen.
+inline void useGivenDisplay() {
+    if (const char* display = std::getenv("VIRNAK_TEST_DISPLAY"); display && *display)
+        setenv("DISPLAY", display, 1);
+    if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
+/// Runs the benchmarks the command line names (all by default); the program's exit code.
+inline int runBenchmarks(int& argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace bench_support
