@@ -158,6 +158,42 @@ TEST_F(SocialScreensTest, theConversationPagesHistoryAndKeepsTheReadersPlace) {
     ASSERT_TRUE(waitUntil([&] { return view->conversation().messages().last().text == QStringLiteral("thanks!"); }));
 }
 
+TEST_F(SocialScreensTest, aBubbleIsAsWideAsItsTextUpToSeventyPercentOfTheWindow) {
+    const QString shortText = QStringLiteral("see you at the gate");
+    const QString longText = QStringLiteral("a long line of words that goes on ").repeated(5);
+    bobWrites(1, shortText);
+    bobWrites(1, longText);
+    auto* view = new dm::DmChatView(bob.session->userId(), QStringLiteral("Bobby"), dm::DmChatView::Presentation::page,
+                                    l10n::Lang::En, dmDeps(alice, QStringLiteral("Alicia")));
+    navigator->push({}, view);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return view->conversation().messages().size() == 2 && visible(QStringLiteral("dmTheirs")) != nullptr;
+    }));
+    QLabel* shortLine = nullptr;
+    QLabel* longLine = nullptr;
+    for (QLabel* label : view->findChildren<QLabel*>(QStringLiteral("dmTheirs"))) {
+        if (label->text().startsWith(shortText)) shortLine = label;
+        if (label->text().startsWith(longText)) longLine = label;
+    }
+    ASSERT_NE(shortLine, nullptr);
+    ASSERT_NE(longLine, nullptr);
+
+    // The bubbles follow the window when it narrows.
+    for (const int windowWidth : {1280, 800}) {
+        SCOPED_TRACE(windowWidth);
+        navigator->resize(windowWidth, 720);
+        pump();
+        const int maxWidth = int(windowWidth * 0.7);
+        const int oneLine = shortLine->heightForWidth(QWIDGETSIZE_MAX);
+        EXPECT_EQ(shortLine->height(), oneLine);
+        EXPECT_LT(shortLine->width(), maxWidth / 2);
+        EXPECT_EQ(longLine->width(), maxWidth);
+        EXPECT_GT(longLine->height(), oneLine);
+        EXPECT_EQ(longLine->height(), longLine->heightForWidth(maxWidth));
+    }
+}
+
 TEST_F(SocialScreensTest, theWriteViewsLimitsAndItsRefusals) {
     const QList<social::BoardCategory> categories{{QStringLiteral("free"), QStringLiteral("Free board"), QStringLiteral("Free")}};
     std::optional<std::optional<bool>> result;

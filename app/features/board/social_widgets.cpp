@@ -6,11 +6,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace social_widgets {
 
-QLabel* plainLabel(const QString& text, QWidget* parent, int pixelSize, QColor color, bool bold, bool italic) {
-    auto* label = new QLabel(text, parent);
+namespace {
+
+template <typename Label>
+Label* styledLabel(const QString& text, QWidget* parent, int pixelSize, QColor color, bool bold, bool italic) {
+    auto* label = new Label(text, parent);
     label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
@@ -18,6 +22,30 @@ QLabel* plainLabel(const QString& text, QWidget* parent, int pixelSize, QColor c
     font.setItalic(italic);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    return label;
+}
+
+}  // namespace
+
+QLabel* plainLabel(const QString& text, QWidget* parent, int pixelSize, QColor color, bool bold, bool italic) {
+    return styledLabel<QLabel>(text, parent, pixelSize, color, bold, italic);
+}
+
+QSize FittedLabel::sizeHint() const {
+    if (!wordWrap()) return QLabel::sizeHint();
+    const QMargins margins = contentsMargins();
+    const int extra = margins.left() + margins.right() + 2 * margin();
+    const QRect unwrapped = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                                       Qt::TextExpandTabs, text());
+    // One pixel more than measured: painting lays the text out in fractional pixels.
+    const int width = std::min(unwrapped.width() + 1 + extra, maximumWidth());
+    return {width, heightForWidth(width)};
+}
+
+FittedLabel* fittedLabel(const QString& text, QWidget* parent, int pixelSize, QColor color, int maxWidth) {
+    auto* label = styledLabel<FittedLabel>(text, parent, pixelSize, color, false, false);
+    label->setWordWrap(true);
+    label->setMaximumWidth(maxWidth);
     return label;
 }
 

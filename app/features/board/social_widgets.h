@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QLabel>
 #include <QMargins>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-class QLabel;
 class QLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -18,6 +18,19 @@ namespace social_widgets {
 /// Plain text in the default font at `pixelSize`, in `color`, on a clear background.
 QLabel* plainLabel(const QString& text, QWidget* parent, int pixelSize, QColor color, bool bold = false,
                    bool italic = false);
+
+/// Word-wrapped text as wide as its longest line up to its maximum width, wrapping there. A plain
+/// wrapped QLabel asks for a guessed width instead, so a short text breaks after a few words.
+class FittedLabel : public QLabel {
+public:
+    /// Without an indent: QLabel would otherwise indent the text of a framed (padded) label by an "x".
+    FittedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setIndent(0); }
+
+    QSize sizeHint() const override;
+};
+
+/// Like plainLabel, as a FittedLabel that wraps at `maxWidth`.
+FittedLabel* fittedLabel(const QString& text, QWidget* parent, int pixelSize, QColor color, int maxWidth);
 
 /// A row that calls back when a left press is released inside it.
 class TapRow : public QWidget {

@@ -36,10 +36,9 @@ QWidget* bubble(const social::DmMessage& message, int maxWidth, QWidget* parent)
     row->setObjectName(QStringLiteral("dmLine"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 2, 12, 2);
-    auto* text = plainLabel(message.text, row, 14, message.mine ? QColor(0x10, 0x12, 0x18) : QColor(Qt::white));
+    auto* text = social_widgets::fittedLabel(message.text, row, 14,
+                                             message.mine ? QColor(0x10, 0x12, 0x18) : QColor(Qt::white), maxWidth);
     text->setObjectName(message.mine ? QStringLiteral("dmMine") : QStringLiteral("dmTheirs"));
-    text->setWordWrap(true);
-    text->setMaximumWidth(maxWidth);
     text->setStyleSheet(text->styleSheet() + QStringLiteral(" background: %1; border-radius: 14px; padding: 8px 12px;")
                                                  .arg((message.mine ? kAccent : kPeerBubble).name()));
     if (message.mine) layout->addStretch(1);
@@ -177,9 +176,20 @@ void DmChatView::refresh(social::DmConversation::Change change) {
     }
 }
 
+int DmChatView::bubbleMaxWidth() const { return std::max(120, int(window()->width() * 0.7)); }
+
+void DmChatView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int maxWidth = bubbleMaxWidth();
+    for (QLabel* text : lines_->findChildren<QLabel*>()) {
+        const QString name = text->objectName();
+        if (name == QStringLiteral("dmMine") || name == QStringLiteral("dmTheirs")) text->setMaximumWidth(maxWidth);
+    }
+}
+
 void DmChatView::rebuildLines() {
     lineList_->clearLines();
-    const int maxWidth = std::max(120, int(window()->width() * 0.7));
+    const int maxWidth = bubbleMaxWidth();
     for (const social::DmMessage& message : conversation_->messages()) lineList_->addLine(bubble(message, maxWidth, lines_));
     shownCount_ = int(conversation_->messages().size());
     lines_->adjustSize();

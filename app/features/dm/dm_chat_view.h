@@ -50,7 +50,12 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    /// The widest a bubble may be: 70 % of the window's width.
+    int bubbleMaxWidth() const;
     void refresh(social::DmConversation::Change change);
     void rebuildLines();
 
