@@ -333,6 +333,31 @@ TEST_F(ChatSheetTest, theInputTakes200CharactersAndSendsThem) {
     EXPECT_EQ(field->text(), QStringLiteral("too soon"));
 }
 
+TEST_F(ChatSheetTest, aBubbleFitsItsTextAndALongLineWrapsInsideTheSheet) {
+    const QString shortText = QStringLiteral("see you at the gate");
+    const QString longText = QStringLiteral("a long line of words that goes on ").repeated(5).trimmed();
+    join(alice, GroupChannel::global);
+    bobSays(GroupChannel::global, shortText);
+    bobSays(GroupChannel::global, longText);
+    open();
+    chooseTab(GroupChatSheet::global);
+    pump();
+    for (const QString& text : {shortText, longText}) {
+        SCOPED_TRACE(text.toStdString());
+        auto* bubble = bubbleWithText(GroupChannel::global, text);
+        ASSERT_NE(bubble, nullptr);
+        auto* body = bubble->findChild<QWidget*>(QStringLiteral("bubbleBody"));
+        auto* label = bubble->findChild<QLabel*>(QStringLiteral("lineText"));
+        // The whole bubble is inside its row, and the row inside the list.
+        EXPECT_LE(body->geometry().right(), bubble->width() - 1);
+        EXPECT_LE(bubble->width(), sheet()->roomView(GroupChannel::global)->width());
+        // Every line of the text has room.
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        const bool wraps = label->heightForWidth(label->width()) > label->heightForWidth(QWIDGETSIZE_MAX);
+        EXPECT_EQ(wraps, text == longText);
+    }
+}
+
 /// Pictures of the sheet in each display language, written to the build tree to be looked at.
 class ChatSheetScreenshots : public ChatSheetTest, public ::testing::WithParamInterface<l10n::Lang> {
 protected:

@@ -160,7 +160,7 @@ TEST_F(SocialScreensTest, theConversationPagesHistoryAndKeepsTheReadersPlace) {
 
 TEST_F(SocialScreensTest, aBubbleIsAsWideAsItsTextUpToSeventyPercentOfTheWindow) {
     const QString shortText = QStringLiteral("see you at the gate");
-    const QString longText = QStringLiteral("a long line of words that goes on ").repeated(5);
+    const QString longText = QStringLiteral("a long line of words that goes on ").repeated(5).trimmed();
     bobWrites(1, shortText);
     bobWrites(1, longText);
     auto* view = new dm::DmChatView(bob.session->userId(), QStringLiteral("Bobby"), dm::DmChatView::Presentation::page,

@@ -42,8 +42,8 @@ QSize FittedLabel::sizeHint() const {
     return {width, heightForWidth(width)};
 }
 
-FittedLabel* fittedLabel(const QString& text, QWidget* parent, int pixelSize, QColor color, int maxWidth) {
-    auto* label = styledLabel<FittedLabel>(text, parent, pixelSize, color, false, false);
+FittedLabel* fittedLabel(const QString& text, QWidget* parent, int pixelSize, QColor color, int maxWidth, bool italic) {
+    auto* label = styledLabel<FittedLabel>(text, parent, pixelSize, color, false, italic);
     label->setWordWrap(true);
     label->setMaximumWidth(maxWidth);
     return label;

@@ -30,7 +30,8 @@ public:
 };
 
 /// Like plainLabel, as a FittedLabel that wraps at `maxWidth`.
-FittedLabel* fittedLabel(const QString& text, QWidget* parent, int pixelSize, QColor color, int maxWidth);
+FittedLabel* fittedLabel(const QString& text, QWidget* parent, int pixelSize, QColor color,
+                         int maxWidth = QWIDGETSIZE_MAX, bool italic = false);
 
 /// A row that calls back when a left press is released inside it.
 class TapRow : public QWidget {

@@ -16,6 +16,7 @@ namespace t = group_chat_texts;
 
 namespace {
 
+using social_widgets::fittedLabel;
 using social_widgets::plainLabel;
 
 QColor withAlpha(QColor color, double alpha) {
@@ -62,14 +63,11 @@ ChatBubble::ChatBubble(const social::ChatLine& line, l10n::Lang lang, std::funct
     }
     auto* body = new QHBoxLayout();
     body->setSpacing(8);
-    QLabel* text = line.deleted ? plainLabel(t::kDeletedMessage.in(lang), bubble_, 13, withAlpha(chat_colors::text(), 0.55),
-                                        false, true)
-                                : plainLabel(line.text, bubble_, 13, chat_colors::text());
+    QLabel* text = line.deleted ? fittedLabel(t::kDeletedMessage.in(lang), bubble_, 13, withAlpha(chat_colors::text(), 0.55),
+                                         QWIDGETSIZE_MAX, true)
+                                : fittedLabel(line.text, bubble_, 13, chat_colors::text());
     text->setObjectName(QStringLiteral("lineText"));
-    text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::NoTextInteraction);
-    text_ = text;
-    naturalWidth_ = text->fontMetrics().horizontalAdvance(text->text()) + 2;
     body->addWidget(text, 1);
     if (const QString time = lineTime(line.timeMs); !time.isEmpty()) {
         auto* stamp = plainLabel(time, bubble_, 10, withAlpha(chat_colors::text(), 0.6));
@@ -82,11 +80,7 @@ ChatBubble::ChatBubble(const social::ChatLine& line, l10n::Lang lang, std::funct
     if (!line.mine) row->addStretch(1);
 }
 
-void ChatBubble::setMaxBubbleWidth(int width) {
-    bubble_->setMaximumWidth(width);
-    // A wrapped label asks for little width: short lines keep their natural width up to the cap.
-    text_->setMinimumWidth(std::max(0, std::min(naturalWidth_, width - 80)));
-}
+void ChatBubble::setMaxBubbleWidth(int width) { bubble_->setMaximumWidth(width); }
 
 void ChatBubble::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && bubble_->geometry().contains(event->position().toPoint()) && onTap_) {

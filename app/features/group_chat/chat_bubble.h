@@ -28,8 +28,6 @@ private:
     social::ChatLine line_;
     std::function<void()> onTap_;
     QWidget* bubble_;
-    QWidget* text_ = nullptr;
-    int naturalWidth_ = 0;
 };
 
 }  // namespace group_chat
