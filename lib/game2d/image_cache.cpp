@@ -23,36 +23,22 @@ QFuture<QImage> decodeInWorker(const QString& path) {
 }
 }  // namespace
 
-struct ImageCache::Pending {
-    bool done = false;
-    std::optional<QImage> result;
-    std::vector<std::coroutine_handle<>> waiters;
-};
-
-// Holds a plain pointer: the awaiting coroutine keeps the pending load alive, and GCC 12 destroys
-// non-trivial members of a braced temporary inside co_await twice.
-struct ImageCache::Waiter {
-    Pending* pending;
-    bool await_ready() const noexcept { return pending->done; }
-    void await_suspend(std::coroutine_handle<> h) { pending->waiters.push_back(h); }
-    std::optional<QImage> await_resume() const { return pending->result; }
-};
-
 ImageCache::ImageCache(QString prefix) : prefix_(std::move(prefix)) {}
 ImageCache::~ImageCache() = default;
 
 QCoro::Task<std::optional<QImage>> ImageCache::load(QString key) {
     if (auto it = images_.constFind(key); it != images_.constEnd()) co_return *it;
-    std::shared_ptr<Pending> pending = pending_.value(key);
+    // The frame holds the pending load, so it outlives a clear() while this load waits.
+    std::shared_ptr<PendingLoad> pending = pending_.value(key);
     if (!pending) {
-        pending = std::make_shared<Pending>();
+        pending = std::make_shared<PendingLoad>();
         pending_.insert(key, pending);
         startDecode(key, pending);
     }
-    co_return co_await Waiter{pending.get()};
+    co_return co_await *pending;
 }
 
-void ImageCache::startDecode(const QString& key, const std::shared_ptr<Pending>& pending) {
+void ImageCache::startDecode(const QString& key, const std::shared_ptr<PendingLoad>& pending) {
     const QString path = prefix_ + key;
     std::weak_ptr<int> generation = generation_;
     const int startedIn = *generation_;
@@ -67,10 +53,7 @@ void ImageCache::startDecode(const QString& key, const std::shared_ptr<Pending>&
             pending_.remove(key);
             if (result) images_.insert(key, *result);
         }
-        pending->done = true;
-        pending->result = result;
-        auto waiters = std::move(pending->waiters);
-        for (auto h : waiters) h.resume();
+        pending->complete(std::move(result));
     });
 }
 

@@ -4,10 +4,10 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
-#include <coroutine>
 #include <memory>
 #include <optional>
-#include <vector>
+
+#include "base/shared_result.h"
 
 namespace game2d {
 
@@ -41,13 +41,12 @@ public:
     qint64 decodedBytes(const std::function<bool(const QString&)>& pred) const;
 
 private:
-    struct Pending;
-    struct Waiter;
-    void startDecode(const QString& key, const std::shared_ptr<Pending>& pending);
+    using PendingLoad = base::SharedResult<std::optional<QImage>>;
+    void startDecode(const QString& key, const std::shared_ptr<PendingLoad>& pending);
 
     QString prefix_;
     QHash<QString, QImage> images_;
-    QHash<QString, std::shared_ptr<Pending>> pending_;
+    QHash<QString, std::shared_ptr<PendingLoad>> pending_;
     std::shared_ptr<int> generation_ = std::make_shared<int>(0);
 };
 
