@@ -18,6 +18,7 @@
 #include "scripted_speech.h"
 #include "services/voice/eluma_voice_controller.h"
 #include "support/frame_pump.h"
+#include "support/shown_navigator.h"
 #include "storage/in_memory_key_value_store.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
@@ -36,18 +37,13 @@ protected:
     void SetUp() override {
         ChatServiceTest::SetUp();
         ui::Frame::end();
-        ui::Motion::setReducedOverride(true);
-        navigator = std::make_unique<ui::Navigator>(&key);
-        navigator->resize(1280, 720);
-        navigator->push({}, new QWidget());
-        navigator->show();
-        pump();
+        shown.emplace();
+        navigator = shown->navigator.get();
         AiChatSheet::chatVoiceEnabled().setValue(true);
     }
     void TearDown() override {
-        navigator.reset();
-        pump();
-        ui::Motion::setReducedOverride(std::nullopt);
+        navigator = nullptr;
+        shown.reset();
         ChatServiceTest::TearDown();
     }
     AiChatSheet* open(const QString& locale = QStringLiteral("ko"), bool signedIn = true) {
@@ -84,8 +80,8 @@ protected:
     base::ValueNotifier<bool> assistantOn{true};
     ElumaVoiceController voice{{speech, preferences, clock_, clock_, assistantOn, QStringLiteral("ko")}};
     AiChatService service;
-    ui::NavigatorKey key;
-    std::unique_ptr<ui::Navigator> navigator;
+    std::optional<testing_support::ShownNavigator> shown;
+    ui::Navigator* navigator = nullptr;
     std::vector<QCoro::Task<>> showing;
 };
 

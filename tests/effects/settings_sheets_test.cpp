@@ -13,6 +13,7 @@
 #include "features/game/settings/sound_settings_sheet.h"
 #include "game2d/game.h"
 #include "support/service_fixture.h"
+#include "support/shown_navigator.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
@@ -52,22 +53,8 @@ void drag(ui::Slider* slider, std::initializer_list<double> values) {
 }
 
 /// A navigator holding a page, on the manual clock of the fixture it is part of.
-struct SheetHost {
-    explicit SheetHost(base::ManualClock& clock) {
-        ui::Motion::setTimeSource(clock, clock);
-        ui::Motion::setReducedOverride(true);
-        navigator = std::make_unique<ui::Navigator>(&key);
-        navigator->resize(1280, 720);
-        navigator->push({}, new QWidget());
-        navigator->show();
-        pump();
-    }
-    ~SheetHost() {
-        navigator.reset();
-        pump();
-        ui::Motion::setReducedOverride(std::nullopt);
-        ui::Motion::resetTimeSource();
-    }
+struct SheetHost : testing_support::ShownNavigator {
+    explicit SheetHost(base::ManualClock& clock) : ShownNavigator(QSize(1280, 720), &clock) {}
     /// A widget of the sheet on top (a popped sheet may linger until its deferred deletion).
     template <typename T = QWidget>
     T* find(const QString& name) const {
@@ -82,9 +69,6 @@ struct SheetHost {
         EXPECT_TRUE(navigator->grab().toImage().save(
             QStringLiteral("%1/%2_%3.png").arg(kShotDir, name, l10n::langCode(lang))));
     }
-
-    ui::NavigatorKey key;
-    std::unique_ptr<ui::Navigator> navigator;
 };
 
 // --- Sound settings sheet --------------------------------------------------------------------------

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <memory>
+#include <optional>
 
 #include "support/frame_pump.h"
-#include "ui/motion.h"
-#include "ui/navigator.h"
+#include "support/shown_navigator.h"
 
 namespace sheets_test {
 
@@ -17,22 +15,20 @@ inline void pumpFrames() { testing_support::pumpFrames(4); }
 class SheetNavigator {
 protected:
     void openNavigator() {
-        ui::Motion::setReducedOverride(true);
-        navigator = std::make_unique<ui::Navigator>();
-        navigator->resize(1000, 720);
-        navigator->push({}, new QWidget());
-        navigator->show();
-        pump();
+        shown_.emplace(QSize(1000, 720));
+        navigator = shown_->navigator.get();
     }
     void closeNavigator() {
-        navigator.reset();
-        pump();
-        ui::Motion::setReducedOverride(std::nullopt);
+        navigator = nullptr;
+        shown_.reset();
     }
 
     static void pump() { pumpFrames(); }
 
-    std::unique_ptr<ui::Navigator> navigator;
+    ui::Navigator* navigator = nullptr;
+
+private:
+    std::optional<testing_support::ShownNavigator> shown_;
 };
 
 }  // namespace sheets_test

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/manual_clock.h"
@@ -13,9 +14,8 @@
 #include "features/game/render/iso_hunt_game.h"
 #include "sheet_navigator.h"
 #include "state/zone_session_controller.h"
+#include "support/shown_navigator.h"
 #include "ui/frame.h"
-#include "ui/motion.h"
-#include "ui/navigator.h"
 #include "zone_test_peer.h"
 
 namespace sheets_test {
@@ -32,19 +32,14 @@ struct Client {
 class SheetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::Motion::setTimeSource(clock, clock);
-        ui::Motion::setReducedOverride(true);
         ASSERT_TRUE(peer.start());
-        navigator = std::make_unique<ui::Navigator>(&key);
-        navigator->resize(1280, 720);
-        navigator->push({}, new QWidget());
-        navigator->show();
-        pump();
+        shown.emplace(QSize(1280, 720), &clock);
+        navigator = shown->navigator.get();
     }
 
     void TearDown() override {
-        navigator.reset();
-        pump();
+        navigator = nullptr;
+        shown.reset();
         for (Client* c : clients) {
             c->subscriptions.clear();
             c->game.reset();
@@ -56,8 +51,6 @@ protected:
             peer.poll();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
-        ui::Motion::setReducedOverride(std::nullopt);
-        ui::Motion::resetTimeSource();
     }
 
     /// Connects the client under `name` and gives it a game object whose callbacks send through it.
@@ -153,8 +146,8 @@ protected:
 
     base::ManualClock clock;
     zonepeer::ZoneTestPeer peer{clock};
-    ui::NavigatorKey key;
-    std::unique_ptr<ui::Navigator> navigator;
+    std::optional<testing_support::ShownNavigator> shown;
+    ui::Navigator* navigator = nullptr;
     std::vector<Client*> clients;
 };
 

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <memory>
+#include <optional>
 
 #include "social_fixture.h"
 #include "support/frame_pump.h"
-#include "ui/motion.h"
-#include "ui/navigator.h"
+#include "support/shown_navigator.h"
 
 namespace social_test {
 
@@ -20,25 +19,18 @@ protected:
     void SetUp() override {
         SocialTest::SetUp();
         ui::Frame::end();
-        ui::Motion::setTimeSource(clock_, clock_);
-        ui::Motion::setReducedOverride(true);
-        navigator = std::make_unique<ui::Navigator>(&key);
-        navigator->resize(1280, 720);
-        navigator->push({}, new QWidget());
-        navigator->show();
-        pump();
+        shown.emplace(QSize(1280, 720), &clock_);
+        navigator = shown->navigator.get();
     }
 
     void TearDown() override {
-        navigator.reset();
-        pump();
-        ui::Motion::setReducedOverride(std::nullopt);
-        ui::Motion::resetTimeSource();
+        navigator = nullptr;
+        shown.reset();
         SocialTest::TearDown();
     }
 
-    ui::NavigatorKey key;
-    std::unique_ptr<ui::Navigator> navigator;
+    std::optional<testing_support::ShownNavigator> shown;
+    ui::Navigator* navigator = nullptr;
 };
 
 }  // namespace social_test
