@@ -20,6 +20,7 @@
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
+#include "ui/widget_pixmap.h"
 
 namespace entry {
 
@@ -45,7 +46,7 @@ protected:
 
 private:
     /// The scan lines, vignette and bottom shade.
-    QPixmap renderStill(double dpr) const;
+    QPixmap renderStill() const;
 
     EntryBackground* background_;
     QPixmap still_;
@@ -63,15 +64,12 @@ void EntryCinematicOverlay::paintEvent(QPaintEvent*) {
     wash.setColorAt(1, QColor::fromRgba(0x20C783FF));
     p.fillRect(r, wash);
     // 4 to 6 stand still: drawn once per size.
-    const double dpr = devicePixelRatioF();
-    if (still_.size() != (QSizeF(size()) * dpr).toSize() || still_.devicePixelRatio() != dpr) still_ = renderStill(dpr);
+    if (!ui::coversWidget(still_, *this)) still_ = renderStill();
     p.drawPixmap(0, 0, still_);
 }
 
-QPixmap EntryCinematicOverlay::renderStill(double dpr) const {
-    QPixmap pixmap((QSizeF(size()) * dpr).toSize());
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
+QPixmap EntryCinematicOverlay::renderStill() const {
+    QPixmap pixmap = ui::widgetSizedPixmap(*this);
     QPainter p(&pixmap);
     const QRectF r = rect();
     // 4: scan lines.
@@ -226,10 +224,8 @@ void EntryBackground::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF r = rect();
     // 1: the fallback gradient, drawn once per size.
-    const double dpr = devicePixelRatioF();
-    if (fallback_.size() != (QSizeF(size()) * dpr).toSize() || fallback_.devicePixelRatio() != dpr) {
-        fallback_ = QPixmap((QSizeF(size()) * dpr).toSize());
-        fallback_.setDevicePixelRatio(dpr);
+    if (!ui::coversWidget(fallback_, *this)) {
+        fallback_ = ui::widgetSizedPixmap(*this);
         QPainter f(&fallback_);
         QRadialGradient fallback(QPointF(r.width() * 0.275, r.height() * 0.175), 1.35 * std::max(r.width(), r.height()) / 2);
         fallback.setColorAt(0, QColor::fromRgba(0xFF1C4960));

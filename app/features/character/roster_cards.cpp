@@ -15,6 +15,7 @@
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
+#include "ui/widget_pixmap.h"
 
 namespace character {
 
@@ -189,16 +190,12 @@ void RosterCard::paintEvent(QPaintEvent*) {
         glow.setAlphaF(float(glowOpacity() * (1.2 - share)));
         p.strokePath(path, QPen(glow, blur * 0.45 * share));
     }
-    const double dpr = devicePixelRatioF();
-    if (decoration_.isNull() || decoration_.size() != (QSizeF(size()) * dpr).toSize() || decoration_.devicePixelRatio() != dpr)
-        decoration_ = renderDecoration(dpr);
+    if (!ui::coversWidget(decoration_, *this)) decoration_ = renderDecoration();
     p.drawPixmap(0, 0, decoration_);
 }
 
-QPixmap RosterCard::renderDecoration(double dpr) const {
-    QPixmap pixmap((QSizeF(size()) * dpr).toSize());
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
+QPixmap RosterCard::renderDecoration() const {
+    QPixmap pixmap = ui::widgetSizedPixmap(*this);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);

@@ -68,7 +68,7 @@ private:
     void hoverTo(double target);
     void applyMotion();
     /// Everything of the card's face but the glow: its fill, decoration, play marker and border.
-    QPixmap renderDecoration(double dpr) const;
+    QPixmap renderDecoration() const;
 
     QColor accent_;
     bool lastPlayed_;
