@@ -125,6 +125,7 @@ TEST_F(RootCompanion, everySheetOpenedOverTheGameHidesTheMicrophoneUntilItCloses
         {"auto-attack settings", menu("auto-attack-settings")},
         {"quests of a town character",
          [&] {
+             ASSERT_TRUE(runUntil([&] { return !g.isoWorld().townNpcs.empty() && !g.quests.value().isEmpty(); }));
              const game::TownNpcComponent* npc = g.isoWorld().townNpcs.begin()->second;
              g.onOpenNpcSheet(npc->npcId(), npc->catalogId());
              ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("npcOption_quests")) != nullptr; }));
