@@ -114,10 +114,13 @@ protected:
     }
 };
 
-TEST_F(RootGuest, theBoardStopsAGuestWithTheNoticeAndTheAccountUpgrade) {
+TEST_F(RootGuest, theBoardStopsAGuestAtWriteReplyAndSendWithTheNoticeAndTheAccountUpgrade) {
     const auto post = runTask(social::BoardRepository(*client_, *controller_->session())
                                   .postCreate(QStringLiteral("free"), QStringLiteral("Selling armor"), QStringLiteral("Cheap")));
     ASSERT_TRUE(post) << post.failure().text().toStdString();
+    const auto comment = runTask(social::BoardRepository(*client_, *controller_->session())
+                                     .commentCreate(QStringLiteral("free"), post->key, post->postId, QStringLiteral("Price?"), {}, {}));
+    ASSERT_TRUE(comment) << comment.failure().text().toStdString();
     game::GamePage* page = enterZone();
     ASSERT_NE(page, nullptr);
 
@@ -130,7 +133,9 @@ TEST_F(RootGuest, theBoardStopsAGuestWithTheNoticeAndTheAccountUpgrade) {
     const QString row = QStringLiteral("post_") + post->postId;
     ASSERT_TRUE(waitReal([&] { return visible(row) != nullptr; }));
     click(visible(row));
-    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("commentInput")) != nullptr; }));
+    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("commentReply")) != nullptr; }));
+    click(visible(QStringLiteral("commentReply")));
+    expectGate("Reply");
     peer_.clearCalls();
     auto* input = visible(QStringLiteral("commentInput"));
     if (auto* line = dynamic_cast<ui::TextField*>(input)) line->setText(QStringLiteral("me too"));
