@@ -5,7 +5,7 @@
 #include "features/about/logout.h"
 #include "features/auth/guest_gate.h"
 #include "features/auth/terms_sheet.h"
-#include "game_server_peer.h"
+#include "game_server/game_server_peer.h"
 #include "nakama/nakama_client.h"
 
 namespace {

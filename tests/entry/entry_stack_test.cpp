@@ -12,7 +12,7 @@
 #include "features/auth/guest_gate.h"
 #include "features/auth/profile_page.h"
 #include "features/auth/entry_texts.h"
-#include "game_server_peer.h"
+#include "game_server/game_server_peer.h"
 #include "nakama/nakama_client.h"
 #include "net/connectivity_provider.h"
 

@@ -265,18 +265,24 @@ TEST_F(SocialScreensTest, theBoardListFollowsTheServersRepliesOfOneTable) {
         std::function<void(board::BoardSheet&)> check;
     };
     const Case cases[] = {
-        {"a slow page for one category, then a switch", InjectedFailure::hold(),
+        {"a slow page for one category, then a switch", std::nullopt,
          [&](board::BoardSheet& sheet) {
-             ASSERT_TRUE(waitUntil([&] { return peer_.hangingCalls() == 1; })) << "the first category's page is under way";
-             EXPECT_TRUE(sheet.loading());
+             ASSERT_TRUE(waitUntil([&] { return !sheet.loading() && allIn(sheet, "free"); }));
+             peer_.inject("board_post_list", InjectedFailure::hold());
+             settle();  // new chips show on a later turn
              QTest::mouseClick(visible(QStringLiteral("chip_trade")), Qt::LeftButton);
-             ASSERT_TRUE(waitUntil([&] { return !sheet.loading() && allIn(sheet, "trade"); }));
+             ASSERT_TRUE(waitUntil([&] { return peer_.hangingCalls() == 1; })) << "the trade page is under way";
+             EXPECT_TRUE(sheet.loading());
+             EXPECT_TRUE(sheet.posts().isEmpty());
+             settle();
+             QTest::mouseClick(visible(QStringLiteral("chip_free")), Qt::LeftButton);
+             ASSERT_TRUE(waitUntil([&] { return !sheet.loading() && allIn(sheet, "free"); }));
              peer_.releaseHangs();
              ASSERT_TRUE(waitUntil([&] { return peer_.hangingCalls() == 0; }));
              settle();
-             EXPECT_EQ(sheet.selectedId(), QStringLiteral("trade"));
-             EXPECT_TRUE(allIn(sheet, "trade")) << "the late page of the first category is dropped";
-             EXPECT_EQ(sheet.posts().size(), 3);
+             EXPECT_EQ(sheet.selectedId(), QStringLiteral("free"));
+             EXPECT_TRUE(allIn(sheet, "free")) << "the late trade page is dropped";
+             EXPECT_EQ(sheet.posts().size(), 20);
              EXPECT_TRUE(sheet.errorText().isEmpty());
          }},
         {"an empty cursor", std::nullopt,
