@@ -273,10 +273,12 @@ TEST_F(GearSheetTest, theTabCrossFadeAndTheSlotFillTake190msAndNoTimeUnderReduce
         int offset;
     };
     std::vector<Frame> frames{{fade->incomingOpacity(), fade->incomingOffset()}};
-    for (int ms = 0; ms < sheets::TabCrossFade::kDurationMs; ms += 16) {
+    save(QStringLiteral("gear_tab_fade_000ms"), l10n::Lang::En);
+    for (int ms = 16; ms <= sheets::TabCrossFade::kDurationMs + 15; ms += 16) {
         clock.advance(16);
         pump();
         frames.push_back({fade->incomingOpacity(), fade->incomingOffset()});
+        if (ms == 48 || ms == 96) save(QStringLiteral("gear_tab_fade_%1ms").arg(ms, 3, 10, QLatin1Char('0')), l10n::Lang::En);
     }
     const int bodyWidth = sheet()->findChild<QScrollArea*>(QStringLiteral("gearSheetScroll"))->widget()->width();
     EXPECT_LT(frames.front().opacity, 0.05);
