@@ -320,7 +320,7 @@ TEST_F(GearSheetTest, theTabCrossFadeAndTheSlotFillTake190msAndNoTimeUnderReduce
     EXPECT_EQ(fade->incomingOffset(), 0);
 }
 
-TEST_F(GearSheetTest, theSlotBoxIsAButtonEnabledOnlyWhenFilled) {
+TEST_F(GearSheetTest, theSlotBoxIsAButtonEnabledOnlyWhenFilledOverADarkBackdrop) {
     desk.items = {{"scout_helmet", 1}};
     desk.worn = {{"helmet", "scout_helmet"}};
     sendInventory();
@@ -339,6 +339,7 @@ TEST_F(GearSheetTest, theSlotBoxIsAButtonEnabledOnlyWhenFilled) {
     EXPECT_EQ(helmet->accessibleName(),
               QStringLiteral("Helmet: ") + catalogs::gearDefOf(u"scout_helmet").displayName(l10n::Lang::En));
     EXPECT_EQ(boots->accessibleName(), QStringLiteral("Boots: - Unequipped"));
+    EXPECT_EQ(navigator->top()->options().barrierColor, QColor(0, 0, 0, 158)) << "black at 62 % behind the sheet";
 }
 
 TEST(ExtentGrid, asManyColumnsAsFitAtMostTheExtentWide) {
