@@ -19,6 +19,7 @@
 #include "features/game/hud/menu/control_menu_texts.h"
 #include "features/game/hud/potion_sheets.h"
 #include "features/game/hud/sheet_parts.h"
+#include "features/game/hud/voice_closable.h"
 #include "features/game/render/iso_hunt_game.h"
 #include "features/game/settings/overhead_settings_controller.h"
 #include "ui/fonts.h"
@@ -274,7 +275,8 @@ void ControlMenuRootPage::closeThenOpen(std::function<void(QWidget* host)> opene
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [host, opener = std::move(opener)] {
-            if (host) opener(host);
+            // The target hides the companion's microphone while open, and a voice command may close it.
+            if (host) openVoiceClosable(host.data(), [&] { opener(host); });
         },
         Qt::QueuedConnection);
 }
