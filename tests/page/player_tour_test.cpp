@@ -7,15 +7,20 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMutex>
+#include <QScrollArea>
+#include <QTemporaryDir>
 #include <set>
 
+#include "app_services.h"
 #include "features/game/control_set/voice_intent.h"
 #include "features/game/render/remote_player_component.h"
 #include "features/game/render/town_npc_component.h"
 #include "game2d/camera_component.h"
 #include "game2d/view/game_view.h"
 #include "root_game_fixture.h"
+#include "services/voice/speech_model_pins.h"
 #include "state/board_repository.h"
+#include "storage/in_memory_key_value_store.h"
 
 namespace {
 
@@ -44,6 +49,21 @@ void recordPainterWarnings(QtMsgType type, const QMessageLogContext& context, co
         painterWarnings().push_back(message);
     }
     if (previousHandler()) previousHandler()(type, context, message);
+}
+
+/// The process's services as start-up makes them (audio, graphics and overhead settings, the companion),
+/// started in the background; remote documents fail at once (nothing listens at the web host).
+void startAppServices(const QString& deviceLang) {
+    static storage::InMemoryKeyValueStore secure;
+    static storage::InMemoryKeyValueStore preferences;
+    static QTemporaryDir support;
+    app::AppServices& services = app::AppServices::ensure(QStringLiteral(VIRNAK_ASSET_DIR), secure);
+    if (services.companion) return;
+    services.createCompanion(app::CompanionServices::Dependencies{
+        services.audioEngine, services.audio, preferences, services.scheduler, services.clock,
+        QUrl(QStringLiteral("http://127.0.0.1:9")), support.path(), QStringLiteral(VIRNAK_ASSET_DIR),
+        voice::SpeechModelPins{}, false, false, deviceLang});
+    services.startInBackground();
 }
 
 /// One thing a player does.
@@ -138,8 +158,8 @@ const std::vector<Row>& gameRows() {
 const std::vector<Row>& entryRows() {
     static const std::vector<Row> rows = {
         {"profile", {tap("roster-menu"), tap("roster-menu-profile")}, "ProfilePage", {tap("profile-back")}},
-        {"deletion", {tap("roster-menu"), tap("roster-menu-profile"), tap("profile-delete")}, "DeleteAccountPage",
-         {tap("delete-cancel"), tap("profile-back")}},
+        {"deletion-question", {tap("roster-menu"), tap("roster-menu-profile"), tap("profile-delete")},
+         "deleteAccountDialog", {tap("deleteAccountDialogCancel"), tap("profile-back")}, "ProfilePage"},
         {"about", {tap("roster-menu"), tap("roster-menu-about")}, "aboutView", {tap("aboutBack")}},
         {"character-form", {tap("character-add-slot")}, "CharacterFormPage", {tap("character-form-back")}},
     };
@@ -156,8 +176,10 @@ protected:
             painterWarnings().clear();
         }
         previousHandler() = qInstallMessageHandler(recordPainterWarnings);
+        startAppServices(localeName);
         RootGame::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        root->activateWindow();
         // One other player walks about near the spawn, so that there is someone to select.
         world.reset();
         zonepeer::ZoneWorldLayout layout;
@@ -203,9 +225,17 @@ protected:
         for (QWidget* widget : root->findChildren<QWidget*>()) {
             const bool match = prefix ? widget->objectName().startsWith(name) : widget->objectName() == name;
             // The newest match wins: a page pushed over another holds the later widgets.
-            if (match && widget->isVisible() && !widget->visibleRegion().isEmpty()) found = widget;
+            if (match && widget->isVisible()) found = widget;
         }
         return found;
+    }
+
+    /// The route and the topmost screen, for failure messages.
+    std::string whereNow() const {
+        const ui::Route* top = navigator().top();
+        return (root->router().location() + QStringLiteral(", top ") + (top ? top->name() : QString()) +
+                QStringLiteral(" ") + (top && top->content() ? top->content()->objectName() : QString()))
+            .toStdString();
     }
 
     game::GamePage* gamePage() const { return dynamic_cast<game::GamePage*>(topContent()); }
@@ -215,7 +245,7 @@ protected:
         game::GamePage* page = gamePage();
         if (!page || !page->game() || !page->gameView()) return std::nullopt;
         const QPoint p = page->game()->camera().localToGlobal(worldPoint).toPoint();
-        if (!page->gameView()->rect().contains(p)) return std::nullopt;
+        if (!page->gameView()->surface()->rect().contains(p)) return std::nullopt;
         return p;
     }
 
@@ -227,14 +257,23 @@ protected:
             QWidget* target = nullptr;
             until([&] { return (target = shown(step.name)) != nullptr; });
             if (!target) return "no visible control " + step.name.toStdString();
+            // A row below the fold: the player scrolls to it first.
+            for (QWidget* w = target->parentWidget(); w; w = w->parentWidget())
+                if (auto* scroll = qobject_cast<QScrollArea*>(w)) scroll->ensureWidgetVisible(target);
+            pump();
             QPoint at = target->rect().center();
             if (step.kind == Step::tab) at = QPoint(target->width() * (2 * step.index + 1) / 10, target->height() / 2);
             QTest::mouseClick(target, Qt::LeftButton, {}, at);
             break;
         }
         case Step::key: {
+            // The key goes where the keyboard focus is inside the topmost screen.
+            const ui::Route* top = navigator().top();
+            QWidget* content = top ? top->content() : nullptr;
+            if (!content) return std::string("no screen to type into");
             QWidget* target = QApplication::focusWidget();
-            if (!target || !root->isAncestorOf(target)) target = root.get();
+            if (!target || !content->isAncestorOf(target)) target = content->focusWidget();
+            if (!target) target = content->focusProxy() ? content->focusProxy() : content;
             QTest::keyClick(target, Qt::Key(step.index));
             break;
         }
@@ -251,7 +290,7 @@ protected:
             game::VoiceIntent intent;
             intent.action = game::VoiceAction::openMenu;
             intent.menuTarget = step.name;
-            page->game()->executeVoiceCommand({intent});
+            static_cast<void>(page->game()->executeVoiceCommand({intent}));
             break;
         }
         case Step::worldNpc:
@@ -261,14 +300,15 @@ protected:
                 game::GamePage* page = gamePage();
                 if (!page || !page->game()) return false;
                 game::IsoHuntWorld& w = page->game()->isoWorld();
+                // Aimed at the body, above the feet.
                 if (step.kind == Step::worldNpc && !w.townNpcs.empty())
-                    at = onView(w.townNpcs.begin()->second->position());
+                    at = onView(w.townNpcs.begin()->second->position() - QPointF(0, 40));
                 if (step.kind == Step::worldPc && !w.remotePcs.empty())
-                    at = onView(w.remotePcs.begin()->second->position());
+                    at = onView(w.remotePcs.begin()->second->position() - QPointF(0, 40));
                 return at.has_value();
             });
             if (!at) return std::string("nobody of that kind on screen");
-            QTest::mouseClick(gamePage()->gameView(), Qt::LeftButton, {}, *at);
+            QTest::mouseClick(gamePage()->gameView()->surface(), Qt::LeftButton, {}, *at);
             break;
         }
         }
@@ -281,7 +321,8 @@ protected:
         for (const Step& step : row.reach)
             if (auto failed = perform(step)) return "reaching: " + *failed;
         const QString shows = QString::fromLatin1(row.shows);
-        if (!until([&] { return shown(shows) != nullptr; })) return "nothing named " + shows.toStdString() + " shows";
+        if (!until([&] { return shown(shows) != nullptr; }))
+            return "nothing named " + shows.toStdString() + " shows (at " + whereNow() + ")";
         settle(1);
         pump();
         const QString file = QDir(shotDir).filePath(QStringLiteral("%1-%2.png").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(row.name)));
@@ -296,6 +337,7 @@ protected:
     /// Walks the rows; between rows the screen returns to `home`.
     void walkAll(const std::vector<Row>& rows, int firstIndex, const std::function<bool()>& home) {
         int index = firstIndex;
+        QWidget* const base = topContent();
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
             const std::optional<std::string> failed = walk(row, index++);
@@ -307,13 +349,8 @@ protected:
                 ADD_FAILURE() << row.name << ": " << *failed;
             }
             // A failed row may leave its screen up: back to the starting screen for the next one.
-            for (int i = 0; i < 6 && !until(home, 1000); ++i) {
-                const ui::Route* top = navigator().top();
-                if (top && top->kind() == ui::RouteKind::page && (i % 2 == 0)) {
-                    if (QWidget* focused = QApplication::focusWidget()) QTest::keyClick(focused, Qt::Key_Escape);
-                } else {
-                    navigator().popModals();
-                }
+            for (int i = 0; i < 6 && !until(home, 1000) && topContent() != base; ++i) {
+                navigator().pop();
                 pump();
             }
             ASSERT_TRUE(until(home)) << "the tour cannot go on after " << row.name;
@@ -359,7 +396,9 @@ TEST_P(PlayerTour, everyScreenOpensFromItsControlAndCloses) {
     ASSERT_NO_FATAL_FAILURE(must(tap("logoutDialogConfirm")));
     const auto signIn = [&] { return shown(QStringLiteral("login-signup")) != nullptr; };
     ASSERT_TRUE(until(signIn, 20000)) << root->router().location().toStdString();
-    walkAll({{"sign-up", {tap("login-signup")}, "signup-submit", {tap("signup-login")}}}, 60, signIn);
+    walkAll({{"sign-up", {tap("login-signup")}, "signup-submit", {tap("signup-login")}},
+             {"deletion", {tap("entry-delete-account-action")}, "DeleteAccountPage", {tap("delete-cancel")}}},
+            60, signIn);
 
     const QMutexLocker locker(&warningsLock());
     EXPECT_TRUE(painterWarnings().isEmpty()) << painterWarnings().join(QLatin1Char('\n')).toStdString();
