@@ -390,7 +390,7 @@ TEST_P(PlayerTour, everyScreenOpensFromItsControlAndCloses) {
     ASSERT_TRUE(until(roster, 20000)) << root->router().location().toStdString();
     walkAll(entryRows(), 50, roster);
 
-    // Signed out by the list's menu, then sign-up from the sign-in page.
+    // Signed out by the list's menu, then sign-up and deletion from the sign-in page.
     ASSERT_NO_FATAL_FAILURE(must(tap("roster-menu")));
     ASSERT_NO_FATAL_FAILURE(must(tap("roster-menu-logout")));
     ASSERT_NO_FATAL_FAILURE(must(tap("logoutDialogConfirm")));
