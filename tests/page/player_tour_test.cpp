@@ -150,6 +150,7 @@ const std::vector<Row>& gameRows() {
         {"quests", {tapNpc(), tap("npcOption_quests")}, "questSheet", {tapBarrier()}},
         {"exchange", {tapNpc(), tap("npcOption_exchange")}, "npcExchangeSheet", {tapBarrier()}},
         {"missions", {tapNpc(), tap("npcOption_mission")}, "missionSheet", {tapBarrier()}},
+        {"character-stats", {tapNpc(), tap("npcOption_stats")}, "lvUpStatChoice", {tapBarrier()}},
     };
     return rows;
 }
