@@ -195,9 +195,11 @@ private:
                 // the word a client reads as a word filter).
                 if (!channel->userIdOne.empty()) {
                     const std::string& self = connection.user.userId;
-                    const std::string& other = channel->userIdOne == self ? channel->userIdTwo : channel->userIdOne;
+                    const std::string& other =
+                        channel->userIdOne == self ? channel->userIdTwo : channel->userIdOne;
                     if (chat.relation(other, self) == kBlocked || chat.relation(self, other) == kBlocked)
-                        return error(socket, cid, kBadInput, "Direct messages are not allowed between these users.");
+                        return error(socket, cid, kBadInput,
+                                     "Direct messages are not allowed between these users.");
                 }
                 const PeerMessage& stored = chat.append(
                     *channel, PeerMessage{{}, randomHex(16), 0, connection.user.userId, connection.user.username,

@@ -10,7 +10,7 @@ namespace zonepeer {
 
 namespace {
 
-constexpr double kCmPerLevel = 1500;  // one level more for every 15 m between a zone and the safe zone
+constexpr double kCmPerLevel = 1500;   // one level more for every 15 m between a zone and the safe zone
 constexpr double kHomeFraction = 0.4;  // homes lie within this part of the box's half extent of its centre
 
 int roll(std::mt19937& random, int low, int high) {
@@ -27,8 +27,10 @@ std::vector<MonsterSite> pointOfInterestSites(int count, int maxLevel, std::mt19
         const nav::SubZoneGen& zone = nav::kSubZoneRows[i % zones];
         const QPointF centre(zone.x, zone.y);
         const QRectF box(QPointF(zone.minX, zone.minY), QPointF(zone.maxX, zone.maxY));
-        const int reachX = static_cast<int>(std::min(centre.x() - box.left(), box.right() - centre.x()) * kHomeFraction);
-        const int reachY = static_cast<int>(std::min(centre.y() - box.top(), box.bottom() - centre.y()) * kHomeFraction);
+        const int reachX =
+            static_cast<int>(std::min(centre.x() - box.left(), box.right() - centre.x()) * kHomeFraction);
+        const int reachY =
+            static_cast<int>(std::min(centre.y() - box.top(), box.bottom() - centre.y()) * kHomeFraction);
         const int base = 1 + static_cast<int>(QLineF(safe, centre).length() / kCmPerLevel);
         MonsterSite site;
         site.zoneId = QString::fromLatin1(zone.id);
@@ -41,9 +43,10 @@ std::vector<MonsterSite> pointOfInterestSites(int count, int maxLevel, std::mt19
 }
 
 bool inSafeZone(QPointF p) {
-    return std::any_of(std::begin(nav::kSafeZoneRows), std::end(nav::kSafeZoneRows), [&](const nav::BoxGen& b) {
-        return p.x() >= b.minX && p.x() <= b.maxX && p.y() >= b.minY && p.y() <= b.maxY;
-    });
+    return std::any_of(std::begin(nav::kSafeZoneRows), std::end(nav::kSafeZoneRows),
+                       [&](const nav::BoxGen& b) {
+                           return p.x() >= b.minX && p.x() <= b.maxX && p.y() >= b.minY && p.y() <= b.maxY;
+                       });
 }
 
 }  // namespace zonepeer

@@ -34,20 +34,25 @@ void ZoneWorld::onPartyCommand(Hunter& h, const QStringList& t) {
             refusal = QStringLiteral("full");
         if (!refusal.isEmpty()) return peer_.sendLine(QStringLiteral("PERR ") + refusal, h.client);
         const std::int64_t inviteeSid = invitee->client.sid;
-        std::erase_if(invitations_, [&](const PartyInvitation& i) { return i.fromSid == sid && i.toSid == inviteeSid; });
+        std::erase_if(invitations_,
+                      [&](const PartyInvitation& i) { return i.fromSid == sid && i.toSid == inviteeSid; });
         invitations_.push_back({sid, inviteeSid, partyId});
-        peer_.sendLine(QStringLiteral("PINV %1 %2 %3").arg(sid).arg(nameField(h.client.name), partyId), invitee->client);
+        peer_.sendLine(QStringLiteral("PINV %1 %2 %3").arg(sid).arg(nameField(h.client.name), partyId),
+                       invitee->client);
     } else if (kind == QLatin1String("PDECLINE") && t.size() >= 2) {
         const std::int64_t inviterSid = t[1].toLongLong();
-        const auto removed =
-            std::erase_if(invitations_, [&](const PartyInvitation& i) { return i.fromSid == inviterSid && i.toSid == sid; });
+        const auto removed = std::erase_if(invitations_, [&](const PartyInvitation& i) {
+            return i.fromSid == inviterSid && i.toSid == sid;
+        });
         Hunter* inviter = hunterBySid(inviterSid);
         if (removed > 0 && inviter)
-            peer_.sendLine(QStringLiteral("PERR declined %1 %2").arg(sid).arg(nameField(h.client.name)), inviter->client);
+            peer_.sendLine(QStringLiteral("PERR declined %1 %2").arg(sid).arg(nameField(h.client.name)),
+                           inviter->client);
     } else if (kind == QLatin1String("PCANCEL") && t.size() >= 2) {
         const std::int64_t inviteeSid = t[1].toLongLong();
-        const auto removed =
-            std::erase_if(invitations_, [&](const PartyInvitation& i) { return i.fromSid == sid && i.toSid == inviteeSid; });
+        const auto removed = std::erase_if(invitations_, [&](const PartyInvitation& i) {
+            return i.fromSid == sid && i.toSid == inviteeSid;
+        });
         Hunter* invitee = hunterBySid(inviteeSid);
         if (removed > 0 && invitee) peer_.sendLine(QStringLiteral("PINVCANCELED"), invitee->client);
     } else if (kind == QLatin1String("PSETPARTY") && t.size() >= 2) {
@@ -69,8 +74,9 @@ void ZoneWorld::onPartyCommand(Hunter& h, const QStringList& t) {
         sendLeadState(h, QStringLiteral("leading"));
         for (Hunter* m : partyOf(h.partyId))
             if (m != &h)
-                peer_.sendLine(QStringLiteral("PLEADINV %1 %2 %3").arg(lead_.id).arg(sid).arg(nameField(h.client.name)),
-                               m->client);
+                peer_.sendLine(
+                    QStringLiteral("PLEADINV %1 %2 %3").arg(lead_.id).arg(sid).arg(nameField(h.client.name)),
+                    m->client);
     } else if (kind == QLatin1String("PLEADSTOP") && lead_.id != 0 && lead_.leaderSid == sid) {
         endLead();
     } else if (kind == QLatin1String("PLEADRANGE") && t.size() >= 2 && lead_.leaderSid == sid) {
@@ -83,7 +89,8 @@ void ZoneWorld::setParty(Hunter& h, const QString& partyId, bool created) {
     if (h.partyId != partyId) leaveParty(h);
     if (partyId.isEmpty()) return;
     const std::int64_t sid = h.client.sid;
-    std::erase_if(invitations_, [&](const PartyInvitation& i) { return i.toSid == sid && i.partyId == partyId; });
+    std::erase_if(invitations_,
+                  [&](const PartyInvitation& i) { return i.toSid == sid && i.partyId == partyId; });
     h.partyId = partyId;
     if (created || !partyLeaders_.contains(partyId)) partyLeaders_[partyId] = sid;
     sendPartyMembers(partyId);
@@ -106,7 +113,8 @@ void ZoneWorld::leaveParty(Hunter& h) {
 }
 
 void ZoneWorld::endLead() {
-    for (Hunter* m : partyOf(lead_.partyId)) peer_.sendLine(QStringLiteral("PLEADEND %1").arg(lead_.id), m->client);
+    for (Hunter* m : partyOf(lead_.partyId))
+        peer_.sendLine(QStringLiteral("PLEADEND %1").arg(lead_.id), m->client);
     lead_ = Lead{0, 0, {}, lead_.rangeCm};
 }
 
@@ -140,7 +148,8 @@ void ZoneWorld::sendPartyMembers(const QString& partyId) {
                        .arg(m->maxHp)
                        .arg(m->level)
                        .arg(m->client.sid == leader ? 1 : 0);
-    const QString line = QStringLiteral("PMEMB %1 %2 0 %2 %3").arg(partyId).arg(inParty.size()).arg(members.join(' '));
+    const QString line =
+        QStringLiteral("PMEMB %1 %2 0 %2 %3").arg(partyId).arg(inParty.size()).arg(members.join(' '));
     for (const Hunter* m : inParty) peer_.sendLine(line, m->client);
 }
 

@@ -35,7 +35,8 @@ int gearTradable(const TownStock& s, const QString& id) {
 /// An offer list: "id:count" items joined by ",", or "-" when empty.
 QString offerList(const QMap<QString, int>& items) {
     QStringList parts;
-    for (auto it = items.cbegin(); it != items.cend(); ++it) parts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        parts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
     return parts.isEmpty() ? QStringLiteral("-") : parts.join(QLatin1Char(','));
 }
 
@@ -52,14 +53,17 @@ void ZoneWorld::onTradeCommand(Hunter& h, const QStringList& t) {
     if (kind == QLatin1String("TACCEPT") && t.size() >= 2) return acceptTrade(h, t[1].toLongLong());
     if (kind == QLatin1String("TDECLINE") && t.size() >= 2) {
         const std::int64_t from = t[1].toLongLong();
-        if (std::erase_if(tradeRequests_, [&](const TradeRequest& r) { return r.fromSid == from && r.toSid == sid; }) == 0)
+        if (std::erase_if(tradeRequests_,
+                          [&](const TradeRequest& r) { return r.fromSid == from && r.toSid == sid; }) == 0)
             return;
-        if (Hunter* requester = hunterBySid(from)) peer_.sendLine(QStringLiteral("TERR declined"), requester->client);
+        if (Hunter* requester = hunterBySid(from))
+            peer_.sendLine(QStringLiteral("TERR declined"), requester->client);
         return;
     }
     if (kind == QLatin1String("TCANCELREQ") && t.size() >= 2) {
         const std::int64_t to = t[1].toLongLong();
-        if (std::erase_if(tradeRequests_, [&](const TradeRequest& r) { return r.fromSid == sid && r.toSid == to; }) == 0)
+        if (std::erase_if(tradeRequests_,
+                          [&](const TradeRequest& r) { return r.fromSid == sid && r.toSid == to; }) == 0)
             return;
         if (Hunter* target = hunterBySid(to)) peer_.sendLine(QStringLiteral("TINVCANCELED"), target->client);
         return;
@@ -96,16 +100,17 @@ void ZoneWorld::requestTrade(Hunter& h, std::int64_t otherSid) {
         refusal = QStringLiteral("range");
     if (!refusal.isEmpty()) return peer_.sendLine(QStringLiteral("TERR ") + refusal, h.client);
     const std::int64_t sid = h.client.sid;
-    std::erase_if(tradeRequests_, [&](const TradeRequest& r) { return r.fromSid == sid && r.toSid == otherSid; });
+    std::erase_if(tradeRequests_,
+                  [&](const TradeRequest& r) { return r.fromSid == sid && r.toSid == otherSid; });
     tradeRequests_.push_back({sid, otherSid, worldMs()});
     peer_.sendLine(QStringLiteral("TINV %1 %2").arg(sid).arg(nameField(h.client.name)), other->client);
 }
 
 void ZoneWorld::acceptTrade(Hunter& h, std::int64_t requesterSid) {
     const std::int64_t sid = h.client.sid;
-    const auto request = std::find_if(tradeRequests_.begin(), tradeRequests_.end(), [&](const TradeRequest& r) {
-        return r.fromSid == requesterSid && r.toSid == sid;
-    });
+    const auto request =
+        std::find_if(tradeRequests_.begin(), tradeRequests_.end(),
+                     [&](const TradeRequest& r) { return r.fromSid == requesterSid && r.toSid == sid; });
     if (request == tradeRequests_.end()) return peer_.sendLine(QStringLiteral("TERR expired"), h.client);
     const bool expired = worldMs() - request->atMs > kRequestLifeMs;
     tradeRequests_.erase(request);
@@ -131,7 +136,10 @@ void ZoneWorld::acceptTrade(Hunter& h, std::int64_t requesterSid) {
         self->tradePeerSid = other->client.sid;
         self->tradeId = tradeId;
         self->offer = {};
-        peer_.sendLine(QStringLiteral("TOPEN %1 %2 %3").arg(tradeId).arg(other->client.sid).arg(nameField(other->client.name)),
+        peer_.sendLine(QStringLiteral("TOPEN %1 %2 %3")
+                           .arg(tradeId)
+                           .arg(other->client.sid)
+                           .arg(nameField(other->client.name)),
                        self->client);
     }
 }
@@ -165,7 +173,8 @@ void ZoneWorld::setReady(Hunter& h, bool ready) {
     sendTradeUpdate(h);
     if (!h.offer.ready || !partner->offer.ready) return;
     // Both confirmed: the offers must still be held (a potion may have been drunk meanwhile).
-    if (!offerHeld(h) || !offerHeld(*partner)) return closeTrade(h, QStringLiteral("TRES 0 qty"), QStringLiteral("TRES 0 qty"));
+    if (!offerHeld(h) || !offerHeld(*partner))
+        return closeTrade(h, QStringLiteral("TRES 0 qty"), QStringLiteral("TRES 0 qty"));
     completeTrade(h, *partner);
 }
 
@@ -192,8 +201,10 @@ void ZoneWorld::completeTrade(Hunter& a, Hunter& b) {
     const TradeOffer fromB = b.offer;
     give(fromA, a.stock, b.stock);
     give(fromB, b.stock, a.stock);
-    base::logLine(QStringLiteral("zone_server"),
-                  QStringLiteral("trade %1 between sessions %2 and %3 done").arg(a.tradeId).arg(a.client.sid).arg(b.client.sid));
+    base::logLine(QStringLiteral("zone_server"), QStringLiteral("trade %1 between sessions %2 and %3 done")
+                                                     .arg(a.tradeId)
+                                                     .arg(a.client.sid)
+                                                     .arg(b.client.sid));
     closeTrade(a, QStringLiteral("TRES 1 done"), QStringLiteral("TRES 1 done"));
     sendInv(a);
     sendInv(b);
@@ -230,17 +241,21 @@ void ZoneWorld::releaseHunter(Hunter& h) {
     if (h.tradePeerSid != 0) closeTrade(h, {}, QStringLiteral("TRES 0 partner_left"));
     for (const TradeRequest& r : tradeRequests_) {
         if (r.fromSid == sid) {
-            if (Hunter* target = hunterBySid(r.toSid)) peer_.sendLine(QStringLiteral("TINVCANCELED"), target->client);
+            if (Hunter* target = hunterBySid(r.toSid))
+                peer_.sendLine(QStringLiteral("TINVCANCELED"), target->client);
         } else if (r.toSid == sid) {
-            if (Hunter* requester = hunterBySid(r.fromSid)) peer_.sendLine(QStringLiteral("TERR offline"), requester->client);
+            if (Hunter* requester = hunterBySid(r.fromSid))
+                peer_.sendLine(QStringLiteral("TERR offline"), requester->client);
         }
     }
     std::erase_if(tradeRequests_, [&](const TradeRequest& r) { return r.fromSid == sid || r.toSid == sid; });
     for (const PartyInvitation& i : invitations_) {
         if (i.fromSid == sid) {
-            if (Hunter* invitee = hunterBySid(i.toSid)) peer_.sendLine(QStringLiteral("PINVCANCELED"), invitee->client);
+            if (Hunter* invitee = hunterBySid(i.toSid))
+                peer_.sendLine(QStringLiteral("PINVCANCELED"), invitee->client);
         } else if (i.toSid == sid) {
-            if (Hunter* inviter = hunterBySid(i.fromSid)) peer_.sendLine(QStringLiteral("PERR offline"), inviter->client);
+            if (Hunter* inviter = hunterBySid(i.fromSid))
+                peer_.sendLine(QStringLiteral("PERR offline"), inviter->client);
         }
     }
     std::erase_if(invitations_, [&](const PartyInvitation& i) { return i.fromSid == sid || i.toSid == sid; });

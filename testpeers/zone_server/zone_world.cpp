@@ -69,12 +69,14 @@ QPointF ZoneWorld::clampToWorld(QPointF p) const {
 QPointF ZoneWorld::clampToHome(const Monster& m, QPointF p) const {
     p = clampToWorld(p);
     if (!m.box) return p;
-    return {std::clamp(p.x(), m.box->left(), m.box->right()), std::clamp(p.y(), m.box->top(), m.box->bottom())};
+    return {std::clamp(p.x(), m.box->left(), m.box->right()),
+            std::clamp(p.y(), m.box->top(), m.box->bottom())};
 }
 
 void ZoneWorld::start() {
     std::vector<MonsterSite> sites;
-    if (!layout_.monsterSpread) sites = pointOfInterestSites(layout_.monsterCount, layout_.maxMonsterLevel, random_);
+    if (!layout_.monsterSpread)
+        sites = pointOfInterestSites(layout_.monsterCount, layout_.maxMonsterLevel, random_);
     const int spread = static_cast<int>(layout_.monsterSpread.value_or(0));
     for (int i = 0; i < layout_.monsterCount; ++i) {
         Monster m;
@@ -234,7 +236,8 @@ void ZoneWorld::onCommand(const PeerClient& client, const QStringList& t) {
                                  .arg(accountField(h->client.accountId), nameField(h->client.name), text);
         peer_.sendLine(line, h->client);
         for (const Hunter& other : hunters_)
-            if (other.client.sid != h->client.sid && other.client.accountId == t[1]) peer_.sendLine(line, other.client);
+            if (other.client.sid != h->client.sid && other.client.accountId == t[1])
+                peer_.sendLine(line, other.client);
     }
 }
 

@@ -118,8 +118,11 @@ protected:
         Player* self = &p;
         p.party = std::make_shared<social::PartyController>(realtimeConnector(), clock_, clock_,
                                                             [self] { return self->session; });
-        social::ChatController::Deps chatDeps{*p.party, *client_, [self] { return self->session; },
-                                              []() -> QCoro::Task<bool> { co_return false; }, [] { return false; },
+        social::ChatController::Deps chatDeps{*p.party,
+                                              *client_,
+                                              [self] { return self->session; },
+                                              []() -> QCoro::Task<bool> { co_return false; },
+                                              [] { return false; },
                                               clock_};
         p.chat = std::make_shared<social::ChatController>(std::move(chatDeps));
     }
@@ -139,7 +142,8 @@ protected:
         };
         deps->controlSettingsRepository =
             [this, &p](const QString& id) -> std::shared_ptr<const state::ControlSettingsRepository> {
-            return std::make_shared<state::ControlSettingsRepository>(*client_, *p.session, clock_, id, writes);
+            return std::make_shared<state::ControlSettingsRepository>(*client_, *p.session, clock_, id,
+                                                                      writes);
         };
         deps->session = [&p] { return p.session; };
         deps->rejectWireProtocol = [] {};
@@ -157,8 +161,9 @@ protected:
         p.page = new game::GamePage(p.characterId, depsOf(p), l10n::Lang::En);
         p.navigator->push(ui::RouteOptions{}, p.page);
         pump();
-        ASSERT_TRUE(runUntil([&] { return p.page && p.page->game() && p.game().player() && p.game().selfState() && p.hud(); }))
-            << p.name.toStdString();
+        ASSERT_TRUE(runUntil([&] {
+            return p.page && p.page->game() && p.game().player() && p.game().selfState() && p.hud();
+        })) << p.name.toStdString();
         p.sid = std::get<zone::ZoneSessionConnected>(p.zone->stateValue()).sid;
         // The starter stock has arrived.
         ASSERT_TRUE(runUntil([&] { return p.game().inventory.value().revision > 0; }));
@@ -205,7 +210,8 @@ protected:
         click(inviter.bar().partyItem());
         ASSERT_TRUE(run([&] { return invitee.cards().inviteCard() != nullptr; })) << "the invitation arrives";
         click(invitee.cards().inviteCard()->acceptButton());
-        ASSERT_TRUE(run([&] { return inviter.panelRows() == 2 && invitee.panelRows() == 2; })) << "both panels list both";
+        ASSERT_TRUE(run([&] { return inviter.panelRows() == 2 && invitee.panelRows() == 2; }))
+            << "both panels list both";
     }
 
     /// Opens a trade: `from` asks on the bar, `to` accepts on its card; both see the trade window.
@@ -226,7 +232,8 @@ protected:
             ASSERT_NE(row, nullptr) << potionId.toStdString();
             click(row->findChild<QAbstractButton*>(QStringLiteral("tradePlus")));
             ASSERT_TRUE(run([&] {
-                return p.game().trade.value() && p.game().trade.value()->own.potions.count(potionId) == before + 1;
+                return p.game().trade.value() &&
+                       p.game().trade.value()->own.potions.count(potionId) == before + 1;
             })) << "the server echoes the offer";
         }
     }
@@ -318,9 +325,11 @@ TEST_F(TwoPlayers, aTradeBothWaysConfirmedOnBothSidesMovesWhatWasOfferedOnce) {
 
     click(a.tradeCard()->findChild<QAbstractButton*>(QStringLiteral("tradeConfirm")));
     ASSERT_TRUE(run([&] { return b.game().trade.value()->peer.ready; })) << "Bora sees Aria confirm";
-    EXPECT_NE(b.tradeCard()->findChild<QWidget*>(QStringLiteral("tradePeerReady")), nullptr) << "with its check mark";
+    EXPECT_NE(b.tradeCard()->findChild<QWidget*>(QStringLiteral("tradePeerReady")), nullptr)
+        << "with its check mark";
     click(b.tradeCard()->findChild<QAbstractButton*>(QStringLiteral("tradeConfirm")));
-    ASSERT_TRUE(run([&] { return !a.game().trade.value() && !b.game().trade.value(); })) << "both windows close";
+    ASSERT_TRUE(run([&] { return !a.game().trade.value() && !b.game().trade.value(); }))
+        << "both windows close";
     EXPECT_EQ(a.game().tradeToast.value(), QStringLiteral("Trade complete"));
     EXPECT_EQ(b.game().tradeToast.value(), QStringLiteral("Trade complete"));
     ASSERT_TRUE(run([&] { return a.hpPotions() == 2 && b.hpPotions() == 4; }))
@@ -354,7 +363,8 @@ TEST_F(TwoPlayers, directMessagesGoBothWaysToTheAccountTheZoneNamesAndStopAtABlo
     ASSERT_NE(fromA, nullptr);
     EXPECT_EQ(fromA->errorText(), QString());
     type(*fromA, QStringLiteral("hi Bora 안녕"));
-    ASSERT_TRUE(waitReal([&] { return texts(*fromA) == QStringList{"hi Bora 안녕"}; })) << fromA->errorText().toStdString();
+    ASSERT_TRUE(waitReal([&] { return texts(*fromA) == QStringList{"hi Bora 안녕"}; }))
+        << fromA->errorText().toStdString();
 
     dm::DmChatView* fromB = openConversation(b, *aAccount, a.name);
     ASSERT_NE(fromB, nullptr);
@@ -371,7 +381,8 @@ TEST_F(TwoPlayers, directMessagesGoBothWaysToTheAccountTheZoneNamesAndStopAtABlo
     ASSERT_TRUE(runTask(b.chat->blockUser(*aAccount)));
     type(*fromA, QStringLiteral("are you there?"));
     ASSERT_TRUE(waitReal([&] { return !fromA->errorText().isEmpty(); }));
-    EXPECT_TRUE(fromA->errorText().startsWith(QStringLiteral("Failed to send: "))) << fromA->errorText().toStdString();
+    EXPECT_TRUE(fromA->errorText().startsWith(QStringLiteral("Failed to send: ")))
+        << fromA->errorText().toStdString();
     EXPECT_EQ(fromA->field()->text(), QStringLiteral("are you there?")) << "the typed text stays";
     type(*fromB, QStringLiteral("bye"));
     ASSERT_TRUE(waitReal([&] { return !fromB->errorText().isEmpty(); }));
@@ -386,7 +397,8 @@ TEST_F(TwoPlayers, aPlayerWhoseProgramDiesLeavesTheTradeThePartyAndTheZone) {
     offerPotions(a, QStringLiteral("potion_hp"), 1);
     kill(b);
     // Within the keep-alive's time-out Aria's trade closes, her party drops Bora and he is gone.
-    ASSERT_TRUE(runHidden([&] { return !a.game().trade.value(); }, zonepeer::ZoneTestPeer::kSilenceTimeoutMs + 2000));
+    ASSERT_TRUE(
+        runHidden([&] { return !a.game().trade.value(); }, zonepeer::ZoneTestPeer::kSilenceTimeoutMs + 2000));
     EXPECT_EQ(a.game().tradeToast.value(), QStringLiteral("The other player left"));
     ASSERT_TRUE(run([&] { return a.panelRows() == 1; }));
     ASSERT_TRUE(run([&] { return a.game().isoWorld().remotePcById(b.sid) == nullptr; }));

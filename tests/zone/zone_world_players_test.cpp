@@ -87,17 +87,22 @@ protected:
         return l;
     }
 
-    void join(Player& p, const QString& account, const QString& character, const QString& name, int appearance) {
+    void join(Player& p, const QString& account, const QString& character, const QString& name,
+              int appearance) {
         p.session = std::make_unique<ZoneSessionController>(clock, clock);
         ZoneSessionController& s = *p.session;
-        p.subscriptions.push_back(s.partyEvents().listen([&p](const ZonePartyEvent& e) { p.party.push_back(e); }));
-        p.subscriptions.push_back(s.tradeEvents().listen([&p](const ZoneTradeEvent& e) { p.trade.push_back(e); }));
-        p.subscriptions.push_back(s.inventories().listen([&p](const InventoryState& e) { p.inventories.push_back(e); }));
+        p.subscriptions.push_back(
+            s.partyEvents().listen([&p](const ZonePartyEvent& e) { p.party.push_back(e); }));
+        p.subscriptions.push_back(
+            s.tradeEvents().listen([&p](const ZoneTradeEvent& e) { p.trade.push_back(e); }));
+        p.subscriptions.push_back(
+            s.inventories().listen([&p](const InventoryState& e) { p.inventories.push_back(e); }));
         p.subscriptions.push_back(s.whoisEvents().listen([&p](const ZoneWhois& e) { p.whois.push_back(e); }));
-        p.subscriptions.push_back(s.chatEvents().listen([&p](const ZoneChatEvent& e) { p.chat.push_back(e); }));
+        p.subscriptions.push_back(
+            s.chatEvents().listen([&p](const ZoneChatEvent& e) { p.chat.push_back(e); }));
         p.subscriptions.push_back(s.snapshots().listen([&p](const Snapshot& e) { p.lastSnapshot = e; }));
-        auto connected = zonetest::start(
-            s.connect(ZoneConnectRequest{account, character, name, "n0", peer.udpAddr(), appearance, 0, 0, "virnak_2km"}));
+        auto connected = zonetest::start(s.connect(ZoneConnectRequest{
+            account, character, name, "n0", peer.udpAddr(), appearance, 0, 0, "virnak_2km"}));
         ASSERT_TRUE(peer.waitFor([&] { return connected->has_value(); }));
         ASSERT_TRUE(**connected);
         p.sid = std::get<ZoneSessionConnected>(s.stateValue()).sid;
@@ -159,7 +164,8 @@ TEST_F(ZoneWorldPlayers, leavingAndKickingTellTheMembersWhoStay) {
 
     // Bo leaves: "PSETPARTY", two spaces and "0". The others see two members; nobody joins a party "0".
     b.client().sendSetParty("", false);
-    ASSERT_TRUE(run([&] { return a.lastMembers()->members.size() == 2 && c.lastMembers()->members.size() == 2; }));
+    ASSERT_TRUE(
+        run([&] { return a.lastMembers()->members.size() == 2 && c.lastMembers()->members.size() == 2; }));
     EXPECT_EQ(a.lastMembers()->partyId, "p-1");
     EXPECT_EQ(b.lastMembers()->members.size(), 3u) << "the leaver hears nothing more of the party";
 
@@ -203,7 +209,10 @@ TEST_F(ZoneWorldPlayers, aTradeCarriesOffersBothWaysAndMovesExactlyWhatWasConfir
     EXPECT_EQ(b.tradeOf<TradeErrorReceived>()[0].code, "qty") << "more potions than held";
     EXPECT_EQ(b.tradeOf<TradeErrorReceived>()[1].code, "qty") << "the equipped weapon stays";
     b.client().sendTradeSetPotion("potion_hp", 1);
-    ASSERT_TRUE(run([&] { return !b.tradeOf<TradeUpdated>().empty() && b.tradeOf<TradeUpdated>().back().own.potions.count("potion_hp") == 1; }));
+    ASSERT_TRUE(run([&] {
+        return !b.tradeOf<TradeUpdated>().empty() &&
+               b.tradeOf<TradeUpdated>().back().own.potions.count("potion_hp") == 1;
+    }));
     const TradeUpdated seenByAnn = a.tradeOf<TradeUpdated>().back();
     EXPECT_EQ(seenByAnn.own.potions.count("potion_hp"), 2);
     EXPECT_EQ(seenByAnn.peer.potions.count("potion_hp"), 1) << "each offer is echoed to both sides";
@@ -219,9 +228,11 @@ TEST_F(ZoneWorldPlayers, aTradeCarriesOffersBothWaysAndMovesExactlyWhatWasConfir
     ASSERT_TRUE(run([&] { return !a.tradeOf<TradeResult>().empty() && !b.tradeOf<TradeResult>().empty(); }));
     EXPECT_EQ(a.tradeOf<TradeResult>()[0], (TradeResult{true, "done"}));
     EXPECT_EQ(b.tradeOf<TradeResult>()[0], (TradeResult{true, "done"}));
-    ASSERT_TRUE(run([&] { return a.inventories.back().hpPotions == 4 && b.inventories.back().hpPotions == 2; }))
-        << "Ann: 3 - 2 + 3; Bo: 3 - 3 + 2";
-    EXPECT_EQ(world->stockOf("c-a")->hpPotions + world->stockOf("c-b")->hpPotions, 6) << "nothing made, nothing lost";
+    ASSERT_TRUE(run([&] {
+        return a.inventories.back().hpPotions == 4 && b.inventories.back().hpPotions == 2;
+    })) << "Ann: 3 - 2 + 3; Bo: 3 - 3 + 2";
+    EXPECT_EQ(world->stockOf("c-a")->hpPotions + world->stockOf("c-b")->hpPotions, 6)
+        << "nothing made, nothing lost";
 }
 
 TEST_F(ZoneWorldPlayers, aCancelHalfWayAndTheNamedRefusalsMoveNothing) {
@@ -244,7 +255,10 @@ TEST_F(ZoneWorldPlayers, aCancelHalfWayAndTheNamedRefusalsMoveNothing) {
     a.client().sendTradeRequest(b.sid);
     ASSERT_TRUE(run([&] { return !b.tradeOf<TradeRequestReceived>().empty(); }));
     b.client().sendTradeDecline(a.sid);
-    ASSERT_TRUE(run([&] { return !a.tradeOf<TradeErrorReceived>().empty() && a.tradeOf<TradeErrorReceived>().back().code == "declined"; }));
+    ASSERT_TRUE(run([&] {
+        return !a.tradeOf<TradeErrorReceived>().empty() &&
+               a.tradeOf<TradeErrorReceived>().back().code == "declined";
+    }));
 
     a.client().sendTradeRequest(b.sid);
     ASSERT_TRUE(run([&] { return b.tradeOf<TradeRequestReceived>().size() == 2; }));
@@ -252,7 +266,8 @@ TEST_F(ZoneWorldPlayers, aCancelHalfWayAndTheNamedRefusalsMoveNothing) {
     ASSERT_TRUE(run([&] { return !a.tradeOf<TradeOpened>().empty(); }));
     a.client().sendTradeSetPotion("potion_hp", 3);
     a.client().sendTradeReady(true);
-    ASSERT_TRUE(run([&] { return !b.tradeOf<TradeUpdated>().empty() && b.tradeOf<TradeUpdated>().back().peer.ready; }));
+    ASSERT_TRUE(run(
+        [&] { return !b.tradeOf<TradeUpdated>().empty() && b.tradeOf<TradeUpdated>().back().peer.ready; }));
     b.client().sendTradeCancel();
     ASSERT_TRUE(run([&] { return !a.tradeOf<TradeResult>().empty() && !b.tradeOf<TradeResult>().empty(); }));
     EXPECT_EQ(a.tradeOf<TradeResult>()[0], (TradeResult{false, "cancelled"}));
@@ -272,11 +287,14 @@ TEST_F(ZoneWorldPlayers, aSilentSessionIsDroppedAndItsTradePartyAndBodyGoWithIt)
     say(QByteArray("TREQ ") + QByteArray::number(a.sid));
     ASSERT_TRUE(run([&] { return !a.tradeOf<TradeRequestReceived>().empty(); }));
     a.client().sendTradeAccept(kaySid);
-    ASSERT_TRUE(run([&] { return !a.tradeOf<TradeOpened>().empty() && a.lastMembers() && a.lastMembers()->members.size() == 2; }));
+    ASSERT_TRUE(run([&] {
+        return !a.tradeOf<TradeOpened>().empty() && a.lastMembers() && a.lastMembers()->members.size() == 2;
+    }));
     ASSERT_TRUE(run([&] { return a.lastSnapshot && a.lastSnapshot->players.get(kaySid) != nullptr; }));
 
     // Kay says nothing more; Ann and Bo keep their keep-alive. Within the time-out everything of Kay goes.
-    ASSERT_TRUE(run([&] { return !a.tradeOf<TradeResult>().empty(); }, zonepeer::ZoneTestPeer::kSilenceTimeoutMs + 1000));
+    ASSERT_TRUE(run([&] { return !a.tradeOf<TradeResult>().empty(); },
+                    zonepeer::ZoneTestPeer::kSilenceTimeoutMs + 1000));
     EXPECT_EQ(a.tradeOf<TradeResult>()[0], (TradeResult{false, "partner_left"}));
     ASSERT_TRUE(run([&] { return a.lastMembers()->members.size() == 1; }));
     ASSERT_TRUE(run([&] { return a.lastSnapshot->players.get(kaySid) == nullptr; }));
@@ -320,9 +338,11 @@ TEST_F(ZoneWorldMonsters, monstersLiveInTheHuntingZonesAtFittingLevelsAndLeaveTh
     ASSERT_EQ(world->monsterSites().size(), 40u);
     for (const auto& site : world->monsterSites()) {
         EXPECT_FALSE(zonepeer::inSafeZone(site.home)) << site.id;
-        const bool inHuntingZone = std::any_of(std::begin(nav::kSubZoneRows), std::end(nav::kSubZoneRows), [&](const auto& z) {
-            return site.home.x() >= z.minX && site.home.x() <= z.maxX && site.home.y() >= z.minY && site.home.y() <= z.maxY;
-        });
+        const bool inHuntingZone =
+            std::any_of(std::begin(nav::kSubZoneRows), std::end(nav::kSubZoneRows), [&](const auto& z) {
+                return site.home.x() >= z.minX && site.home.x() <= z.maxX && site.home.y() >= z.minY &&
+                       site.home.y() <= z.maxY;
+            });
         EXPECT_TRUE(inHuntingZone) << site.id;
     }
     // The practice field beside the safe zone holds the weakest monsters; the far districts stronger ones.
