@@ -6,7 +6,10 @@
 
 #include "base/json.h"
 #include "features/auth/entry_context.h"
+#include "features/board/board_post_view.h"
 #include "features/character/roster_rules.h"
+#include "features/dm/dm_chat_view.h"
+#include "features/dm/social_entry.h"
 #include "features/game/game_page_deps.h"
 #include "features/game/game_screens.h"
 #include "net/nakama_client_provider.h"
@@ -15,6 +18,7 @@
 #include "router.h"
 #include "services/local_prefs.h"
 #include "state/auth_providers.h"
+#include "state/board_repository.h"
 #include "state/social_providers.h"
 #include "state/zone_session_provider.h"
 #include "ui/router.h"
@@ -60,7 +64,7 @@ protected:
         auto container = std::make_unique<ui::ProviderContainer>(std::vector<ui::Override>{
             state::authControllerProvider.overrideWithValue(borrowed(controller_.get())),
             app::nakamaClientProvider.overrideWithValue(borrowed(client_.get())),
-            app::deviceLocaleProvider.overrideWithValue(QLocale(QStringLiteral("en"))),
+            app::deviceLocaleProvider.overrideWithValue(QLocale(localeName)),
             entry::assetRootProvider.overrideWithValue(QStringLiteral(VIRNAK_ASSET_DIR)),
             entry::localPrefsProvider.overrideWithValue(&prefs),
             app::zoneSessionProvider.overrideWithValue(
@@ -124,6 +128,8 @@ protected:
         return shown ? page : nullptr;
     }
 
+    /// The device locale the shell starts in (its display language).
+    QString localeName = QStringLiteral("en");
     storage::InMemoryKeyValueStore prefsStore;
     core::LocalPrefs prefs{[this]() -> QCoro::Task<core::PreferencesOpen> {
         co_return core::PreferencesOpen{&prefsStore, {}};

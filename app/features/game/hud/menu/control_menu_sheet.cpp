@@ -168,7 +168,11 @@ ControlMenuSheet::ControlMenuSheet(game::IsoHuntGame& game, QWidget* hostContext
 
 std::function<void()> ControlMenuSheet::pageBack() {
     return [this] {
-        if (ui::Navigator* n = pages(); n && n->depth() > 1) n->pop();
+        ui::Navigator* n = pages();
+        if (!n || n->depth() <= 1) return;
+        n->pop();
+        // The page's focused control goes with it: the menu takes the keys again, so back still works.
+        setFocus(Qt::OtherFocusReason);
     };
 }
 
@@ -210,7 +214,7 @@ void ControlMenuSheet::closeMenu() {
 void ControlMenuSheet::back() {
     ui::Navigator* n = pages();
     if (n && n->depth() > 1) {
-        n->pop();
+        pageBack()();
         return;
     }
     closeMenu();
@@ -472,6 +476,8 @@ QCoro::Task<> showControlMenuSheet(QWidget* context, game::IsoHuntGame& game, Co
     const double height = side ? available : std::clamp(available / 2, 0.0, 440.0);
     auto* sheet = new ControlMenuSheet(game, context, std::move(host));
     auto* surface = new GamePanelSurface(width, height, side, sheet);
+    // The navigator focuses the route's content: the focus lands on the menu, which takes the back key.
+    surface->setFocusProxy(sheet);
     ui::setRouteSurface(surface, Qt::transparent, 20);
     co_await GamePanelRoute::show(*navigator, surface);
 }
