@@ -185,16 +185,34 @@ private:
 
     void run(double from, double to, int ms, std::function<void()> done) {
         const bool fades = isPage() || options_.kind == RouteKind::dialog;
-        if (fades && !graphicsEffect() && !Motion::reduced()) setGraphicsEffect(new QGraphicsOpacityEffect(this));
+        if (fades && !graphicsEffect() && !Motion::reduced() && fadeDrawable())
+            setGraphicsEffect(new QGraphicsOpacityEffect(this));
         tween_.start(
             from, to, ms, options_.transition.curve,
             [this](double v) {
                 progress_ = v;
-                if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) effect->setOpacity(v);
+                if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) {
+                    // Content may arrive during the transition: the fade ends when it cannot draw it.
+                    if (fadeDrawable())
+                        effect->setOpacity(v);
+                    else
+                        dropOpacityEffect();
+                }
                 relayout();
                 update();
             },
             std::move(done));
+    }
+
+    /// Whether the fade can draw the route: its effect draws everything inside into an image, which
+    /// breaks painting when something inside has an effect of its own (effects do not nest) and shows
+    /// an OpenGL surface blank. Such a route moves without fading.
+    bool fadeDrawable() const {
+        for (const QWidget* widget : findChildren<QWidget*>()) {
+            const QGraphicsEffect* effect = widget->graphicsEffect();
+            if ((effect && effect->isEnabled()) || widget->inherits("QOpenGLWidget")) return false;
+        }
+        return true;
     }
 
     void dropOpacityEffect() { setGraphicsEffect(nullptr); }

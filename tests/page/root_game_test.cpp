@@ -9,6 +9,7 @@
 #include "features/board/board_post_view.h"
 #include "features/character/roster_rules.h"
 #include "features/auth/entry_context.h"
+#include "features/auth/entry_terminal.h"
 #include "features/dm/dm_chat_view.h"
 #include "features/dm/social_entry.h"
 #include "features/game/game_page_deps.h"
@@ -123,12 +124,15 @@ protected:
         return shown ? page : nullptr;
     }
 
-    /// Types into a visible text field as the player does.
+    /// Types into a visible field of an entry form as the player does.
     void type(const QString& name, const QString& text) {
-        auto* field = visible<QLineEdit>(name);
-        ASSERT_NE(field, nullptr) << name.toStdString();
-        field->clear();
-        QTest::keyClicks(field, text);
+        entry::EntryField* field = nullptr;
+        ASSERT_TRUE(waitReal([&] { return (field = visible<entry::EntryField>(name)) != nullptr; }))
+            << name.toStdString();
+        ui::TextField* edit = field->input();
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, text);
         pump();
     }
     bool at(const QString& location) {
@@ -290,7 +294,7 @@ TEST_F(RootGame, closingTheWindowInTheZoneAsksOnceThenDisconnectsAndCloses) {
     EXPECT_EQ(message->text(), QStringLiteral("Do you want to disconnect and exit?"));
 
     click(visible(QStringLiteral("closeExit")));
-    EXPECT_TRUE(waitReal([&] { return window.closed(); })) << "the application confirmed the close";
+    EXPECT_TRUE(runUntil([&] { return window.closed(); })) << "the application confirmed the close";
     EXPECT_EQ(window.closeRequests(), 1);
     EXPECT_TRUE(std::holds_alternative<zone::ZoneSessionIdle>(
         root->container().read(app::zoneSessionProvider)->stateValue()))
