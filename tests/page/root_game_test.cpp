@@ -282,6 +282,7 @@ TEST_F(RootGame, closingTheWindowInTheZoneAsksOnceThenDisconnectsAndCloses) {
     game::GamePage* page = enterZone();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(root->container().read(app::zoneSessionProvider)->client());
+    settle(4);  // the player stays a moment: the page's own listeners have found their window
 
     window.close();
     ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("closeDialog")) != nullptr; }));
