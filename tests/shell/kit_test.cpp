@@ -177,10 +177,16 @@ TEST_F(NavigatorTest, replacedPagesStayUnderTheNewPageUntilItHasComeIn) {
     ASSERT_FALSE(navigator.animating());
 
     navigator.replaceAll({.kind = ui::RouteKind::page, .name = QStringLiteral("zone")}, darkPage());
+    EXPECT_EQ(host("list"), nullptr) << "the replaced page itself is gone";
     for (int ms = 16; ms < 300; ms += 48) {
         clock.advance(48);
-        const QImage frame = navigator.grab().toImage();
-        EXPECT_LT(qGray(frame.pixel(frame.width() / 2, frame.height() / 2)), 60) << "at " << ms << " ms";
+        if (!navigator.animating()) break;
+        auto* held = navigator.findChild<QWidget*>(QStringLiteral("replacedPages"));
+        ASSERT_NE(held, nullptr) << "at " << ms << " ms";
+        EXPECT_TRUE(held->isVisible());
+        EXPECT_LT(navigator.children().indexOf(held), navigator.children().indexOf(host("zone"))) << "under the new page";
+        const QImage picture = held->grab().toImage();
+        EXPECT_LT(qGray(picture.pixel(picture.width() / 2, picture.height() / 2)), 60) << "the replaced page as it was";
     }
     clock.advance(100);
     EXPECT_FALSE(navigator.animating());
