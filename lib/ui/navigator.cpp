@@ -204,16 +204,34 @@ private:
 
     void run(double from, double to, int ms, std::function<void()> done) {
         const bool fades = isPage() || options_.kind == RouteKind::dialog;
-        if (fades && !graphicsEffect() && !Motion::reduced()) setGraphicsEffect(new QGraphicsOpacityEffect(this));
+        if (fades && !graphicsEffect() && !Motion::reduced() && fadeDrawable())
+            setGraphicsEffect(new QGraphicsOpacityEffect(this));
         tween_.start(
             from, to, ms, options_.transition.curve,
             [this](double v) {
                 progress_ = v;
-                if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) effect->setOpacity(v);
+                if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) {
+                    // Content may arrive during the transition: the fade ends when it cannot draw it.
+                    if (fadeDrawable())
+                        effect->setOpacity(v);
+                    else
+                        dropOpacityEffect();
+                }
                 relayout();
                 update();
             },
             std::move(done));
+    }
+
+    /// Whether the fade can draw the route: its effect draws everything inside into an image, which
+    /// breaks painting when something inside has an effect of its own (effects do not nest) and shows
+    /// an OpenGL surface blank. Such a route moves without fading.
+    bool fadeDrawable() const {
+        for (const QWidget* widget : findChildren<QWidget*>()) {
+            const QGraphicsEffect* effect = widget->graphicsEffect();
+            if ((effect && effect->isEnabled()) || widget->inherits("QOpenGLWidget")) return false;
+        }
+        return true;
     }
 
     void dropOpacityEffect() { setGraphicsEffect(nullptr); }
@@ -318,10 +336,40 @@ RouteResult Navigator::push(RouteOptions options, QWidget* content) {
 }
 
 RouteResult Navigator::replaceAll(RouteOptions options, QWidget* content) {
+    holdReplacedPages();
     RouteResult result = add(std::move(options), content);
     while (routes_.size() > 1) removeAt(0);
     updatePageVisibility();
     return result;
+}
+
+namespace {
+/// A still picture of replaced pages, lying under every route.
+class ReplacedPages : public QWidget {
+public:
+    ReplacedPages(QPixmap picture, QWidget* parent) : QWidget(parent), picture_(std::move(picture)) {
+        setObjectName(QStringLiteral("replacedPages"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(parent->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(rect(), picture_); }
+
+private:
+    QPixmap picture_;
+};
+}  // namespace
+
+void Navigator::holdReplacedPages() {
+    delete replacedPages_.data();
+    // Under reduced motion the new page is in place at once; with nothing shown there is nothing to keep.
+    if (Motion::reduced() || routes_.empty() || !isVisible() || size().isEmpty()) return;
+    auto* held = new ReplacedPages(grab(), this);
+    held->lower();
+    held->show();
+    replacedPages_ = held;
 }
 
 void Navigator::removeAt(std::size_t index) {
@@ -404,6 +452,7 @@ bool Navigator::animating() const {
 }
 
 void Navigator::resizeEvent(QResizeEvent*) {
+    if (replacedPages_) replacedPages_->setGeometry(rect());
     for (RouteHost* host : hosts()) host->relayout();
     snackBars_->layout();
 }
@@ -429,6 +478,9 @@ void Navigator::updatePageVisibility() {
     for (std::size_t i = 0; i < routes_.size(); ++i) routes_[i].host->setVisible(i >= topPage);
     // A page being covered stays visible until the page over it has come in.
     if (topPage > 0 && routes_[topPage].host->animating()) routes_[topPage - 1].host->setVisible(true);
+    // Replaced pages are shown as they were until the page that replaced them has come in.
+    if (replacedPages_ && !(topPage < routes_.size() && routes_[topPage].host->animating()))
+        delete replacedPages_.data();
 }
 
 void setRouteSurface(QWidget* content, const QColor& color, int radius) {

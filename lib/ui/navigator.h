@@ -124,6 +124,12 @@ private:
     void updatePageVisibility();
     /// True when this navigator lies in a route of an outer navigator that is not its top one.
     bool coveredFromOutside() const;
+    /// Keeps a picture of what is on screen under the routes until the new top page has come in.
+    void holdReplacedPages();
+
+    /// The replaced pages as they were last shown, under a page that is still coming in: without it
+    /// the new page would fade in over the bare background.
+    QPointer<QWidget> replacedPages_;
 
     Theme theme_;
     std::vector<Entry> routes_;
