@@ -23,6 +23,7 @@
 #include "features/game/sheets/supply_crate_dialog.h"
 #include "loaded_game.h"
 #include "support/route_geometry.h"
+#include "ui/fonts.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
 
@@ -91,6 +92,7 @@ class RouteGeometry : public testing::Test {
 protected:
     void SetUp() override {
         ui::Motion::setTimeSource(clock, clock);
+        ui::Fonts::loadItemIcons(QStringLiteral(VIRNAK_ASSET_DIR));
         game = std::make_unique<game::IsoHuntGame>(
             game::IsoHuntGameEnv{clock, clock}, [] {}, [](bool, int, int, int) {}, [](int, int) {},
             character::CharacterGender::female, QStringLiteral("Tester"), game::IsoHuntGameOptions{});
