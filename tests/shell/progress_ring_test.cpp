@@ -2,6 +2,8 @@
 // ring, pull-to-refresh on a list and a bottom sheet dragged between its heights.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -76,6 +78,35 @@ TEST_F(LoadingKit, theRingTurnsWhileShownAndStandsStillUnderReducedMotionOrHidde
     }
     EXPECT_LT(leastSweep, 30);
     EXPECT_GT(mostSweep, 260);
+}
+
+/// A strip of frames 100 ms apart, full motion above and reduced motion below, to look at.
+TEST_F(LoadingKit, aFrameSequenceOfTheRingWithAndWithoutMotion) {
+    constexpr int kFrames = 10;
+    QImage strip(kFrames * 48, 2 * 48, QImage::Format_ARGB32);
+    strip.fill(QColor(0x14, 0x17, 0x20));
+    for (const bool reduced : {false, true}) {
+        ui::Motion::setReducedOverride(reduced);
+        QWidget host;
+        host.resize(48, 48);
+        auto* ring = new ui::ProgressRing(36, &host);
+        ring->move(6, 6);
+        ring->setColor(QColor(88, 230, 255));
+        host.show();
+        pump();
+        QImage first;
+        int changed = 0;
+        for (int i = 0; i < kFrames; ++i) {
+            const QImage frame = host.grab().toImage();
+            if (i == 0) first = frame;
+            if (frame != first) ++changed;
+            QPainter(&strip).drawImage(i * 48, reduced ? 48 : 0, frame);
+            frames(*ring, 6);  // about 100 ms
+        }
+        EXPECT_EQ(changed, reduced ? 0 : kFrames - 1) << (reduced ? "reduced motion" : "full motion");
+    }
+    QDir().mkpath(QStringLiteral(VIRNAK_SHELL_SCREENSHOT_DIR));
+    EXPECT_TRUE(strip.save(QStringLiteral(VIRNAK_SHELL_SCREENSHOT_DIR "/progress_ring_frames.png")));
 }
 
 TEST_F(LoadingKit, aBusyButtonShowsItsSmallRingInsteadOfGreyingOut) {
