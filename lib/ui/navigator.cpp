@@ -38,9 +38,11 @@ class RouteHost : public QWidget {
 public:
     // Keeps a copy of what it needs, so that it can finish its exit after the route is gone.
     RouteHost(Navigator* navigator, const Route& route)
-        : QWidget(navigator), navigator_(navigator), route_(&route), options_(route.options()), content_(route.content()) {
+        : QWidget(navigator), navigator_(navigator), route_(&route), options_(route.options()), content_(route.content()),
+          extent_(options_.extents ? options_.extents->initialExtent : 0) {
         setObjectName(QStringLiteral("route:") + route.name());
         content_->setParent(this);
+        content_->installEventFilter(this);
         content_->show();
         if (isPage() && options_.opaque) setAutoFillBackground(true);
         setGeometry(navigator->rect());
@@ -49,6 +51,8 @@ public:
     bool isPage() const { return options_.kind == RouteKind::page; }
     bool exiting() const { return exiting_; }
     bool animating() const { return tween_.running(); }
+    /// Where the surface stands once the route is in place (no transition or drag offset).
+    QRect restingSurface() const { return surfaceRect(1.0, 0); }
 
     void enter() {
         const int ms = isPage() ? options_.transition.forwardMs : kModalForwardMs;
@@ -95,13 +99,25 @@ protected:
         p.fillPath(path, ownColor.isValid() ? ownColor : c.surface);
         if (options_.kind == RouteKind::bottomSheet && options_.enableDrag && options_.dragHandle) {
             const QRectF handle(area.center().x() - 16, area.top() + 10, 32, 4);
-            p.setBrush(c.onSurfaceVariant);
+            // On a dark surface of the content's own the theme's handle colour would not show.
+            const QColor surface = ownColor.isValid() ? ownColor : c.surface;
+            p.setBrush(surface.lightness() < 128 ? QColor(255, 255, 255, 102) : c.onSurfaceVariant);
             p.setPen(Qt::NoPen);
             p.drawRoundedRect(handle, 2, 2);
         }
     }
 
     void resizeEvent(QResizeEvent*) override { relayout(); }
+
+    /// A dialog or sheet follows its content's size: a row shown or hidden inside it (a setting
+    /// that appears with its switch) resizes the surface instead of running past its edge.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == content_ && event->type() == QEvent::LayoutRequest && !isPage()) {
+            relayout();
+            update();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
 
     // A close key that the content left alone closes a modal route.
     void keyPressEvent(QKeyEvent* event) override {
@@ -123,13 +139,23 @@ protected:
         }
         if (options_.kind == RouteKind::bottomSheet && options_.enableDrag) {
             dragStartY_ = pos.y();
+            dragStartExtent_ = extent_;
             dragging_ = true;
         }
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
         if (!dragging_) return;
-        dragOffset_ = std::max(0, int(event->position().y()) - dragStartY_);
+        const int moved = int(event->position().y()) - dragStartY_;
+        if (options_.extents && height() > 0) {
+            // The sheet's height follows the drag within its extents; what goes below the least
+            // height moves the sheet down towards closing.
+            const double wanted = dragStartExtent_ - double(moved) / height();
+            extent_ = std::clamp(wanted, options_.extents->minExtent, options_.extents->maxExtent);
+            dragOffset_ = std::max(0, int((options_.extents->minExtent - wanted) * height()));
+        } else {
+            dragOffset_ = std::max(0, moved);
+        }
         relayout();
         update();
     }
@@ -167,31 +193,41 @@ private:
     }
 
     int sheetHeight() const {
+        if (options_.extents) return int(height() * extent_);
         const QWidget* content = content_.data();
         const int wanted = (content ? content->sizeHint().height() : 0) + handleSpace();
         const int limit = int(height() * options_.maxHeightFactor);
         return std::min(wanted, limit);
     }
 
-    QRect surfaceRect() const {
+    QRect surfaceRect() const { return surfaceRect(progress_, dragOffset_); }
+
+    QRect surfaceRect(double progress, int dragOffset) const {
         const QWidget* content = content_.data();
         const QSize hint = content ? content->sizeHint().expandedTo(QSize(0, 0)) : QSize();
-        const double hidden = 1.0 - std::clamp(progress_, 0.0, 1.0);
+        const double hidden = 1.0 - std::clamp(progress, 0.0, 1.0);
         switch (options_.kind) {
         case RouteKind::page: {
             const bool rises = options_.transition.style == PageTransition::Style::standard;
             return rect().translated(0, rises ? int(hidden * height() * 0.05) : 0);
         }
         case RouteKind::dialog: {
-            const int w = std::clamp(hint.width() + 2 * kDialogPadding, kDialogMinWidth,
+            // The content's own minimum counts: a content laid out narrower than its minimum would
+            // keep its width and run past the surface's right edge.
+            const QSize least = content ? content->minimumSize().expandedTo(content->minimumSizeHint()) : QSize();
+            const int wanted = std::max(hint.width(), least.width()) + 2 * kDialogPadding;
+            const int w = std::clamp(wanted, kDialogMinWidth,
                                      std::max(kDialogMinWidth, std::min(kDialogMaxWidth, width() - 80)));
-            const int h = std::min(hint.height() + 2 * kDialogPadding, height() - 48);
+            int contentHeight = std::max(hint.height(), least.height());
+            if (content && content->hasHeightForWidth())
+                contentHeight = std::max(contentHeight, content->heightForWidth(w - 2 * kDialogPadding));
+            const int h = std::min(contentHeight + 2 * kDialogPadding, height() - 48);
             return QRect((width() - w) / 2, (height() - h) / 2, w, h);
         }
         case RouteKind::bottomSheet: {
             const int w = std::min(width(), kSheetMaxWidth);
             const int h = sheetHeight();
-            const int y = height() - h + int(hidden * h) + dragOffset_;
+            const int y = height() - h + int(hidden * h) + dragOffset;
             return QRect((width() - w) / 2, y, w, h);
         }
         case RouteKind::sidePanel: {
@@ -248,6 +284,8 @@ private:
     bool dragging_ = false;
     int dragStartY_ = 0;
     int dragOffset_ = 0;
+    double extent_ = 0;
+    double dragStartExtent_ = 0;
 };
 
 OverlayEntry& OverlayEntry::operator=(OverlayEntry&& other) noexcept {
@@ -442,6 +480,12 @@ const Route* Navigator::top() const { return routes_.empty() ? nullptr : routes_
 
 const Route* Navigator::routeAt(int index) const {
     return index >= 0 && index < depth() ? routes_[std::size_t(index)].route.get() : nullptr;
+}
+
+QRect Navigator::surfaceAt(int index) const {
+    if (index < 0 || index >= depth()) return {};
+    const RouteHost* host = routes_[std::size_t(index)].host;
+    return host->restingSurface().translated(host->pos());
 }
 
 bool Navigator::animating() const {

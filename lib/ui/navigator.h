@@ -101,6 +101,9 @@ public:
     int depth() const { return int(routes_.size()); }
     const Route* top() const;
     const Route* routeAt(int index) const;
+    /// The surface of the route at the index once in place, in the navigator's coordinates: the whole
+    /// navigator for a page, the painted box of a dialog, sheet or side panel.
+    QRect surfaceAt(int index) const;
     /// True while routes are still running their transitions.
     bool animating() const;
 
