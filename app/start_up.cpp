@@ -19,7 +19,9 @@
 #include "services/push_notification_service.h"
 #include "sign_in_reaction.h"
 #include "state/auth_providers.h"
+#include "ui/fonts.h"
 #include "ui/navigator.h"
+#include "base/log.h"
 #include <QTimer>
 #include "services/crashlytics_service.h"
 #include "services/preferences_store.h"
@@ -96,6 +98,8 @@ QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
     });
     co_await core::LocalPrefs::instance().init();
     game::WorldAssets::setRoot(binding.assetsPath());
+    if (!ui::Fonts::loadItemIcons(binding.assetsPath()))
+        base::logLine(QStringLiteral("fonts"), QStringLiteral("the item icon font is missing; items show stand-in icons"));
     AppServices& services = AppServices::ensure(binding.assetsPath(), core::secureStore());
     // The companion keeps its settings in the local preferences; without them, in the secure store.
     const core::PreferencesOpen preferences = co_await core::openPreferences();

@@ -16,7 +16,7 @@ virnak_app_library(app_sheets
     features/game/sheets/tab_cross_fade.cpp
     features/game/sheets/gear_sheet.cpp
     features/game/sheets/expedition_report_sheet.cpp
-  LIBS app_sheet_kit app_gameserver_replies app_nav app_world app_game_loop app_catalogs app_core app_zone app_l10n ui
+  LIBS app_sheet_kit app_hud app_gameserver_replies app_nav app_world app_game_loop app_catalogs app_core app_zone app_l10n ui
        Qt6::Widgets QCoro6::Core)
 
 # Pieces shared by the reference sheets: fonts, labels, icon buttons and the progress indicator.

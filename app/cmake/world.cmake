@@ -6,5 +6,5 @@ file(GLOB _world_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/
 list(REMOVE_ITEM _world_sources ${CMAKE_CURRENT_SOURCE_DIR}/features/game/render/auto_combat_session.cpp)
 virnak_app_library(app_world
   SOURCES ${_world_sources}
-  LIBS app_auto_combat_session app_game_loop app_effects app_companion_text app_hunt_targets app_nav app_catalogs app_zone app_core app_character_model app_audio
+  LIBS app_auto_combat_session app_game_loop app_effects app_companion_text app_hunt_targets app_nav app_catalogs app_zone app_core app_character_model app_audio ui
        game2d tiled atlas base Qt6::Gui Qt6::Concurrent QCoro6::Core)

@@ -1,6 +1,5 @@
 #include "ui/app_lifecycle.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QWindowStateChangeEvent>
 
@@ -22,7 +21,6 @@ AppLifecycleListener::AppLifecycleListener(QWidget* widget, base::Clock& clock, 
 }
 
 AppLifecycleListener::~AppLifecycleListener() {
-    *alive_ = false;
     scheduler_.cancel(tickTimer_);
     if (window_) window_->removeEventFilter(this);
 }
@@ -63,37 +61,17 @@ QCoro::Task<AppExitResponse> AppLifecycleListener::requestExit() {
 }
 
 bool AppLifecycleListener::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != window_) return false;
-    if (event->type() == QEvent::WindowStateChange) {
-        const bool minimised = window_->isMinimized();
-        if (minimised != minimised_) {
-            minimised_ = minimised;
-            if (minimised) {
-                report(AppLifecycleState::hidden);
-                report(AppLifecycleState::paused);
-            } else {
-                report(AppLifecycleState::resumed);
-            }
-        }
-    } else if (event->type() == QEvent::Close && onExitRequested_ && !closeAllowed_) {
-        event->ignore();
-        if (!closeAsked_) answerClose();
-        return true;
+    if (watched != window_ || event->type() != QEvent::WindowStateChange) return false;
+    const bool minimised = window_->isMinimized();
+    if (minimised == minimised_) return false;
+    minimised_ = minimised;
+    if (minimised) {
+        report(AppLifecycleState::hidden);
+        report(AppLifecycleState::paused);
+    } else {
+        report(AppLifecycleState::resumed);
     }
     return false;
-}
-
-QCoro::Task<> AppLifecycleListener::answerClose() {
-    closeAsked_ = true;
-    const std::shared_ptr<bool> alive = alive_;
-    const AppExitResponse answer = co_await requestExit();
-    if (!*alive) co_return;
-    closeAsked_ = false;
-    if (answer != AppExitResponse::exit || !window_) co_return;
-    closeAllowed_ = true;
-    window_->close();
-    // The window may refuse to close for reasons of its own; later requests are offered again.
-    if (*alive) closeAllowed_ = false;
 }
 
 }  // namespace ui

@@ -19,8 +19,10 @@ enum class AppExitResponse { exit, cancel };
 
 /// Follows the lifecycle of the window that holds a widget: the window minimised (hidden, then paused)
 /// and restored (resumed), the application losing and regaining focus (inactive, resumed), the machine
-/// resumed from sleep (paused at the last tick before the sleep, then resumed), and the window being
-/// closed, which is first offered as an exit request. The listener lives as long as its owner.
+/// resumed from sleep (paused at the last tick before the sleep, then resumed). An exit request comes
+/// only through `requestExit`: closing the window is the host's close request, which the application's
+/// root answers on its own with the one close dialog, so the listener leaves the window's close events
+/// alone. The listener lives as long as its owner.
 class AppLifecycleListener : public QObject {
 public:
     /// The state and the wall time (ms since the epoch) at which it began.
@@ -36,7 +38,7 @@ public:
     ~AppLifecycleListener() override;
 
     void setStateHandler(StateHandler handler) { onState_ = std::move(handler); }
-    /// Called when the window is asked to close; on `exit` the window closes, on `cancel` it stays.
+    /// Answers an exit request (`requestExit`): `exit` lets the application end, `cancel` keeps it running.
     void setExitRequestHandler(ExitRequestHandler handler) { onExitRequested_ = std::move(handler); }
     /// Called with `hidden` (also through the state handler).
     void setHideHandler(std::function<void()> handler) { onHide_ = std::move(handler); }
@@ -52,7 +54,6 @@ protected:
 private:
     void watchWindow();
     void tick();
-    QCoro::Task<> answerClose();
 
     QPointer<QWidget> widget_;
     QPointer<QWidget> window_;
@@ -65,9 +66,6 @@ private:
     ExitRequestHandler onExitRequested_;
     std::function<void()> onHide_;
     bool minimised_ = false;
-    bool closeAsked_ = false;
-    bool closeAllowed_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ui

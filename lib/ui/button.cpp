@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include "ui/fonts.h"
+#include "ui/progress_ring.h"
 
 namespace ui {
 
@@ -13,6 +14,7 @@ constexpr int kHeight = 40;
 constexpr int kPadding = 24;
 constexpr int kIconSize = 18;
 constexpr int kIconGap = 8;
+constexpr int kBusyRing = 18;
 }  // namespace
 
 Button::Button(const QString& label, Style style, char16_t icon, QWidget* parent)
@@ -34,6 +36,27 @@ void Button::setGlyph(char16_t icon) {
     icon_ = icon;
     updateGeometry();
     update();
+}
+
+void Button::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    setEnabled(!busy);
+    if (busy && ring_ == nullptr) {
+        ring_ = new ProgressRing(kBusyRing, this);
+        ring_->setObjectName(QStringLiteral("buttonBusyRing"));
+        ring_->setStrokeWidth(2);
+    }
+    if (ring_) {
+        ring_->setColor(foreground());
+        ring_->move((width() - kBusyRing) / 2, (height() - kBusyRing) / 2);
+        ring_->setVisible(busy);
+    }
+    update();
+}
+
+void Button::resizeEvent(QResizeEvent*) {
+    if (ring_) ring_->move((width() - kBusyRing) / 2, (height() - kBusyRing) / 2);
 }
 
 QSize Button::sizeHint() const {
@@ -68,6 +91,7 @@ void Button::paintEvent(QPaintEvent*) {
         p.fillPath(path, overlay);
     }
     if (style_ == Style::outlined) p.strokePath(path, QPen(palette().color(QPalette::Mid), 1));
+    if (busy_) return;  // the ring stands in for the icon and label
     if (!isEnabled()) fg.setAlphaF(0.38f);
     p.setPen(fg);
     const QFontMetrics fm(font());

@@ -5,6 +5,8 @@
 
 namespace ui {
 
+class ProgressRing;
+
 /// A push button painted to the theme: filled (the primary colour), text only, or outlined, with an
 /// optional Material icon before its label. Colours come from the palette unless set.
 class Button : public QAbstractButton {
@@ -17,10 +19,15 @@ public:
     /// Replaces the Material icon glyph (0: none).
     void setGlyph(char16_t icon);
     Style style() const { return style_; }
+    /// While busy the button is disabled and shows a small spinning ring (18 x 18, stroke 2) in place
+    /// of its icon and label.
+    void setBusy(bool busy);
+    bool busy() const { return busy_; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QColor background() const;
@@ -30,6 +37,8 @@ private:
     char16_t icon_;
     QColor background_;
     QColor foreground_;
+    bool busy_ = false;
+    ProgressRing* ring_ = nullptr;
 };
 
 }  // namespace ui

@@ -18,6 +18,15 @@ public:
     static QFont icons(int pixelSize);
     /// True when the system has the family (fontconfig knows it).
     static bool available(const QString& family);
+
+    /// Loads the solid icon font shipped in the asset folder (fonts/fa-solid-900.ttf), once; true when
+    /// it is loaded. Without it the screens draw Material stand-ins.
+    static bool loadItemIcons(const QString& assetFolder);
+    static bool itemIconsLoaded();
+    /// Forgets the loaded item icon font (a run without it).
+    static void unloadItemIcons();
+    /// The shipped solid icon font at the given pixel size (the item and skill catalogs' code points).
+    static QFont itemIcons(int pixelSize);
 };
 
 /// Code points of the Material icon font used by the screens.

@@ -38,9 +38,11 @@ class RouteHost : public QWidget {
 public:
     // Keeps a copy of what it needs, so that it can finish its exit after the route is gone.
     RouteHost(Navigator* navigator, const Route& route)
-        : QWidget(navigator), navigator_(navigator), route_(&route), options_(route.options()), content_(route.content()) {
+        : QWidget(navigator), navigator_(navigator), route_(&route), options_(route.options()), content_(route.content()),
+          extent_(options_.extents ? options_.extents->initialExtent : 0) {
         setObjectName(QStringLiteral("route:") + route.name());
         content_->setParent(this);
+        content_->installEventFilter(this);
         content_->show();
         if (isPage() && options_.opaque) setAutoFillBackground(true);
         setGeometry(navigator->rect());
@@ -49,6 +51,8 @@ public:
     bool isPage() const { return options_.kind == RouteKind::page; }
     bool exiting() const { return exiting_; }
     bool animating() const { return tween_.running(); }
+    /// Where the surface stands once the route is in place (no transition or drag offset).
+    QRect restingSurface() const { return surfaceRect(1.0, 0); }
 
     void enter() {
         const int ms = isPage() ? options_.transition.forwardMs : kModalForwardMs;
@@ -95,13 +99,25 @@ protected:
         p.fillPath(path, ownColor.isValid() ? ownColor : c.surface);
         if (options_.kind == RouteKind::bottomSheet && options_.enableDrag && options_.dragHandle) {
             const QRectF handle(area.center().x() - 16, area.top() + 10, 32, 4);
-            p.setBrush(c.onSurfaceVariant);
+            // On a dark surface of the content's own the theme's handle colour would not show.
+            const QColor surface = ownColor.isValid() ? ownColor : c.surface;
+            p.setBrush(surface.lightness() < 128 ? QColor(255, 255, 255, 102) : c.onSurfaceVariant);
             p.setPen(Qt::NoPen);
             p.drawRoundedRect(handle, 2, 2);
         }
     }
 
     void resizeEvent(QResizeEvent*) override { relayout(); }
+
+    /// A dialog or sheet follows its content's size: a row shown or hidden inside it (a setting
+    /// that appears with its switch) resizes the surface instead of running past its edge.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == content_ && event->type() == QEvent::LayoutRequest && !isPage()) {
+            relayout();
+            update();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
 
     // A close key that the content left alone closes a modal route.
     void keyPressEvent(QKeyEvent* event) override {
@@ -123,13 +139,23 @@ protected:
         }
         if (options_.kind == RouteKind::bottomSheet && options_.enableDrag) {
             dragStartY_ = pos.y();
+            dragStartExtent_ = extent_;
             dragging_ = true;
         }
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
         if (!dragging_) return;
-        dragOffset_ = std::max(0, int(event->position().y()) - dragStartY_);
+        const int moved = int(event->position().y()) - dragStartY_;
+        if (options_.extents && height() > 0) {
+            // The sheet's height follows the drag within its extents; what goes below the least
+            // height moves the sheet down towards closing.
+            const double wanted = dragStartExtent_ - double(moved) / height();
+            extent_ = std::clamp(wanted, options_.extents->minExtent, options_.extents->maxExtent);
+            dragOffset_ = std::max(0, int((options_.extents->minExtent - wanted) * height()));
+        } else {
+            dragOffset_ = std::max(0, moved);
+        }
         relayout();
         update();
     }
@@ -167,31 +193,41 @@ private:
     }
 
     int sheetHeight() const {
+        if (options_.extents) return int(height() * extent_);
         const QWidget* content = content_.data();
         const int wanted = (content ? content->sizeHint().height() : 0) + handleSpace();
         const int limit = int(height() * options_.maxHeightFactor);
         return std::min(wanted, limit);
     }
 
-    QRect surfaceRect() const {
+    QRect surfaceRect() const { return surfaceRect(progress_, dragOffset_); }
+
+    QRect surfaceRect(double progress, int dragOffset) const {
         const QWidget* content = content_.data();
         const QSize hint = content ? content->sizeHint().expandedTo(QSize(0, 0)) : QSize();
-        const double hidden = 1.0 - std::clamp(progress_, 0.0, 1.0);
+        const double hidden = 1.0 - std::clamp(progress, 0.0, 1.0);
         switch (options_.kind) {
         case RouteKind::page: {
             const bool rises = options_.transition.style == PageTransition::Style::standard;
             return rect().translated(0, rises ? int(hidden * height() * 0.05) : 0);
         }
         case RouteKind::dialog: {
-            const int w = std::clamp(hint.width() + 2 * kDialogPadding, kDialogMinWidth,
+            // The content's own minimum counts: a content laid out narrower than its minimum would
+            // keep its width and run past the surface's right edge.
+            const QSize least = content ? content->minimumSize().expandedTo(content->minimumSizeHint()) : QSize();
+            const int wanted = std::max(hint.width(), least.width()) + 2 * kDialogPadding;
+            const int w = std::clamp(wanted, kDialogMinWidth,
                                      std::max(kDialogMinWidth, std::min(kDialogMaxWidth, width() - 80)));
-            const int h = std::min(hint.height() + 2 * kDialogPadding, height() - 48);
+            int contentHeight = std::max(hint.height(), least.height());
+            if (content && content->hasHeightForWidth())
+                contentHeight = std::max(contentHeight, content->heightForWidth(w - 2 * kDialogPadding));
+            const int h = std::min(contentHeight + 2 * kDialogPadding, height() - 48);
             return QRect((width() - w) / 2, (height() - h) / 2, w, h);
         }
         case RouteKind::bottomSheet: {
             const int w = std::min(width(), kSheetMaxWidth);
             const int h = sheetHeight();
-            const int y = height() - h + int(hidden * h) + dragOffset_;
+            const int y = height() - h + int(hidden * h) + dragOffset;
             return QRect((width() - w) / 2, y, w, h);
         }
         case RouteKind::sidePanel: {
@@ -204,16 +240,34 @@ private:
 
     void run(double from, double to, int ms, std::function<void()> done) {
         const bool fades = isPage() || options_.kind == RouteKind::dialog;
-        if (fades && !graphicsEffect() && !Motion::reduced()) setGraphicsEffect(new QGraphicsOpacityEffect(this));
+        if (fades && !graphicsEffect() && !Motion::reduced() && fadeDrawable())
+            setGraphicsEffect(new QGraphicsOpacityEffect(this));
         tween_.start(
             from, to, ms, options_.transition.curve,
             [this](double v) {
                 progress_ = v;
-                if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) effect->setOpacity(v);
+                if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) {
+                    // Content may arrive during the transition: the fade ends when it cannot draw it.
+                    if (fadeDrawable())
+                        effect->setOpacity(v);
+                    else
+                        dropOpacityEffect();
+                }
                 relayout();
                 update();
             },
             std::move(done));
+    }
+
+    /// Whether the fade can draw the route: its effect draws everything inside into an image, which
+    /// breaks painting when something inside has an effect of its own (effects do not nest) and shows
+    /// an OpenGL surface blank. Such a route moves without fading.
+    bool fadeDrawable() const {
+        for (const QWidget* widget : findChildren<QWidget*>()) {
+            const QGraphicsEffect* effect = widget->graphicsEffect();
+            if ((effect && effect->isEnabled()) || widget->inherits("QOpenGLWidget")) return false;
+        }
+        return true;
     }
 
     void dropOpacityEffect() { setGraphicsEffect(nullptr); }
@@ -230,6 +284,8 @@ private:
     bool dragging_ = false;
     int dragStartY_ = 0;
     int dragOffset_ = 0;
+    double extent_ = 0;
+    double dragStartExtent_ = 0;
 };
 
 OverlayEntry& OverlayEntry::operator=(OverlayEntry&& other) noexcept {
@@ -318,10 +374,40 @@ RouteResult Navigator::push(RouteOptions options, QWidget* content) {
 }
 
 RouteResult Navigator::replaceAll(RouteOptions options, QWidget* content) {
+    holdReplacedPages();
     RouteResult result = add(std::move(options), content);
     while (routes_.size() > 1) removeAt(0);
     updatePageVisibility();
     return result;
+}
+
+namespace {
+/// A still picture of replaced pages, lying under every route.
+class ReplacedPages : public QWidget {
+public:
+    ReplacedPages(QPixmap picture, QWidget* parent) : QWidget(parent), picture_(std::move(picture)) {
+        setObjectName(QStringLiteral("replacedPages"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(parent->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(rect(), picture_); }
+
+private:
+    QPixmap picture_;
+};
+}  // namespace
+
+void Navigator::holdReplacedPages() {
+    delete replacedPages_.data();
+    // Under reduced motion the new page is in place at once; with nothing shown there is nothing to keep.
+    if (Motion::reduced() || routes_.empty() || !isVisible() || size().isEmpty()) return;
+    auto* held = new ReplacedPages(grab(), this);
+    held->lower();
+    held->show();
+    replacedPages_ = held;
 }
 
 void Navigator::removeAt(std::size_t index) {
@@ -396,6 +482,12 @@ const Route* Navigator::routeAt(int index) const {
     return index >= 0 && index < depth() ? routes_[std::size_t(index)].route.get() : nullptr;
 }
 
+QRect Navigator::surfaceAt(int index) const {
+    if (index < 0 || index >= depth()) return {};
+    const RouteHost* host = routes_[std::size_t(index)].host;
+    return host->restingSurface().translated(host->pos());
+}
+
 bool Navigator::animating() const {
     // Popped routes are no longer in the stack but still run their exit.
     for (const RouteHost* host : hosts())
@@ -404,6 +496,7 @@ bool Navigator::animating() const {
 }
 
 void Navigator::resizeEvent(QResizeEvent*) {
+    if (replacedPages_) replacedPages_->setGeometry(rect());
     for (RouteHost* host : hosts()) host->relayout();
     snackBars_->layout();
 }
@@ -429,6 +522,9 @@ void Navigator::updatePageVisibility() {
     for (std::size_t i = 0; i < routes_.size(); ++i) routes_[i].host->setVisible(i >= topPage);
     // A page being covered stays visible until the page over it has come in.
     if (topPage > 0 && routes_[topPage].host->animating()) routes_[topPage - 1].host->setVisible(true);
+    // Replaced pages are shown as they were until the page that replaced them has come in.
+    if (replacedPages_ && !(topPage < routes_.size() && routes_[topPage].host->animating()))
+        delete replacedPages_.data();
 }
 
 void setRouteSurface(QWidget* content, const QColor& color, int radius) {

@@ -101,6 +101,9 @@ public:
     int depth() const { return int(routes_.size()); }
     const Route* top() const;
     const Route* routeAt(int index) const;
+    /// The surface of the route at the index once in place, in the navigator's coordinates: the whole
+    /// navigator for a page, the painted box of a dialog, sheet or side panel.
+    QRect surfaceAt(int index) const;
     /// True while routes are still running their transitions.
     bool animating() const;
 
@@ -124,6 +127,12 @@ private:
     void updatePageVisibility();
     /// True when this navigator lies in a route of an outer navigator that is not its top one.
     bool coveredFromOutside() const;
+    /// Keeps a picture of what is on screen under the routes until the new top page has come in.
+    void holdReplacedPages();
+
+    /// The replaced pages as they were last shown, under a page that is still coming in: without it
+    /// the new page would fade in over the bare background.
+    QPointer<QWidget> replacedPages_;
 
     Theme theme_;
     std::vector<Entry> routes_;

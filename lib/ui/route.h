@@ -43,6 +43,15 @@ struct RouteOptions {
     double maxHeightFactor = 9.0 / 16.0;
     /// Bottom sheets: whether dragging them down closes them.
     bool enableDrag = true;
+    /// Bottom sheets: a draggable height instead of the content's. The sheet opens at `initialExtent`
+    /// of the navigator's height and a drag moves it between `minExtent` and `maxExtent`; dragged well
+    /// below its least height it closes. None: the content's height, up to `maxHeightFactor`.
+    struct Extents {
+        double initialExtent;
+        double minExtent;
+        double maxExtent;
+    };
+    std::optional<Extents> extents = std::nullopt;
     /// Bottom sheets: whether the route draws its drag handle above the content; off for content that
     /// draws its own, so that the sheet shows one.
     bool dragHandle = true;

@@ -25,6 +25,7 @@
 #include "features/game/render/iso_hunt_world.h"
 #include "features/game/render/world_assets.h"
 #include "game2d/canvas.h"
+#include "game2d/game.h"
 #include "game2d/image_cache.h"
 #include "ui/motion.h"
 
@@ -263,6 +264,26 @@ INSTANTIATE_TEST_SUITE_P(
                                   {QStringLiteral("pc/male/male.png"), QStringLiteral("mob/scrap/scrap.png")},
                                   true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The game page takes its view and game down without removing the world from its tree: the world's
+// entry in the process-wide hook must go with it, or the release after the next entry scene calls into
+// a world that no longer exists.
+TEST_F(EntryPreviewTest, aWorldThatGoesWithItsGameLeavesNothingForTheReleaseToCall) {
+    auto hunt = std::make_unique<game2d::Game>();
+    game::IsoHuntWorld* world = hunt->world().add(std::make_unique<game::IsoHuntWorld>());
+    ASSERT_TRUE(advanceUntil([&] {
+        hunt->updateTree(kFrame);
+        return world->isMounted();
+    }));
+    ASSERT_TRUE(game::IsoHuntWorld::liveSheetKeysHook()) << "the loaded world publishes its sheets";
+
+    auto scene = runningSurface();
+    hunt.reset();
+    EXPECT_FALSE(game::IsoHuntWorld::liveSheetKeysHook());
+    scene.reset();
+    advance(EntryPreviewAssetLease::kReleaseDelayMs + 40);
+    for (const QString& page : EntryPreviewAssetLease::atlasPages()) EXPECT_FALSE(cached(page)) << page.toStdString();
+}
 
 /// The backdrop shows the scene only on the account screens and never under reduced motion.
 struct BackdropCase {

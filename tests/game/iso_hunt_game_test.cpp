@@ -1,9 +1,11 @@
+#include <QPixmap>
 #include <QSignalSpy>
 
 #include "base/stream.h"
 #include "core/world_metrics.h"
 #include "features/game/pathfinding/poi.h"
 #include "game_fixture.h"
+#include "ui/pixmap_cache.h"
 
 namespace {
 
@@ -243,6 +245,29 @@ TEST_F(GameFixture, theMemoryReportNamesEveryCache) {
     for (const char* part : {"RSS=", " avail=n/a", " | decor=", " mapAtlas=", " actorAtlas=", " | native+etc≈", " | stt=off",
                              " tts=off"})
         EXPECT_TRUE(report.contains(QString::fromUtf8(part))) << part << " in " << report.toStdString();
+}
+
+TEST_F(GameFixture, theMemoryReportCountsTheInterfacesImagesAndTellsWhichSpeechEnginesAreLoaded) {
+    makeGame();
+    ui::PixmapCache::clear();
+    QPixmap held(1024, 512);  // 2 MB at four bytes a pixel, and still shown by a screen
+    held.fill(Qt::red);
+    ui::PixmapCache::insert(QStringLiteral("held.png"), held);
+    QPixmap dropped(512, 512);
+    dropped.fill(Qt::blue);
+    ui::PixmapCache::insert(QStringLiteral("dropped.png"), dropped);
+    dropped = QPixmap();
+    EXPECT_EQ(ui::PixmapCache::figures(), (ui::PixmapCache::Figures{3 << 20, 2, 1}));
+    EXPECT_TRUE(game->debugMemoryReport().contains(QString::fromUtf8("=3MB/2장(live 1)"))) << game->debugMemoryReport().toStdString();
+
+    bool stt = true, tts = false;
+    game->speechRecognizerLoaded = [&] { return stt; };
+    game->speechSynthesizerLoaded = [&] { return tts; };
+    EXPECT_TRUE(game->debugMemoryReport().endsWith(QStringLiteral(" | stt=on tts=off")));
+    stt = false;
+    tts = true;
+    EXPECT_TRUE(game->debugMemoryReport().endsWith(QStringLiteral(" | stt=off tts=on")));
+    ui::PixmapCache::clear();
 }
 
 }  // namespace

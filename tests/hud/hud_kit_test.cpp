@@ -42,6 +42,20 @@ TEST_F(GhostTrail, aDropHoldsTheTrailAtTheOldValueThenSlidesDown) {
     EXPECT_DOUBLE_EQ(bar.shownFill(), 0.3);
 }
 
+TEST_F(GhostTrail, aBarHiddenDuringTheHoldStillMovesItsTrail) {
+    QWidget panel;
+    auto* bar = new hud::HudProgressBar(Qt::green, 8, true, QStringLiteral("HP"), &panel);
+    panel.show();
+    bar->setValue(0.8);
+    bar->setValue(0.3);
+    panel.hide();  // a collapsed block keeps its bars but hides them
+    clock.advance(280);
+    EXPECT_DOUBLE_EQ(bar->ghostTarget(), 0.3);
+    clock.advance(320);
+    panel.show();
+    EXPECT_DOUBLE_EQ(bar->shownGhost(), 0.3) << "no stale trail when it shows again";
+}
+
 TEST_F(GhostTrail, aSecondDropWithinTheHoldRestartsItFromTheValueBeforeIt) {
     hud::HudProgressBar bar(Qt::green, 8, true, QStringLiteral("HP"));
     bar.show();

@@ -117,6 +117,11 @@ TEST_F(HudOverZonePeer, anOpenPanelDimsThePadAndPotionBarAndTheyIgnoreInput) {
     QWidget* hit = window->childAt(attackAt);
     EXPECT_FALSE(hit && hud.padSlot()->isAncestorOf(hit)) << "the dimmed pad takes no touches";
     EXPECT_TRUE(hud.topBar()->isVisible());
+    // The dim is the one effect on the pad: an effect nested inside it would break its painting
+    // (the test main fails a case on those paint warnings), so the empty skill slot paints its own dim.
+    for (QWidget* inner : hud.padSlot()->child()->findChildren<QWidget*>())
+        EXPECT_EQ(inner->graphicsEffect(), nullptr) << inner->metaObject()->className();
+    window->grab();
 
     navigator->pop();
     runMs(300);

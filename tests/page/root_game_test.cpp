@@ -1,6 +1,10 @@
 // The game page inside the application's real root over the local stack: the HUD's board and chat
 // buttons, the level sent lines carry, the control menu's log-out and the shell's teardown after it,
 // and what a notification opens.
+#include <QCloseEvent>
+#include <QLabel>
+
+#include "features/auth/entry_terminal.h"
 #include "features/board/board_post_view.h"
 #include "features/dm/dm_chat_view.h"
 #include "features/dm/social_entry.h"
@@ -132,6 +136,161 @@ TEST_F(RootGameChat, theHudChatButtonOpensTheChatAndCountsTheUnreadLines) {
     pump();
     QDir().mkpath(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR));
     EXPECT_TRUE(root->grab().save(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR "/root_hud_chat_badge.png")));
+}
+
+/// The root with the player's own account: the entry forms, the character list's menu and the control
+/// menu as the player uses them.
+class RootAccounts : public RootGame {
+protected:
+    void signInPlayer() override {
+        controller_->build();
+        email = signUp();
+    }
+
+    /// Types into a visible field of an entry form as the player does.
+    void type(const QString& name, const QString& text) {
+        entry::EntryField* field = nullptr;
+        ASSERT_TRUE(waitReal([&] { return (field = visible<entry::EntryField>(name)) != nullptr; }))
+            << name.toStdString();
+        ui::TextField* edit = field->input();
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        pump();
+    }
+    bool at(const QString& location) {
+        return waitReal([&] { return root->router().location() == location; });
+    }
+    /// Opens the control menu and chooses `row`, then confirms the dialog that follows.
+    void chooseInControlMenu(game::GamePage& page, const QString& row, const QString& confirm) {
+        page.game()->onOpenControlMenu();
+        ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("control-menu-") + row) != nullptr; }));
+        click(visible(QStringLiteral("control-menu-") + row));
+        ASSERT_TRUE(waitReal([&] { return visible(confirm) != nullptr; }));
+        click(visible(confirm));
+    }
+    /// Logs out from the character list's account menu.
+    void logOutFromTheCharacterList() {
+        ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("roster-menu")) != nullptr; }));
+        click(visible(QStringLiteral("roster-menu")));
+        ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("roster-menu-logout")) != nullptr; }));
+        click(visible(QStringLiteral("roster-menu-logout")));
+        ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("logoutDialogConfirm")) != nullptr; }));
+        click(visible(QStringLiteral("logoutDialogConfirm")));
+    }
+    /// Stays on an entry screen long enough for its live scene to start and take the asset lease.
+    void lingerOnEntryScreen() {
+        QElapsedTimer real;
+        real.start();
+        while (real.elapsed() < 800) pump(1);
+    }
+
+    QString email;
+};
+
+// Leaving the zone, logging out, signing in again and signing up a new account in one run: the entry
+// screens' live scene comes and goes between them, and its release must find nothing of the zone's
+// world that is gone (the entry scene does not run under reduced motion, so it is on here).
+TEST_F(RootAccounts, afterLeavingTheZoneSigningInAgainAndSigningUpRunCleanly) {
+    ui::Motion::setReducedOverride(false);
+    game::GamePage* page = enterZone();
+    ASSERT_NE(page, nullptr);
+    chooseInControlMenu(*page, QStringLiteral("characters"), QStringLiteral("leaveDialogConfirm"));
+    ASSERT_TRUE(runUntil([&] { return root->router().location() == QStringLiteral("/characters"); }))
+        << root->router().location().toStdString();
+
+    logOutFromTheCharacterList();
+    ASSERT_TRUE(runUntil([&] { return !controller_->session() && root->router().location() == QStringLiteral("/login"); }));
+    lingerOnEntryScreen();
+    type(QStringLiteral("login-email"), email);
+    type(QStringLiteral("login-password"), accounts_test::kPassword);
+    click(visible(QStringLiteral("login-submit")));
+    ASSERT_TRUE(runUntil([&] { return root->router().location() == QStringLiteral("/characters"); }))
+        << "signed in again: " << root->router().location().toStdString();
+    lingerOnEntryScreen();  // past the scene's release delay
+
+    logOutFromTheCharacterList();
+    ASSERT_TRUE(at(QStringLiteral("/login")));
+    lingerOnEntryScreen();
+    click(visible(QStringLiteral("login-signup")));
+    ASSERT_TRUE(at(QStringLiteral("/signup")));
+    type(QStringLiteral("signup-name"), QStringLiteral("Rin"));
+    type(QStringLiteral("signup-email"), accounts_test::uniqueEmail());
+    type(QStringLiteral("signup-password"), accounts_test::kPassword);
+    click(visible(QStringLiteral("signup-submit")));
+    ASSERT_TRUE(runUntil([&] { return root->router().location() == QStringLiteral("/characters"); }))
+        << "signed up: " << root->router().location().toStdString();
+    lingerOnEntryScreen();
+    EXPECT_NE(controller_->session(), std::nullopt);
+}
+
+/// The window the application runs in, kept as the desktop host keeps it: a close is offered to the
+/// application on "virnak/lifecycle" ("onCloseRequested") and done once it answers "confirmClose".
+class HostedWindow : public QWidget {
+public:
+    explicit HostedWindow(engine::BinaryMessenger& platform) : channel_(platform, "virnak/lifecycle") {
+        channel_.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
+            reply.success();
+            if (call.method != "confirmClose") return;
+            confirmed_ = true;
+            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        });
+    }
+    ~HostedWindow() override { channel_.setMethodCallHandler({}); }
+    int closeRequests() const { return closeRequests_; }
+    bool closed() const { return closed_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (!confirmed_) {
+            event->ignore();
+            ++closeRequests_;
+            channel_.invokeMethod("onCloseRequested");
+            return;
+        }
+        event->accept();
+        closed_ = true;
+    }
+
+private:
+    engine::MethodChannel channel_;
+    bool confirmed_ = false;
+    bool closed_ = false;
+    int closeRequests_ = 0;
+};
+
+// Closing the window in the zone: one dialog, the root's, with the live-session text; "Exit"
+// disconnects the zone session and the window goes. Nothing in the game page asks a second time.
+TEST_F(RootGame, closingTheWindowInTheZoneAsksOnceThenDisconnectsAndCloses) {
+    HostedWindow window(pair_.platform());
+    window.resize(1280, 720);
+    root->setParent(&window);
+    root->move(0, 0);
+    root->show();
+    window.show();
+    pump();
+    game::GamePage* page = enterZone();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(root->container().read(app::zoneSessionProvider)->client());
+    settle(4);  // the player stays a moment: the page's own listeners have found their window
+
+    window.close();
+    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("closeDialog")) != nullptr; }));
+    pump(8);
+    EXPECT_EQ(window.closeRequests(), 1);
+    EXPECT_EQ(root->findChildren<QWidget*>(QStringLiteral("closeDialog")).size(), 1);
+    EXPECT_EQ(visible(QStringLiteral("exitDialog")), nullptr) << "the game page asks nothing of its own";
+    auto* message = visible<QLabel>(QStringLiteral("closeMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("Do you want to disconnect and exit?"));
+
+    click(visible(QStringLiteral("closeExit")));
+    EXPECT_TRUE(runUntil([&] { return window.closed(); })) << "the application confirmed the close";
+    EXPECT_EQ(window.closeRequests(), 1);
+    EXPECT_TRUE(std::holds_alternative<zone::ZoneSessionIdle>(
+        root->container().read(app::zoneSessionProvider)->stateValue()))
+        << "disconnected before the window went";
+    root->setParent(nullptr);
 }
 
 /// What a notification opens over the signed-in shell.

@@ -15,6 +15,7 @@
 #include "sheet_navigator.h"
 #include "state/zone_session_controller.h"
 #include "support/shown_navigator.h"
+#include "ui/fonts.h"
 #include "ui/frame.h"
 #include "zone_test_peer.h"
 
@@ -33,6 +34,9 @@ class SheetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(peer.start());
+#ifdef VIRNAK_ASSET_DIR
+        ui::Fonts::loadItemIcons(QStringLiteral(VIRNAK_ASSET_DIR));
+#endif
         shown.emplace(QSize(1280, 720), &clock);
         navigator = shown->navigator.get();
     }

@@ -160,6 +160,39 @@ TEST_F(NavigatorTest, anEntryFadeTakes180MillisecondsInAnd150Out) {
     EXPECT_FALSE(navigator.animating());
 }
 
+// Going to a location replaces every page: the replaced ones stay on screen, as they were, under the
+// new page while it fades in, instead of the bare background flashing through it.
+TEST_F(NavigatorTest, replacedPagesStayUnderTheNewPageUntilItHasComeIn) {
+    ui::Motion::setReducedOverride(false);
+    auto darkPage = [] {
+        auto* page = new QWidget;
+        page->setAutoFillBackground(true);
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::Window, QColor(0x10, 0x12, 0x16));
+        page->setPalette(palette);
+        return page;
+    };
+    navigator.replaceAll({.kind = ui::RouteKind::page, .name = QStringLiteral("list")}, darkPage());
+    clock.advance(400);
+    ASSERT_FALSE(navigator.animating());
+
+    navigator.replaceAll({.kind = ui::RouteKind::page, .name = QStringLiteral("zone")}, darkPage());
+    EXPECT_EQ(host("list"), nullptr) << "the replaced page itself is gone";
+    for (int ms = 16; ms < 300; ms += 48) {
+        clock.advance(48);
+        if (!navigator.animating()) break;
+        auto* held = navigator.findChild<QWidget*>(QStringLiteral("replacedPages"));
+        ASSERT_NE(held, nullptr) << "at " << ms << " ms";
+        EXPECT_TRUE(held->isVisible());
+        EXPECT_LT(navigator.children().indexOf(held), navigator.children().indexOf(host("zone"))) << "under the new page";
+        const QImage picture = held->grab().toImage();
+        EXPECT_LT(qGray(picture.pixel(picture.width() / 2, picture.height() / 2)), 60) << "the replaced page as it was";
+    }
+    clock.advance(100);
+    EXPECT_FALSE(navigator.animating());
+    EXPECT_EQ(navigator.findChild<QWidget*>(QStringLiteral("replacedPages")), nullptr) << "let go once in place";
+}
+
 TEST_F(NavigatorTest, aPageThatIsNotOpaqueLeavesThePagesUnderItShowing) {
     navigator.push({.kind = ui::RouteKind::page, .name = QStringLiteral("over"), .opaque = false}, new QWidget);
     EXPECT_TRUE(host("home")->isVisible());

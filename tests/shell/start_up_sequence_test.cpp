@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "features/game/hud/global_voice_mic_dock.h"
 #include "engine/app_binding.h"
+#include "features/game/game_page_deps.h"
 #include "pump.h"
 #include "services/secure_store.h"
 #include "start_up.h"
@@ -53,6 +54,12 @@ TEST(StartUpSequence, startsTheBackgroundServicesInOrderAndShowsTheUiBeforeAnyFi
     app::AppServices& services = app::AppServices::ensure({}, core::secureStore());
     ASSERT_TRUE(services.companion);
     EXPECT_EQ(services.companion->speech().bootstrap().status().value(), voice::ElumaBootStatus::idle);
+
+    // The game's memory report asks the companion's own speech engines whether they are loaded.
+    const std::shared_ptr<game::GamePageDeps>& deps = root->container().read(game::gamePageDepsProvider);
+    ASSERT_TRUE(deps->companion.speechRecognizerLoaded && deps->companion.speechSynthesizerLoaded);
+    EXPECT_EQ(deps->companion.speechRecognizerLoaded(), services.companion->speech().stt().exists());
+    EXPECT_EQ(deps->companion.speechSynthesizerLoaded(), services.companion->speech().tts().loaded());
 
     // The companion's microphone dock lies over the routed pages.
     int docks = 0;

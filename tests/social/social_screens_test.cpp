@@ -12,6 +12,7 @@
 #include "features/dm/dm_thread_list.h"
 #include "social_screen_fixture.h"
 #include "ui/text_field.h"
+#include "ui/progress_ring.h"
 
 namespace {
 
@@ -125,6 +126,37 @@ TEST_F(SocialScreensTest, theThreadListShowsTheNewMessageWithItsBadgeAndOpensThe
     EXPECT_TRUE(row->findChild<QLabel*>(QStringLiteral("lastMessage"))->text().startsWith(QStringLiteral("msg 2")));
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { pump(); return opened == 1 && !list->loading(); }));
+}
+
+TEST_F(SocialScreensTest, theThreadListSpinsWhileLoadingAndReloadsOnAPullFromItsTop) {
+    bobWrites(1);
+    dm::DmListDeps deps{[this]() -> std::optional<social::DmRepository> { return social::DmRepository(*client_, *alice.session); },
+                        [] { return false; },
+                        [](QString, QString) -> QCoro::Task<> { co_return; }};
+    auto* list = new dm::DmThreadList(dm::DmThreadList::Form::page, l10n::Lang::En, deps);
+    navigator->push({}, list);
+    const auto spinning = [&] {
+        auto* box = find(QStringLiteral("dmThreadsLoading"));
+        auto* ring = box ? box->findChild<ui::ProgressRing*>() : nullptr;
+        // A widget added to a shown list appears on the next turn of the loop; the ring is there now.
+        return ring != nullptr && !ring->isHidden();
+    };
+    ASSERT_TRUE(list->loading());
+    EXPECT_TRUE(spinning()) << "a ring, not a static glyph, until the first load ends";
+    ASSERT_TRUE(waitUntil([&] { return !list->loading(); }));
+    pump();
+    ASSERT_EQ(list->threads().size(), 1);
+    // A pull down from the top of the list asks for the list again.
+    QWidget* viewport = list->findChild<QScrollArea*>()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(200, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 120), viewport->mapToGlobal(QPointF(200, 120)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(200, 120));
+    EXPECT_TRUE(list->loading());
+    EXPECT_TRUE(spinning()) << "the whole list is replaced by the ring during the refresh";
+    ASSERT_TRUE(waitUntil([&] { return !list->loading(); }));
+    EXPECT_EQ(list->threads().size(), 1);
 }
 
 TEST_F(SocialScreensTest, theConversationPagesHistoryAndKeepsTheReadersPlace) {

@@ -5,6 +5,8 @@
 
 #ifdef VIRNAK_TEST_GUI
 #include <QApplication>
+#include <QString>
+#include <cstdio>
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -13,6 +15,31 @@ using TestApplication = QCoreApplication;
 
 // The variables the build lists for this program, "NAME=value", ending with nullptr.
 extern const char* const kVirnakTestEnvironment[];
+
+#ifdef VIRNAK_TEST_GUI
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+/// A paint that did not happen as intended (two painters on one device, a graphics effect drawn
+/// without its painter, a painter restored more often than saved): the case in which it shows fails.
+bool isBrokenPaint(const QString& message) {
+    return message.startsWith(QLatin1String("QPainter::begin: A paint device can only be painted by one painter")) ||
+           message.startsWith(QLatin1String("QWidgetEffectSourcePrivate::")) ||
+           message.startsWith(QLatin1String("QPainter::restore: Unbalanced save/restore"));
+}
+
+void failOnBrokenPaint(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && isBrokenPaint(message) && ::testing::UnitTest::GetInstance()->current_test_info())
+        ADD_FAILURE() << "painting went wrong: " << message.toStdString();
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
     for (const char* const* entry = kVirnakTestEnvironment; *entry != nullptr; ++entry) {
@@ -24,5 +51,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
+#ifdef VIRNAK_TEST_GUI
+    previousHandler = qInstallMessageHandler(failOnBrokenPaint);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -25,6 +25,7 @@
 #include "ui/provider_container.h"
 #include "router.h"
 #include "ui/router.h"
+#include "ui/progress_ring.h"
 
 namespace entry {
 
@@ -102,10 +103,8 @@ void ProfilePage::showContent(QWidget* content) {
 void ProfilePage::applyAccount(const state::AccountState& state) {
     const l10n::Lang lang = context_.lang;
     if (state.kind == state::AccountState::Kind::Loading && !form_) {
-        auto* loading = plainLabel(QStringLiteral("…"), 28, QColor::fromRgba(kAccent), nullptr, true);
+        auto* loading = ui::centredProgressRing(36, QColor::fromRgba(kAccent), 120);
         loading->setObjectName(QStringLiteral("profile-loading"));
-        loading->setAlignment(Qt::AlignCenter);
-        loading->setMinimumHeight(120);
         showContent(loading);
         return;
     }

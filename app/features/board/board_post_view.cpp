@@ -13,6 +13,7 @@
 #include "ui/fonts.h"
 #include "ui/frame.h"
 #include "ui/text_field.h"
+#include "ui/progress_ring.h"
 
 namespace board {
 
@@ -310,8 +311,8 @@ void BoardPostView::rebuild() {
     const QString me = deps_.myUserId ? deps_.myUserId() : QString();
     topBarOwn_->setVisible(!me.isEmpty() && post_.authorId == me);
     if (loading_) {
-        auto* ring = wrapped(QStringLiteral("…"), this, 16, kDim);
-        ring->setAlignment(Qt::AlignCenter);
+        auto* ring = ui::centredProgressRing(32, kDim, 0, this);
+        ring->setObjectName(QStringLiteral("postLoading"));
         content_->addWidget(ring, 1);
         return;
     }
@@ -406,7 +407,7 @@ void BoardPostView::rebuild() {
     mode_->setText(modeText);
     modeLine_->setVisible(!modeText.isEmpty());
     input_->setPlaceholderText(modeText.isEmpty() ? t::kWriteComment.in(lang_) : modeText);
-    send_->setEnabled(!busy_);
+    send_->setBusy(busy_);
 }
 
 QCoro::Task<bool> BoardPostView::show(ui::Navigator& navigator, l10n::Lang lang, BoardDeps deps,

@@ -16,6 +16,7 @@
 #include "ui/frame.h"
 #include "ui/fonts.h"
 #include "ui/tooltip.h"
+#include "ui/progress_ring.h"
 
 namespace board {
 
@@ -219,7 +220,13 @@ void BoardSheet::rebuild() {
         label->setContentsMargins(24, 24, 24, 24);
         rows_->addWidget(label, 1);
     };
-    if (loading_) return centred(QStringLiteral("…"), "boardLoading");
+    const auto ring = [this](const char* name) {
+        auto* box = ui::centredProgressRing(28, kDim, 0, this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setContentsMargins(16, 16, 16, 16);
+        return box;
+    };
+    if (loading_) return rows_->addWidget(ring("boardLoading"), 1);
     if (!error_.isEmpty()) return centred(error_, "boardError");
     if (posts_.isEmpty()) {
         return centred(categories_.isEmpty() ? t::kNoCategories.in(lang_) : t::kNoPosts.in(lang_), "boardEmpty");
@@ -252,7 +259,7 @@ void BoardSheet::rebuild() {
         divider->setStyleSheet(QStringLiteral("background: #20FFFFFF;"));
         rows_->addWidget(divider);
     }
-    if (loadingMore_) centred(QStringLiteral("…"), "boardLoadingMore");
+    if (loadingMore_) rows_->addWidget(ring("boardLoadingMore"));
     rows_->addStretch(1);
 }
 
@@ -261,6 +268,7 @@ QCoro::Task<> BoardSheet::show(ui::Navigator& navigator, l10n::Lang lang, BoardD
     options.kind = ui::RouteKind::bottomSheet;
     options.name = QStringLiteral("boardSheet");
     options.maxHeightFactor = 0.95;
+    options.extents = ui::RouteOptions::Extents{.initialExtent = 0.7, .minExtent = 0.4, .maxExtent = 0.95};
     auto* sheet = new BoardSheet(lang, std::move(deps));
     ui::setRouteSurface(sheet, QColor(0x14, 0x17, 0x20, 0xF2), 18);
     co_await navigator.push(options, sheet);

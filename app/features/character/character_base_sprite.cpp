@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QRadialGradient>
 #include <cmath>
 #include <functional>
@@ -10,6 +9,7 @@
 #include "game2d/stamp_cache.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
+#include "ui/pixmap_cache.h"
 
 namespace character {
 
@@ -157,9 +157,9 @@ QString CharacterBaseSprite::framePath() const {
 }
 
 QPixmap CharacterBaseSprite::frame(const QString& path) const {
-    QPixmap pixmap;
-    if (QPixmapCache::find(path, &pixmap)) return pixmap;
-    if (pixmap.load(assetRoot_ + QLatin1Char('/') + path)) QPixmapCache::insert(path, pixmap);
+    QPixmap pixmap = ui::PixmapCache::find(path);
+    if (!pixmap.isNull()) return pixmap;
+    if (pixmap.load(assetRoot_ + QLatin1Char('/') + path)) ui::PixmapCache::insert(path, pixmap);
     return pixmap;
 }
 

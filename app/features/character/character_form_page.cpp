@@ -27,6 +27,7 @@
 #include "ui/provider_container.h"
 #include "ui/router.h"
 #include "ui/tween.h"
+#include "ui/progress_ring.h"
 
 namespace character {
 
@@ -166,10 +167,8 @@ CharacterFormPage::CharacterFormPage(entry::EntryContext context, std::optional<
     title->setObjectName(QStringLiteral("character-form-title"));
     header->addWidget(title, 1);
     column->addLayout(header);
-    loadingView_ = entry::plainLabel(QString(QChar(0x25CC)), 40, QColor(88, 217, 246), content_);
+    loadingView_ = ui::centredProgressRing(40, QColor(88, 217, 246), 200, content_);
     loadingView_->setObjectName(QStringLiteral("character-form-loading"));
-    static_cast<QLabel*>(loadingView_)->setAlignment(Qt::AlignCenter);
-    loadingView_->setMinimumHeight(200);
     column->addWidget(loadingView_);
     QObject::connect(back, &QAbstractButton::clicked, this, [this] { context_.router().go(QStringLiteral("/characters")); });
 

@@ -33,6 +33,7 @@
 #include "ui/provider_container.h"
 #include "ui/router.h"
 #include "ui/ui_feedback.h"
+#include "ui/progress_ring.h"
 
 namespace character {
 
@@ -107,9 +108,8 @@ void CharacterListPage::apply(const state::CharactersState& s) {
     switch (s.kind) {
         case state::CharactersState::Kind::Loading: {
             if (shown_) return;  // a refresh keeps the previous roster on the screen
-            auto* loading = entry::plainLabel(QString(QChar(0x25CC)), 40, QColor(88, 230, 255), nullptr);
+            auto* loading = ui::centredProgressRing(40, QColor(88, 230, 255));
             loading->setObjectName(QStringLiteral("character-roster-loading"));
-            loading->setAlignment(Qt::AlignCenter);
             updateAppBar(std::nullopt);
             showMessage(loading);
             return;

@@ -14,6 +14,7 @@
 #include "ui/fonts.h"
 #include "ui/frame.h"
 #include "ui/text_field.h"
+#include "ui/progress_ring.h"
 
 namespace dm {
 
@@ -104,7 +105,10 @@ DmChatView::DmChatView(QString peerId, QString peerName, Presentation presentati
         if (value <= 200 && list_->verticalScrollBar()->maximum() > 0) conversation_->loadHistory(true);
     });
 
-    status_ = plainLabel(QStringLiteral("…"), this, 14, QColor(0xA0, 0xA3, 0xB4));
+    joining_ = ui::centredProgressRing(28, QColor(0xA0, 0xA3, 0xB4), 0, this);
+    joining_->setObjectName(QStringLiteral("dmJoining"));
+    column->addWidget(joining_, 1);
+    status_ = plainLabel(t::kNoConversation.in(lang_), this, 14, QColor(0xA0, 0xA3, 0xB4));
     status_->setObjectName(QStringLiteral("dmStatus"));
     status_->setAlignment(Qt::AlignCenter);
     column->addWidget(status_, 1);
@@ -161,12 +165,12 @@ void DmChatView::refresh(social::DmConversation::Change change) {
     if (conversation_->messages().size() != shownCount_ || change.prepended || change.toBottom) rebuildLines();
     const bool empty = conversation_->messages().isEmpty();
     list_->setVisible(!empty && !conversation_->joining());
-    status_->setVisible(empty || conversation_->joining());
-    status_->setText(conversation_->joining() ? QStringLiteral("…") : t::kNoConversation.in(lang_));
+    joining_->setVisible(conversation_->joining());
+    status_->setVisible(empty && !conversation_->joining());
     const QString error = errorText();
     error_->setText(error);
     error_->setVisible(!error.isEmpty());
-    send_->setEnabled(!conversation_->sending());
+    send_->setBusy(conversation_->sending());
     if (change.toBottom) {
         ui::Frame::addPostFrameCallback([guard = lifetime_.guard(), this] {
             if (guard) list_->verticalScrollBar()->setValue(list_->verticalScrollBar()->maximum());

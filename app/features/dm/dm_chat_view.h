@@ -69,6 +69,7 @@ private:
     QLabel* error_;
     ui::TextField* field_;
     ui::Button* send_;
+    QWidget* joining_;
     int shownCount_ = 0;
     base::Lifetime lifetime_;
 };

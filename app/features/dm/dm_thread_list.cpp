@@ -14,6 +14,8 @@
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
+#include "ui/progress_ring.h"
+#include "ui/pull_to_refresh.h"
 
 namespace dm {
 
@@ -56,6 +58,9 @@ DmThreadList::DmThreadList(Form form, l10n::Lang lang, DmListDeps deps, QWidget*
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(0);
     column->addWidget(scroll);
+    new ui::PullToRefresh(scroll, [guard = lifetime_.guard(), this] {
+        if (guard) load();
+    });
     rebuild();
     ui::Frame::addPostFrameCallback([guard = lifetime_.guard(), this] {
         if (guard) load();
@@ -102,7 +107,11 @@ void DmThreadList::rebuild() {
         if (form_ == Form::tab) label->setContentsMargins(24, 24, 24, 24);
         rows_->addWidget(label, 1);
     };
-    if (loading_) return centred(QStringLiteral("…"), kDim, "dmThreadsLoading");
+    if (loading_) {
+        auto* ring = ui::centredProgressRing(28, kDim, 0, this);
+        ring->setObjectName(QStringLiteral("dmThreadsLoading"));
+        return rows_->addWidget(ring, 1);
+    }
     if (!error_.isEmpty()) return centred(error_, kDim, "dmThreadsError");
     if (threads_.isEmpty()) return centred(t::kNoThreads.in(lang_), kDimmer, "dmThreadsEmpty");
     for (const social::DmThread& thread : threads_) {

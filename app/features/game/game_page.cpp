@@ -14,35 +14,11 @@
 #include "state/zone_session_controller.h"
 #include "ui/button.h"
 #include "ui/frame.h"
+#include "ui/progress_ring.h"
 
 namespace game {
 
 namespace texts = game_page_texts;
-
-namespace {
-
-/// The entering screen's spinner: a white arc turning round.
-class EnteringSpinner : public QWidget {
-public:
-    explicit EnteringSpinner(QWidget* parent) : QWidget(parent) { setFixedSize(36, 36); }
-    void step() {
-        angle_ = (angle_ + 30) % 360;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0xFF, 0xFF, 0xFF), 4, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(rect().adjusted(3, 3, -3, -3), -angle_ * 16, 270 * 16);
-    }
-
-private:
-    int angle_ = 0;
-};
-
-}  // namespace
 
 GamePage::GamePage(QString id, std::shared_ptr<GamePageDeps> deps, l10n::Lang lang, QWidget* parent)
     : QWidget(parent), id_(std::move(id)), deps_(std::move(deps)), lang_(lang), lastState_(zone().stateValue()) {
@@ -82,7 +58,10 @@ GamePage::GamePage(QString id, std::shared_ptr<GamePageDeps> deps, l10n::Lang la
     entering_->setObjectName(QStringLiteral("enteringScreen"));
     auto* column = new QVBoxLayout(entering_);
     column->addStretch();
-    auto* spinner = new EnteringSpinner(entering_);
+    auto* spinner = new ui::ProgressRing(36, entering_);
+    spinner->setObjectName(QStringLiteral("enteringRing"));
+    spinner->setColor(Qt::white);
+    spinner->setStrokeWidth(4);
     enteringSpinner_ = spinner;
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     column->addSpacing(12);
@@ -100,7 +79,6 @@ GamePage::GamePage(QString id, std::shared_ptr<GamePageDeps> deps, l10n::Lang la
     column->addWidget(back, 0, Qt::AlignHCenter);
     column->addStretch();
     connect(back, &QAbstractButton::clicked, this, [this] { clearFocusAndGo(QStringLiteral("/characters")); });
-    spinnerTimer_.startPeriodic(scheduler(), 80, [spinner] { spinner->step(); });
 
     ui::Frame::addPostFrameCallback([this, guard = lifetime_.guard()] {
         if (guard) startStep();
@@ -111,7 +89,6 @@ GamePage::~GamePage() { dispose(); }
 
 void GamePage::showEnteringFailure() {
     // Failures before the game exists say why and offer the way back, instead of spinning on.
-    spinnerTimer_.cancel();
     if (enteringSpinner_) enteringSpinner_->hide();
     if (enteringText_) enteringText_->setText(statusText_);
     if (backButton_) backButton_->show();

@@ -169,7 +169,6 @@ private:
     base::ScopedTimer authRefreshTimer_;
     base::ScopedTimer resumeCheckTimer_;
     base::ScopedTimer dungeonExitTimer_;
-    base::ScopedTimer spinnerTimer_;
     std::optional<std::int64_t> pausedAt_;
     std::optional<std::int64_t> resumedAt_;
     std::optional<std::int64_t> connectedAt_;

@@ -49,7 +49,6 @@ void GamePage::buildView() {
     setOverlayActive(QStringLiteral("hud"), true);
 
     if (entering_) entering_->hide();
-    spinnerTimer_.cancel();
     layoutView();
 }
 

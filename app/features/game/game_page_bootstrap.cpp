@@ -216,6 +216,8 @@ void GamePage::setHooks(IsoHuntGame& game) {
     game.onCloseTopVoiceUi = [] { return hud::VoiceUiRegistry::closeTop(); };
     game.isVoiceUiOpen = [] { return hud::VoiceUiRegistry::hasOpenSheet(); };
     if (deps_->companion.narration) game.narration = deps_->companion.narration(game);
+    game.speechRecognizerLoaded = deps_->companion.speechRecognizerLoaded;
+    game.speechSynthesizerLoaded = deps_->companion.speechSynthesizerLoaded;
 }
 
 QCoro::Task<> GamePage::loadControlSettings(std::shared_ptr<const state::ControlSettingsRepository> repo) {

@@ -87,6 +87,9 @@ struct GamePageCompanionHooks {
     /// `gameEnding` just before it goes.
     std::function<void(IsoHuntGame& game)> gameStarted;
     std::function<void(IsoHuntGame& game)> gameEnding;
+    /// Whether the speech recogniser and the speech synthesizer are loaded (the game's memory report).
+    std::function<bool()> speechRecognizerLoaded;
+    std::function<bool()> speechSynthesizerLoaded;
 };
 
 /// Everything the game page reaches outside itself. Repositories and the session are read at the

@@ -233,6 +233,8 @@ GamePageCompanionHooks companionHooks() {
         if (app::companionGameNotifier().value() == &game) app::companionGameNotifier().setValue(nullptr);
     };
     wireNarration(hooks, companion->narration(), [companion] { return companion->narrationGame(); });
+    hooks.speechRecognizerLoaded = [companion] { return companion->speech().stt().exists(); };
+    hooks.speechSynthesizerLoaded = [companion] { return companion->speech().tts().loaded(); };
     return hooks;
 }
 

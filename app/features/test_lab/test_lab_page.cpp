@@ -10,6 +10,7 @@
 #include "state/character_repository.h"
 #include "ui/button.h"
 #include "ui/navigator.h"
+#include "ui/progress_ring.h"
 
 namespace test_lab {
 
@@ -138,10 +139,19 @@ void TestLabPage::clearBody() {
 void TestLabPage::showLoading(const QString& value) {
     clearBody();
     auto* column = new QVBoxLayout(content_);
-    auto* label = text(value, 14, Qt::white, content_);
-    label->setObjectName(QStringLiteral("testLabLoading"));
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label);
+    column->addStretch(1);
+    auto* ring = new ui::ProgressRing(36, content_);
+    ring->setObjectName(QStringLiteral("testLabLoading"));
+    ring->setColor(Qt::white);
+    column->addWidget(ring, 0, Qt::AlignHCenter);
+    if (!value.isEmpty()) {
+        column->addSpacing(12);
+        auto* label = text(value, 14, Qt::white, content_);
+        label->setObjectName(QStringLiteral("testLabLoadingText"));
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+    }
+    column->addStretch(1);
 }
 
 void TestLabPage::showError(const QString& value) {
@@ -160,7 +170,7 @@ QCoro::Task<> TestLabPage::reload() {
         showError(QStringLiteral("No session — login required"));
         co_return;
     }
-    showLoading(QStringLiteral("Loading..."));
+    showLoading({});
     const auto listed = co_await repo->list();
     if (!guard) co_return;
     if (!listed) {

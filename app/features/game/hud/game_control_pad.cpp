@@ -1,6 +1,5 @@
 #include "features/game/hud/game_control_pad.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -199,9 +198,7 @@ QWidget* GameControlPad::makeSkillSlot(ControlAction action, const PadButton& b)
     // An empty slot: a dim face that takes no touches.
     auto* empty = new HudButtonChrome(int(b.layoutSize), {QColor(kCyan), false, false, true, false}, {},
                                       b.drawnSize / b.layoutSize, this);
-    auto* opacity = new QGraphicsOpacityEffect(empty);
-    opacity->setOpacity(0.35);
-    empty->setGraphicsEffect(opacity);
+    empty->setPaintOpacity(0.35);
     empty->setAttribute(Qt::WA_TransparentForMouseEvents);
     empty->setProperty("emptySkillSlot", true);
     return empty;

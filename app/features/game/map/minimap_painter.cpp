@@ -6,6 +6,8 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "core/world_metrics.h"
 #include "features/game/map/minimap_background.h"
@@ -144,13 +146,37 @@ void MinimapPainter::paintLabels(QPainter& p, double w, double h, double s) cons
     const double k = onScreen / kLabelLayoutPx / z;
     QFont font = ui::Fonts::text(l10n::langCode(lang), int(kLabelLayoutPx), QFont::DemiBold);
     const QFontMetricsF metrics(font);
-    for (const ZoneLabel& label : labels) {
+    // Labels of neighbouring zones would overlap at low zoom: each goes above its point, else below
+    // it, else waits for a closer zoom. The selected zone's label is placed first.
+    std::vector<const ZoneLabel*> order;
+    for (const ZoneLabel& label : labels) order.push_back(&label);
+    std::stable_partition(order.begin(), order.end(),
+                          [this](const ZoneLabel* l) { return selectedZoneId && *selectedZoneId == l->poiId; });
+    std::vector<QRectF> placed;
+    const double gap = 2 / z;
+    const double lineHeight = metrics.height() * k;
+    for (const ZoneLabel* entry : order) {
+        const ZoneLabel& label = *entry;
         const QPointF at = project(label.cm.x(), label.cm.y(), w, h, s);
+        const double width = metrics.horizontalAdvance(label.name) * k;
+        // The baseline of the text's bottom above the point, or the text's top below it.
+        const double above = at.y() - 4 * m;
+        const double below = at.y() + 4 * m + lineHeight;
+        std::optional<double> bottom;
+        for (const double candidate : {above, below}) {
+            const QRectF box(at.x() - width / 2 - gap, candidate - lineHeight - gap, width + 2 * gap, lineHeight + 2 * gap);
+            if (std::none_of(placed.begin(), placed.end(), [&box](const QRectF& r) { return r.intersects(box); })) {
+                placed.push_back(box);
+                bottom = candidate;
+                break;
+            }
+        }
+        if (!bottom) continue;
         QPainterPath text;
         // Laid out so that the text's bottom (its descent) lies on the origin, centred on x.
         text.addText(-metrics.horizontalAdvance(label.name) / 2, -metrics.descent(), font, label.name);
         p.save();
-        p.translate(at.x(), at.y() - 4 * m);
+        p.translate(at.x(), *bottom);
         p.scale(k, k);
         // The two shadows as soft halos 6 and 3 on-screen pixels wide (a layout unit is k z pixels).
         p.setBrush(Qt::NoBrush);

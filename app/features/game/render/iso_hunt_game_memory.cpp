@@ -4,6 +4,7 @@
 #include "features/game/render/iso_hunt_world.h"
 #include "game2d/image_cache.h"
 #include "services/memory_probe.h"
+#include "ui/pixmap_cache.h"
 
 namespace game {
 
@@ -43,8 +44,8 @@ QString IsoHuntGame::debugMemoryReport() const {
     }
     const qint64 gameBytes = kindBytes[0] + kindBytes[1] + kindBytes[2] + kindBytes[3];
     const int gameCount = kindCount[0] + kindCount[1] + kindCount[2] + kindCount[3];
-    // The toolkit keeps no image cache of its own for the world: its figures are zero.
-    const qint64 toolkitBytes = 0;
+    const ui::PixmapCache::Figures toolkit = ui::PixmapCache::figures();
+    const qint64 toolkitBytes = toolkit.bytes;
     const qint64 actorBytes = actorPageBytes + npcPageBytes;
     const qint64 rest = rss - gameBytes - decorBytes - mapAtlas - actorBytes - toolkitBytes;
 
@@ -63,7 +64,7 @@ QString IsoHuntGame::debugMemoryReport() const {
                 .arg(kindCount[2])
                 .arg(mbText(kindBytes[3]))
                 .arg(kindCount[3]);
-    line += QStringLiteral(" toolkitImages=%1/0장(live 0)").arg(mbText(toolkitBytes));
+    line += QStringLiteral(" toolkitImages=%1/%2장(live %3)").arg(mbText(toolkitBytes)).arg(toolkit.count).arg(toolkit.live);
     line += QStringLiteral(" | native+etc≈%1").arg(mbText(rest < 1 ? 0 : rest));
     line += QStringLiteral(" | stt=%1 tts=%2")
                 .arg(speechRecognizerLoaded && speechRecognizerLoaded() ? QStringLiteral("on") : QStringLiteral("off"))

@@ -45,6 +45,8 @@ struct MapState {
     /// Parses under way by map path: a second request for the same file joins the first.
     QHash<QString, std::shared_ptr<PendingParse>> pendingParses;
     std::function<std::vector<QString>()> liveSheetKeysHook;
+    /// Raised at every publication of the hook, so that an older publisher's withdrawal leaves a newer one.
+    std::uint64_t liveSheetKeysGeneration = 0;
 };
 MapState& mapState() {
     static MapState state;
@@ -261,7 +263,9 @@ game2d::ImageCache& IsoHuntWorld::decorImages() {
 std::function<std::vector<QString>()>& IsoHuntWorld::liveSheetKeysHook() { return mapState().liveSheetKeysHook; }
 
 void IsoHuntWorld::resetMapStateForTesting() {
+    const std::uint64_t generation = mapState().liveSheetKeysGeneration;
     mapState() = MapState{};
+    mapState().liveSheetKeysGeneration = generation;  // a world still alive must not withdraw a newer entry
     tileAtlasPacker().clearCache();
     decorImages().clearCache();
 }
@@ -289,10 +293,16 @@ QCoro::Task<> IsoHuntWorld::onLoad() {
     if (!guard) co_return;
     if (deps_.startServerDriven) deps_.startServerDriven();
     _addTimers();
-    mapState().liveSheetKeysHook = [this] { return _liveSheetKeys(); };
+    MapState& shared = mapState();
+    shared.liveSheetKeysHook = [this] { return _liveSheetKeys(); };
+    const std::uint64_t generation = ++shared.liveSheetKeysGeneration;
+    liveSheetKeysEntry_ = base::Subscription([generation] {
+        MapState& s = mapState();
+        if (s.liveSheetKeysGeneration == generation) s.liveSheetKeysHook = nullptr;
+    });
 }
 
-void IsoHuntWorld::onRemove() { mapState().liveSheetKeysHook = nullptr; }
+void IsoHuntWorld::onRemove() { liveSheetKeysEntry_.cancel(); }
 
 QCoro::Task<> IsoHuntWorld::_loadMap(QString mapId) { co_await _loadLegacyTmx(mapId); }
 

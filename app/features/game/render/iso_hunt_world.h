@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/subscription.h"
 #include "features/character/character.h"
 #include "features/game/render/actor_animation_set.h"
 #include "features/game/render/actor_context.h"
@@ -188,6 +189,9 @@ private:
     bool _releaseSheet(const ActorAnimationSet::Ptr& sheet);
 
     IsoHuntWorldDeps deps_;
+    /// This world's entry in `liveSheetKeysHook`: withdrawn on removal and, at the latest, on destruction,
+    /// so that the process-wide hook never calls into a world that is gone.
+    base::Subscription liveSheetKeysEntry_;
     game2d::PositionComponent* player_ = nullptr;
     bool playerLoaded_ = false;
     ActorAnimationSet::Ptr playerSheet_;

@@ -181,9 +181,6 @@ OnboardCard::OnboardCard(ObTopic topic, const double& pulse, l10n::Lang lang, QW
                               .arg(kGreen.name()));
     badge_->hide();
     for (QLabel* label : findChildren<QLabel*>()) label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    opacity_ = new QGraphicsOpacityEffect(this);
-    opacity_->setOpacity(1);
-    setGraphicsEffect(opacity_);
     applyLook();
     rebuildSlot(false);
     setCompact(false);
@@ -206,16 +203,39 @@ void OnboardCard::setState(TopicState state) {
     applyLook();
     const bool read = state == TopicState::read;
     if (read != wasRead)
-        fade_.start(opacity_->opacity(), read ? kReadOpacity : 1.0, kFadeMs, QEasingCurve::OutCubic,
-                    [this](double v) { opacity_->setOpacity(v); });
+        fade_.start(opacity_, read ? kReadOpacity : 1.0, kFadeMs, QEasingCurve::OutCubic,
+                    [this](double v) { applyOpacity(v); });
     const double lift = state == TopicState::next ? 1 : 0;
     if (lift != lift_ || liftTween_.running())
         liftTween_.start(lift_, lift, kLiftMs, QEasingCurve::OutCubic, [this](double v) {
             lift_ = v;
             applyLift();
         });
-    rebuildSlot(true);
+    // The slot cross-fades through effects of its own, which must not nest in the card's dimming one:
+    // while the card is (or turns) translucent, the slot changes at once.
+    rebuildSlot(read == wasRead && opacity_ >= 1 && !fade_.running());
     update();
+}
+
+void OnboardCard::applyOpacity(double value) {
+    opacity_ = value;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    if (value >= 1) {
+        if (effect) setGraphicsEffect(nullptr);  // deletes it
+        return;
+    }
+    if (!effect) {
+        // A slot fade still running ends now, so that no effect lies inside this one.
+        slotFade_.stop();
+        slot_->setGraphicsEffect(nullptr);
+        if (QWidget* faded = std::exchange(fadingSlot_, nullptr)) {
+            faded->hide();
+            faded->deleteLater();
+        }
+        effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->setOpacity(value);
 }
 
 void OnboardCard::applyLift() {
@@ -268,6 +288,7 @@ void OnboardCard::rebuildSlot(bool fade) {
     if (fade) {
         crossFadeSlot(old);
     } else {
+        old->setObjectName(QString());  // its key belongs to the new content
         old->hide();
         old->deleteLater();
     }

@@ -109,10 +109,12 @@ private:
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
     QLabel* badge_ = nullptr;
-    QGraphicsOpacityEffect* opacity_ = nullptr;
+    /// The card's own opacity (dimmed once read), through an effect only while below 1.
+    double opacity_ = 1;
     ui::Tween fade_;
     double lift_ = 0;  // 0 resting, 1 fully raised
     ui::Tween liftTween_;
+    void applyOpacity(double value);
     QWidget* fadingSlot_ = nullptr;  // the slot's previous content while it fades out
     ui::Tween slotFade_;
 };

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/material_catalog.h"
 #include "features/game/hud/potion_catalog.h"
 #include "features/game/sheets/sheet_kit.h"
@@ -30,11 +31,9 @@ constexpr int kMaxWidth = 380;
 constexpr int kCardWidth = 148;
 constexpr int kHeight = 560;
 
-// Material glyphs: the item catalogs name glyphs of another icon font, so the dialog draws its own.
+// Material glyphs of the crate itself; the received items show their catalog icons.
 constexpr char16_t kCrateClosed = 0xe149;  // archive
 constexpr char16_t kCrateOpen = 0xe2c7;    // folder_open
-constexpr char16_t kPotionGlyph = 0xe544;  // local_drink
-constexpr char16_t kMaterialGlyph = 0xe8b8;
 constexpr char16_t kUnknownGlyph = 0xe8fd;  // help_outline
 constexpr char16_t kCloseGlyph = 0xe5cd;
 
@@ -52,16 +51,16 @@ constexpr l10n::LocalizedText kJackpot{.en = "JACKPOT!", .ko = "대박!", .ja = 
 constexpr l10n::LocalizedText kYouGot{.en = "You got", .ko = "획득!", .ja = "獲得！", .zh = "获得！"};
 
 struct RewardLook {
-    char16_t glyph;
+    hud::CatalogIcon icon;
     QColor colour;
     QString label;
 };
 RewardLook rewardLook(const QString& id, l10n::Lang lang) {
     if (const auto* potion = catalogs::kPotionCatalog.find(id))
-        return {kPotionGlyph, QColor::fromRgba(potion->color), potion->displayLabel(lang)};
+        return {hud::catalogIcon(potion->icon), QColor::fromRgba(potion->color), potion->displayLabel(lang)};
     if (const auto* material = catalogs::kMaterialCatalog.find(id))
-        return {kMaterialGlyph, QColor::fromRgba(material->color), material->displayLabel(lang)};
-    return {kUnknownGlyph, kGrey, id};
+        return {hud::catalogIcon(material->icon), QColor::fromRgba(material->color), material->displayLabel(lang)};
+    return {hud::CatalogIcon{QString(QChar(kUnknownGlyph)), false}, kGrey, id};
 }
 
 /// One received item: icon, label (two lines at most) and the count, amber when a jackpot.
@@ -77,7 +76,8 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(8, 10, 8, 10);
         column->setSpacing(4);
-        auto* icon = sheet_kit::label(QString(QChar(look.glyph)), look.colour, ui::Fonts::icons(28), this);
+        auto* icon = sheet_kit::label(look.icon.text, look.colour, look.icon.font(28), this);
+        icon->setObjectName(QStringLiteral("rewardIcon"));
         icon->setAlignment(Qt::AlignCenter);
         column->addWidget(icon);
         const QString code = l10n::langCode(lang);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/scroll_place.h"
 #include "features/game/sheets/sheet_kit.h"
@@ -315,7 +316,7 @@ QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, co
     rows->setSpacing(2);
     for (const TradeOfferLine& line : lines) {
         auto* row = new QHBoxLayout();
-        row->addWidget(iconLabel(line.icon, line.colour, 15, body));
+        row->addWidget(hud::catalogIconLabel(line.icon, line.colour, 15, body));
         auto* label = elidedLabel(line.label, kText, ui::Fonts::text(code, 12), body);
         label->setObjectName(QStringLiteral("tradeOfferLine"));
         row->addWidget(label, 1);
@@ -373,7 +374,7 @@ QWidget* TradeOverlay::buildStepperRow(QWidget* parent, const TradeStepRow& row,
     layout->setSpacing(6);
     const QString code = l10n::langCode(lang_);
     const QColor labelColour = row.disabled ? kDim : kText;
-    layout->addWidget(iconLabel(row.icon, row.disabled ? kDim : row.colour, 18, line));
+    layout->addWidget(hud::catalogIconLabel(row.icon, row.disabled ? kDim : row.colour, 18, line));
     auto* label = elidedLabel(row.label, labelColour, ui::Fonts::text(code, 13), line);
     label->setObjectName(QStringLiteral("tradeRowLabel"));
     layout->addWidget(label, 1);

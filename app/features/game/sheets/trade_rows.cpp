@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "features/game/hud/gear_catalog.h"
+#include "features/game/hud/gear_slots.h"
 #include "features/game/hud/potion_catalog.h"
 #include "features/game/sheets/trade_texts.h"
 
@@ -13,9 +14,6 @@ namespace sheets {
 
 namespace {
 
-// Material glyphs: the catalogs name glyphs of another icon font, which this client does not ship.
-constexpr char32_t kPotionIcon = 0xe544;  // local_drink
-constexpr char32_t kGearIcon = 0xe8f9;    // work
 const QColor kLightBlue(130, 190, 255);
 
 QColor colourOf(std::uint32_t argb) { return QColor::fromRgba(argb); }
@@ -28,8 +26,8 @@ struct PotionLook {
 };
 PotionLook potionLook(const QString& id, l10n::Lang lang) {
     if (const catalogs::PotionDef* def = catalogs::kPotionCatalog.find(id))
-        return {def->displayLabel(lang), def->displayShortLabel(lang), kPotionIcon, colourOf(def->color)};
-    return {id, id, kPotionIcon, kLightBlue};
+        return {def->displayLabel(lang), def->displayShortLabel(lang), def->icon, colourOf(def->color)};
+    return {id, id, catalogs::kCrateGlyph, kLightBlue};
 }
 
 }  // namespace
@@ -64,7 +62,7 @@ QList<TradeStepRow> tradeGearRows(const zone::InventoryState& inventory, const z
         const int offered = own.gear.count(id);
         QString label = def.displayName(lang);
         if (tradable <= 0) label += QStringLiteral(" (") + trade_texts::kEquipped.in(lang) + QStringLiteral(")");
-        rows.append({id, label, kGearIcon, colourOf(def.color), offered, tradable, tradable - offered, tradable < 1});
+        rows.append({id, label, def.icon, colourOf(def.color), offered, tradable, tradable - offered, tradable < 1});
     }
     return rows;
 }
@@ -77,7 +75,7 @@ QList<TradeOfferLine> tradeOfferLines(const zone::TradeOffer& offer, l10n::Lang 
     }
     for (const auto& [id, count] : offer.gear) {
         const catalogs::GearDef def = catalogs::gearDefOf(id);
-        lines.append({def.displayName(lang), kGearIcon, colourOf(def.color), count});
+        lines.append({def.displayName(lang), def.icon, colourOf(def.color), count});
     }
     return lines;
 }

@@ -15,7 +15,7 @@ namespace sheets {
 struct TradeStepRow {
     QString id;
     QString label;
-    char32_t icon = 0;
+    char32_t icon = 0;  // the catalog glyph
     QColor colour;
     int offered = 0;
     int maximum = 0;
@@ -27,7 +27,7 @@ struct TradeStepRow {
 /// One line of an offer panel: an item and how many of it are offered.
 struct TradeOfferLine {
     QString label;
-    char32_t icon = 0;
+    char32_t icon = 0;  // the catalog glyph
     QColor colour;
     int count = 0;
     bool operator==(const TradeOfferLine&) const = default;

@@ -181,6 +181,12 @@ QPixmap HudButtonChrome::faceImage(const HudChromeStyle& style, QSize size) {
     return image;
 }
 
+void HudButtonChrome::setPaintOpacity(double opacity) {
+    if (opacity == paintOpacity_) return;
+    paintOpacity_ = opacity;
+    update();
+}
+
 void HudButtonChrome::paintEvent(QPaintEvent*) {
     const QRectF face = faceRect();
     const QSize faceSize(int(std::round(face.width())), int(std::round(face.height())));
@@ -188,12 +194,12 @@ void HudButtonChrome::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPointF at(std::round(face.left()), std::round(face.top()));
     if (fade_ < 1) {
-        p.setOpacity(1 - fade_);
+        p.setOpacity(paintOpacity_ * (1 - fade_));
         p.drawPixmap(at, faceImage(previous_, faceSize));
-        p.setOpacity(fade_);
     }
+    p.setOpacity(paintOpacity_ * fade_);
     p.drawPixmap(at, faceImage(style_, faceSize));
-    p.setOpacity(1);
+    p.setOpacity(paintOpacity_);
     if (content_) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);

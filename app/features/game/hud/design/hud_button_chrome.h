@@ -51,6 +51,10 @@ public:
     void setContent(ContentPainter content);
     int designSize() const { return designSize_; }
     QSize sizeHint() const override { return {designSize_, designSize_}; }
+    /// The opacity the whole button is painted with (1 by default). Painted, not a graphics effect, so
+    /// that a dimmed button inside a faded HUD control nests no effects.
+    void setPaintOpacity(double opacity);
+    double paintOpacity() const { return paintOpacity_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,6 +70,7 @@ private:
     HudChromeStyle previous_;
     ContentPainter content_;
     double fade_ = 1.0;  // share of the new face while cross-fading
+    double paintOpacity_ = 1.0;
     ui::Tween tween_;
 };
 

@@ -1,7 +1,11 @@
 #include "features/game/hud/design/hud_glyphs.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <array>
 #include <utility>
+
+#include "ui/fonts.h"
 
 namespace hud {
 
@@ -39,7 +43,45 @@ constexpr std::array<std::pair<char32_t, char16_t>, 28> kCatalogGlyphs{{
     {0xF49E, 0xe1a1},  // open box
 }};
 
+// Catalog glyphs that the free solid font lacks, or holds with another meaning (a question bubble
+// at the neural chip's point, split arrows at the charged bolt's) -> a glyph of that font with the
+// item's meaning.
+constexpr std::array<std::pair<char32_t, char32_t>, 4> kFreeSubstitutes{{
+    {0xF71C, 0xE19B},  // sword -> gun: the weapon slot
+    {0xF782, 0xF54B},  // boot -> shoe prints: the boots slot
+    {0xE0C6, 0xF5DC},  // neural chip -> brain: the NPU neural chip
+    {0xE0B6, 0xF0E7},  // charged bolt -> bolt: the plasma shot
+}};
+
+bool inItemFont(char32_t code) {
+    return QFontMetrics(ui::Fonts::itemIcons(24)).inFontUcs4(code);
+}
+
 }  // namespace
+
+QFont CatalogIcon::font(int pixelSize) const {
+    return itemFont ? ui::Fonts::itemIcons(pixelSize) : ui::Fonts::icons(pixelSize);
+}
+
+CatalogIcon catalogIcon(char32_t catalogGlyph) {
+    if (ui::Fonts::itemIconsLoaded()) {
+        char32_t code = catalogGlyph;
+        for (const auto& [from, to] : kFreeSubstitutes)
+            if (from == code) code = to;
+        if (inItemFont(code)) return {QString::fromUcs4(&code, 1), true};
+    }
+    return {QString(QChar(glyphForCatalogIcon(catalogGlyph))), false};
+}
+
+QLabel* catalogIconLabel(char32_t catalogGlyph, const QColor& colour, int pixelSize, QWidget* parent) {
+    const CatalogIcon icon = catalogIcon(catalogGlyph);
+    auto* label = new QLabel(icon.text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(icon.font(pixelSize));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+    label->setProperty("catalogGlyph", quint32(catalogGlyph));
+    return label;
+}
 
 char16_t glyphForCatalogIcon(char32_t catalogGlyph) {
     for (const auto& [from, to] : kCatalogGlyphs)

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QString>
+
+class QLabel;
+class QWidget;
 
 namespace hud {
 
@@ -60,6 +65,19 @@ inline constexpr char16_t flag = 0xe153;          // report
 /// The Material glyph that stands for an item or skill glyph of the catalogs (which name their icons
 /// by another icon set's code points); a generic box for glyphs without a counterpart.
 char16_t glyphForCatalogIcon(char32_t catalogGlyph);
+
+/// How an item or skill icon of the catalogs is drawn: with the shipped solid icon font loaded, the
+/// item's own glyph (or one of the same meaning from that font where the free font lacks the glyph);
+/// without it, the Material stand-in of `glyphForCatalogIcon`.
+struct CatalogIcon {
+    QString text;
+    bool itemFont = false;
+    /// The font to draw `text` in at the given pixel size.
+    QFont font(int pixelSize) const;
+};
+CatalogIcon catalogIcon(char32_t catalogGlyph);
+/// A label showing the catalog icon in the colour at the given pixel size.
+QLabel* catalogIconLabel(char32_t catalogGlyph, const QColor& colour, int pixelSize, QWidget* parent = nullptr);
 
 /// The glyph as a one-character text for the icon font.
 inline QString glyphText(char16_t glyph) { return QString(QChar(glyph)); }

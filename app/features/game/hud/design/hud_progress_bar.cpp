@@ -38,9 +38,9 @@ void HudProgressBar::setValue(double value) {
     value_ = next;
     if (showGhost_ && next < previous) {
         moveGhostTo(previous);
-        hold_.startSingleShot(ui::Motion::scheduler(), kGhostHoldMs, [this] {
-            if (isVisible()) moveGhostTo(*value_);
-        });
+        // The timer goes with the bar; a bar hidden meanwhile (a collapsed panel) still moves its trail,
+        // so that it shows the right value when it comes back.
+        hold_.startSingleShot(ui::Motion::scheduler(), kGhostHoldMs, [this] { moveGhostTo(*value_); });
     } else {
         moveGhostTo(next);
     }
