@@ -214,6 +214,8 @@ TEST_F(RootGame, aMovementKeyHeldRightAfterEnteringMovesThePlayerWithoutAClick) 
     game::GamePage* page = enterZone();
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->findChild<QWidget*>(QStringLiteral("gameView")), nullptr);
+    // The world takes keys once it has finished loading.
+    ASSERT_TRUE(runUntil([&] { return page->game()->player()->isMounted(); }));
     EXPECT_EQ(movingInputsAtPeer(*zonePeer), 0);
     // The key goes where the window sends it, as a player's key press does.
     QWindow* window = root->windowHandle();
@@ -225,8 +227,9 @@ TEST_F(RootGame, aMovementKeyHeldRightAfterEnteringMovesThePlayerWithoutAClick) 
     }
     QTest::keyRelease(window, Qt::Key_W);
     pump();
-    EXPECT_GT(movingInputsAtPeer(*zonePeer), 0) << "focus on "
-        << (root->focusWidget() ? root->focusWidget()->objectName().toStdString() : std::string("nothing"));
+    QWidget* focus = root->focusWidget();
+    EXPECT_GT(movingInputsAtPeer(*zonePeer), 0)
+        << "keyboard focus on " << (focus ? focus->objectName().toStdString() : std::string("nothing"));
 }
 
 }  // namespace
