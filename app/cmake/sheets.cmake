@@ -6,11 +6,14 @@ virnak_app_library(app_sheets
     features/game/sheets/stat_allocation.cpp
     features/game/sheets/lv_up_stat_choice.cpp
     features/game/sheets/trade_rows.cpp
+    features/game/sheets/scroll_place.cpp
     features/game/sheets/trade_overlay.cpp
     features/game/sheets/supply_crate_attempt.cpp
     features/game/sheets/supply_crate_dialog.cpp
     features/game/sheets/gear_set_cards.cpp
     features/game/sheets/gear_mannequin.cpp
+    features/game/sheets/extent_grid_layout.cpp
+    features/game/sheets/tab_cross_fade.cpp
     features/game/sheets/gear_sheet.cpp
     features/game/sheets/expedition_report_sheet.cpp
   LIBS app_sheet_kit app_gameserver_replies app_nav app_world app_game_loop app_catalogs app_core app_zone app_l10n ui

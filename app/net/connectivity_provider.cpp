@@ -33,6 +33,8 @@ void connectNetworkState(engine::BinaryMessenger& messenger) {
     networkState() = std::make_unique<core::ChannelNetworkStateService>(messenger);
 }
 
+void disconnectNetworkState() { networkState().reset(); }
+
 const ui::Provider<std::shared_ptr<core::ConnectivityController>> connectivityProvider(
     [](ui::Ref& ref) -> std::shared_ptr<core::ConnectivityController> {
         core::ChannelNetworkStateService* network = networkState().get();

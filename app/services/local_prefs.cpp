@@ -9,6 +9,7 @@ namespace core {
 namespace {
 
 const QString kLastPlayedKey = QString::fromLatin1(LocalPrefs::kLastPlayedCharacterIdKey);
+const QString kLabBotsKey = QString::fromLatin1(LocalPrefs::kLabBotIdsKey);
 
 QCoro::Task<> writeDetached(storage::KeyValueStore* store, QString key, QString value) {
     co_await store->write(std::move(key), std::move(value));
@@ -32,6 +33,9 @@ QCoro::Task<> LocalPrefs::init() {
     }
     store_ = opened.store;
     lastPlayed_ = co_await store_->read(kLastPlayedKey);
+    // Kept as ids separated by blanks (character ids hold none).
+    const QString bots = (co_await store_->read(kLabBotsKey)).value_or(QString());
+    for (const QString& id : bots.split(QLatin1Char(' '), Qt::SkipEmptyParts)) labBots_.insert(id);
 }
 
 std::optional<QString> LocalPrefs::lastPlayedCharacterId() const {
@@ -42,6 +46,22 @@ void LocalPrefs::setLastPlayedCharacterId(const QString& id) {
     if (store_ == nullptr) return;
     lastPlayed_ = id;
     writeDetached(store_, kLastPlayedKey, id);
+}
+
+void LocalPrefs::addLabBotId(const QString& id) {
+    labBots_.insert(id);
+    storeLabBots();
+}
+
+void LocalPrefs::removeLabBotId(const QString& id) {
+    if (labBots_.remove(id)) storeLabBots();
+}
+
+void LocalPrefs::storeLabBots() {
+    if (store_ == nullptr) return;
+    QStringList ids(labBots_.begin(), labBots_.end());
+    ids.sort();
+    writeDetached(store_, kLabBotsKey, ids.join(QLatin1Char(' ')));
 }
 
 }  // namespace core

@@ -57,8 +57,10 @@ QCoro::Task<RealtimeClientPtr> DmConversation::ensureSocket() {
         if (!guard) co_return RealtimeClientPtr();
         lastJoinFailure_ = std::move(failure);
         if (lastJoinFailure_) {
-            // A time-out drops the shared socket; the next generation joins again.
+            // A time-out drops the shared socket; the next generation joins again. The channel id
+            // belonged to the old socket: nothing is sent into it.
             onNetFailure(*lastJoinFailure_);
+            channelId_.clear();
             co_return RealtimeClientPtr(socket);
         }
     }
@@ -141,8 +143,17 @@ QCoro::Task<bool> DmConversation::send(QString text) {
     errorKind_ = ErrorKind::none;
     errorDetail_.clear();
     changed();
+    lastJoinFailure_.reset();
     const RealtimeClientPtr socket = co_await ensureSocket();
     if (!guard) co_return false;
+    if (lastJoinFailure_) {
+        // The re-join this send needed failed: the send fails with it.
+        sending_ = false;
+        errorKind_ = ErrorKind::sendFailure;
+        errorDetail_ = lastJoinFailure_->text();
+        changed();
+        co_return false;
+    }
     if (!socket || channelId_.isEmpty()) {
         sending_ = false;
         errorKind_ = ErrorKind::noConnection;

@@ -1,6 +1,8 @@
 #include "ui/navigator.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,6 +23,13 @@ constexpr int kPanelWidth = 360;
 constexpr int kBarrierAlpha = 138;  // black at 54 %
 constexpr int kModalForwardMs = 200;
 constexpr int kModalReverseMs = 150;
+
+/// The key that closes the top dialog, sheet or side panel: Escape, or the platform's back key.
+bool isCloseKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Escape || key == Qt::Key_Back;
+}
 }  // namespace
 
 /// The widget of one route: fills the navigator, paints the barrier and the surface of a modal kind,
@@ -93,6 +102,16 @@ protected:
     }
 
     void resizeEvent(QResizeEvent*) override { relayout(); }
+
+    // A close key that the content left alone closes a modal route.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!isPage() && !exiting_ && isCloseKey(event)) {
+            event->accept();
+            popSelf();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
 
     void mousePressEvent(QMouseEvent* event) override {
         if (isPage() || exiting_) return;
@@ -231,6 +250,30 @@ Navigator::Navigator(NavigatorKey* key, QWidget* parent)
     setObjectName(QStringLiteral("navigator"));
     if (key) key->navigator_ = this;
     snackBars_ = new SnackBarHost(this);
+    // The close key reaches the top route wherever the focus is (a page below may hold it).
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool Navigator::eventFilter(QObject* watched, QEvent* event) {
+    if (!isCloseKey(event) || routes_.empty()) return QWidget::eventFilter(watched, event);
+    const auto* target = qobject_cast<const QWidget*>(watched);
+    const Entry& topEntry = routes_.back();
+    if (target == nullptr || topEntry.route->kind() == RouteKind::page || coveredFromOutside()) return false;
+    const bool inside = target == this || isAncestorOf(target) || target == window();
+    // Keys inside the top route go their normal way: its content first, then its host.
+    if (!inside || topEntry.host == target || topEntry.host->isAncestorOf(target)) return false;
+    event->accept();
+    pop();
+    return true;
+}
+
+bool Navigator::coveredFromOutside() const {
+    for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        const auto* outer = dynamic_cast<const Navigator*>(w);
+        if (outer == nullptr || outer->routes_.empty()) continue;
+        if (!outer->routes_.back().host->isAncestorOf(this)) return true;
+    }
+    return false;
 }
 
 Navigator::~Navigator() {

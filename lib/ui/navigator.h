@@ -60,7 +60,8 @@ private:
 
 /// The stack of pages, dialogs, bottom sheets and side panels inside the one main window, with the
 /// snack bars and overlay entries above them. Every route is a child widget, painted to the theme,
-/// so that it can be driven by QTest. The first page can not be popped.
+/// so that it can be driven by QTest. The first page can not be popped. Escape or the back key closes
+/// the top modal route.
 class Navigator : public QWidget {
 public:
     explicit Navigator(NavigatorKey* key = nullptr, QWidget* parent = nullptr);
@@ -105,6 +106,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    /// Escape (or the back key) closes the top dialog, sheet or side panel, wherever the focus is.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class RouteHost;
@@ -119,6 +122,8 @@ private:
     std::vector<RouteHost*> hosts() const;
     void raiseLayers();
     void updatePageVisibility();
+    /// True when this navigator lies in a route of an outer navigator that is not its top one.
+    bool coveredFromOutside() const;
 
     Theme theme_;
     std::vector<Entry> routes_;

@@ -28,6 +28,7 @@ InjectedFailure InjectedFailure::refusal(std::string text) {
     return {Kind::status, static_cast<int>(grpc::StatusCode::INVALID_ARGUMENT), std::move(text)};
 }
 InjectedFailure InjectedFailure::hang() { return {Kind::hang, 0, {}}; }
+InjectedFailure InjectedFailure::hold() { return {Kind::hold, 0, {}}; }
 InjectedFailure InjectedFailure::reply(std::string payload) { return {Kind::reply, 0, std::move(payload)}; }
 
 namespace {
@@ -405,13 +406,16 @@ private:
             case InjectedFailure::Kind::reply:
                 if (forcedReply != nullptr) *forcedReply = failure->message;
                 return std::nullopt;
-            case InjectedFailure::Kind::hang: {
+            case InjectedFailure::Kind::hang:
+            case InjectedFailure::Kind::hold: {
                 const int generation = hangGeneration_;
                 ++hanging_;
                 while (!stopping_ && generation == hangGeneration_ && !context->IsCancelled()) {
                     hangChanged_.wait_for(lock, std::chrono::milliseconds(20));
                 }
                 --hanging_;
+                const bool released = !stopping_ && !context->IsCancelled();
+                if (failure->kind == InjectedFailure::Kind::hold && released) return std::nullopt;
                 return grpc::Status(grpc::StatusCode::CANCELLED, "hang ended");
             }
         }

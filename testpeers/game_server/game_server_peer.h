@@ -62,7 +62,7 @@ struct CallRecord {
 
 /// A failure the peer plays instead of handling a call.
 struct InjectedFailure {
-    enum class Kind { status, hang, reply };
+    enum class Kind { status, hang, reply, hold };
     Kind kind = Kind::status;
     int code = 0;          // gRPC status code for `status`
     std::string message;   // status message, or the reply's payload text for `reply`
@@ -75,6 +75,9 @@ struct InjectedFailure {
     static InjectedFailure hang();
     /// A server function answers with this payload text as it is (empty: no payload).
     static InjectedFailure reply(std::string payload);
+    /// Waits like a hang, then handles the call as usual once released (something else can happen
+    /// while the call is under way).
+    static InjectedFailure hold();
 };
 
 /// The certificate and key (PEM) the realtime socket serves TLS with.
@@ -111,9 +114,9 @@ public:
     /// or a server function id such as "character_list"); times < 0: for every call.
     void inject(const std::string& target, InjectedFailure failure, int times = 1);
     void clearInjections();
-    /// Lets every hung call go on (they then fail with CANCELLED).
+    /// Lets every hung call go on (they then fail with CANCELLED; held calls are handled).
     void releaseHangs();
-    /// Number of calls hanging right now.
+    /// Number of calls hanging or held right now.
     int hangingCalls() const;
 
     /// Starts the realtime socket (chat channels) on 127.0.0.1, plain or with TLS; false when the

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -15,8 +16,12 @@
 #include "features/auth/entry_context.h"
 #include "features/auth/entry_terminal.h"
 #include "features/auth/login_page.h"
+#include "engine/method_channel.h"
 #include "features/character/roster_rules.h"
+#include "identity/identity_client.h"
+#include "identity/identity_config.h"
 #include "services/local_prefs.h"
+#include "net/connectivity_provider.h"
 #include "net/nakama_client_provider.h"
 #include "providers.h"
 #include "router.h"
@@ -80,6 +85,17 @@ private:
     QHash<QTcpSocket*, QByteArray> buffers_;
 };
 
+/// The platform side of the connectivity plug-in on a machine whose network is down.
+struct NoNetwork {
+    explicit NoNetwork(engine::BinaryMessenger& platform) : channel(platform, "virnak/connectivity") {
+        channel.setMethodCallHandler([](const engine::MethodCall&, engine::MethodReply reply) {
+            reply.success(engine::EncodableValue(engine::EncodableList{engine::EncodableValue(std::string("none"))}));
+        });
+    }
+    ~NoNetwork() { channel.setMethodCallHandler({}); }
+    engine::MethodChannel channel;
+};
+
 /// The root shell with the entry screens over the real account controller, the identity-service
 /// emulator and the game-server peer. Fails under CI=true when the emulator is missing.
 class EntryStackTest : public accounts_test::AccountTest {
@@ -99,6 +115,7 @@ protected:
     void TearDown() override {
         root.reset();
         pump();
+        app::disconnectNetworkState();
         ui::Motion::setReducedOverride(std::nullopt);
         AccountTest::TearDown();
     }
@@ -202,6 +219,16 @@ protected:
     QString labelText(const QString& name) const {
         auto* label = find<QLabel>(name);
         return label ? label->text() : QString();
+    }
+
+    /// Removes the identity user from another device (its own client and storage), behind the program's back.
+    void removeIdentityUserElsewhere(const QString& email) {
+        QNetworkAccessManager network;
+        storage::InMemoryKeyValueStore store;
+        identity::IdentityClient other(network, store, clock_,
+                                       identity::IdentityConfig::forEndpoint(identityEndpoint_, QStringLiteral("test-api-key")));
+        ASSERT_TRUE(accounts_test::runTask(other.signInWithEmail(email, accounts_test::kPassword)).ok());
+        ASSERT_TRUE(accounts_test::runTask(other.deleteCurrentUser()).ok());
     }
 
     bool identityAccountExists(const QString& email) {

@@ -5,6 +5,7 @@
 #include "features/about/logout.h"
 #include "features/auth/guest_gate.h"
 #include "features/auth/terms_sheet.h"
+#include "game_server/game_server_peer.h"
 #include "nakama/nakama_client.h"
 
 namespace {
@@ -85,6 +86,20 @@ TEST_P(EntryScreenshots, ofEveryEntryScreen) {
     navigator().pop();
     ui::OverlayEntry overlay = navigator().insertOverlay(new entry::LogoutOverlay(root->lang()));
     save("logout_overlay");
+    overlay.remove();
+
+    // The game account deleted and the identity user not: the deletion page says so.
+    peer_.inject("account_delete", game_server_peer::InjectedFailure::hold());
+    root->router().go(QStringLiteral("/delete-account"));
+    click(QStringLiteral("delete-mode-know"));
+    type(QStringLiteral("delete-email"), email);
+    type(QStringLiteral("delete-password"), kPassword);
+    click(QStringLiteral("delete-submit"));
+    ASSERT_TRUE(waitFor([&] { return peer_.hangingCalls() == 1; }));
+    removeIdentityUserElsewhere(email);
+    peer_.releaseHangs();
+    ASSERT_NE(waitForWidget(QStringLiteral("entry-error-box")), nullptr);
+    save("delete_account_partly_deleted");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EntryScreenshots,

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QDir>
 #include <QRadioButton>
 #include <QSlider>
 
@@ -10,7 +11,10 @@
 #include "features/auth/delete_account_page.h"
 #include "features/auth/guest_gate.h"
 #include "features/auth/profile_page.h"
+#include "features/auth/entry_texts.h"
+#include "game_server/game_server_peer.h"
 #include "nakama/nakama_client.h"
+#include "net/connectivity_provider.h"
 
 namespace {
 
@@ -341,5 +345,83 @@ TEST_F(EntryStackTest, profileDeletionNeedsARecentSignInAndThenRemovesBothAccoun
     EXPECT_FALSE(peer_.displayNameOf(userId).has_value());
     EXPECT_FALSE(identityAccountExists(email));
 }
+
+TEST_F(EntryStackTest, everyEntryBackdropShowsTheOfflineNotice) {
+    entry_test::NoNetwork network(pair_.platform());
+    app::connectNetworkState(pair_.app());
+    struct Case {
+        const char* route;
+        const char* screen;
+        bool signedIn;
+    };
+    const Case cases[] = {
+        {"/profile", "ProfilePage", true},
+        {"/characters/new", "CharacterFormPage", true},
+        {"/delete-account", "DeleteAccountPage", true},
+        {"/login", "LoginPage", false},
+        {"/signup", "SignupPage", false},
+    };
+    startSignedIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        if (!c.signedIn && controller_->session()) runTask(controller_->logout());
+        root->router().go(QString::fromLatin1(c.route));
+        ASSERT_TRUE(waitFor([&] { return screen() == QLatin1String(c.screen); })) << screen().toStdString();
+        EXPECT_TRUE(waitFor([&] {
+            for (QWidget* notice : topPage()->findChildren<QWidget*>(QStringLiteral("entry-offline-notice")))
+                if (notice->isVisible()) return true;
+            return false;
+        })) << "no offline notice on " << c.screen;
+        QDir dir(QStringLiteral(VIRNAK_ENTRY_SCREENSHOT_DIR));
+        dir.mkpath(QStringLiteral("."));
+        root->grab().save(dir.filePath(QStringLiteral("offline_%1_en.png").arg(QLatin1String(c.screen))));
+    }
+}
+
+/// Where a signed-in player deletes the account: the profile page or the deletion page.
+enum class DeletionPlace { profile, deletionPage };
+
+class PartialDeletionTest : public EntryStackTest, public testing::WithParamInterface<DeletionPlace> {};
+
+TEST_P(PartialDeletionTest, aDeletionRefusedAfterTheGameAccountWentSaysSoAndSignsOut) {
+    const QString email = startSignedIn();
+    const std::string userId = controller_->session()->userId().toStdString();
+    peer_.inject("account_delete", game_server_peer::InjectedFailure::hold());
+    if (GetParam() == DeletionPlace::profile) {
+        root->router().go(QStringLiteral("/profile"));
+        ASSERT_NE(waitForWidget(QStringLiteral("profile-form")), nullptr);
+        click(QStringLiteral("profile-delete"));
+        click(QStringLiteral("deleteAccountDialogConfirm"));
+    } else {
+        root->router().go(QStringLiteral("/delete-account"));
+        click(QStringLiteral("delete-mode-know"));
+        type(QStringLiteral("delete-email"), email);
+        type(QStringLiteral("delete-password"), kPassword);
+        click(QStringLiteral("delete-submit"));
+    }
+    ASSERT_TRUE(waitFor([&] { return peer_.hangingCalls() == 1; })) << "account_delete under way";
+    removeIdentityUserElsewhere(email);
+    peer_.releaseHangs();
+
+    const QString truthful = entry_texts::kPartlyDeleted.in(l10n::Lang::En);
+    if (GetParam() == DeletionPlace::profile) {
+        ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; })) << screen().toStdString();
+        ASSERT_NE(navigator().currentSnackBar(), nullptr);
+        EXPECT_EQ(navigator().currentSnackBar()->objectName(), "profilePartlyDeleted");
+        EXPECT_EQ(navigator().currentSnackBar()->accessibleName(), truthful);
+    } else {
+        ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("entry-error-box")) != nullptr; }));
+        EXPECT_EQ(labelText(QStringLiteral("entry-error-box")), truthful) << "not a connection problem";
+        EXPECT_EQ(find(QStringLiteral("delete-success")), nullptr);
+    }
+    EXPECT_FALSE(peer_.displayNameOf(userId).has_value()) << "the game account is gone";
+    EXPECT_TRUE(waitFor([&] { return !controller_->session(); })) << "signed out of the account that no longer exists";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PartialDeletionTest,
+                         testing::Values(DeletionPlace::profile, DeletionPlace::deletionPage),
+                         [](const testing::TestParamInfo<DeletionPlace>& info) {
+                             return info.param == DeletionPlace::profile ? "profilePage" : "deletionPage";
+                         });
 
 }  // namespace

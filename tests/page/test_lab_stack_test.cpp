@@ -5,6 +5,8 @@
 #include "features/test_lab/test_lab_page.h"
 #include "features/test_lab/test_scenario_page.h"
 #include "page_stack_fixture.h"
+#include "services/local_prefs.h"
+#include "storage/in_memory_key_value_store.h"
 
 namespace {
 
@@ -21,7 +23,19 @@ protected:
         deps->go = [this](const QString& location) { locations.push_back(location); };
         deps->developerTools = true;
         deps->rasterView = true;
+        deps->prefs = prefs.get();
         return deps;
+    }
+
+    /// The application's preferences as a new run opens them, on the same store.
+    void openPrefs() {
+        prefs = std::make_unique<core::LocalPrefs>(
+            [this]() -> QCoro::Task<core::PreferencesOpen> { co_return core::PreferencesOpen{&prefsStore, {}}; });
+        runTask(prefs->init());
+    }
+    void SetUp() override {
+        PageStackTest::SetUp();
+        openPrefs();
     }
 
     test_lab::TestLabPage* openLab() {
@@ -34,10 +48,20 @@ protected:
         return lab;
     }
 
+    storage::InMemoryKeyValueStore prefsStore;
+    std::unique_ptr<core::LocalPrefs> prefs;
+
     template <typename W = QWidget>
     W* find(const QString& name) const {
         const ui::Route* top = navigator->top();
         return top ? top->content()->findChild<W*>(name) : nullptr;
+    }
+
+    void reset() {
+        QTest::mouseClick(navigator->top()->content()->findChild<QAbstractButton*>("testLabReset"), Qt::LeftButton);
+        pump();
+        ASSERT_NE(find<QAbstractButton>("resetBotConfirm"), nullptr);
+        QTest::mouseClick(find<QAbstractButton>("resetBotConfirm"), Qt::LeftButton);
     }
 
     QList<character::Character> list() {
@@ -88,6 +112,25 @@ TEST_F(TestLabStack, resetDeletesOnlyABotTheLabMadeAndMakesANewOne) {
     const auto now = list();
     EXPECT_EQ(now.size(), 2) << "the old bot went and a new one came";
     EXPECT_EQ(std::count_if(now.begin(), now.end(), [&](const auto& c) { return c.id() == first; }), 0);
+}
+
+TEST_F(TestLabStack, resetInALaterRunDeletesTheBotAnEarlierRunMade) {
+    test_lab::TestLabPage* lab = openLab();
+    ASSERT_TRUE(waitReal([&] { return find("testLabNoBot") != nullptr; }));
+    QTest::mouseClick(find<QAbstractButton>("testLabCreateBot"), Qt::LeftButton);
+    ASSERT_TRUE(waitReal([&] { return lab->bot().has_value(); }));
+    const QString made = lab->bot()->id();
+
+    // The program starts again: new preferences on the same store, a new lab.
+    navigator.reset();
+    pump();
+    openPrefs();
+    lab = openLab();
+    ASSERT_TRUE(waitReal([&] { return lab->bot().has_value(); }));
+    reset();
+    ASSERT_TRUE(waitReal([&] { return lab->bot() && lab->bot()->id() != made; })) << "the old bot went, a new one came";
+    const auto now = list();
+    EXPECT_EQ(std::count_if(now.begin(), now.end(), [&](const auto& c) { return c.id() == made; }), 0);
 }
 
 TEST_F(TestLabStack, aScenarioPageInjectsOnce1500msAfterConnectingAndGoesBackToTheLab) {

@@ -3,17 +3,23 @@
 #include <QLabel>
 #include <QAbstractButton>
 #include <QMap>
+#include <QScrollArea>
 #include <QTest>
 
 #include "features/game/hud/gear_catalog.h"
+#include "features/game/sheets/extent_grid_layout.h"
 #include "features/game/sheets/gear_mannequin.h"
 #include "features/game/sheets/gear_sheet.h"
+#include "features/game/sheets/tab_cross_fade.h"
+#include "ui/motion.h"
+#include "gear_desk.h"
 #include "sheets_fixture.h"
 
 namespace {
 
 using sheets::GearSheet;
 using sheets::SetCardModel;
+using sheets_test::GearDesk;
 
 zone::InventoryState owning(std::initializer_list<const char*> items) {
     zone::InventoryState inv;
@@ -69,51 +75,6 @@ TEST(GearTabCounts, setsArmorPartsWithoutCratesAndPotions) {
     EXPECT_EQ(counts.parts, 6) << "crates left out, unknown ids counted";
     EXPECT_EQ(counts.potions, 4);
 }
-
-/// The zone server's gear desk: the character's items, worn slots, materials and set levels.
-struct GearDesk {
-    QMap<QString, int> items;
-    QMap<QString, QString> worn;  // slot -> item
-    QMap<QString, int> materials;
-    QMap<QString, int> levels;
-    int revision = 1;
-
-    static QString csv(const QMap<QString, int>& m) {
-        QStringList parts;
-        for (auto it = m.begin(); it != m.end(); ++it) parts << it.key() + ":" + QString::number(it.value());
-        return parts.isEmpty() ? QStringLiteral("-") : parts.join(QLatin1Char(','));
-    }
-    QString slot(const char* name) const { return worn.value(QLatin1String(name), QStringLiteral("-")); }
-    QString inv() {
-        return QStringLiteral("INV 3 1 0 %1 %2 %3 %4 0 %5 %6 %7 %8 %9 %10 %11 %12")
-            .arg(csv(items), slot("weapon"), slot("armor"), slot("accessory"), slot("cloak"), slot("gloves"),
-                 slot("legs"), slot("helmet"), slot("boots"), csv(materials), csv(levels))
-            .arg(++revision);
-    }
-    /// Answers one command; the lines to send back.
-    QStringList onCommand(const QStringList& t) {
-        const QString& kind = t.first();
-        if (kind == QLatin1String("EQUIP")) {
-            const QString id = t.value(2);
-            worn[id.section('_', 1)] = id;
-            return {inv()};
-        }
-        if (kind == QLatin1String("UNEQUIP")) {
-            worn.remove(t.value(2));
-            return {inv()};
-        }
-        if (kind == QLatin1String("ENHANCE")) {
-            const QString set = t.value(2);
-            if (materials.value("material_scrap_part") < 5 || materials.value("material_broken_battery") < 2)
-                return {QStringLiteral("ENH %1 %2 0 need_material").arg(set).arg(levels.value(set))};
-            materials["material_scrap_part"] -= 5;
-            materials["material_broken_battery"] -= 2;
-            levels[set] += 1;
-            return {QStringLiteral("ENH %1 %2 1").arg(set).arg(levels.value(set)), inv()};
-        }
-        return {};
-    }
-};
 
 class GearSheetTest : public sheets_test::SheetsTest {
 protected:
@@ -250,6 +211,151 @@ TEST_F(GearSheetTest, armorTabEquipsAndRemovesSingleItemsOfTheSelectedSlot) {
     EXPECT_EQ(tiles(), QStringList{"phase_cloak"}) << "the cloak sub-tab stays selected";
     tap(QStringLiteral("gearTile_phase_cloak"));
     ASSERT_TRUE(waitFor([&] { return sentOf("EQUIP") == QStringList{"phase_cloak"}; }));
+}
+
+TEST_F(GearSheetTest, theSetsTabListsOwnedMainSetPiecesAndATapSpeaksTheHintAndSendsNothing) {
+    open();
+    ASSERT_EQ(sheet()->section(), GearSheet::Section::sets);
+    auto tiles = [&] {
+        QStringList names;
+        for (QWidget* w : sheet()->findChildren<QWidget*>())
+            if (w->isVisible() && w->objectName().startsWith(QStringLiteral("gearTile_"))) names << w->objectName().mid(9);
+        names.sort();
+        return names;
+    };
+    auto tap = [&](const QString& name) {
+        QWidget* w = nullptr;
+        for (QWidget* c : sheet()->findChildren<QWidget*>(name))
+            if (c->isVisible()) w = c;
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+        pump();
+    };
+    EXPECT_EQ(tiles(), (QStringList{"s1_weapon", "s4_weapon"})) << "the weapons first";
+    tap(QStringLiteral("slotTab_accessory"));
+    EXPECT_EQ(tiles(), QStringList{"s1_accessory"});
+    tap(QStringLiteral("slotTab_armor"));
+    EXPECT_EQ(tiles(), QStringList{"s1_armor"});
+
+    tap(QStringLiteral("gearTile_s1_armor"));
+    const QString hint = QStringLiteral(
+        "Weapons, armor, and trinkets can't be equipped one by one. Tap a full set below to equip all three at once.");
+    ASSERT_EQ(spoken, QStringList{hint});
+    EXPECT_EQ(sheet()->toastText(), hint);
+    waitFor([] { return false; }, 100);
+    EXPECT_TRUE(sentOf("EQUIP").isEmpty());
+    EXPECT_TRUE(sentOf("UNEQUIP").isEmpty());
+}
+
+TEST_F(GearSheetTest, theTabCrossFadeAndTheSlotFillTake190msAndNoTimeUnderReducedMotion) {
+    desk.items = {{"scout_helmet", 1}};
+    sendInventory();
+    open();
+    auto visibleTab = [&](const char* name) {
+        for (auto* b : sheet()->findChildren<QAbstractButton*>(QLatin1String(name)))
+            if (b->isVisible()) return b;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    auto doll = [&] {
+        for (QWidget* w : sheet()->findChildren<QWidget*>(QStringLiteral("gearMannequin")))
+            if (auto* m = dynamic_cast<sheets::GearMannequin*>(w); m && m->isVisible()) return m;
+        return static_cast<sheets::GearMannequin*>(nullptr);
+    };
+    ui::Motion::setReducedOverride(false);
+
+    // A new tab: the frames of the incoming body's opacity and offset.
+    QTest::mouseClick(visibleTab("gearTab_armor"), Qt::LeftButton);
+    pump();
+    const sheets::TabCrossFade* fade = sheet()->tabFade();
+    ASSERT_TRUE(fade->running());
+    struct Frame {
+        double opacity;
+        int offset;
+    };
+    std::vector<Frame> frames{{fade->incomingOpacity(), fade->incomingOffset()}};
+    save(QStringLiteral("gear_tab_fade_000ms"), l10n::Lang::En);
+    for (int ms = 16; ms <= sheets::TabCrossFade::kDurationMs + 15; ms += 16) {
+        clock.advance(16);
+        pump();
+        frames.push_back({fade->incomingOpacity(), fade->incomingOffset()});
+        if (ms == 48 || ms == 96) save(QStringLiteral("gear_tab_fade_%1ms").arg(ms, 3, 10, QLatin1Char('0')), l10n::Lang::En);
+    }
+    const int bodyWidth = sheet()->findChild<QScrollArea*>(QStringLiteral("gearSheetScroll"))->widget()->width();
+    EXPECT_LT(frames.front().opacity, 0.05);
+    EXPECT_NEAR(frames.front().offset, bodyWidth * 0.025, 1.0) << "slides in from 2.5 % of its width";
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_GE(frames[i].opacity, frames[i - 1].opacity) << "frame " << i;
+        EXPECT_LE(frames[i].offset, frames[i - 1].offset) << "frame " << i;
+    }
+    EXPECT_GT(frames[frames.size() / 2].opacity, 0.2);
+    EXPECT_FALSE(fade->running()) << "done after 190 ms";
+    EXPECT_EQ(frames.back().opacity, 1.0);
+    EXPECT_EQ(frames.back().offset, 0);
+
+    // The helmet goes on: its box fills over 190 ms.
+    desk.worn = {{"helmet", "scout_helmet"}};
+    sendInventory();
+    ASSERT_NE(doll(), nullptr);
+    const double first = doll()->slotFill(QStringLiteral("helmet"));
+    clock.advance(sheets::GearMannequin::kFillMs / 2);
+    pump();
+    const double half = doll()->slotFill(QStringLiteral("helmet"));
+    clock.advance(sheets::GearMannequin::kFillMs);
+    pump();
+    EXPECT_LT(first, 0.05);
+    EXPECT_GT(half, first);
+    EXPECT_LT(half, 1.0);
+    EXPECT_EQ(doll()->slotFill(QStringLiteral("helmet")), 1.0);
+    EXPECT_EQ(doll()->slotFill(QStringLiteral("boots")), 0.0) << "an unchanged slot does not move";
+
+    // Under reduced motion both jump to their end.
+    ui::Motion::setReducedOverride(true);
+    desk.worn.clear();
+    sendInventory();
+    EXPECT_EQ(doll()->slotFill(QStringLiteral("helmet")), 0.0);
+    QTest::mouseClick(visibleTab("gearTab_parts"), Qt::LeftButton);
+    pump();
+    EXPECT_FALSE(fade->running());
+    EXPECT_EQ(fade->incomingOpacity(), 1.0);
+    EXPECT_EQ(fade->incomingOffset(), 0);
+}
+
+TEST_F(GearSheetTest, theSlotBoxIsAButtonEnabledOnlyWhenFilledOverADarkBackdrop) {
+    desk.items = {{"scout_helmet", 1}};
+    desk.worn = {{"helmet", "scout_helmet"}};
+    sendInventory();
+    open();
+    sheet()->selectSection(GearSheet::Section::armor);
+    pump();
+    QAbstractButton* helmet = nullptr;
+    QAbstractButton* boots = nullptr;
+    for (auto* b : sheet()->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->objectName() == QStringLiteral("slotBox_helmet")) helmet = b;
+        else if (b->isVisible() && b->objectName() == QStringLiteral("slotBox_boots")) boots = b;
+    ASSERT_NE(helmet, nullptr);
+    ASSERT_NE(boots, nullptr);
+    EXPECT_TRUE(helmet->isEnabled());
+    EXPECT_FALSE(boots->isEnabled());
+    EXPECT_EQ(helmet->accessibleName(),
+              QStringLiteral("Helmet: ") + catalogs::gearDefOf(u"scout_helmet").displayName(l10n::Lang::En));
+    EXPECT_EQ(boots->accessibleName(), QStringLiteral("Boots: - Unequipped"));
+    EXPECT_EQ(navigator->top()->options().barrierColor, QColor(0, 0, 0, 158)) << "black at 62 % behind the sheet";
+}
+
+TEST(ExtentGrid, asManyColumnsAsFitAtMostTheExtentWide) {
+    struct Case {
+        int width, extent, spacing, columns;
+    };
+    const Case cases[] = {
+        {900, 220, 8, 4},  {676, 220, 8, 3}, {677, 220, 8, 4}, {219, 220, 8, 1},
+        {0, 220, 8, 1},    {900, 520, 9, 2}, {520, 520, 9, 1}, {1049, 520, 9, 2},
+    };
+    for (const Case& c : cases) {
+        const int columns = sheets::extentGridColumns(c.width, c.extent, c.spacing);
+        EXPECT_EQ(columns, c.columns) << c.width << " / " << c.extent;
+        EXPECT_LE(double(c.width - (columns - 1) * c.spacing) / columns, std::max(c.extent, 0) + 0.0)
+            << "no column wider than the extent at " << c.width;
+    }
 }
 
 TEST_F(GearSheetTest, partsTabCountsCratesAndOpensTheCrateDialog) {

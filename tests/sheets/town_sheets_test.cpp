@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "features/game/map/fullscreen_map.h"
 #include "features/game/sheets/mission_sheet.h"
 #include "features/game/sheets/npc_exchange_sheet.h"
 #include "features/game/sheets/quest_sheet.h"
@@ -466,6 +467,42 @@ TEST_F(TownSheetsTest, theMissionFollowsLevelSpentPointsAndSkillQuests) {
                   QStringLiteral("Clear tracking isn't ready yet — showing guidance only."));
         closeAll();
     }
+}
+
+TEST_F(TownSheetsTest, escapeClosesTheTopSheetWhereverTheFocusIs) {
+    // The full-screen map below the sheets holds the focus, as after a click on it.
+    std::optional<QCoro::Task<>> map;
+    map.emplace(game_map::showFullscreenMap(navigator, *alice.game));
+    pump();
+    ASSERT_EQ(routeName(), "fullscreen-map");
+    QWidget* mapView = top();
+    mapView->setFocus();
+    struct Case {
+        const char* route;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"questSheet", [&] { showing.emplace(sheets::showQuestSheet(*navigator, *alice.game, 1, 1, Lang::En)); }},
+        {"missionSheet", [&] { showing.emplace(sheets::showMissionSheet(*navigator, *alice.game, Lang::En)); }},
+        {"npcExchangeSheet", [&] { showing.emplace(sheets::showNpcExchangeSheet(*navigator, *alice.game, Lang::En)); }},
+        {"plainDialog", [&] { navigator->showDialog(new QLabel(QStringLiteral("A dialog")), QStringLiteral("plainDialog")); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool focusBelow : {true, false}) {
+            SCOPED_TRACE(std::string(c.route) + (focusBelow ? ", focus on the map" : ", focus in the sheet"));
+            c.open();
+            pump();
+            ASSERT_EQ(routeName(), QLatin1String(c.route));
+            QWidget* receiver = focusBelow ? mapView : top()->focusWidget() ? top()->focusWidget() : top();
+            QTest::keyClick(receiver, Qt::Key_Escape);
+            pump();
+            EXPECT_EQ(routeName(), "fullscreen-map") << "the sheet closed, the map stays";
+        }
+    }
+    // With no sheet left the map's own back action closes it.
+    QTest::keyClick(mapView, Qt::Key_Escape);
+    pump();
+    EXPECT_NE(routeName(), "fullscreen-map");
 }
 
 TEST_F(TownSheetsTest, screenshotsOfEachSheetInFourLanguages) {

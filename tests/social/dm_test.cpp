@@ -2,6 +2,7 @@
 #include "social_fixture.h"
 #include "state/board_repository.h"
 #include "state/dm_conversation.h"
+#include "features/board/social_error_texts.h"
 
 namespace {
 
@@ -138,6 +139,20 @@ TEST_F(DmTest, aRefusedJoinShowsItsTextAndSendsFindNoConnection) {
     EXPECT_TRUE(mine->errorDetail().contains(QStringLiteral("peer blocks you")));
     EXPECT_FALSE(run(mine->send(QStringLiteral("hi"))));
     EXPECT_EQ(mine->errorKind(), DmConversation::ErrorKind::noConnection);
+}
+
+TEST_F(DmTest, aSendWhoseRejoinFailsFailsWithTheMappedTextAndSendsNothingIntoTheOldChannel) {
+    auto mine = conversation(alice, bob, QString());
+    run(mine->start());
+    ASSERT_EQ(mine->errorKind(), DmConversation::ErrorKind::none);
+    // The socket goes; the send makes a new one and must join the channel on it first.
+    alice.party->dropSocket();
+    peer_.inject("channel_join", game_server_peer::InjectedFailure::refusal("too fast"));
+    EXPECT_FALSE(run(mine->send(QStringLiteral("hi"))));
+    EXPECT_TRUE(peer_.callsTo("channel_message_send").empty()) << "nothing goes into the old socket's channel";
+    EXPECT_EQ(mine->errorKind(), DmConversation::ErrorKind::sendFailure);
+    EXPECT_EQ(social_error_texts::dmSendError(mine->errorDetail(), l10n::Lang::En), QStringLiteral("Please try again shortly."));
+    EXPECT_TRUE(bubbles.isEmpty());
 }
 
 TEST_F(DmTest, aGroupRoomLineOnTheSameSocketIsNotAConversationLine) {

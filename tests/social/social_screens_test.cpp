@@ -242,6 +242,90 @@ TEST_F(SocialScreensTest, thePostViewShowsOneLevelOfReplies) {
     EXPECT_EQ(ids, (QStringList{"A", "B", "C", "F"}));
 }
 
+TEST_F(SocialScreensTest, theBoardListFollowsTheServersRepliesOfOneTable) {
+    // "free" holds two pages of posts, "trade" one (its cursor comes back empty).
+    const social::BoardRepository board(*client_, *alice.session);
+    for (int i = 0; i < 25; ++i)
+        ASSERT_TRUE(run(board.postCreate(QStringLiteral("free"), QStringLiteral("free %1").arg(i), QStringLiteral("body"))));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(run(board.postCreate(QStringLiteral("trade"), QStringLiteral("trade %1").arg(i), QStringLiteral("body"))));
+    using game_server_peer::InjectedFailure;
+    const auto listCalls = [&] { return int(peer_.callsTo("board_post_list").size()); };
+    const auto allIn = [](const board::BoardSheet& sheet, const char* category) {
+        if (sheet.posts().isEmpty()) return false;
+        for (const social::BoardPost& post : sheet.posts())
+            if (post.categoryId != QLatin1String(category)) return false;
+        return true;
+    };
+    struct Case {
+        const char* name;
+        /// What the server does to the first "board_post_list" of the opened sheet.
+        std::optional<InjectedFailure> reply;
+        /// What the sheet then does and shows.
+        std::function<void(board::BoardSheet&)> check;
+    };
+    const Case cases[] = {
+        {"a slow page for one category, then a switch", std::nullopt,
+         [&](board::BoardSheet& sheet) {
+             ASSERT_TRUE(waitUntil([&] { return !sheet.loading() && allIn(sheet, "free"); }));
+             peer_.inject("board_post_list", InjectedFailure::hold());
+             settle();  // new chips show on a later turn
+             QTest::mouseClick(visible(QStringLiteral("chip_trade")), Qt::LeftButton);
+             ASSERT_TRUE(waitUntil([&] { return peer_.hangingCalls() == 1; })) << "the trade page is under way";
+             EXPECT_TRUE(sheet.loading());
+             EXPECT_TRUE(sheet.posts().isEmpty());
+             settle();
+             QTest::mouseClick(visible(QStringLiteral("chip_free")), Qt::LeftButton);
+             ASSERT_TRUE(waitUntil([&] { return !sheet.loading() && allIn(sheet, "free"); }));
+             peer_.releaseHangs();
+             ASSERT_TRUE(waitUntil([&] { return peer_.hangingCalls() == 0; }));
+             settle();
+             EXPECT_EQ(sheet.selectedId(), QStringLiteral("free"));
+             EXPECT_TRUE(allIn(sheet, "free")) << "the late trade page is dropped";
+             EXPECT_EQ(sheet.posts().size(), 20);
+             EXPECT_TRUE(sheet.errorText().isEmpty());
+         }},
+        {"an empty cursor", std::nullopt,
+         [&](board::BoardSheet& sheet) {
+             ASSERT_TRUE(waitUntil([&] { return !sheet.loading() && allIn(sheet, "free"); }));
+             EXPECT_EQ(sheet.posts().size(), 20);
+             EXPECT_TRUE(sheet.hasMore());
+             sheet.list()->verticalScrollBar()->setValue(sheet.list()->verticalScrollBar()->maximum());
+             ASSERT_TRUE(waitUntil([&] { return sheet.posts().size() == 25; })) << "the next page comes near the end";
+             EXPECT_FALSE(sheet.hasMore()) << "an empty cursor ends the list";
+             const int calls = listCalls();
+             run(sheet.loadMore());
+             sheet.list()->verticalScrollBar()->setValue(sheet.list()->verticalScrollBar()->maximum());
+             settle();
+             EXPECT_EQ(listCalls(), calls) << "nothing more is asked";
+         }},
+        {"too fast", InjectedFailure::refusal("too fast"),
+         [&](board::BoardSheet& sheet) {
+             ASSERT_TRUE(waitUntil([&] { return !sheet.loading(); }));
+             EXPECT_EQ(sheet.errorText(), QStringLiteral("Please try again shortly."));
+             EXPECT_TRUE(sheet.posts().isEmpty());
+         }},
+        {"a time-out", InjectedFailure::status(4, "Deadline Exceeded"),
+         [&](board::BoardSheet& sheet) {
+             ASSERT_TRUE(waitUntil([&] { return !sheet.loading(); }));
+             EXPECT_TRUE(sheet.errorText().startsWith(QStringLiteral("Failed to load: "))) << sheet.errorText().toStdString();
+             EXPECT_TRUE(sheet.posts().isEmpty());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.clearInjections();
+        if (c.reply) peer_.inject("board_post_list", *c.reply);
+        showing.push_back(board::BoardSheet::show(*navigator, l10n::Lang::En, boardDeps(alice)));
+        pump();
+        auto* sheet = visible<board::BoardSheet>(QStringLiteral("boardSheet"));
+        ASSERT_NE(sheet, nullptr);
+        c.check(*sheet);
+        navigator->popModals();
+        settle();
+    }
+}
+
 /// Pictures of the direct-message and board screens in each display language.
 class SocialScreenshots : public SocialScreensTest, public ::testing::WithParamInterface<l10n::Lang> {};
 

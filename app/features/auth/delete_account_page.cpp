@@ -113,6 +113,7 @@ void DeleteAccountPage::chooseMode(DeleteMode mode) {
     mode_ = mode;
     wrongCredentials_ = false;
     requestFailed_ = false;
+    partlyDeleted_ = false;
     refresh();
 }
 
@@ -128,9 +129,11 @@ void DeleteAccountPage::refresh() {
     explanation_->setStyleSheet(know ? QStringLiteral("background: rgba(255,107,98,0.12); border-radius: 10px; padding: 10px 12px;")
                                      : QStringLiteral("background: rgba(88,140,246,0.14); border-radius: 10px; padding: 10px 12px;"));
     password_->setVisible(know);
-    const bool failed = wrongCredentials_ || requestFailed_;
+    const bool failed = wrongCredentials_ || requestFailed_ || partlyDeleted_;
     error_->setVisible(failed);
-    error_->setText(wrongCredentials_ ? entry_texts::kWrongCredentials.in(lang) : entry_texts::kRequestFailed.in(lang));
+    error_->setText(wrongCredentials_ ? entry_texts::kWrongCredentials.in(lang)
+                    : partlyDeleted_  ? entry_texts::kPartlyDeleted.in(lang)
+                                      : entry_texts::kRequestFailed.in(lang));
     submit_->setText(know ? entry_texts::kDeleteNow.in(lang) : entry_texts::kRequestDeletion.in(lang));
     submit_->setEnabled(!busy_);
     submit_->setLoading(busy_);
@@ -155,6 +158,7 @@ QCoro::Task<> DeleteAccountPage::submit() {
     busy_ = true;
     wrongCredentials_ = false;
     requestFailed_ = false;
+    partlyDeleted_ = false;
     refresh();
     const base::LifetimeGuard guard = lifetime_.guard();
     // What the work needs is held here, so that it can finish after the page went.
@@ -164,7 +168,8 @@ QCoro::Task<> DeleteAccountPage::submit() {
     std::optional<DeletionFailure> failure;
     if (mode == DeleteMode::knowPassword) {
         failure = co_await service->deleteImmediately(*client, email, password);
-        if (!failure) co_await auth->logout();
+        // Once the game account is gone no stored session of it may survive, whatever failed after.
+        if (!failure || failure->gameAccountDeleted) co_await auth->logout();
     } else {
         failure = co_await service->requestDeletionEmail(email);
     }
@@ -179,6 +184,9 @@ QCoro::Task<> DeleteAccountPage::submit() {
     }
     if (failure->kind == DeletionFailure::Kind::invalidCredentials) {
         wrongCredentials_ = true;
+    } else if (failure->gameAccountDeleted) {
+        base::logLine(QStringLiteral("account_deletion"), QStringLiteral("제출 실패: ") + failure->text);
+        partlyDeleted_ = true;
     } else {
         base::logLine(QStringLiteral("account_deletion"), QStringLiteral("제출 실패: ") + failure->text);
         requestFailed_ = true;

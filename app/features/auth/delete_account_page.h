@@ -59,6 +59,8 @@ private:
     bool done_ = false;
     bool wrongCredentials_ = false;
     bool requestFailed_ = false;
+    /// The game account was deleted and the identity user was not.
+    bool partlyDeleted_ = false;
     DeleteMode doneMode_ = DeleteMode::forgotPassword;
     QString doneEmail_;
     base::Lifetime lifetime_;

@@ -127,6 +127,13 @@ inline constexpr LocalizedText kRequestFailed{
     .en = "Couldn't submit your request. Please check your connection and try again.",
     .ko = "요청을 보내지 못했습니다. 연결 상태를 확인하고 다시 시도해 주세요.",
     .ja = "リクエストを送信できませんでした。接続を確認して再度お試しください。", .zh = "无法提交申请，请检查网络连接后重试。"};
+/// The game account went but the identity user stayed: the player is signed out and told to finish.
+inline constexpr LocalizedText kPartlyDeleted{
+    .en = "Your game account was deleted, but your login could not be removed. Please delete your account again to "
+          "finish.",
+    .ko = "게임 계정은 삭제되었지만 로그인 정보는 삭제하지 못했습니다. 계정 삭제를 다시 진행해 마무리해 주세요.",
+    .ja = "ゲームアカウントは削除されましたが、ログイン情報を削除できませんでした。もう一度アカウント削除を行って完了してください。",
+    .zh = "游戏账号已删除，但登录账号未能删除。请再次删除账号以完成操作。"};
 inline constexpr LocalizedText kDeleteNow{.en = "Delete account now", .ko = "지금 계정 삭제", .ja = "今すぐアカウント削除",
                                           .zh = "立即删除账号"};
 inline constexpr LocalizedText kRequestDeletion{.en = "Request account deletion", .ko = "계정 삭제 요청",

@@ -15,6 +15,7 @@
 #include "features/auth/entry_texts.h"
 #include "features/auth/form_rules.h"
 #include "features/auth/guest_gate.h"
+#include "net/connectivity_provider.h"
 #include "net/nakama_client_provider.h"
 #include "state/auth_controller.h"
 #include "state/auth_providers.h"
@@ -44,6 +45,7 @@ ProfilePage::ProfilePage(EntryContext context)
     options.livePreview = false;
     options.compactAlignment = QPointF(0, 0.18);
     options.assetRoot = context_.container->read(assetRootProvider);
+    options.connectivity = context_.container->read(app::connectivityProvider);
     background_ = new EntryBackground(lang, holder_, std::move(options), this);
 
     // The app bar over the backdrop: back, title, log-out.
@@ -251,7 +253,7 @@ QCoro::Task<> ProfilePage::deleteAccount() {
     const std::shared_ptr<state::AuthController> auth = auth_;
     ui::ProviderContainer* container = context_.container;
     const auto failure = co_await service->deleteLoggedInAccount(*client, *session);
-    if (failure && failure->kind != DeletionFailure::Kind::reauthRequired) {
+    if (failure && failure->kind != DeletionFailure::Kind::reauthRequired && !failure->gameAccountDeleted) {
         if (!guard) co_return;
         ui::SnackBar notice;
         notice.text = failure->text;
@@ -260,10 +262,13 @@ QCoro::Task<> ProfilePage::deleteAccount() {
         setBusy(false);
         co_return;
     }
+    // A refused identity deletion after the game account went: say so, and sign out of the account
+    // that no longer exists.
     if (failure && navigator) {
+        const bool reauth = failure->kind == DeletionFailure::Kind::reauthRequired;
         ui::SnackBar notice;
-        notice.text = t::kReauth.in(lang);
-        notice.objectName = QStringLiteral("profileReauthNotice");
+        notice.text = reauth ? t::kReauth.in(lang) : t::kPartlyDeleted.in(lang);
+        notice.objectName = reauth ? QStringLiteral("profileReauthNotice") : QStringLiteral("profilePartlyDeleted");
         navigator->showSnackBar(notice);
     }
     co_await auth->logout();

@@ -18,6 +18,7 @@
 #include "features/character/cross_fade_box.h"
 #include "features/character/gender_card.h"
 #include "features/character/sprite_switcher.h"
+#include "net/connectivity_provider.h"
 #include "services/local_prefs.h"
 #include "state/account_providers.h"
 #include "ui/button.h"
@@ -180,6 +181,7 @@ CharacterFormPage::CharacterFormPage(entry::EntryContext context, std::optional<
     options.wideAlignment = QPointF(0, 0);
     options.wideMaxWidth = 920;
     options.assetRoot = assetRoot_;
+    options.connectivity = context_.container->read(app::connectivityProvider);
     background_ = new entry::EntryBackground(lang, content_, std::move(options), this);
 
     if (loading_) {

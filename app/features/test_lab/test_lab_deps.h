@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -10,6 +9,9 @@
 #include "base/clock.h"
 #include "ui/provider.h"
 
+namespace core {
+class LocalPrefs;
+}
 namespace state {
 class CharacterRepository;
 }
@@ -27,6 +29,8 @@ struct TestLabDeps {
     /// The character repository of the signed-in session, none while signed out.
     std::function<std::shared_ptr<const state::CharacterRepository>()> characterRepository;
     std::function<void(const QString& location)> go;
+    /// The application's local preferences, which remember the bots the lab made across runs.
+    core::LocalPrefs* prefs = nullptr;
     /// Whether the deployment turns the developer screens on (off by default).
     bool developerTools = false;
     bool rasterView = false;
@@ -36,8 +40,6 @@ extern const ui::Provider<std::shared_ptr<TestLabDeps>> testLabDepsProvider;
 
 /// When each scenario's page last opened in this run, by scenario id (never stored).
 QHash<QString, std::int64_t>& lastScenarioRunAt();
-/// The ids of the bot characters the lab created in this run: the only ones its reset may delete.
-QSet<QString>& labCreatedBots();
 
 /// Registers the test lab and its scenario pages with the router.
 void registerTestLabScreens();

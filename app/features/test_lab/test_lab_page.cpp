@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "services/local_prefs.h"
 #include "state/character_repository.h"
 #include "ui/button.h"
 #include "ui/navigator.h"
@@ -268,7 +269,7 @@ QCoro::Task<> TestLabPage::createBotCharacter() {
         co_return;
     }
     botError_.reset();
-    labCreatedBots().insert(created.value().id());
+    if (deps_->prefs) deps_->prefs->addLabBotId(created.value().id());
     co_await reload();
 }
 
@@ -311,7 +312,7 @@ QCoro::Task<> TestLabPage::resetBotCharacter() {
         co_return;
     }
     // Only a bot this lab made is ever deleted: a player's own character of that name stays.
-    if (!labCreatedBots().contains(bot->id())) {
+    if (!deps_->prefs || !deps_->prefs->labBotIds().contains(bot->id())) {
         showMessage(QStringLiteral("Reset failed: bot_lab was not created by the test lab"));
         co_return;
     }
@@ -321,7 +322,7 @@ QCoro::Task<> TestLabPage::resetBotCharacter() {
         showMessage(QStringLiteral("Reset failed: %1").arg(removed.failure().text()));
         co_return;
     }
-    labCreatedBots().remove(bot->id());
+    if (deps_->prefs) deps_->prefs->removeLabBotId(bot->id());
     botError_.reset();
     showMessage(QStringLiteral("Bot character reset — recreating..."));
     co_await createBotCharacter();

@@ -1,6 +1,7 @@
 // The test lab on the run's providers, and its routes.
 #include "base/clock.h"
 #include "base/qt_scheduler.h"
+#include "features/auth/entry_context.h"
 #include "features/test_lab/test_lab_deps.h"
 #include "features/test_lab/test_lab_page.h"
 #include "features/test_lab/test_scenario_page.h"
@@ -20,11 +21,6 @@ QHash<QString, std::int64_t>& lastScenarioRunAt() {
     return runs;
 }
 
-QSet<QString>& labCreatedBots() {
-    static QSet<QString> ids;
-    return ids;
-}
-
 const ui::Provider<std::shared_ptr<TestLabDeps>> testLabDepsProvider([](ui::Ref& ref) {
     static base::SystemClock clock;
     static base::QtScheduler scheduler;
@@ -38,6 +34,7 @@ const ui::Provider<std::shared_ptr<TestLabDeps>> testLabDepsProvider([](ui::Ref&
     deps->characterRepository = [container] { return container->read(state::characterRepositoryProvider); };
     const std::shared_ptr<ui::Router> router = ref.read(app::routerProvider);
     deps->go = [router](const QString& location) { router->go(location); };
+    deps->prefs = ref.read(entry::localPrefsProvider);
     return deps;
 });
 

@@ -1,5 +1,7 @@
 #include "features/game/sheets/gear_mannequin.h"
 
+#include <QAbstractButton>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,6 +15,7 @@
 #include "features/game/hud/gear_slots.h"
 #include "features/game/hud/gear_stats.h"
 #include "ui/fonts.h"
+#include "ui/tween.h"
 
 namespace sheets {
 
@@ -162,13 +165,19 @@ private:
     QMap<QString, QColor> colours_;
 };
 
-/// One auxiliary slot box; a tap on a filled one asks to take the piece off.
-class SlotBox : public QWidget {
+/// One auxiliary slot box, a button enabled only while the slot is filled; a tap asks to take the
+/// piece off.
+class SlotBox : public QAbstractButton {
 public:
     SlotBox(const QString& slot, const std::optional<QString>& item, l10n::Lang lang, int baseAttack,
             std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), filled_(item.has_value()), onTap_(std::move(onTap)) {
+        : QAbstractButton(parent), filled_(item.has_value()), fill_(filled_ ? 1 : 0) {
         setObjectName(QStringLiteral("slotBox_") + slot);
+        setEnabled(filled_);
+        setFocusPolicy(filled_ ? Qt::TabFocus : Qt::NoFocus);
+        connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+            if (onTap) onTap();
+        });
         const QString code = l10n::langCode(lang);
         const QString label = catalogs::slotLabel(slot, lang);
         colour_ = item ? QColor::fromRgba(catalogs::gearColorOf(*item)) : kGrey;
@@ -206,6 +215,22 @@ public:
         mark->setStyleSheet(QStringLiteral("color: %1;").arg(colour_.name()));
         row->addWidget(mark);
         setCursor(filled_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        fadeColour_ = colour_;
+    }
+
+    double fill() const { return fill_; }
+
+    /// The slot was filled with `wasColour`, or empty, on the doll shown before: the fill fades to
+    /// the new state.
+    void animateFrom(std::optional<QColor> wasColour) {
+        if (wasColour.has_value() == filled_) return;
+        if (wasColour) fadeColour_ = *wasColour;
+        fill_ = filled_ ? 0 : 1;
+        tween_.start(fill_, filled_ ? 1 : 0, GearMannequin::kFillMs, QEasingCurve(QEasingCurve::OutCubic),
+                     [this](double v) {
+                         fill_ = v;
+                         update();
+                     });
     }
 
 protected:
@@ -214,21 +239,26 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
-        QLinearGradient fill(0, 0, width(), 0);
-        fill.setColorAt(0, filled_ ? alpha(colour_, 0.22) : QColor::fromRgba(0xFF161D27));
-        fill.setColorAt(1, QColor::fromRgba(0xFF161D27));
-        p.fillPath(path, fill);
-        p.strokePath(path, QPen(filled_ ? colour_ : QColor::fromRgba(0xFF232C38), filled_ ? 1.4 : 1));
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (filled_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
+        const QColor dark = QColor::fromRgba(0xFF161D27);
+        p.fillPath(path, dark);
+        p.strokePath(path, QPen(QColor::fromRgba(0xFF232C38), 1));
+        if (fill_ <= 0) return;
+        // The filled look over the empty one, as far as the fill has come.
+        const QColor c = filled_ ? colour_ : fadeColour_;
+        p.setOpacity(fill_);
+        QLinearGradient gradient(0, 0, width(), 0);
+        gradient.setColorAt(0, alpha(c, 0.22));
+        gradient.setColorAt(1, dark);
+        p.fillPath(path, gradient);
+        p.strokePath(path, QPen(c, 1.4));
     }
 
 private:
     bool filled_;
+    double fill_;
     QColor colour_;
-    std::function<void()> onTap_;
+    QColor fadeColour_;
+    ui::Tween tween_;
 };
 
 }  // namespace
@@ -270,7 +300,8 @@ QMap<QString, QColor> mannequinSlotColours(const zone::InventoryState& inventory
 }
 
 GearMannequin::GearMannequin(const zone::InventoryState& inventory, l10n::Lang lang, int baseAttack, int width,
-                             std::function<void(const QString&, const QString&)> onUnequip, QWidget* parent)
+                             std::function<void(const QString&, const QString&)> onUnequip, QWidget* parent,
+                             const std::optional<QMap<QString, QColor>>& previous)
     : QWidget(parent), lang_(lang), layout_(mannequinLayoutFor(width)), slotColours_(mannequinSlotColours(inventory)) {
     setObjectName(QStringLiteral("gearMannequin"));
     setFixedSize(width, layout_.height);
@@ -294,7 +325,17 @@ GearMannequin::GearMannequin(const zone::InventoryState& inventory, l10n::Lang l
         }, this);
         const int h = std::max(70, box->sizeHint().height());
         box->setGeometry(place.left ? 7 : width - 7 - layout_.boxWidth, place.top, layout_.boxWidth, h);
+        if (previous) {
+            const auto was = previous->find(slot);
+            box->animateFrom(was != previous->end() ? std::optional<QColor>(*was) : std::nullopt);
+        }
+        fills_.insert(slot, [box] { return box->fill(); });
     }
+}
+
+double GearMannequin::slotFill(const QString& slot) const {
+    const auto fill = fills_.find(slot);
+    return fill != fills_.end() ? (*fill)() : 0.0;
 }
 
 QString GearMannequin::badgeText() const {

@@ -21,10 +21,13 @@
 #include "features/game/hud/material_catalog.h"
 #include "features/game/hud/potion_catalog.h"
 #include "features/game/render/iso_hunt_game.h"
+#include "features/game/sheets/extent_grid_layout.h"
 #include "features/game/sheets/gear_mannequin.h"
 #include "features/game/sheets/gear_sheet_texts.h"
+#include "features/game/sheets/scroll_place.h"
 #include "features/game/sheets/sheet_kit.h"
 #include "features/game/sheets/supply_crate_dialog.h"
+#include "features/game/sheets/tab_cross_fade.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
@@ -43,8 +46,13 @@ const QColor kText(236, 238, 244);
 const QColor kGrey(150, 156, 170);
 const QColor kDarkBorder = QColor::fromRgba(0xFF232C38);
 const QColor kBannerIcon = QColor::fromRgba(0xFF2FE0C6);
+/// Black at 62 % behind the sheet.
+const QColor kBackdrop(0, 0, 0, 158);
 constexpr int kMaxPanelWidth = 1040;
 constexpr int kMaxBodyWidth = 900;
+/// Grid columns of the item and potion tiles are at most this wide, the material tiles' at most kWideTileMaxWidth.
+constexpr int kTileMaxWidth = 220;
+constexpr int kWideTileMaxWidth = 520;
 
 constexpr char16_t kIconShield = 0xe32a;   // security
 constexpr char16_t kIconPerson = 0xe7fd;   // person
@@ -100,6 +108,17 @@ GearSheet::GearSheet(game::IsoHuntGame& game, l10n::Lang lang, std::function<voi
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(12, 10, 12, 12);
     column_->setSpacing(10);
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("gearSheetContent"));
+    contentColumn_ = new QVBoxLayout(content_);
+    contentColumn_->setContentsMargins(0, 0, 0, 0);
+    contentColumn_->setSpacing(10);
+    scroll_ = sheet_kit::darkScrollArea(content_);
+    scroll_->setObjectName(QStringLiteral("gearSheetScroll"));
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    contentColumn_->addWidget(scroll_, 1);
+    column_->addWidget(content_);
+    tabFade_ = new TabCrossFade(scroll_);
     inventorySubscription_ = game_.inventory.listen([this](const auto&) { rebuild(); });
     // Only results that arrive while the sheet is open are shown.
     enhanceSubscription_ = game_.lastEnhance.listen([this](const auto&) { onEnhanceResult(); });
@@ -140,26 +159,38 @@ void GearSheet::toast(const QString& text) {
 }
 
 void GearSheet::rebuild() {
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
+    rebuildHeader();
+    rebuildBody();
+}
+
+void GearSheet::rebuildHeader() {
+    if (header_) {
+        header_->hide();
+        header_->deleteLater();
     }
-    content_ = new QWidget(this);
-    content_->setObjectName(QStringLiteral("gearSheetContent"));
-    auto* column = new QVBoxLayout(content_);
+    header_ = new QWidget(content_);
+    header_->setObjectName(QStringLiteral("gearSheetHeader"));
+    auto* column = new QVBoxLayout(header_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(buildTitle(content_));
-    column->addWidget(buildTabs(content_));
-    if (!toastText_.isEmpty()) column->addWidget(buildBanner(content_));
-    QScrollArea* scroll = sheet_kit::darkScrollArea(content_);
-    QWidget* body = section_ == Section::sets ? buildSetsSection(scroll) : buildItemList(scroll);
+    column->addWidget(buildTitle(header_));
+    column->addWidget(buildTabs(header_));
+    if (!toastText_.isEmpty()) column->addWidget(buildBanner(header_));
+    contentColumn_->insertWidget(0, header_);
+    header_->show();
+}
+
+void GearSheet::rebuildBody() {
+    // The same tab keeps the reader's place across inventories and banners; another tab starts at the top.
+    const bool sameSection = shownSection_ == section_;
+    const bool newTab = shownSection_.has_value() && !sameSection;
+    const int place = sameSection ? scrollPlace(scroll_) : 0;
+    if (newTab) tabFade_->capture();
+    QWidget* body = section_ == Section::sets ? buildSetsSection(scroll_) : buildItemList(scroll_);
     body->setMaximumWidth(kMaxBodyWidth);
-    scroll->setWidget(body);
-    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    column->addWidget(scroll, 1);
-    column_->addWidget(content_);
-    content_->show();
+    replaceScrollBody(scroll_, body, place);
+    shownSection_ = section_;
+    if (newTab) tabFade_->start();
 }
 
 QWidget* GearSheet::buildTitle(QWidget* parent) {
@@ -267,7 +298,7 @@ QWidget* GearSheet::buildSetsSection(QWidget* parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(buildStatsPanel(body));
-    column->addSpacing(10);
+    column->addSpacing(18);
     column->addWidget(sheet_kit::label(t::kEquipASet.in(lang_), kText, ui::Fonts::text(l10n::langCode(lang_), 14, QFont::Bold), body));
     auto* cards = new QHBoxLayout();
     cards->setSpacing(8);
@@ -276,6 +307,8 @@ QWidget* GearSheet::buildSetsSection(QWidget* parent) {
     for (const char* setId : kSetCardOrder) cards->addWidget(buildSetCard(body, setCardModel(QLatin1String(setId), inventory)));
     cards->addStretch(1);
     column->addLayout(cards);
+    column->addSpacing(18);
+    buildSlotInventory(body, column, {QStringLiteral("weapon"), QStringLiteral("armor"), QStringLiteral("accessory")});
     column->addStretch(1);
     return body;
 }
@@ -425,6 +458,10 @@ constexpr char16_t kIconCheck = 0xe86c;  // check_circle
 const QColor kSlotGrey = QColor::fromRgba(0xFF5D6B7D);
 const QColor kAmberTab = QColor::fromRgba(0xFFFFB74D);
 
+bool isMainSetSlot(const QString& slot) {
+    return slot == QLatin1String("weapon") || slot == QLatin1String("armor") || slot == QLatin1String("accessory");
+}
+
 bool isEquipped(const zone::InventoryState& inv, const QString& id) {
     for (const auto* slot : {&inv.weapon, &inv.armor, &inv.accessory, &inv.helmet, &inv.cloak, &inv.gloves, &inv.legs,
                              &inv.boots})
@@ -448,35 +485,45 @@ QWidget* GearSheet::buildItemList(QWidget* parent) {
 }
 
 void GearSheet::buildArmorSection(QWidget* body, QVBoxLayout* column) {
-    const QString code = l10n::langCode(lang_);
     const zone::InventoryState& inventory = game_.inventory.value();
     // The sheet's margins and the scroll bar.
     const int width = std::min(kMaxBodyWidth, std::max(300, this->width() - 44));
     auto* doll = new GearMannequin(inventory, lang_, baseAtkForLevel(), width,
-                                   [this](const QString& slot, const QString& name) { unequipItem(slot, name); }, body);
+                                   [this](const QString& slot, const QString& name) { unequipItem(slot, name); }, body,
+                                   shownSlotColours_);
+    // The next paper doll animates the slots that changed since this one.
+    shownSlotColours_ = mannequinSlotColours(inventory);
     column->addWidget(doll, 0, Qt::AlignHCenter);
     column->addSpacing(10);
     column->addWidget(buildStatsPanel(body));
     column->addSpacing(18);
     QStringList slotIds;
     for (const char* slot : catalogs::kAuxSlotOrder) slotIds << QLatin1String(slot);
+    buildSlotInventory(body, column, slotIds);
+}
+
+void GearSheet::buildSlotInventory(QWidget* body, QVBoxLayout* column, const QStringList& slotIds) {
+    const QString code = l10n::langCode(lang_);
+    const zone::InventoryState& inventory = game_.inventory.value();
     const QString shown = slotIds.contains(selectedSlot_) ? selectedSlot_ : slotIds.first();
-    auto* strip = new QHBoxLayout();
-    strip->setSpacing(4);
-    for (const QString& slot : slotIds) {
-        const bool selected = slot == shown;
-        const QColor colour = QColor::fromRgba(catalogs::tabColor(slot));
-        auto* tab = new ui::Button(catalogs::slotLabel(slot, lang_), ui::Button::Style::text, 0, body);
-        tab->setObjectName(QStringLiteral("slotTab_") + slot);
-        tab->setFixedHeight(38);
-        tab->setColors(selected ? withAlpha(colour, 0.16) : QColor(Qt::transparent), selected ? colour : kSlotGrey);
-        connect(tab, &QAbstractButton::clicked, this, [this, slot] {
-            selectedSlot_ = slot;
-            rebuild();
-        });
-        strip->addWidget(tab, 1);
+    if (slotIds.size() > 1) {
+        auto* strip = new QHBoxLayout();
+        strip->setSpacing(4);
+        for (const QString& slot : slotIds) {
+            const bool selected = slot == shown;
+            const QColor colour = QColor::fromRgba(catalogs::tabColor(slot));
+            auto* tab = new ui::Button(catalogs::slotLabel(slot, lang_), ui::Button::Style::text, 0, body);
+            tab->setObjectName(QStringLiteral("slotTab_") + slot);
+            tab->setFixedHeight(38);
+            tab->setColors(selected ? withAlpha(colour, 0.16) : QColor(Qt::transparent), selected ? colour : kSlotGrey);
+            connect(tab, &QAbstractButton::clicked, this, [this, slot] {
+                selectedSlot_ = slot;
+                rebuild();
+            });
+            strip->addWidget(tab, 1);
+        }
+        column->addLayout(strip);
     }
-    column->addLayout(strip);
     QList<QString> owned;
     for (const auto& [id, count] : inventory.stackables)
         if (count > 0 && catalogs::gearDefOf(id).slot == shown) owned << id;
@@ -487,11 +534,9 @@ void GearSheet::buildArmorSection(QWidget* body, QVBoxLayout* column) {
         column->addWidget(none);
         return;
     }
-    auto* grid = new QGridLayout();
-    grid->setSpacing(8);
+    auto* grid = new ExtentGridLayout(kTileMaxWidth, 142, 8);
     const int base = baseAtkForLevel();
-    for (int i = 0; i < owned.size(); ++i) {
-        const QString& id = owned[i];
+    for (const QString& id : owned) {
         const catalogs::GearDef def = catalogs::gearDefOf(id);
         const QColor c = QColor::fromRgba(catalogs::gearColorOf(id));
         const bool equipped = isEquipped(inventory, id);
@@ -499,7 +544,6 @@ void GearSheet::buildArmorSection(QWidget* body, QVBoxLayout* column) {
         auto* tile = equipped ? new CardBox(withAlpha(c, 0.35), withAlpha(c, 0.08), c, 1.6, body)
                               : new CardBox(QColor::fromRgba(0xFF161D27), QColor::fromRgba(0xFF161D27), kDarkBorder, 1, body);
         tile->setObjectName(QStringLiteral("gearTile_") + id);
-        tile->setFixedHeight(142);
         auto* inner = new QVBoxLayout(tile);
         inner->setContentsMargins(10, 8, 10, 8);
         auto* top = new QHBoxLayout();
@@ -524,10 +568,12 @@ void GearSheet::buildArmorSection(QWidget* body, QVBoxLayout* column) {
         if (equipped) stars->addWidget(sheet_kit::glyphLabel(kIconCheck, 14, c, tile));
         inner->addLayout(stars);
         tile->onTap = [this, id, slot = def.slot, name = def.displayName(lang_), equipped] {
-            if (equipped) unequipItem(slot, name);
+            // Main-set pieces go on only as a whole set.
+            if (isMainSetSlot(slot)) narrateAndToast(t::kOneByOneHint.in(lang_));
+            else if (equipped) unequipItem(slot, name);
             else equipItem(id, name);
         };
-        grid->addWidget(tile, i / 3, i % 3);
+        grid->addWidget(tile);
     }
     column->addLayout(grid);
 }
@@ -556,8 +602,7 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
     column->addLayout(header);
 
     const auto addTiles = [&](const QList<std::pair<QString, int>>& entries, bool openable) {
-        auto* grid = new QGridLayout();
-        grid->setSpacing(9);
+        auto* grid = new ExtentGridLayout(kWideTileMaxWidth, 104, 9);
         for (int i = 0; i < entries.size(); ++i) {
             const auto& [id, count] = entries[i];
             const auto* def = catalogs::kMaterialCatalog.find(id);
@@ -565,7 +610,6 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
             auto* tile = new CardBox(QColor::fromRgba(0xFF161D27), QColor::fromRgba(0xFF161D27),
                                      openable ? c : kDarkBorder, openable ? 1.4 : 1, body);
             tile->setObjectName(QStringLiteral("materialTile_") + id);
-            tile->setFixedHeight(104);
             auto* row = new QHBoxLayout(tile);
             row->setContentsMargins(10, 8, 10, 8);
             row->addWidget(sheet_kit::glyphLabel(openable ? kIconCrate : kIconParts, 24, c, tile));
@@ -585,7 +629,7 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
                 connect(open, &QAbstractButton::clicked, this, [this, id = id] { openCrate(id); });
                 row->addWidget(open);
             }
-            grid->addWidget(tile, i / 2, i % 2);
+            grid->addWidget(tile);
         }
         column->addLayout(grid);
     };
@@ -612,9 +656,7 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
 void GearSheet::buildPotionsSection(QWidget* body, QVBoxLayout* column) {
     const QString code = l10n::langCode(lang_);
     const zone::InventoryState& inventory = game_.inventory.value();
-    auto* grid = new QGridLayout();
-    grid->setSpacing(8);
-    int i = 0;
+    auto* grid = new ExtentGridLayout(kTileMaxWidth, 92, 8);
     for (const catalogs::PotionDef& def : catalogs::kPotionCatalog) {
         const QString id = QLatin1String(def.id);
         int count = 0;
@@ -626,7 +668,6 @@ void GearSheet::buildPotionsSection(QWidget* body, QVBoxLayout* column) {
         auto* tile = new CardBox(QColor::fromRgba(0xFF161D27), QColor::fromRgba(0xFF161D27),
                                  count > 0 ? withAlpha(c, 0.5) : kDarkBorder, 1, body);
         tile->setObjectName(QStringLiteral("potionTile_") + id);
-        tile->setFixedHeight(92);
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 8, 12, 8);
         row->addWidget(sheet_kit::glyphLabel(kIconPotions, 22, c, tile));
@@ -637,10 +678,14 @@ void GearSheet::buildPotionsSection(QWidget* body, QVBoxLayout* column) {
         auto* n = sheet_kit::label(QString::number(count), c, ui::Fonts::text(code, 22, QFont::Bold), tile);
         n->setObjectName(QStringLiteral("potionCount"));
         row->addWidget(n);
-        grid->addWidget(tile, i / 2, i % 2);
-        ++i;
+        grid->addWidget(tile);
     }
     column->addLayout(grid);
+}
+
+void GearSheet::narrateAndToast(const QString& text) {
+    if (narrate_) narrate_(text);
+    toast(text);
 }
 
 void GearSheet::equipItem(const QString& itemId, const QString& name) {
@@ -665,9 +710,7 @@ void GearSheet::equipSet(const QString& setId) {
     if (!m.missingSlots.isEmpty()) {
         QStringList labels;
         for (const QString& slot : m.missingSlots) labels << catalogs::slotLabel(slot, lang_);
-        const QString text = t::missingForSet(labels, lang_);
-        if (narrate_) narrate_(text);
-        toast(text);
+        narrateAndToast(t::missingForSet(labels, lang_));
         return;
     }
     if (const auto& equip = game_.callbacks().onEquip)
@@ -707,6 +750,7 @@ QCoro::Task<> showGearPaperdollSheet(ui::Navigator& navigator, game::IsoHuntGame
     ui::setRouteSurface(sheet, QColor(0, 0, 0, 0), 22);
     ui::RouteOptions options;
     options.kind = ui::RouteKind::bottomSheet;
+    options.barrierColor = kBackdrop;
     options.name = QStringLiteral("gearSheet");
     options.maxHeightFactor = 0.92;
     co_await navigator.push(options, sheet);

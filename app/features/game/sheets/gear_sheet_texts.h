@@ -36,6 +36,12 @@ inline constexpr LocalizedText kEnhanceFailed{.en = "Enhance failed — material
                                               .ko = "강화 실패 — 재료 소모",
                                               .ja = "強化失敗 — 素材消費",
                                               .zh = "强化失败 — 材料已消耗"};
+/// A weapon, armor or accessory tile was tapped: those go on only as a whole set.
+inline constexpr LocalizedText kOneByOneHint{
+    .en = "Weapons, armor, and trinkets can't be equipped one by one. Tap a full set below to equip all three at once.",
+    .ko = "무기·방어구·장신구는 개별 착용할 수 없습니다. 아래 착용 가능한 세트를 눌러 세 부위를 한 번에 장착하세요.",
+    .ja = "武器·防具·装身具は個別に装備できません。下の装備可能なセットをタップして3部位を一度に装備してください。",
+    .zh = "武器、防具和饰品无法单件装备。点击下方完整套装即可一次装备三个部位。"};
 inline constexpr LocalizedText kOpen{.en = "Open", .ko = "열기", .ja = "開ける", .zh = "打开"};
 
 /// "Enhanced +2!" and its translations.

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "features/game/render/iso_hunt_game.h"
+#include "features/game/sheets/scroll_place.h"
 #include "features/game/sheets/sheet_kit.h"
 #include "features/game/sheets/trade_texts.h"
 #include "ui/button.h"
@@ -155,8 +156,26 @@ void TradeOverlay::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 void TradeOverlay::resizeEvent(QResizeEvent*) { rebuild(); }
 
+namespace {
+
+const QString kOwnLines = QStringLiteral("tradeOwnOfferLines");
+const QString kPeerLines = QStringLiteral("tradePeerOfferLines");
+
+QString listName(int tab) { return tab == 0 ? QStringLiteral("tradePotionList") : QStringLiteral("tradeGearList"); }
+
+int placeOf(const QWidget* card, const QString& scrollName) {
+    return card != nullptr ? scrollPlace(card->findChild<QScrollArea*>(scrollName)) : 0;
+}
+
+}  // namespace
+
 void TradeOverlay::rebuild() {
     const auto& trade = game_.trade.value();
+    // Every offer echo rebuilds the card; the lists keep the reader's place within one trade and tab.
+    const bool sameView = card_ && trade && tradeId_ == trade->tradeId && shownTab_ == tab_;
+    const int listPlace = sameView ? placeOf(card_, listName(tab_)) : 0;
+    const int ownPlace = sameView ? placeOf(card_, kOwnLines) : 0;
+    const int peerPlace = sameView ? placeOf(card_, kPeerLines) : 0;
     if (card_) {
         card_->hide();
         card_->deleteLater();
@@ -197,8 +216,12 @@ void TradeOverlay::rebuild() {
     column->addWidget(divider);
     column->addWidget(buildActions(card, trade->own.ready));
     card_ = card;
+    shownTab_ = tab_;
     placeCard();
     card->show();
+    restoreScrollPlace(card->findChild<QScrollArea*>(listName(tab_)), listPlace);
+    restoreScrollPlace(card->findChild<QScrollArea*>(kOwnLines), ownPlace);
+    restoreScrollPlace(card->findChild<QScrollArea*>(kPeerLines), peerPlace);
 }
 
 void TradeOverlay::placeCard() {
@@ -285,6 +308,7 @@ QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, co
         return panel;
     }
     auto* scroll = sheet_kit::darkScrollArea(panel);
+    scroll->setObjectName(own ? kOwnLines : kPeerLines);
     auto* body = transparentBody(scroll);
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -324,7 +348,7 @@ QWidget* TradeOverlay::buildTabBar(QWidget* parent) {
 
 QWidget* TradeOverlay::buildList(QWidget* parent, const QList<TradeStepRow>& rows, bool potions) {
     auto* scroll = sheet_kit::darkScrollArea(parent);
-    scroll->setObjectName(potions ? QStringLiteral("tradePotionList") : QStringLiteral("tradeGearList"));
+    scroll->setObjectName(listName(potions ? 0 : 1));
     auto* body = transparentBody(scroll);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 4, 0);

@@ -58,6 +58,8 @@ private:
     game::IsoHuntGame& game_;
     l10n::Lang lang_;
     int tab_ = 0;
+    /// The tab of the card on screen.
+    int shownTab_ = 0;
     std::optional<std::int64_t> tradeId_;
     QPointer<QWidget> card_;
     base::Subscription tradeSubscription_;
