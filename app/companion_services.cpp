@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "features/game/hud/voice_ui_registry.h"
 #include "services/voice/game_knowledge_init.h"
 #include "state/companion_game.h"
 
@@ -20,7 +21,7 @@ CompanionServices::CompanionServices(Dependencies dependencies)
       narration_(companion::NarrationController::Dependencies{
           voice_, bubble_, d_.preferences, d_.scheduler, d_.clock, d_.audio.voiceAssistantEnabled(), network_,
           QDir(d_.assetDir).filePath(QStringLiteral("assets/config/narration.yaml")), d_.appSupportDir, d_.webBaseUrl,
-          d_.staging, [this] { return sheetOpen_.value(); }, [this] { return narrationGame(); }}) {}
+          d_.staging, [] { return hud::VoiceUiRegistry::hasOpenSheet(); }, [this] { return narrationGame(); }}) {}
 
 std::vector<BackgroundStep> CompanionServices::backgroundSteps() {
     return {

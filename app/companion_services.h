@@ -52,10 +52,6 @@ public:
     /// the narration rules and the speech models.
     std::vector<BackgroundStep> backgroundSteps();
 
-    /// The game page's switches the dock and narration read: a game panel is open; a sheet is open.
-    base::ValueNotifier<bool>& panelOpen() { return panelOpen_; }
-    base::ValueNotifier<bool>& sheetOpen() { return sheetOpen_; }
-
     voice::SpeechServices& speech() { return speech_; }
     companion::ElumaVoiceController& voice() { return voice_; }
     companion::NarrationController& narration() { return narration_; }
@@ -68,8 +64,6 @@ private:
 
     Dependencies d_;
     QNetworkAccessManager network_;
-    base::ValueNotifier<bool> panelOpen_{false};
-    base::ValueNotifier<bool> sheetOpen_{false};
     voice::SpeechServices speech_;
     voice::SpeechServicesCompanion companionSpeech_;
     companion::DeepseekConfig chatConfig_;

@@ -8,6 +8,7 @@
 
 #include "app_services.h"
 #include "features/game/hud/companion_game_bridge.h"
+#include "features/game/hud/design/game_panel.h"
 #include "features/game/hud/global_voice_mic_dock.h"
 #include "features/version/version_gate_overlay.h"
 #include "l10n/display_locale.h"
@@ -122,15 +123,13 @@ void VirnakApp::addMicDock(QWidget& layers) {
         hud::VoiceMicDeps{
             companion.voice(), bootstrap.status(), bootstrap.combinedProgress(),
             [&bootstrap](bool immediate) { bootstrap.start(immediate); }, [&bootstrap] { bootstrap.retry(); },
-            services->audio.voiceAssistantEnabled(), companion.panelOpen(),
+            services->audio.voiceAssistantEnabled(), hud::GamePanelRoute::panelOpen(),
             []() -> std::optional<hud::MicGame> {
                 game::IsoHuntGame* game = companionGameNotifier().value();
                 if (!game) return std::nullopt;
                 return hud::micGameOf(*game);
             },
-            [](std::function<void()> changed) {
-                return companionGameNotifier().listen([changed](game::IsoHuntGame* const&) { changed(); });
-            },
+            [](std::function<void()> changed) { return hud::watchMicGame(companionGameNotifier(), std::move(changed)); },
             [container] { return container->read(state::authControllerProvider)->session(); },
             [container] { return container->read(nakamaClientProvider).get(); },
             [localeCode] { return localeCode; }, [] { return rootNavigatorKey.currentState(); },

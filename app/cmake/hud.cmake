@@ -39,5 +39,8 @@ virnak_app_library(app_hud
     features/game/hud/potion_sheets.cpp
     features/game/hud/auto_attack_settings_sheet.cpp
     features/game/hud/destination_sheet.cpp
+    features/game/hud/voice_closable.cpp
   LIBS app_sheet_kit app_world app_game_loop app_catalogs app_control_records app_shell_kit app_nav app_core app_l10n ui
        QCoro6::Core Qt6::Widgets)
+# The dimmed-control wrapper has a meta-object of its own (its accessibility interface is found by class).
+set_target_properties(app_hud PROPERTIES AUTOMOC ON)

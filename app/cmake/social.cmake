@@ -20,7 +20,7 @@ virnak_app_library(app_social_state
 # The run's party and chat controllers, on the account controller and the deployment's realtime socket.
 virnak_app_library(app_social_providers
   SOURCES state/social_providers.cpp
-  LIBS app_social_state app_accounts app_gameserver_providers app_core ui Qt6::Network)
+  LIBS app_social_state app_accounts app_gameserver_providers app_root app_core ui Qt6::Network)
 
 # Small widgets the board, direct-message and group chat screens share.
 virnak_app_library(app_social_widgets

@@ -4,8 +4,10 @@
 #include "base/qt_scheduler.h"
 #include "net/nakama_client_provider.h"
 #include "net/v5_config.h"
+#include "net/v5_zone_client.h"
 #include "services/firebase_auth_service.h"
 #include "state/auth_providers.h"
+#include "state/zone_session_provider.h"
 #include "ui/provider_container.h"
 
 namespace social {
@@ -51,9 +53,18 @@ base::Subscription followAccount(state::AuthController& auth, std::function<void
     });
 }
 
-const ui::Provider<std::shared_ptr<SocialHooks>> socialHooksProvider([](ui::Ref&) {
+const ui::Provider<std::shared_ptr<SocialHooks>> socialHooksProvider([](ui::Ref& ref) {
     auto hooks = std::make_shared<SocialHooks>();
-    hooks->blockIfGuest = [] { return core::FirebaseAuthService::instance().isAnonymous(); };
+    std::weak_ptr<zone::ZoneSessionController> weakZone = ref.read(app::zoneSessionProvider);
+    hooks->characterName = [weakZone] {
+        const auto zone = weakZone.lock();
+        return zone ? zone::currentCharacterName(zone->stateValue()) : QString();
+    };
+    hooks->zoneDmBubble = [weakZone](const QString& peerId, const QString& text) {
+        const auto zone = weakZone.lock();
+        if (!zone || !std::holds_alternative<zone::ZoneSessionConnected>(zone->stateValue())) return;
+        if (zone::V5ZoneClient* client = zone->client()) client->sendDmBubble(peerId, text);
+    };
     return hooks;
 });
 

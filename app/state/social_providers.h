@@ -21,8 +21,8 @@ extern const ui::Provider<std::shared_ptr<PartyController>> partyControllerProvi
 /// signing in) clears its rooms and blocked set.
 extern const ui::Provider<std::shared_ptr<ChatController>> chatControllerProvider;
 
-/// The narrow functions the game page, the zone session and the guest gate bind for the social
-/// screens (zone speech bubbles of direct messages, the character's name, the guest gate).
+/// The zone session as the social screens use it: the speech bubble of a sent direct message and the
+/// connected character's name, both on the run's one zone session.
 extern const ui::Provider<std::shared_ptr<SocialHooks>> socialHooksProvider;
 
 /// Where the realtime socket of the deployment is: the game server's host on the environment's

@@ -25,6 +25,7 @@ using base::json::Json;
 // Error codes of the realtime API.
 constexpr int kRuntimeException = 0;
 constexpr int kBadInput = 3;
+constexpr int kBlocked = 3;  // the friend relation of a block
 
 struct Connection {
     RealtimeUser user;
@@ -190,6 +191,16 @@ private:
             const std::int64_t now = backend_.nowMs();
             if (kind == "channel_message_send") {
                 if (!isJsonObject(field("content"))) return error(socket, cid, kBadInput, "Invalid message content.");
+                // Two users of whom one has blocked the other exchange no direct messages (the refusal avoids
+                // the word a client reads as a word filter).
+                if (!channel->userIdOne.empty()) {
+                    const std::string& self = connection.user.userId;
+                    const std::string& other =
+                        channel->userIdOne == self ? channel->userIdTwo : channel->userIdOne;
+                    if (chat.relation(other, self) == kBlocked || chat.relation(self, other) == kBlocked)
+                        return error(socket, cid, kBadInput,
+                                     "Direct messages are not allowed between these users.");
+                }
                 const PeerMessage& stored = chat.append(
                     *channel, PeerMessage{{}, randomHex(16), 0, connection.user.userId, connection.user.username,
                                           field("content"), now, now});

@@ -50,7 +50,10 @@ int main(int argc, char** argv) {
     parser.addOption({"host", "Loopback address to bind (127.0.0.1 or ::1).", "host", "127.0.0.1"});
     parser.addOption({"monsters", "Number of monsters.", "count"});
     parser.addOption({"wanderers", "Number of scripted players walking about near the spawn.", "count", "0"});
-    parser.addOption({"spread", "Monsters start within this many cm of the spawn.", "cm"});
+    parser.addOption(
+        {"spread",
+         "Monsters start within this many cm of the spawn (without it they live in the hunting zones).",
+         "cm"});
     parser.process(app);
 
     const QHostAddress host(parser.value("host"));

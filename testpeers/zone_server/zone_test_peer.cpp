@@ -16,11 +16,15 @@ const QSet<QString>& reliableKinds() {
     return kinds;
 }
 
-QStringList tokensOf(const QByteArray& data) {
-    return QString::fromUtf8(data).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 }  // namespace
+
+QStringList lineFields(const QByteArray& data) {
+    QString line = QString::fromUtf8(data);
+    // A line carries no terminator; one typed by hand may.
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (line.isEmpty()) return {};
+    return line.split(QLatin1Char(' '));
+}
 
 ZoneTestPeer::ZoneTestPeer(base::Clock& clock, QHostAddress bindAddress)
     : clock_(clock), bindAddress_(std::move(bindAddress)) {}
@@ -81,13 +85,16 @@ QList<ReceivedLine> ZoneTestPeer::receivedOfKind(const QString& kind) const {
 
 void ZoneTestPeer::handleDatagram(const QByteArray& data, const QHostAddress& from, quint16 port) {
     received_.append({QString::fromUtf8(data), clock_.nowMs(), from, port});
-    const QStringList tokens = tokensOf(data);
-    if (tokens.isEmpty()) return;
-    lastSpeaker_ = PeerClient{from, port, {}, {}, 0};
+    const QStringList tokens = lineFields(data);
+    if (tokens.isEmpty() || tokens.first().isEmpty()) return;
+    lastSpeaker_ = PeerClient();
+    lastSpeaker_->address = from;
+    lastSpeaker_->port = port;
     const QString& kind = tokens.first();
     if (kind == QLatin1String("HELLO")) return handleHello(tokens, from, port);
     const qsizetype index = clientIndex(from, port);
     if (index < 0) return;
+    clients_[index].lastHeardMs = clock_.nowMs();
     lastSpeaker_ = clients_[index];
     if (kind == QLatin1String("BYE")) return removeClient(index, {});
     maybeAck(tokens, from, port);
@@ -111,8 +118,15 @@ void ZoneTestPeer::handleHello(const QStringList& tokens, const QHostAddress& fr
         if (clients_[i].characterId == characterId ||
             (clients_[i].address == from && clients_[i].port == port))
             removeClient(i, QStringLiteral("KICKED duplicate_login"));
-    const PeerClient client{from, port, characterId,
-                            tokens.value(5).replace(QLatin1Char('_'), QLatin1Char(' ')), nextSid_++};
+    const QString account = tokens.value(2);
+    const PeerClient client{from,
+                            port,
+                            characterId,
+                            account == QLatin1String("-") ? QString() : account,
+                            helloName(tokens.value(5)),
+                            tokens.value(4).toInt(),
+                            nextSid_++,
+                            clock_.nowMs()};
     clients_.append(client);
     lastSpeaker_ = client;
     const QString welcome = welcomeLine_.value_or(QStringLiteral("WELCOME %1").arg(client.sid));
@@ -132,6 +146,18 @@ void ZoneTestPeer::removeClient(qsizetype index, const QString& kickLine) {
     const PeerClient client = clients_.takeAt(index);
     if (!kickLine.isEmpty()) sendTo(kickLine.toUtf8(), client.address, client.port);
     if (leaveHandler_) leaveHandler_(client);
+}
+
+QString ZoneTestPeer::helloName(const QString& field) {
+    if (field == QLatin1String("-")) return {};
+    return QString(field).replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+void ZoneTestPeer::dropSilentClients() {
+    poll();
+    const std::int64_t now = clock_.nowMs();
+    for (qsizetype i = clients_.size() - 1; i >= 0; --i)
+        if (now - clients_[i].lastHeardMs > kSilenceTimeoutMs) removeClient(i, {});
 }
 
 qsizetype ZoneTestPeer::clientIndex(const QHostAddress& from, quint16 port) const {

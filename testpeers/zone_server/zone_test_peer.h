@@ -28,9 +28,16 @@ struct PeerClient {
     QHostAddress address;
     quint16 port = 0;
     QString characterId;
+    QString accountId;  // the game-server user id from the enter ticket; empty when HELLO gave "-"
     QString name;
+    int appearance = 0;  // the character's appearance index from HELLO (0 male, 1 female)
     std::int64_t sid = 0;
+    std::int64_t lastHeardMs = 0;  // the peer's clock when the client last sent anything
 };
+
+/// The fields of one client line: split at every single space, empty fields kept, so that a line
+/// such as "PSETPARTY", two spaces and "0" reads as an empty party id and the flag 0.
+QStringList lineFields(const QByteArray& data);
 
 /// How the peer answers HELLO.
 enum class HelloReply { welcome, protoUnsupported, kicked, silent };
@@ -80,7 +87,13 @@ public:
     void setCommandHandler(std::function<void(const PeerClient&, const QStringList&)> handler) {
         commandHandler_ = std::move(handler);
     }
-    /// Called when a client says BYE or is replaced by a second HELLO of its character.
+    /// A client that sends nothing (not even its PING every 2 s) for this long is dropped as gone.
+    static constexpr std::int64_t kSilenceTimeoutMs = 10000;
+    /// Reads what is waiting, then drops every client silent for longer than the time-out (the leave
+    /// handler hears of each).
+    void dropSilentClients();
+
+    /// Called when a client says BYE, is replaced by a second HELLO of its character, or falls silent.
     void setLeaveHandler(std::function<void(const PeerClient&)> handler) {
         leaveHandler_ = std::move(handler);
     }
@@ -90,6 +103,8 @@ private:
     void handleHello(const QStringList& tokens, const QHostAddress& from, quint16 port);
     void maybeAck(const QStringList& tokens, const QHostAddress& from, quint16 port);
     void removeClient(qsizetype index, const QString& kickLine);
+    /// The HELLO name field: "-" is the empty name and "_" a space.
+    static QString helloName(const QString& field);
     qsizetype clientIndex(const QHostAddress& from, quint16 port) const;
     void sendTo(const QByteArray& bytes, const QHostAddress& to, quint16 port);
     std::optional<PeerClient> target(const std::optional<PeerClient>& to) const;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/log.h"
+#include "monster_sites.h"
 #include "snapshot_writer.h"
 
 namespace zonepeer {
@@ -65,15 +66,33 @@ QPointF ZoneWorld::clampToWorld(QPointF p) const {
     return {std::clamp(p.x(), layout_.minCm, layout_.maxCm), std::clamp(p.y(), layout_.minCm, layout_.maxCm)};
 }
 
+QPointF ZoneWorld::clampToHome(const Monster& m, QPointF p) const {
+    p = clampToWorld(p);
+    if (!m.box) return p;
+    return {std::clamp(p.x(), m.box->left(), m.box->right()),
+            std::clamp(p.y(), m.box->top(), m.box->bottom())};
+}
+
 void ZoneWorld::start() {
-    const int spread = static_cast<int>(layout_.monsterSpread);
+    std::vector<MonsterSite> sites;
+    if (!layout_.monsterSpread)
+        sites = pointOfInterestSites(layout_.monsterCount, layout_.maxMonsterLevel, random_);
+    const int spread = static_cast<int>(layout_.monsterSpread.value_or(0));
     for (int i = 0; i < layout_.monsterCount; ++i) {
         Monster m;
         m.id = kFirstMonsterId + i;
-        m.home = m.position = clampToWorld(layout_.spawn + QPointF(roll(-spread, spread), roll(-spread, spread)));
+        if (layout_.monsterSpread) {
+            m.home = clampToWorld(layout_.spawn + QPointF(roll(-spread, spread), roll(-spread, spread)));
+            m.level = roll(1, std::max(1, layout_.maxMonsterLevel));
+        } else {
+            m.home = clampToWorld(sites[i].home);
+            m.box = sites[i].box;
+            m.level = sites[i].level;
+        }
+        m.position = m.home;
         m.archetype = roll(0, 40);
-        m.level = roll(1, std::max(1, layout_.maxMonsterLevel));
-        m.boss = i % 13 == 12;
+        // Bosses guard the farther zones only.
+        m.boss = i % 13 == 12 && m.level >= 3;
         m.maxHp = m.hp = (m.boss ? 400 : layout_.monsterBaseHp) + 12 * m.level;
         monsters_.push_back(m);
     }
@@ -104,7 +123,18 @@ void ZoneWorld::join(const PeerClient& client) {
     h.client = client;
     h.position = layout_.spawn;
     h.shieldSteps = 50;
-    h.stock = starterStock();
+    // A character comes back with what it had when it left; only its first session gets the starter stock.
+    const auto kept = kept_.constFind(client.characterId);
+    if (kept == kept_.cend()) {
+        h.stock = starterStock();
+    } else {
+        h.stock = kept->stock;
+        h.xp = kept->xp;
+        h.level = kept->level;
+        h.kills = kept->kills;
+        h.deaths = kept->deaths;
+        h.bestStreak = kept->bestStreak;
+    }
     hunters_.push_back(h);
     base::logLine(tag(), QStringLiteral("%1 joined as session %2").arg(client.name).arg(client.sid));
     sendProg(hunters_.back(), 0);
@@ -114,8 +144,42 @@ void ZoneWorld::join(const PeerClient& client) {
 }
 
 void ZoneWorld::onLeave(const PeerClient& client) {
-    std::erase_if(hunters_, [&](const Hunter& h) { return h.client.sid == client.sid; });
+    Hunter* h = hunterOf(client);
+    if (!h) return;
+    releaseHunter(*h);
+    h = hunterOf(client);  // releasing may have sent lines, never changed the list; read it again anyway
+    if (!h) return;
+    kept_.insert(h->client.characterId, Kept{h->stock, h->xp, h->level, h->kills, h->deaths, h->bestStreak});
+    std::erase_if(hunters_, [&](const Hunter& o) { return o.client.sid == client.sid; });
     base::logLine(tag(), QStringLiteral("session %1 left").arg(client.sid));
+}
+
+std::optional<TownStock> ZoneWorld::stockOf(const QString& characterId) const {
+    for (const Hunter& h : hunters_)
+        if (h.client.characterId == characterId) return h.stock;
+    const auto kept = kept_.constFind(characterId);
+    if (kept == kept_.cend()) return std::nullopt;
+    return kept->stock;
+}
+
+std::vector<ZoneWorld::MonsterSiteView> ZoneWorld::monsterSites() const {
+    std::vector<MonsterSiteView> views;
+    for (const Monster& m : monsters_) views.push_back({m.id, m.home, m.level});
+    return views;
+}
+
+QString ZoneWorld::nameField(const QString& name) {
+    return name.isEmpty() ? QStringLiteral("-") : QString(name).replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+QString ZoneWorld::accountField(const QString& accountId) {
+    return accountId.isEmpty() ? QStringLiteral("-") : accountId;
+}
+
+// The snapshot's appearance code: bit 0 the character's look from HELLO (female when set); the bits
+// above it name a full gear set, which nobody in this world wears.
+int ZoneWorld::appearanceOf(const Hunter& h) const {
+    return h.client.appearance & 1;
 }
 
 void ZoneWorld::onCommand(const PeerClient& client, const QStringList& t) {
@@ -143,13 +207,15 @@ void ZoneWorld::onCommand(const PeerClient& client, const QStringList& t) {
     } else if (kind == QLatin1String("INVREQ")) {
         sendInv(*h);
     } else if (kind == QLatin1String("WHOIS") && t.size() >= 2) {
-        for (const Hunter& other : hunters_)
-            if (QString::number(other.client.sid) == t[1])
-                peer_.sendLine(
-                    QStringLiteral("WHOIS %1 user_%1 %2").arg(other.client.sid).arg(other.client.name),
-                    client);
+        // The game-server user behind a session, from its enter ticket; "-" for a session not here.
+        const Hunter* other = hunterBySid(t[1].toLongLong());
+        peer_.sendLine(QStringLiteral("WHOIS %1 %2 %3")
+                           .arg(t[1].toLongLong())
+                           .arg(other ? accountField(other->client.accountId) : QStringLiteral("-"),
+                                other ? nameField(other->client.name) : QStringLiteral("-")),
+                       client);
     } else if (kind == QLatin1String("USEITEM") && t.size() >= 3 && t[2] == QLatin1String("potion_hp") &&
-               h->stock.hpPotions > 0) {
+               h->stock.hpPotions > 0 && h->stock.hpPotions > h->offer.potions.value(t[2])) {
         --h->stock.hpPotions;
         h->hp = std::min(h->maxHp, h->hp + 150);
         sendInv(*h);
@@ -164,9 +230,22 @@ void ZoneWorld::onCommand(const PeerClient& client, const QStringList& t) {
     } else if (kind.startsWith(QLatin1Char('T'))) {
         onTradeCommand(*h, t);
     } else if (kind == QLatin1String("CHAT") && t.size() >= 2) {
-        broadcast(QStringLiteral("CHAT %1 user_%1 %2 %3")
+        const QString text = t.mid(1).join(QLatin1Char(' ')).trimmed();
+        if (text.isEmpty()) return;
+        broadcast(QStringLiteral("CHAT %1 %2 %3 %4")
                       .arg(h->client.sid)
-                      .arg(QString(h->client.name).replace(' ', '_'), t.mid(1).join(' ')));
+                      .arg(accountField(h->client.accountId), nameField(h->client.name), text));
+    } else if (kind == QLatin1String("DMBUBBLE") && t.size() >= 3 && !t[1].isEmpty()) {
+        // A direct message shows over its sender for the two players of the conversation.
+        const QString text = t.mid(2).join(QLatin1Char(' ')).trimmed();
+        if (text.isEmpty()) return;
+        const QString line = QStringLiteral("DMBUBBLE %1 %2 %3 %4")
+                                 .arg(h->client.sid)
+                                 .arg(accountField(h->client.accountId), nameField(h->client.name), text);
+        peer_.sendLine(line, h->client);
+        for (const Hunter& other : hunters_)
+            if (other.client.sid != h->client.sid && other.client.accountId == t[1])
+                peer_.sendLine(line, other.client);
     }
 }
 
@@ -256,14 +335,19 @@ ZoneWorld::Monster* ZoneWorld::nearestMonster(const QPointF& at, double range) {
 
 ZoneWorld::Hunter* ZoneWorld::nearestHunter(const QPointF& at, double range) {
     Hunter* best = nullptr;
+    // On the main map's own layout nothing attacks a hunter standing in a safe zone.
+    const bool safeZones = !layout_.monsterSpread;
     for (Hunter& h : hunters_)
         if (h.hp > 0 && h.shieldSteps == 0 && distance(h.position, at) <= range &&
+            !(safeZones && inSafeZone(h.position)) &&
             (!best || distance(h.position, at) < distance(best->position, at)))
             best = &h;
     return best;
 }
 
 void ZoneWorld::step() {
+    // Sessions that stopped their keep-alive are gone (the leave handler releases their hunters).
+    peer_.dropSilentClients();
     tick_ += kTicksPerStep;
     for (Monster& m : monsters_) stepMonster(m);
     for (Hunter& h : hunters_) stepHunter(h);
@@ -312,7 +396,7 @@ void ZoneWorld::stepMonster(Monster& m) {
     } else if (roll(1, 40) == 1) {
         m.velocity = roll(0, 2) == 0 ? QPointF() : QPointF(roll(-120, 120), roll(-120, 120));
     }
-    m.position = clampToWorld(m.position + m.velocity * kStepSeconds);
+    m.position = clampToHome(m, m.position + m.velocity * kStepSeconds);
     m.state = m.velocity.isNull() ? kIdleState : kWalkState;
 }
 
@@ -357,6 +441,7 @@ bool ZoneWorld::placeMonster(int id, QPointF position) {
     for (Monster& m : monsters_) {
         if (m.id != id) continue;
         m.home = m.position = clampToWorld(position);
+        m.box.reset();
         m.velocity = {};
         m.pinned = true;
         return true;
@@ -384,8 +469,8 @@ void ZoneWorld::sendSnapshot(const Hunter& h) {
             wanderers.push_back(&o);
     w.beginPlayers(static_cast<int>(others.size() + wanderers.size()));
     for (const Hunter* o : others)
-        w.player({static_cast<std::uint64_t>(o->client.sid), o->position, o->velocity, o->state, o->level, 0,
-                  0, o->hp, o->maxHp, o->client.name});
+        w.player({static_cast<std::uint64_t>(o->client.sid), o->position, o->velocity, o->state, o->level,
+                  appearanceOf(*o), 0, o->hp, o->maxHp, o->client.name});
     for (const Wanderer* o : wanderers)
         w.player({static_cast<std::uint64_t>(o->sid), o->position, o->velocity, kWalkState, o->level, 0, 0, 300,
                   300, o->name});
@@ -399,107 +484,6 @@ ZoneWorld::Hunter* ZoneWorld::hunterBySid(std::int64_t sid) {
     for (Hunter& h : hunters_)
         if (h.client.sid == sid) return &h;
     return nullptr;
-}
-
-// Invitations go to the invitee; joining a party (PSETPARTY) sends every member the whole list. The
-// leader may promote another member or kick one out; a member may start a lead, which the others
-// are invited to follow, and set its range.
-void ZoneWorld::onPartyCommand(Hunter& h, const QStringList& t) {
-    const QString& kind = t.first();
-    const std::int64_t sid = h.client.sid;
-    const bool leader = !h.partyId.isEmpty() && partyLeaders_.value(h.partyId) == sid;
-    if (kind == QLatin1String("PINVITE") && t.size() >= 3) {
-        if (Hunter* invitee = hunterBySid(t[1].toLongLong()))
-            peer_.sendLine(QStringLiteral("PINV %1 %2 %3").arg(sid).arg(h.client.name, t[2]), invitee->client);
-        else
-            peer_.sendLine(QStringLiteral("PERR offline"), h.client);
-    } else if (kind == QLatin1String("PSETPARTY") && t.size() >= 2) {
-        h.partyId = t[1];
-        if ((t.size() >= 3 && t[2] == QLatin1String("1")) || !partyLeaders_.contains(h.partyId))
-            partyLeaders_[h.partyId] = sid;
-        sendPartyMembers(h.partyId);
-    } else if (kind == QLatin1String("PPROMOTE") && t.size() >= 2 && leader) {
-        Hunter* member = hunterBySid(t[1].toLongLong());
-        if (!member || member->partyId != h.partyId) return;
-        partyLeaders_[h.partyId] = member->client.sid;
-        sendPartyMembers(h.partyId);
-    } else if (kind == QLatin1String("PKICK") && t.size() >= 2 && leader) {
-        Hunter* member = hunterBySid(t[1].toLongLong());
-        if (!member || member == &h || member->partyId != h.partyId) return;
-        const QString partyId = h.partyId;
-        member->partyId.clear();
-        peer_.sendLine(QStringLiteral("PDISBAND %1").arg(partyId), member->client);
-        sendPartyMembers(partyId);
-    } else if (kind == QLatin1String("PLEADSTART") && !h.partyId.isEmpty()) {
-        lead_ = Lead{++leadSeq_, sid, h.partyId, lead_.rangeCm};
-        sendLeadState(h, QStringLiteral("leading"));
-        for (Hunter* m : partyOf(h.partyId))
-            if (m != &h)
-                peer_.sendLine(QStringLiteral("PLEADINV %1 %2 %3").arg(lead_.id).arg(sid).arg(h.client.name), m->client);
-    } else if (kind == QLatin1String("PLEADRANGE") && t.size() >= 2 && lead_.leaderSid == sid) {
-        lead_.rangeCm = t[1].toInt();
-        sendLeadState(h, QStringLiteral("leading"));
-    }
-}
-
-std::vector<ZoneWorld::Hunter*> ZoneWorld::partyOf(const QString& partyId) {
-    std::vector<Hunter*> members;
-    for (Hunter& m : hunters_)
-        if (!partyId.isEmpty() && m.partyId == partyId) members.push_back(&m);
-    return members;
-}
-
-void ZoneWorld::sendLeadState(const Hunter& to, const QString& state) {
-    const Hunter* leader = hunterBySid(lead_.leaderSid);
-    peer_.sendLine(QStringLiteral("PLEADSTATE %1 %2 %3 %4 0 %5")
-                       .arg(state)
-                       .arg(lead_.id)
-                       .arg(lead_.leaderSid)
-                       .arg(leader ? leader->client.name : QString())
-                       .arg(lead_.rangeCm),
-                   to.client);
-}
-
-void ZoneWorld::sendPartyMembers(const QString& partyId) {
-    QStringList members;
-    const std::vector<Hunter*> inParty = partyOf(partyId);
-    const std::int64_t leader = partyLeaders_.value(partyId);
-    for (const Hunter* m : inParty)
-        members << QStringLiteral("%1 user_%1 %2 %3 %4 %5 %6")
-                       .arg(m->client.sid)
-                       .arg(QString(m->client.name).replace(' ', '_'))
-                       .arg(m->hp)
-                       .arg(m->maxHp)
-                       .arg(m->level)
-                       .arg(m->client.sid == leader ? 1 : 0);
-    const QString line = QStringLiteral("PMEMB %1 %2 0 %2 %3").arg(partyId).arg(inParty.size()).arg(members.join(' '));
-    for (const Hunter* m : inParty) peer_.sendLine(line, m->client);
-}
-
-// A request goes to the other player; an accept opens the trade for both; a cancel ends it for both.
-void ZoneWorld::onTradeCommand(Hunter& h, const QStringList& t) {
-    const QString& kind = t.first();
-    if (kind == QLatin1String("TREQ") && t.size() >= 2) {
-        if (Hunter* other = hunterBySid(t[1].toLongLong()))
-            peer_.sendLine(QStringLiteral("TINV %1 %2").arg(h.client.sid).arg(h.client.name), other->client);
-    } else if (kind == QLatin1String("TACCEPT") && t.size() >= 2) {
-        Hunter* requester = hunterBySid(t[1].toLongLong());
-        if (!requester) return;
-        h.tradePeerSid = requester->client.sid;
-        requester->tradePeerSid = h.client.sid;
-        const std::int64_t tradeId = 1 + h.client.sid + requester->client.sid;
-        peer_.sendLine(QStringLiteral("TOPEN %1 %2 %3").arg(tradeId).arg(requester->client.sid).arg(requester->client.name),
-                       h.client);
-        peer_.sendLine(QStringLiteral("TOPEN %1 %2 %3").arg(tradeId).arg(h.client.sid).arg(h.client.name),
-                       requester->client);
-    } else if (kind == QLatin1String("TCANCEL")) {
-        Hunter* other = hunterBySid(h.tradePeerSid);
-        h.tradePeerSid = 0;
-        peer_.sendLine(QStringLiteral("TRES 0 cancelled"), h.client);
-        if (!other) return;
-        other->tradePeerSid = 0;
-        peer_.sendLine(QStringLiteral("TRES 0 cancelled"), other->client);
-    }
 }
 
 }  // namespace zonepeer

@@ -2,9 +2,11 @@
 
 #include <QMap>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -17,15 +19,18 @@ namespace zonepeer {
 
 /// Where the world lies and what lives in it. The defaults make the world of local play: it lies on
 /// the client's main map (its ground spans |x - y| <= 19200 and |x + y| <= 19200 cm), hunters join in
-/// the town's safe zone; tests may make it smaller and the monsters quick to kill.
+/// the town's safe zone and the monsters live in the map's hunting sub-zones, never in a safe zone;
+/// tests may make it smaller, put the monsters around the spawn and make them quick to kill.
 struct ZoneWorldLayout {
     QPointF spawn{20, -1186};  // cm, where hunters join and respawn
     double minCm = -9000;      // bounds of both axes
     double maxCm = 9000;
     int monsterCount = 40;
-    double monsterSpread = 3000;  // monsters start within this many cm of the spawn on each axis
+    /// Without a spread the monsters live in the hunting sub-zones with levels fitting each; with one
+    /// they start within this many cm of the spawn on each axis, at levels from 1 to the maximum.
+    std::optional<double> monsterSpread;
     int monsterBaseHp = 60;       // a regular monster's HP before its level adds to it
-    int maxMonsterLevel = 10;     // levels are drawn from 1 to this
+    int maxMonsterLevel = 10;     // no monster is above this level
     int wandererCount = 0;        // scripted players with no client that walk about near the spawn
     double wandererSpread = 1200; // they stay within this many cm of the spawn on each axis
 };
@@ -62,6 +67,16 @@ public:
     bool placeMonster(int id, QPointF position);
     /// The town characters' quests and recipes; a test may change them before hunters join.
     TownDesk& townDesk() { return desk_; }
+    /// The stock a character holds now, in the world or kept since it left; none for a character
+    /// never seen.
+    std::optional<TownStock> stockOf(const QString& characterId) const;
+    /// The monsters' levels and where they live, for a test to read.
+    struct MonsterSiteView {
+        int id = 0;
+        QPointF home;
+        int level = 1;
+    };
+    std::vector<MonsterSiteView> monsterSites() const;
 
 private:
     struct Monster {
@@ -72,6 +87,17 @@ private:
         bool boss = false;
         int cooldownSteps = 0, respawnSteps = 0;
         bool pinned = false;
+        std::optional<QRectF> box;  // the hunting sub-zone it never leaves
+    };
+    /// One side of an open trade: what it offers and whether it confirmed.
+    struct TradeOffer {
+        QMap<QString, int> gear, potions;
+        bool ready = false;
+    };
+    /// What a character keeps between its sessions.
+    struct Kept {
+        TownStock stock;
+        int xp = 0, level = 1, kills = 0, deaths = 0, bestStreak = 0;
     };
     struct Hunter {
         PeerClient client;
@@ -84,7 +110,17 @@ private:
         TownStock stock;  // potions, gear, materials, quests and skills
         int invRevision = 0;
         QString partyId;
-        std::int64_t tradePeerSid = 0;
+        std::int64_t tradePeerSid = 0, tradeId = 0;
+        TradeOffer offer;
+    };
+    /// A trade request waiting for its answer.
+    struct TradeRequest {
+        std::int64_t fromSid = 0, toSid = 0, atMs = 0;
+    };
+    /// A party invitation waiting for its answer.
+    struct PartyInvitation {
+        std::int64_t fromSid = 0, toSid = 0;
+        QString partyId;
     };
 
     /// A scripted player: walks from point to point near the spawn, seen by every hunter.
@@ -113,7 +149,21 @@ private:
     void sendInv(Hunter& h);
     Hunter* hunterBySid(std::int64_t sid);
     void onPartyCommand(Hunter& h, const QStringList& tokens);
+    void setParty(Hunter& h, const QString& partyId, bool created);
+    void leaveParty(Hunter& h);
+    void endLead();
     void onTradeCommand(Hunter& h, const QStringList& tokens);
+    void requestTrade(Hunter& h, std::int64_t otherSid);
+    void acceptTrade(Hunter& h, std::int64_t requesterSid);
+    void setOffer(Hunter& h, const QStringList& tokens);
+    void setReady(Hunter& h, bool ready);
+    void closeTrade(Hunter& h, const QString& tresLine, const QString& partnerTresLine);
+    bool offerHeld(const Hunter& h) const;
+    void completeTrade(Hunter& a, Hunter& b);
+    void sendTradeUpdate(const Hunter& h);
+    /// Ends everything a hunter leaving the world takes part in: its trade, requests, invitations,
+    /// party and lead.
+    void releaseHunter(Hunter& h);
     void sendPartyMembers(const QString& partyId);
     void sendLeadState(const Hunter& to, const QString& state);
     std::vector<Hunter*> partyOf(const QString& partyId);
@@ -121,6 +171,13 @@ private:
     void broadcast(const QString& line);
     int roll(int low, int high);
     QPointF clampToWorld(QPointF p) const;
+    QPointF clampToHome(const Monster& m, QPointF p) const;
+    /// A line field naming a player: spaces become "_", the empty text "-".
+    static QString nameField(const QString& name);
+    static QString accountField(const QString& accountId);
+    int appearanceOf(const Hunter& h) const;
+    /// The world's time: its steps so far.
+    std::int64_t worldMs() const { return static_cast<std::int64_t>(tick_) / kTicksPerStep * kStepMs; }
 
     ZoneTestPeer& peer_;
     base::Scheduler& scheduler_;
@@ -132,8 +189,13 @@ private:
     std::vector<Hunter> hunters_;
     std::vector<Wanderer> wanderers_;
     TownDesk desk_;
-    /// The leader of each party: its creator, until a promotion.
+    /// The leader of each party: its creator, until a promotion or its leaving.
     QMap<QString, std::int64_t> partyLeaders_;
+    std::vector<PartyInvitation> invitations_;
+    std::vector<TradeRequest> tradeRequests_;
+    std::int64_t tradeSeq_ = 0;
+    /// Every character's stock and progress as it left the world, kept for its next session.
+    QMap<QString, Kept> kept_;
     /// The one lead of the world: its id, leader, party and range in cm (id 0: none).
     struct Lead {
         std::int64_t id = 0;

@@ -2,7 +2,7 @@
 // state, the chat times, and screenshots in the four languages.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -133,7 +133,7 @@ TEST_F(AiChatSheetTest, turningTheVoiceOffStopsTheCompanion) {
     auto speaking = voice.speak(QStringLiteral("긴 설명"));
     pump();
     ASSERT_EQ(voice.state().value(), ElumaVoiceState::speaking);
-    sheet->findChild<QCheckBox*>(QStringLiteral("aiChatVoiceSwitch"))->setChecked(false);
+    sheet->findChild<QAbstractButton*>(QStringLiteral("aiChatVoiceSwitch"))->setChecked(false);
     pump();
     EXPECT_EQ(speech.ttsStops, 1);
     EXPECT_EQ(voice.state().value(), ElumaVoiceState::idle);

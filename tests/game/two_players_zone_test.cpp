@@ -152,7 +152,8 @@ TEST_F(TwoPlayers, anInvitationIsShownAcceptedAndThePartyFormed) {
     b.game->acceptInvite();
     ASSERT_TRUE(run(2000, [&] { return a.game->isSidPartyMember(b.sid) && b.game->isSidPartyMember(a.sid); }));
     EXPECT_FALSE(a.game->sentInvite.value()) << "the invitee joined";
-    EXPECT_EQ(a.game->accountIdForSid(b.sid), QStringLiteral("user_%1").arg(b.sid));
+    EXPECT_EQ(a.game->accountIdForSid(b.sid), QStringLiteral("acc-Bora"))
+        << "the account of her enter ticket";
 }
 
 TEST_F(TwoPlayers, aTradeIsOpenedAndCancelled) {

@@ -10,6 +10,7 @@
 #include "features/game/hud/design/hud_style.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
+#include "ui/ticker_mode.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ TEST_F(GamePanels, aDimmedControlFadesToItsOpacityAndTakesNoInput) {
     clock.advance(100);
     EXPECT_DOUBLE_EQ(control.opacity(), 0.22) << "190 ms";
     EXPECT_TRUE(child->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_TRUE(child->property(hud::GamePanelAwareHudControl::kPausedProperty).toBool());
+    EXPECT_TRUE(ui::TickerMode::paused(child));
     navigator.pop();
     settle();
     EXPECT_DOUBLE_EQ(control.opacity(), 1.0);

@@ -69,7 +69,7 @@ TEST_F(ZoneWorldTest, answersProgressionInventoryAndWhoisRequests) {
     ASSERT_TRUE(peer.waitFor([&] { return !progs.empty() && !invs.empty() && !whois.empty(); }));
     EXPECT_EQ(progs.front().level, 1);
     EXPECT_EQ(invs.front().hpPotions, 3);
-    EXPECT_EQ(whois.front().userId, QString("user_%1").arg(sid));
+    EXPECT_EQ(whois.front().userId, QString("acc1")) << "the account of the enter ticket";
 }
 
 TEST_F(ZoneWorldTest, attacksAndSkillsAreResolvedByTheServer) {

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -27,6 +28,24 @@ QString loginEmailOr(const core::FirebaseAuthService& firebase, const QString& f
     return fallback;
 }
 
+namespace {
+
+/// A value that may be wider than its row (a long e-mail address): it keeps its whole text and shows
+/// as much as fits, with an ellipsis in the middle, against the row's right edge.
+class ElidedValue final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), int(alignment()), fontMetrics().elidedText(text(), Qt::ElideMiddle, width()));
+    }
+};
+
+}  // namespace
+
 AboutInfoRow::AboutInfoRow(const QString& label, const QString& value, QColor valueColor, QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
@@ -34,7 +53,16 @@ AboutInfoRow::AboutInfoRow(const QString& label, const QString& value, QColor va
     row->setSpacing(16);
     row->addWidget(plainLabel(label, 15, QColor(255, 255, 255, 150), this));
     row->addStretch(1);
-    auto* valueLabel = plainLabel(value, 15, valueColor, this, true);
+    auto* valueLabel = new ElidedValue(this);
+    valueLabel->setTextFormat(Qt::PlainText);
+    valueLabel->setText(value);
+    QFont font = valueLabel->font();
+    font.setPixelSize(15);
+    font.setBold(true);
+    valueLabel->setFont(font);
+    QPalette palette = valueLabel->palette();
+    palette.setColor(QPalette::WindowText, valueColor);
+    valueLabel->setPalette(palette);
     valueLabel->setObjectName(QStringLiteral("aboutValue"));
     valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     valueLabel->setMinimumWidth(0);

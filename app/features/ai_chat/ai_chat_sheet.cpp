@@ -1,6 +1,5 @@
 #include "features/ai_chat/ai_chat_sheet.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include "ui/fonts.h"
 #include "ui/frame.h"
 #include "ui/navigator.h"
+#include "ui/switch.h"
 
 namespace companion {
 namespace {
@@ -163,11 +163,11 @@ QWidget* AiChatSheet::buildHeader() {
     row->addStretch();
     auto* speaker = iconLabel(chatVoiceEnabled().value() ? kSpeakerOn : kSpeakerOff, 20, "#FFFFFF", header);
     row->addWidget(speaker);
-    voiceSwitch_ = new QCheckBox(header);
+    voiceSwitch_ = new ui::Switch(header);
     voiceSwitch_->setObjectName(QStringLiteral("aiChatVoiceSwitch"));
     voiceSwitch_->setChecked(chatVoiceEnabled().value());
     row->addWidget(voiceSwitch_);
-    connect(voiceSwitch_, &QCheckBox::toggled, this, [](bool on) {
+    connect(voiceSwitch_, &QAbstractButton::toggled, this, [](bool on) {
         chatVoiceEnabled().setValue(on);
         if (!on && ElumaVoiceController::hasInstance()) ElumaVoiceController::instance().stopSpeaking();
     });

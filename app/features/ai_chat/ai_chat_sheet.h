@@ -19,10 +19,10 @@ class QProgressBar;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
-class QCheckBox;
 
 namespace ui {
 class Navigator;
+class Switch;
 }
 
 namespace companion {
@@ -90,7 +90,7 @@ private:
     QWidget* inputBar_ = nullptr;
     QPlainTextEdit* input_ = nullptr;
     QToolButton* sendButton_ = nullptr;
-    QCheckBox* voiceSwitch_ = nullptr;
+    ui::Switch* voiceSwitch_ = nullptr;
     base::Subscription voiceSub_;
     base::Lifetime lifetime_;
 };

@@ -179,10 +179,13 @@ QCoro::Task<> BoardPostView::submit() {
         saved = co_await repository->commentUpdate(post_.postId, editing_->key, text);
     } else {
         const QString author = deps_.characterName ? deps_.characterName() : QString();
-        saved = co_await repository->commentCreate(post_.categoryId, post_.key, post_.postId, text,
-                                                   answering_ ? answering_->commentId : QString(),
-                                                   answering_ ? answering_->key : QString(),
-                                                   author.isEmpty() ? std::nullopt : std::optional<QString>(author));
+        // The arguments are locals: temporaries inside a co_await expression are not safe with every compiler.
+        const QString parentId = answering_ ? answering_->commentId : QString();
+        const QString parentKey = answering_ ? answering_->key : QString();
+        const std::optional<QString> authorName = author.isEmpty() ? std::nullopt : std::optional<QString>(author);
+        QCoro::Task<nakama::Result<social::BoardComment>> creating =
+            repository->commentCreate(post_.categoryId, post_.key, post_.postId, text, parentId, parentKey, authorName);
+        saved = co_await std::move(creating);
     }
     if (!guard) co_return;
     if (!saved) {

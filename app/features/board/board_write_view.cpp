@@ -141,8 +141,11 @@ QCoro::Task<> BoardWriteView::save() {
         result = co_await repository->postUpdate(editPost_->categoryId, editPost_->key, title, body);
     } else {
         const QString author = deps_.characterName ? deps_.characterName() : QString();
-        result = co_await repository->postCreate(categoryId_, title, body,
-                                                 author.isEmpty() ? std::nullopt : std::optional<QString>(author));
+        // The arguments are locals: temporaries inside a co_await expression are not safe with every compiler.
+        const std::optional<QString> authorName = author.isEmpty() ? std::nullopt : std::optional<QString>(author);
+        QCoro::Task<nakama::Result<social::BoardPost>> creating =
+            repository->postCreate(categoryId_, title, body, authorName);
+        result = co_await std::move(creating);
     }
     if (!guard) co_return;
     if (result) {

@@ -1,6 +1,7 @@
 #include "features/dm/social_entry.h"
 
 #include "base/clock.h"
+#include "features/auth/guest_gate.h"
 #include "features/board/board_post_view.h"
 #include "features/board/board_sheet.h"
 #include "features/dm/dm_chat_view.h"
@@ -63,10 +64,17 @@ social::DmConversation::Deps dmDeps(app::VirnakApp& root) {
             clock};
 }
 
+/// The account's guest gate, as the HUD uses it: for a guest its notice and the account-upgrade sheet.
+std::function<bool()> guestGate(QWidget* context) {
+    return [anchor = QPointer<QWidget>(context)] {
+        QWidget* at = anchor ? anchor.data() : app::rootNavigatorKey.currentState();
+        return at != nullptr && entry::blockIfGuest(at);
+    };
+}
+
 dm::DmListDeps listDeps(QWidget* context, app::VirnakApp& root) {
     const auto auth = root.container().read(state::authControllerProvider);
     const auto client = root.container().read(app::nakamaClientProvider);
-    const auto hooks = root.container().read(social::socialHooksProvider);
     const auto session = sessionOf(auth);
     QPointer<QWidget> anchor(context);
     return {[session, client]() -> std::optional<social::DmRepository> {
@@ -74,13 +82,13 @@ dm::DmListDeps listDeps(QWidget* context, app::VirnakApp& root) {
                 if (!current) return std::nullopt;
                 return social::DmRepository(*client, *current);
             },
-            [hooks] { return hooks->blockIfGuest && hooks->blockIfGuest(); },
+            guestGate(context),
             [anchor](QString peerId, QString peerName) -> QCoro::Task<> {
                 if (anchor) co_await showDmConversation(anchor, peerId, peerName);
             }};
 }
 
-board::BoardDeps boardDeps(app::VirnakApp& root) {
+board::BoardDeps boardDeps(app::VirnakApp& root, QWidget* context) {
     const auto auth = root.container().read(state::authControllerProvider);
     const auto client = root.container().read(app::nakamaClientProvider);
     const auto hooks = root.container().read(social::socialHooksProvider);
@@ -94,7 +102,7 @@ board::BoardDeps boardDeps(app::VirnakApp& root) {
                 const auto current = session();
                 return current ? current->userId() : QString();
             },
-            [hooks] { return hooks->blockIfGuest && hooks->blockIfGuest(); },
+            guestGate(context),
             [hooks] { return hooks->currentCharacterName(); }};
 }
 
@@ -122,7 +130,7 @@ QCoro::Task<> showDmConversationSheet(QWidget* widget, QString peerId, QString p
 QCoro::Task<> showBoardSheet(QWidget* widget) {
     const Context context = contextOf(widget);
     if (!context) co_return;
-    co_await board::BoardSheet::show(*context.navigator, context.root->lang(), boardDeps(*context.root));
+    co_await board::BoardSheet::show(*context.navigator, context.root->lang(), boardDeps(*context.root, widget));
 }
 
 namespace {
@@ -133,7 +141,7 @@ QCoro::Task<std::optional<QString>> openNotifiedPost(QPointer<ui::Navigator> nav
                                                      QString postKey) {
     app::VirnakApp* root = navigator ? app::VirnakApp::of(navigator) : nullptr;
     if (!root) co_return QStringLiteral("no root");
-    board::BoardDeps deps = boardDeps(*root);
+    board::BoardDeps deps = boardDeps(*root, navigator.data());
     const l10n::Lang lang = root->lang();
     const std::optional<social::BoardRepository> repository = deps.repository();
     if (!repository) co_return QStringLiteral("signed out");
@@ -152,7 +160,7 @@ core::NotificationRouter::Targets withNotificationOpeners(core::NotificationRout
     targets.boardAvailable = [] {
         ui::Navigator* navigator = app::rootNavigatorKey.currentState();
         app::VirnakApp* root = navigator ? app::VirnakApp::of(navigator) : nullptr;
-        return root && boardDeps(*root).repository().has_value();
+        return root && boardDeps(*root, navigator).repository().has_value();
     };
     targets.openBoardPost = [](ui::Navigator& navigator, QString categoryId, QString postKey) {
         return openNotifiedPost(QPointer<ui::Navigator>(&navigator), std::move(categoryId), std::move(postKey));

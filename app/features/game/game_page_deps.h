@@ -131,6 +131,10 @@ GameOverlayBuilders hostedOverlays();
 /// providers of the root shell holding `context`; nothing outside one.
 hud::ControlMenuHost controlMenuHost(QWidget* context);
 
+/// Opens the group chat over the root shell holding `context`; its "AI" tab opens the AI guide for the
+/// live game.
+QCoro::Task<> showGroupChatWithAiGuide(QWidget* context);
+
 /// The game page's dependencies on the run's providers.
 extern const ui::Provider<std::shared_ptr<GamePageDeps>> gamePageDepsProvider;
 

@@ -11,10 +11,12 @@
 #include "features/game/game_page_deps.h"
 #include "features/game/game_page_narration.h"
 #include "features/about/about_sheet.h"
+#include "features/ai_chat/ai_chat_sheet.h"
 #include "features/about/logout.h"
 #include "features/auth/guest_gate.h"
 #include "features/dm/social_entry.h"
 #include "features/game/hud/auto_attack_settings_sheet.h"
+#include "features/game/hud/companion_game_bridge.h"
 #include "features/game/hud/companion_hud_link.h"
 #include "features/game/hud/game_hud_overlay.h"
 #include "features/game/hud/menu/control_menu_sheet.h"
@@ -42,6 +44,7 @@
 #include "core/world_metrics.h"
 #include "net/nakama_client_provider.h"
 #include "net/v5_config.h"
+#include "providers.h"
 #include "router.h"
 #include "state/account_providers.h"
 #include "state/auth_providers.h"
@@ -81,6 +84,28 @@ QCoro::Task<> openSoundSettings(QWidget* context) {
                                                game_settings::SoundSettingsSheet::elumaSpeaker(),
                                                core::V5Config::isStaging()};
     co_await game_settings::SoundSettingsSheet::show(*navigator, langOf(context), std::move(deps));
+}
+
+/// Opens the AI guide over the root navigator for the live game; nothing without a game or a root shell.
+void openAiGuideForLiveGame() {
+    IsoHuntGame* game = IsoHuntGame::activeNotifier().value();
+    ui::Navigator* navigator = app::rootNavigatorKey.currentState();
+    app::VirnakApp* root = navigator ? app::VirnakApp::of(navigator) : nullptr;
+    if (!game || !root) return;
+    ui::ProviderContainer& container = root->container();
+    const std::shared_ptr<state::AuthController> auth = container.read(state::authControllerProvider);
+    const base::Clock* clock = container.read(gamePageDepsProvider)->clock;
+    companion::AiChatDeps deps;
+    deps.session = [auth] { return auth->session(); };
+    deps.client = container.read(app::nakamaClientProvider).get();
+    // The snapshot reads the game of the moment: the sheet may outlive the game it opened over.
+    deps.snapshot = [] {
+        IsoHuntGame* live = IsoHuntGame::activeNotifier().value();
+        return live ? hud::aiChatContextOf(*live) : companion::AiChatContext{};
+    };
+    deps.localeCode = QLocale::languageToCode(container.read(app::deviceLocaleProvider).language());
+    deps.nowMs = [clock] { return clock->nowMs(); };
+    companion::AiChatSheet::show(*navigator, std::move(deps));
 }
 
 /// Leaving the party is told to the zone before its connection closes.
@@ -151,6 +176,10 @@ hud::ControlMenuHost controlMenuHost(QWidget* context) {
     return host;
 }
 
+QCoro::Task<> showGroupChatWithAiGuide(QWidget* context) {
+    return group_chat::showGroupChatSheet(context, [] { openAiGuideForLiveGame(); });
+}
+
 namespace {
 
 GameSheetOpeners sheetOpeners() {
@@ -169,7 +198,7 @@ GameSheetOpeners sheetOpeners() {
         if (ui::Navigator* navigator = ui::Navigator::of(context))
             co_await sheets::showLvUpStatChoiceMenu(*navigator, game, langOf(context));
     };
-    sheets.groupChat = [](QWidget* context, IsoHuntGame&) { return group_chat::showGroupChatSheet(context); };
+    sheets.groupChat = [](QWidget* context, IsoHuntGame&) { return showGroupChatWithAiGuide(context); };
     sheets.expeditionReport = [](QWidget* context, state::ExpeditionReport report) -> QCoro::Task<> {
         if (ui::Navigator* navigator = ui::Navigator::of(context))
             co_await sheets::showExpeditionReportSheet(*navigator, langOf(context), std::move(report));

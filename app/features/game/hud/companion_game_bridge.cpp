@@ -21,6 +21,30 @@ MicGame micGameOf(game::IsoHuntGame& game) {
     return mic;
 }
 
+base::Subscription watchMicGame(base::ValueNotifier<game::IsoHuntGame*>& running, std::function<void()> changed) {
+    struct Watch {
+        base::Subscription game;
+        std::vector<base::Subscription> placement;
+    };
+    auto watch = std::make_shared<Watch>();
+    const auto follow = [watch, changed](game::IsoHuntGame* game) {
+        watch->placement.clear();
+        if (!game) return;
+        watch->placement.push_back(game->controlPadPlacement.listen([changed](ControlPadPlacement) { changed(); }));
+        watch->placement.push_back(game->potionBarVisible.listen([changed](bool) { changed(); }));
+    };
+    follow(running.value());
+    watch->game = running.listen([follow, changed](game::IsoHuntGame* const& game) {
+        follow(game);
+        changed();
+    });
+    // Cancelling drops the listeners, and with them the watch they keep.
+    return base::Subscription([watch] {
+        watch->placement.clear();
+        watch->game.cancel();
+    });
+}
+
 companion::AiChatContext aiChatContextOf(game::IsoHuntGame& game) {
     companion::AiChatContext context;
     const game::AiMemory memory = game.aiMemory.value();

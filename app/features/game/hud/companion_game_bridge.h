@@ -14,6 +14,10 @@ namespace hud {
 /// call-name setter, and the HUD placement the dock follows. Reads the game when called.
 MicGame micGameOf(game::IsoHuntGame& game);
 
+/// Calls `changed` when the running game changes and, while one runs, when its control-pad placement or
+/// potion-bar visibility (the dock's placement) changes.
+base::Subscription watchMicGame(base::ValueNotifier<game::IsoHuntGame*>& running, std::function<void()> changed);
+
 /// The AI guide's snapshot of the game's state at this moment.
 companion::AiChatContext aiChatContextOf(game::IsoHuntGame& game);
 

@@ -20,6 +20,7 @@
 #include "features/game/hud/selected_player_bar.h"
 #include "features/game/hud/skill_catalog.h"
 #include "features/game/hud/top_bar.h"
+#include "features/game/hud/voice_closable.h"
 #include "features/game/hud/voice_ui_registry.h"
 #include "features/game/render/iso_hunt_game.h"
 #include "ui/frame.h"
@@ -69,6 +70,12 @@ GameHudOverlay::GameHudOverlay(game::IsoHuntGame& game, l10n::Lang lang, HudHost
         companion = ownCompanion_.get();
     }
     companion_ = companion;
+    // What the HUD opens outside itself hides the companion's microphone while open, and a voice
+    // command may close it.
+    actions_.openGuide = voiceClosable(this, std::move(actions_.openGuide));
+    actions_.openBoard = voiceClosable(this, std::move(actions_.openBoard));
+    actions_.openAutoAttackSettings = voiceClosable(this, std::move(actions_.openAutoAttackSettings));
+    actions_.openDirectMessage = voiceClosable(this, std::move(actions_.openDirectMessage));
     if (parent) {
         parent->installEventFilter(this);
         setGeometry(parent->rect());

@@ -13,6 +13,7 @@
 #include "features/game/hud/pulsing_mic_button.h"
 #include "features/game/hud/voice_ui_registry.h"
 #include "ui/fonts.h"
+#include "ui/ticker_mode.h"
 
 namespace hud {
 namespace {
@@ -20,6 +21,8 @@ namespace {
 constexpr int kBoxWidth = 260;
 constexpr int kAbove = 64;  // room above the button for the level bars and the hint
 constexpr int kNoticeMs = 2600;
+constexpr int kFadeMs = 190;  // instant under reduced motion
+constexpr double kDimmedOpacity = 0.18;
 const QColor kRed(0xFF, 0x5A, 0x5A);
 
 struct MicRow {
@@ -94,13 +97,15 @@ QString GlobalVoiceMicDock::lang() const { return deps_.localeCode ? deps_.local
 bool GlobalVoiceMicDock::micShown() const { return isVisible() && button_ != nullptr && button_->isVisible(); }
 
 bool GlobalVoiceMicDock::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize) place();
+    // A resize may cross the 600 px line between the corner and the bottom-centre form.
+    if (watched == parent() && event->type() == QEvent::Resize) rebuild();
     return QWidget::eventFilter(watched, event);
 }
 
 void GlobalVoiceMicDock::rebuild() {
     const std::optional<MicGame> game = deps_.activeGame ? deps_.activeGame() : std::nullopt;
     const bool show = game && deps_.voiceAssistantEnabled.value() && !VoiceUiRegistry::hasOpenSheet();
+    dim(deps_.panelOpen.value());
     setVisible(show);
     if (!show) return;
     prefetch();
@@ -120,11 +125,19 @@ void GlobalVoiceMicDock::rebuild() {
     hint_->adjustSize();
     hint_->setVisible(deps_.voice.state().value() == companion::ElumaVoiceState::idle &&
                       deps_.voice.micPermission().value() == companion::MicPermissionState::denied);
-    const bool dimmed = deps_.panelOpen.value();
-    opacity_->setOpacity(dimmed ? 0.18 : 1.0);
-    setAttribute(Qt::WA_TransparentForMouseEvents, dimmed);
     place();
     update();
+}
+
+void GlobalVoiceMicDock::dim(bool dimmed) {
+    if (dimmed == dimmed_) return;
+    dimmed_ = dimmed;
+    setAttribute(Qt::WA_TransparentForMouseEvents, dimmed);
+    ui::TickerMode::setPaused(this, dimmed);
+    fade_.start(opacityValue_, dimmed ? kDimmedOpacity : 1.0, kFadeMs, QEasingCurve::OutCubic, [this](double v) {
+        opacityValue_ = v;
+        opacity_->setOpacity(v);
+    });
 }
 
 void GlobalVoiceMicDock::place() {

@@ -13,6 +13,7 @@
 #include "services/voice/eluma_model_bootstrap.h"
 #include "services/voice/eluma_voice_controller.h"
 #include "ui/navigator.h"
+#include "ui/tween.h"
 
 class QLabel;
 class QGraphicsOpacityEffect;
@@ -40,7 +41,8 @@ struct VoiceMicDeps {
     std::function<void()> retryBootstrap;
     base::ValueNotifier<bool>& voiceAssistantEnabled;
     base::ValueNotifier<bool>& panelOpen;
-    /// The running game, none outside a game; and a way to hear when it changes.
+    /// The running game, none outside a game; and a way to hear when it, or the HUD placement the
+    /// dock follows (pad side, potion bar), changes.
     std::function<std::optional<MicGame>()> activeGame;
     std::function<base::Subscription(std::function<void()>)> watchActiveGame;
     std::function<std::optional<nakama::Session>()> session;
@@ -58,8 +60,8 @@ enum class MicText { voiceCommand, turnOnMic, gettingReady, downloading, retryin
 QString micText(MicText text, const QString& languageCode, int percent = 0);
 
 /// The companion's microphone over every route: shown only while a game runs, the voice assistant is on and
-/// no voice-closable sheet is open; dimmed and inert while a game panel is open. A tap drives the voice
-/// controller by its state, a long press asks a typed question.
+/// no voice-closable sheet is open; faded, inert and with its pulse held while a game panel is open. A
+/// tap drives the voice controller by its state, a long press asks a typed question.
 class GlobalVoiceMicDock : public QWidget {
 public:
     explicit GlobalVoiceMicDock(VoiceMicDeps deps, QWidget* parent);
@@ -69,6 +71,8 @@ public:
     static bool& prefetchDone();
 
     bool micShown() const;
+    /// The dock's opacity now (1 at rest, 0.18 while a game panel is open).
+    double opacity() const { return opacityValue_; }
     bool compact() const { return compact_; }
     double micSize() const { return compact_ ? 44.0 : 48.0; }
     PulsingMicButton* button() const { return button_; }
@@ -83,6 +87,7 @@ protected:
 
 private:
     void rebuild();
+    void dim(bool dimmed);
     void place();
     void prefetch();
     void notReadyNotice();
@@ -94,6 +99,9 @@ private:
     PulsingMicButton* button_ = nullptr;
     QLabel* hint_ = nullptr;
     QGraphicsOpacityEffect* opacity_ = nullptr;
+    double opacityValue_ = 1.0;
+    bool dimmed_ = false;
+    ui::Tween fade_;
     std::list<std::pair<QString, ui::OverlayEntry>> notices_;
     std::vector<base::Subscription> subscriptions_;
     base::Subscription gameSub_;

@@ -16,6 +16,7 @@
 #include "ui/fonts.h"
 #include "ui/navigator.h"
 #include "ui/tap_effect.h"
+#include "ui/ticker_mode.h"
 
 namespace hud {
 
@@ -162,9 +163,22 @@ PotionQuickBar::PotionQuickBar(game::IsoHuntGame& game, bool padOnLeft, l10n::La
 
 PotionSlot* PotionQuickBar::autoToggle() const { return auto_->isVisibleTo(this) ? auto_ : nullptr; }
 
-void PotionQuickBar::showEvent(QShowEvent*) {
+void PotionQuickBar::followTicker() {
+    const bool run = isVisible() && !ui::TickerMode::paused(this);
+    if (run == timer_.isActive()) return;
+    if (!run) return timer_.cancel();
     refresh();
     timer_.startPeriodic(game_.scheduler(), kRefreshMs, [this] { refresh(); });
+}
+
+bool PotionQuickBar::event(QEvent* event) {
+    if (event->type() == ui::TickerMode::changeEvent()) followTicker();
+    return QWidget::event(event);
+}
+
+void PotionQuickBar::showEvent(QShowEvent*) {
+    refresh();
+    followTicker();
 }
 
 void PotionQuickBar::hideEvent(QHideEvent*) { timer_.cancel(); }

@@ -75,13 +75,18 @@ public:
     bool padOnLeft() const { return padOnLeft_; }
     /// Opens the editor of slot `index` (assign a potion or clear it).
     void editSlot(int index);
+    /// The periodic refresh runs: shown and not paused.
+    bool animating() const { return timer_.isActive(); }
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
+    /// Runs the refresh while shown and not paused; a resume catches up at once.
+    void followTicker();
     void refreshSlot(int index);
     void refreshAutoToggle();
     void relayout();

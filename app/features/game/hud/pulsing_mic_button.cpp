@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/fonts.h"
+#include "ui/ticker_mode.h"
 
 namespace hud {
 namespace {
@@ -51,14 +52,31 @@ PulsingMicButton::PulsingMicButton(double size, base::Clock& clock, base::Schedu
 
 void PulsingMicButton::setVoiceState(companion::ElumaVoiceState state) {
     state_ = state;
-    if (state == companion::ElumaVoiceState::idle) {
+    followTicker();
+    update();
+}
+
+void PulsingMicButton::followTicker() {
+    const bool run = state_ != companion::ElumaVoiceState::idle && isVisible() && !ui::TickerMode::paused(this);
+    if (!run) {
         animation_.cancel();
     } else if (!animation_.isActive()) {
         animationStart_ = clock_.monotonicMs();
         animation_.startPeriodic(scheduler_, 33, [this] { update(); });
     }
-    update();
 }
+
+bool PulsingMicButton::event(QEvent* event) {
+    if (event->type() == ui::TickerMode::changeEvent()) {
+        followTicker();
+        update();
+    }
+    return QWidget::event(event);
+}
+
+void PulsingMicButton::showEvent(QShowEvent*) { followTicker(); }
+
+void PulsingMicButton::hideEvent(QHideEvent*) { animation_.cancel(); }
 
 void PulsingMicButton::setBoot(voice::ElumaBootStatus status, double progress) {
     boot_ = status;

@@ -21,9 +21,9 @@ int ringPercent(double progress);
 /// Heights of the five level bars for a level 0..1.
 std::array<double, 5> levelBarHeights(double level);
 
-/// The companion's round microphone button: a glow that pulses (1100 ms each way) in every state but idle,
-/// the download ring while the speech models are not ready, and the badge. Taps and long presses are
-/// reported; painting only reads the state it was given.
+/// The companion's round microphone button: a glow that pulses (1100 ms each way) in every state but idle
+/// while it is shown and not paused (`ui::TickerMode`), the download ring while the speech models are not
+/// ready, and the badge. Taps and long presses are reported; painting only reads the state it was given.
 class PulsingMicButton : public QWidget {
 public:
     PulsingMicButton(double size, base::Clock& clock, base::Scheduler& scheduler, QWidget* parent = nullptr);
@@ -42,11 +42,17 @@ public:
     static constexpr int kLongPressMs = 500;
 
 protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    /// Starts the pulse when it should run (not idle, shown, not paused) and stops it otherwise.
+    void followTicker();
+
     double size_;
     base::Clock& clock_;
     base::Scheduler& scheduler_;

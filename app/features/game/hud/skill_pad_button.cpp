@@ -13,6 +13,7 @@
 #include "features/game/render/iso_hunt_game.h"
 #include "ui/fonts.h"
 #include "ui/tap_effect.h"
+#include "ui/ticker_mode.h"
 
 namespace hud {
 
@@ -82,9 +83,22 @@ void SkillPadButton::refresh() {
     if (face_) face_->update();
 }
 
+void SkillPadButton::followTicker() {
+    const bool run = known_ && isVisible() && !ui::TickerMode::paused(this);
+    if (run == timer_.isActive()) return;
+    if (!run) return timer_.cancel();
+    refresh();
+    timer_.startPeriodic(game_.scheduler(), kRefreshMs, [this] { refresh(); });
+}
+
+bool SkillPadButton::event(QEvent* event) {
+    if (event->type() == ui::TickerMode::changeEvent()) followTicker();
+    return QWidget::event(event);
+}
+
 void SkillPadButton::showEvent(QShowEvent*) {
     refresh();
-    if (known_) timer_.startPeriodic(game_.scheduler(), kRefreshMs, [this] { refresh(); });
+    followTicker();
 }
 
 void SkillPadButton::hideEvent(QHideEvent*) { timer_.cancel(); }

@@ -34,14 +34,19 @@ public:
     bool lowMp() const { return lowMp_; }
     /// Whether the skill table knows the id (else an empty, untouchable square).
     bool known() const { return known_; }
+    /// The cooldown ring runs: shown and not paused.
+    bool animating() const { return timer_.isActive(); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
+    /// Runs the refresh while shown and not paused; a resume catches up at once.
+    void followTicker();
 
     game::IsoHuntGame& game_;
     QString skillId_;

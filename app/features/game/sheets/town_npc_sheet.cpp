@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "features/game/hud/voice_closable.h"
 #include "features/game/npc/npc_catalog.h"
 #include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/mission_sheet.h"
@@ -141,18 +142,20 @@ QCoro::Task<> TownNpcSheet::show(ui::Navigator& navigator, game::IsoHuntGame& ga
     auto* body = new TownNpcSheetBody(catalogId, lang, [host, g, self, catalogId, npcId, lang](TownNpcOption option) {
         if (*self) sheet_kit::closeRoute(*self);
         if (!host) return;
+        // The follow-up sheets hide the companion's microphone while open, and a voice command may
+        // close them, as it may this one.
         switch (option) {
         case TownNpcOption::exchange:
-            showNpcExchangeSheet(*host, *g, lang);
+            hud::openVoiceClosable(host.data(), [&] { showNpcExchangeSheet(*host, *g, lang); });
             break;
         case TownNpcOption::quests:
-            showQuestSheet(*host, *g, catalogId, npcId, lang);
+            hud::openVoiceClosable(host.data(), [&] { showQuestSheet(*host, *g, catalogId, npcId, lang); });
             break;
         case TownNpcOption::stats:
             if (g->onOpenLvUpStats) g->onOpenLvUpStats();
             break;
         case TownNpcOption::mission:
-            showMissionSheet(*host, *g, lang);
+            hud::openVoiceClosable(host.data(), [&] { showMissionSheet(*host, *g, lang); });
             break;
         }
     });

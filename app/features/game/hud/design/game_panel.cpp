@@ -1,5 +1,8 @@
 #include "features/game/hud/design/game_panel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
 #include <QCoro/QCoroTask>
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
@@ -10,6 +13,7 @@
 
 #include "features/game/hud/design/hud_motion.h"
 #include "ui/navigator.h"
+#include "ui/ticker_mode.h"
 
 namespace hud {
 
@@ -29,6 +33,41 @@ QCoro::Task<> clearWhenClosed(ui::RouteResult result, std::shared_ptr<ui::RouteR
     GamePanelRoute::panelOpen().setValue(openPanels() > 0);
     ui::RouteResult::complete(forwarded, value);
 }
+
+/// The wrapper as assistive technology sees it: while dimmed it stands invisible and without
+/// children, so the control under it is out of the accessibility tree.
+class DimmableAccessible : public QAccessibleWidget {
+public:
+    explicit DimmableAccessible(GamePanelAwareHudControl* control)
+        : QAccessibleWidget(control, QAccessible::Grouping), control_(control) {}
+
+    int childCount() const override { return hidden() ? 0 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override {
+        return hidden() ? nullptr : QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return hidden() ? -1 : QAccessibleWidget::indexOfChild(child);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        return hidden() ? nullptr : QAccessibleWidget::childAt(x, y);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (hidden()) state.invisible = true;
+        return state;
+    }
+
+private:
+    bool hidden() const { return control_ && control_->dimmed(); }
+    QPointer<GamePanelAwareHudControl> control_;
+};
+
+QAccessibleInterface* dimmableAccessible(const QString&, QObject* object) {
+    if (auto* control = dynamic_cast<GamePanelAwareHudControl*>(object)) return new DimmableAccessible(control);
+    return nullptr;
+}
+
+constexpr const char* kOwnFocusPolicy = "ownFocusPolicy";
 
 }  // namespace
 
@@ -105,6 +144,11 @@ void GamePanelSurface::paintEvent(QPaintEvent*) {
 
 GamePanelAwareHudControl::GamePanelAwareHudControl(QWidget* child, double dimmedOpacity, QWidget* parent)
     : QWidget(parent), child_(child), dimmedOpacity_(dimmedOpacity) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(dimmableAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
     setAttribute(Qt::WA_TranslucentBackground);
     child_->setParent(this);
     child_->move(0, 0);
@@ -121,11 +165,28 @@ void GamePanelAwareHudControl::follow(bool panelOpen) {
     if (panelOpen == dimmed_ && (opacity_ == 1 || dimmed_)) return;
     dimmed_ = panelOpen;
     child_->setAttribute(Qt::WA_TransparentForMouseEvents, panelOpen);
-    child_->setProperty(kPausedProperty, panelOpen);
-    // Out of the accessibility tree while dimmed: no name, no description to announce.
-    child_->setAccessibleDescription(panelOpen ? QStringLiteral("hidden") : QString());
+    ui::TickerMode::setPaused(child_, panelOpen);
+    holdFocus(panelOpen);
+    // Assistive technology hears that the control left (or came back to) the tree.
+    QAccessibleEvent change(this, panelOpen ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&change);
     tween_.start(opacity_, panelOpen ? dimmedOpacity_ : 1.0, HudMotion::duration(kSurfaceChangeMs),
                  QEasingCurve::OutCubic, [this](double v) { applyOpacity(v); });
+}
+
+void GamePanelAwareHudControl::holdFocus(bool hold) {
+    QList<QWidget*> widgets = child_->findChildren<QWidget*>();
+    widgets.prepend(child_);
+    for (QWidget* widget : widgets) {
+        if (hold && widget->focusPolicy() != Qt::NoFocus) {
+            widget->setProperty(kOwnFocusPolicy, int(widget->focusPolicy()));
+            if (widget->hasFocus()) widget->clearFocus();
+            widget->setFocusPolicy(Qt::NoFocus);
+        } else if (!hold && widget->property(kOwnFocusPolicy).isValid()) {
+            widget->setFocusPolicy(Qt::FocusPolicy(widget->property(kOwnFocusPolicy).toInt()));
+            widget->setProperty(kOwnFocusPolicy, QVariant());
+        }
+    }
 }
 
 void GamePanelAwareHudControl::applyOpacity(double value) {

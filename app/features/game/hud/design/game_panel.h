@@ -61,12 +61,12 @@ private:
 };
 
 /// Wraps a HUD control that gives way to game panels: while one is open the child fades to
-/// `dimmedOpacity`, takes no input, is hidden from accessibility and is told to pause its
-/// animations (the "hudPaused" property); otherwise it is shown normally.
+/// `dimmedOpacity`, takes no input and no keyboard focus, leaves the accessibility tree and its
+/// animations stand still (`ui::TickerMode`); otherwise it is shown normally.
 class GamePanelAwareHudControl : public QWidget {
-public:
-    static constexpr const char* kPausedProperty = "hudPaused";
+    Q_OBJECT  // its own class name: assistive technology reaches it through its own interface
 
+public:
     GamePanelAwareHudControl(QWidget* child, double dimmedOpacity, QWidget* parent = nullptr);
 
     QWidget* child() const { return child_; }
@@ -81,6 +81,9 @@ protected:
 private:
     void follow(bool panelOpen);
     void applyOpacity(double value);
+    /// Takes the child's focusable widgets out of the focus chain while dimmed, and gives each its own
+    /// policy back afterwards.
+    void holdFocus(bool hold);
 
     QWidget* child_;
     double dimmedOpacity_;

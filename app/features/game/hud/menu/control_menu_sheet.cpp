@@ -19,6 +19,7 @@
 #include "features/game/hud/menu/control_menu_texts.h"
 #include "features/game/hud/potion_sheets.h"
 #include "features/game/hud/sheet_parts.h"
+#include "features/game/hud/voice_closable.h"
 #include "features/game/render/iso_hunt_game.h"
 #include "features/game/settings/overhead_settings_controller.h"
 #include "ui/fonts.h"
@@ -167,7 +168,11 @@ ControlMenuSheet::ControlMenuSheet(game::IsoHuntGame& game, QWidget* hostContext
 
 std::function<void()> ControlMenuSheet::pageBack() {
     return [this] {
-        if (ui::Navigator* n = pages(); n && n->depth() > 1) n->pop();
+        ui::Navigator* n = pages();
+        if (!n || n->depth() <= 1) return;
+        n->pop();
+        // The page's focused control goes with it: the menu takes the keys again, so back still works.
+        setFocus(Qt::OtherFocusReason);
     };
 }
 
@@ -209,7 +214,7 @@ void ControlMenuSheet::closeMenu() {
 void ControlMenuSheet::back() {
     ui::Navigator* n = pages();
     if (n && n->depth() > 1) {
-        n->pop();
+        pageBack()();
         return;
     }
     closeMenu();
@@ -274,7 +279,8 @@ void ControlMenuRootPage::closeThenOpen(std::function<void(QWidget* host)> opene
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [host, opener = std::move(opener)] {
-            if (host) opener(host);
+            // The target hides the companion's microphone while open, and a voice command may close it.
+            if (host) openVoiceClosable(host.data(), [&] { opener(host); });
         },
         Qt::QueuedConnection);
 }
@@ -470,6 +476,8 @@ QCoro::Task<> showControlMenuSheet(QWidget* context, game::IsoHuntGame& game, Co
     const double height = side ? available : std::clamp(available / 2, 0.0, 440.0);
     auto* sheet = new ControlMenuSheet(game, context, std::move(host));
     auto* surface = new GamePanelSurface(width, height, side, sheet);
+    // The navigator focuses the route's content: the focus lands on the menu, which takes the back key.
+    surface->setFocusProxy(sheet);
     ui::setRouteSurface(surface, Qt::transparent, 20);
     co_await GamePanelRoute::show(*navigator, surface);
 }

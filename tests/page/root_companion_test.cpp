@@ -1,0 +1,277 @@
+// The companion's microphone dock and the HUD's dimmed controls in the application's real root over the
+// local stack, with the application's own services: which sheets hide the microphone, how a game panel
+// dims it and the controls, and where it sits as the pad side, the potion bar and the window change.
+#include <QAccessible>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "app_services.h"
+#include "features/game/hud/design/game_panel.h"
+#include "features/game/hud/global_voice_mic_dock.h"
+#include "features/game/hud/potion_quick_bar.h"
+#include "features/game/hud/pulsing_mic_button.h"
+#include "features/game/hud/skill_pad_button.h"
+#include "features/game/hud/voice_ui_registry.h"
+#include "features/game/render/iso_hunt_world.h"
+#include "features/game/render/town_npc_component.h"
+#include "root_game_fixture.h"
+#include "storage/in_memory_key_value_store.h"
+#include "ui/motion.h"
+#include "ui/ticker_mode.h"
+
+namespace {
+
+using page_test::RootGame;
+
+/// The application's process-wide services with the companion, as start-up makes them (once per
+/// process), without their background start.
+app::AppServices& companionServices() {
+    static storage::InMemoryKeyValueStore secure;
+    static storage::InMemoryKeyValueStore preferences;
+    static QTemporaryDir support;
+    app::AppServices& services = app::AppServices::ensure(QStringLiteral(VIRNAK_ASSET_DIR), secure);
+    services.createCompanion(app::CompanionServices::Dependencies{
+        services.audioEngine, services.audio, preferences, services.scheduler, services.clock,
+        QUrl(QStringLiteral("http://127.0.0.1:9")), support.path(), QStringLiteral(VIRNAK_ASSET_DIR),
+        voice::SpeechModelPins{}, false, false, QStringLiteral("en")});
+    return services;
+}
+
+template <typename T>
+std::vector<T*> widgetsOf(QWidget* root) {
+    std::vector<T*> found;
+    if (!root) return found;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (auto* t = dynamic_cast<T*>(w)) found.push_back(t);
+    return found;
+}
+
+/// The root with the companion's services, as the program runs it.
+class RootCompanion : public RootGame {
+protected:
+    void SetUp() override {
+        companionServices();
+        RootGame::SetUp();
+    }
+    void TearDown() override {
+        ui::Motion::resetTimeSource();
+        RootGame::TearDown();
+    }
+
+    hud::GlobalVoiceMicDock* dock() const {
+        return dynamic_cast<hud::GlobalVoiceMicDock*>(root->findChild<QWidget*>(QStringLiteral("globalVoiceMicDock")));
+    }
+    bool micShown() const { return dock() && dock()->micShown(); }
+    /// Runs the zone's clock in 16 ms steps for `zoneMs`, or until `done`.
+    bool run(std::int64_t zoneMs, const std::function<bool()>& done = [] { return false; }) {
+        for (std::int64_t t = 0; t < zoneMs; t += 16) {
+            pump(1);
+            if (done()) return true;
+            zoneClock.advance(16);
+        }
+        pump(1);
+        return done();
+    }
+    companion::ElumaVoiceController& voice() const { return app::AppServices::current()->companion->voice(); }
+
+    game::GamePage* enterWithMic() {
+        game::GamePage* page = enterZone();
+        if (!page) return nullptr;
+        EXPECT_NE(dock(), nullptr) << "the root places the dock";
+        EXPECT_TRUE(waitReal([&] { return micShown(); })) << "the microphone shows in the game";
+        return page;
+    }
+
+    /// Opens the control menu from the top bar, then the row `key` of its list.
+    void fromMenu(const QString& key) {
+        click(visible(QStringLiteral("hud-menu")));
+        ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("control-menu-") + key) != nullptr; })) << key.toStdString();
+        click(visible(QStringLiteral("control-menu-") + key));
+    }
+
+    /// The microphone's button on screen, in the root's coordinates.
+    QRect micRect() const {
+        hud::PulsingMicButton* button = dock()->button();
+        return QRect(button->mapTo(root.get(), QPoint(0, 0)), button->size());
+    }
+    void save(const QString& name) {
+        const QDir dir(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR));
+        QDir().mkpath(dir.path());
+        EXPECT_TRUE(root->grab().toImage().save(dir.filePath(QStringLiteral("mic_dock_") + name + QStringLiteral(".png"))));
+    }
+};
+
+TEST_F(RootCompanion, everySheetOpenedOverTheGameHidesTheMicrophoneUntilItCloses) {
+    game::GamePage* page = enterWithMic();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("hud-guide")) != nullptr; }));
+    game::IsoHuntGame& g = *page->game();
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    };
+    const auto hud = [this](const char* name) { return [this, name] { click(visible(QString::fromLatin1(name))); }; };
+    const auto menu = [this](const char* key) { return [this, key] { fromMenu(QString::fromLatin1(key)); }; };
+    const Case cases[] = {
+        {"guide", hud("hud-guide")},
+        {"board", hud("hud-board")},
+        {"travel", menu("travel")},
+        {"leaderboard", menu("leaderboard")},
+        {"community board", menu("community")},
+        {"messages", menu("messages")},
+        {"blocked users", menu("blocked-users")},
+        {"sound settings", menu("sound-settings")},
+        {"graphics", menu("graphics")},
+        {"auto-attack settings", menu("auto-attack-settings")},
+        {"quests of a town character",
+         [&] {
+             ASSERT_TRUE(runUntil([&] { return !g.isoWorld().townNpcs.empty() && !g.quests.value().isEmpty(); }));
+             const game::TownNpcComponent* npc = g.isoWorld().townNpcs.begin()->second;
+             g.onOpenNpcSheet(npc->npcId(), npc->catalogId());
+             ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("npcOption_quests")) != nullptr; }));
+             click(visible(QStringLiteral("npcOption_quests")));
+         }},
+    };
+    const int gameDepth = navigator().depth();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        ASSERT_TRUE(waitReal([&] {
+            const ui::Route* top = navigator().top();
+            return navigator().depth() > gameDepth && top && top->name() != QStringLiteral("gamePanel") &&
+                   top->name() != QStringLiteral("townNpcSheet");
+        })) << navigator().top()->name().toStdString();
+        EXPECT_TRUE(hud::VoiceUiRegistry::hasOpenSheet());
+        EXPECT_FALSE(micShown()) << "hidden over " << navigator().top()->name().toStdString();
+        while (navigator().depth() > gameDepth) navigator().pop();
+        EXPECT_TRUE(waitReal([&] { return micShown(); })) << "back once it closed";
+    }
+
+    // A voice command closes the newest such sheet.
+    click(visible(QStringLiteral("hud-board")));
+    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("boardSheet")) != nullptr; }));
+    EXPECT_TRUE(g.onCloseTopVoiceUi());
+    EXPECT_TRUE(waitReal([&] { return navigator().depth() == gameDepth && micShown(); }));
+}
+
+TEST_F(RootCompanion, anOpenGamePanelFadesTheMicrophoneHoldsItsPulseAndTakesItsTaps) {
+    game::GamePage* page = enterWithMic();
+    ASSERT_NE(page, nullptr);
+    voice().state().setValue(companion::ElumaVoiceState::speaking);
+    hud::PulsingMicButton* button = dock()->button();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->pulsing());
+    // The fade runs on the zone's clock at full motion.
+    ui::Motion::setTimeSource(zoneClock, zoneClock);
+    ui::Motion::setReducedOverride(false);
+
+    click(visible(QStringLiteral("hud-menu")));
+    ASSERT_TRUE(run(2000, [] { return hud::GamePanelRoute::panelOpen().value(); }));
+    EXPECT_TRUE(dock()->testAttribute(Qt::WA_TransparentForMouseEvents)) << "a tap does nothing";
+    EXPECT_TRUE(ui::TickerMode::paused(button));
+    EXPECT_FALSE(button->pulsing()) << "the pulse holds";
+    EXPECT_GT(dock()->opacity(), 0.18) << "a fade, not a jump";
+    run(300);
+    EXPECT_DOUBLE_EQ(dock()->opacity(), 0.18);
+
+    navigator().pop();  // the control menu
+    ASSERT_TRUE(run(1000, [] { return !hud::GamePanelRoute::panelOpen().value(); }));
+    run(300);
+    EXPECT_DOUBLE_EQ(dock()->opacity(), 1.0);
+    EXPECT_FALSE(dock()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_TRUE(run(1000, [&] { return micShown(); }));
+    EXPECT_TRUE(dock()->button()->pulsing()) << "the pulse runs again";
+    voice().state().setValue(companion::ElumaVoiceState::idle);
+    ui::Motion::setReducedOverride(true);
+}
+
+TEST_F(RootCompanion, theMicrophoneFollowsThePadSideThePotionBarAndTheWindow) {
+    game::GamePage* page = enterWithMic();
+    ASSERT_NE(page, nullptr);
+    game::IsoHuntGame& g = *page->game();
+    root->resize(1280, 560);  // a short window: the corner form
+    ASSERT_TRUE(waitReal([&] { return micShown() && dock()->compact(); }));
+
+    struct Case {
+        const char* name;
+        hud::ControlPadPlacement pad;
+        bool potionBar;
+        bool micOnRight;
+    };
+    const Case cases[] = {
+        {"pad_right_bar", hud::ControlPadPlacement::rightCenter, true, false},
+        {"pad_right_no_bar", hud::ControlPadPlacement::rightBottom, false, false},
+        {"pad_left_bar", hud::ControlPadPlacement::leftBottom, true, true},
+        {"pad_left_no_bar", hud::ControlPadPlacement::leftCenter, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the control menu's pad rows and the pad's potion button set.
+        g.controlPadPlacement.setValue(c.pad);
+        g.potionBarVisible.setValue(c.potionBar);
+        pump();
+        const QRect mic = micRect();
+        EXPECT_EQ(mic.center().x() > root->width() / 2, c.micOnRight);
+        const int micBottom = mic.top() + (mic.height() + int(dock()->micSize())) / 2;
+        EXPECT_NEAR(root->height() - micBottom, c.potionBar ? 116 : 40, 1);
+        if (c.potionBar) {
+            QWidget* slot = visible(QStringLiteral("potion-slot-1"));
+            ASSERT_NE(slot, nullptr);
+            const QRect slotRect(slot->mapTo(root.get(), QPoint(0, 0)), slot->size());
+            const int inset = (mic.width() - int(dock()->micSize())) / 2;
+            EXPECT_FALSE(mic.adjusted(inset, inset, -inset, -inset).intersects(slotRect)) << "potion slot 1 stays clear";
+        }
+        save(QStringLiteral("compact_") + QString::fromLatin1(c.name));
+    }
+
+    // Across 600 px of the shorter side the dock takes the other form.
+    root->resize(1280, 720);
+    ASSERT_TRUE(waitReal([&] { return micShown() && !dock()->compact(); }));
+    EXPECT_EQ(dock()->micSize(), 48);
+    EXPECT_NEAR(micRect().center().x(), root->width() / 2, 2);
+    save(QStringLiteral("wide"));
+    root->resize(1280, 560);
+    ASSERT_TRUE(waitReal([&] { return micShown() && dock()->compact(); }));
+    EXPECT_EQ(dock()->micSize(), 44);
+}
+
+/// The HUD's controls that give way to a game panel, in the root without the companion.
+TEST_F(RootGame, aGamePanelPausesTheDimmedControlsAndTakesThemOutOfTheAccessibilityTree) {
+    game::GamePage* page = enterZone();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("control-pad-panel-visibility")) != nullptr; }));
+    QWidget* pad = visible(QStringLiteral("control-pad-panel-visibility"));
+    QWidget* potions = visible(QStringLiteral("potion-bar-panel-visibility"));
+    ASSERT_NE(potions, nullptr);
+    const std::vector<hud::SkillPadButton*> skills = widgetsOf<hud::SkillPadButton>(pad);
+    const std::vector<hud::PotionQuickBar*> bars = widgetsOf<hud::PotionQuickBar>(potions);
+    ASSERT_FALSE(skills.empty());
+    ASSERT_EQ(bars.size(), 1u);
+    // A focusable control inside the pad, as a keyboard user would reach it.
+    pad->findChildren<QWidget*>().front()->setFocusPolicy(Qt::TabFocus);
+
+    const auto expectDimmed = [&](bool dimmed) {
+        for (hud::SkillPadButton* skill : skills) EXPECT_EQ(skill->animating(), !dimmed) << "the cooldown ring";
+        EXPECT_EQ(bars.front()->animating(), !dimmed) << "the potion bar";
+        for (QWidget* control : {pad, potions}) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->childCount() == 0, dimmed) << "in the accessibility tree";
+            EXPECT_EQ(node->state().invisible, dimmed);
+            bool focusable = false;
+            for (QWidget* w : control->findChildren<QWidget*>()) focusable = focusable || w->focusPolicy() != Qt::NoFocus;
+            if (control == pad) {
+                EXPECT_EQ(focusable, !dimmed) << "keyboard focus";
+            }
+        }
+    };
+    expectDimmed(false);
+    click(visible(QStringLiteral("hud-menu")));
+    ASSERT_TRUE(waitReal([] { return hud::GamePanelRoute::panelOpen().value(); }));
+    expectDimmed(true);
+    navigator().pop();
+    ASSERT_TRUE(waitReal([] { return !hud::GamePanelRoute::panelOpen().value(); }));
+    expectDimmed(false);
+}
+
+}  // namespace

@@ -1,0 +1,420 @@
+// Two players over one local stack: two accounts signed up with the identity-service emulator, each
+// with its own game-server session, party and chat controllers, zone session and game page (with the
+// HUD and the trade window the running client hosts), in one zone peer's world. Every flow is checked
+// from both sides: party invite, accept, leave and kick; a trade both ways and one cancelled half way;
+// direct messages each way and after a block; a player whose program dies during a trade and a party;
+// and the look each sees of the other.
+#include <QAbstractButton>
+#include <QLabel>
+
+#include "features/dm/dm_chat_view.h"
+#include "features/game/game_page_deps.h"
+#include "features/game/hud/game_hud_overlay.h"
+#include "features/game/hud/party_hud_slot.h"
+#include "features/game/hud/party_menu.h"
+#include "features/game/hud/party_panel.h"
+#include "features/game/hud/party_widgets.h"
+#include "features/game/hud/request_cards.h"
+#include "features/game/hud/selected_player_bar.h"
+#include "features/game/render/remote_player_component.h"
+#include "features/game/sheets/trade_overlay.h"
+#include "net/v5_zone_client.h"
+#include "page_stack_fixture.h"
+#include "state/board_repository.h"
+#include "ui/text_field.h"
+
+namespace {
+
+using testing_support::runTask;
+
+/// One player's side of the client: its session, controllers and game page.
+struct Player {
+    QString name;
+    character::CharacterGender gender = character::CharacterGender::male;
+    std::optional<nakama::Session> session;
+    std::shared_ptr<state::CharacterRepository> characters;
+    QString characterId;
+    std::shared_ptr<zone::ZoneSessionController> zone;
+    std::shared_ptr<social::PartyController> party;
+    std::shared_ptr<social::ChatController> chat;
+    std::unique_ptr<ui::Navigator> navigator;
+    QPointer<game::GamePage> page;
+    std::int64_t sid = 0;
+
+    game::IsoHuntGame& game() const { return *page->game(); }
+    QString userId() const { return session->userId(); }
+    hud::GameHudOverlay* hud() const {
+        return dynamic_cast<hud::GameHudOverlay*>(page->overlayWidget(QStringLiteral("hud")));
+    }
+    hud::PartyHudSlot& slot() const { return *hud()->partySlot(); }
+    hud::SelectedPlayerBar& bar() const { return *hud()->selectedPlayerBar(); }
+    hud::RequestCards& cards() const { return hud()->requestCards(); }
+    /// The rows of the party panel; -1 while no panel shows.
+    int panelRows() const {
+        hud::PartyPanel* panel = hud() ? slot().panel() : nullptr;
+        return panel && panel->isVisible() ? int(panel->rows().size()) : -1;
+    }
+    sheets::TradeOverlay* tradeOverlay() const {
+        return dynamic_cast<sheets::TradeOverlay*>(page->overlayWidget(QStringLiteral("trade")));
+    }
+    QWidget* tradeCard() const {
+        sheets::TradeOverlay* overlay = tradeOverlay();
+        return overlay ? overlay->card() : nullptr;
+    }
+    int hpPotions() const { return game().inventory.value().hpPotions; }
+};
+
+class TwoPlayers : public page_test::ZoneStackTest {
+protected:
+    void SetUp() override {
+        ZoneStackTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        controller_->build();
+        startWorld(0);  // nobody fights here
+        a.name = QStringLiteral("Aria");
+        a.gender = character::CharacterGender::female;
+        b.name = QStringLiteral("Bora");
+        b.gender = character::CharacterGender::male;
+        for (Player* p : {&a, &b}) {
+            makePlayer(*p);
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_NE(a.userId(), b.userId()) << "two accounts";
+        for (Player* p : {&a, &b}) {
+            enter(*p);
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_TRUE(runUntil([&] {
+            return a.game().isoWorld().remotePcById(b.sid) && b.game().isoWorld().remotePcById(a.sid);
+        })) << "each sees the other";
+    }
+
+    void TearDown() override {
+        for (Player* p : {&a, &b}) {
+            p->navigator.reset();
+            pump();
+        }
+        settle(20);
+        for (Player* p : {&a, &b}) {
+            if (p->zone) p->zone->dispose();
+            p->chat.reset();
+            p->party.reset();
+        }
+        game::ChatBubbleComponent::resetBubbleLifetimeForTesting();
+        ZoneStackTest::TearDown();
+    }
+
+    /// A new account with its own session and controllers, and one character of the player's look.
+    void makePlayer(Player& p) {
+        signUp(p.name);
+        ASSERT_TRUE(controller_->session());
+        p.session = controller_->session();
+        p.characters = std::make_shared<state::CharacterRepository>(*client_, *p.session, clock_,
+                                                                    [](std::int64_t) { return 1; });
+        const auto created = runTask(p.characters->create(p.gender, p.name));
+        ASSERT_TRUE(created.ok()) << created.failure().text().toStdString();
+        p.characterId = created.value().id();
+        p.zone = std::make_shared<zone::ZoneSessionController>(zoneClock, zoneClock);
+        Player* self = &p;
+        p.party = std::make_shared<social::PartyController>(realtimeConnector(), clock_, clock_,
+                                                            [self] { return self->session; });
+        social::ChatController::Deps chatDeps{*p.party,
+                                              *client_,
+                                              [self] { return self->session; },
+                                              []() -> QCoro::Task<bool> { co_return false; },
+                                              [] { return false; },
+                                              clock_};
+        p.chat = std::make_shared<social::ChatController>(std::move(chatDeps));
+    }
+
+    /// The page's dependencies as the running client makes them (its HUD and trade window included),
+    /// on this player's session and controllers.
+    std::shared_ptr<game::GamePageDeps> depsOf(Player& p) {
+        auto deps = std::make_shared<game::GamePageDeps>();
+        deps->clock = &zoneClock;
+        deps->scheduler = &zoneClock;
+        deps->zone = p.zone;
+        deps->party = p.party;
+        deps->chat = p.chat;
+        deps->characterRepository = [&p] { return p.characters; };
+        deps->expeditionRepository = [this, &p]() -> std::shared_ptr<const state::ExpeditionRepository> {
+            return std::make_shared<state::ExpeditionRepository>(*client_, *p.session, clock_);
+        };
+        deps->controlSettingsRepository =
+            [this, &p](const QString& id) -> std::shared_ptr<const state::ControlSettingsRepository> {
+            return std::make_shared<state::ControlSettingsRepository>(*client_, *p.session, clock_, id,
+                                                                      writes);
+        };
+        deps->session = [&p] { return p.session; };
+        deps->rejectWireProtocol = [] {};
+        deps->go = [](const QString&) {};
+        deps->markAutoEntered = [] {};
+        deps->rasterView = true;
+        deps->overlays = game::hostedOverlays();
+        return deps;
+    }
+
+    void enter(Player& p) {
+        p.navigator = std::make_unique<ui::Navigator>();
+        p.navigator->resize(960, 540);
+        p.navigator->show();
+        p.page = new game::GamePage(p.characterId, depsOf(p), l10n::Lang::En);
+        p.navigator->push(ui::RouteOptions{}, p.page);
+        pump();
+        ASSERT_TRUE(runUntil([&] {
+            return p.page && p.page->game() && p.game().player() && p.game().selfState() && p.hud();
+        })) << p.name.toStdString();
+        p.sid = std::get<zone::ZoneSessionConnected>(p.zone->stateValue()).sid;
+        // The starter stock has arrived.
+        ASSERT_TRUE(runUntil([&] { return p.game().inventory.value().revision > 0; }));
+    }
+
+    /// Runs the zone side for at most `zoneMs` of its time until `done`, in steps of `stepMs`.
+    bool run(const std::function<bool()>& done, std::int64_t zoneMs = 10000, std::int64_t stepMs = 16) {
+        for (std::int64_t t = 0; t < zoneMs; t += stepMs) {
+            pump(1);
+            if (done()) return true;
+            zoneClock.advance(stepMs);
+        }
+        pump(1);
+        return done();
+    }
+    /// The same for long waits: the views stay hidden (nothing needs painting) and time goes in
+    /// steps of 100 ms, still shorter than the keep-alive's 2 s.
+    bool runHidden(const std::function<bool()>& done, std::int64_t zoneMs) {
+        for (Player* p : {&a, &b}) p->navigator->hide();
+        const bool reached = run(done, zoneMs, 100);
+        for (Player* p : {&a, &b}) p->navigator->show();
+        pump();
+        return reached;
+    }
+
+    /// Saves what `p` sees, for a look at both sides of a moment.
+    void shoot(Player& p, const QString& name) {
+        const QString dir = QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(p.navigator->grab().save(QStringLiteral("%1/%2.png").arg(dir, name)));
+    }
+
+    void click(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        pump();
+    }
+
+    /// Selects the other player on `p`'s map and presses the bar's party button; the other accepts
+    /// on its card.
+    void formParty(Player& inviter, Player& invitee) {
+        inviter.game().selectRemotePc(invitee.sid, invitee.name);
+        pump();
+        click(inviter.bar().partyItem());
+        ASSERT_TRUE(run([&] { return invitee.cards().inviteCard() != nullptr; })) << "the invitation arrives";
+        click(invitee.cards().inviteCard()->acceptButton());
+        ASSERT_TRUE(run([&] { return inviter.panelRows() == 2 && invitee.panelRows() == 2; }))
+            << "both panels list both";
+    }
+
+    /// Opens a trade: `from` asks on the bar, `to` accepts on its card; both see the trade window.
+    void openTrade(Player& from, Player& to) {
+        from.game().selectRemotePc(to.sid, to.name);
+        pump();
+        click(from.bar().tradeButton());
+        ASSERT_TRUE(run([&] { return to.cards().tradeRequestCard() != nullptr; }));
+        click(to.cards().tradeRequestCard()->acceptButton());
+        ASSERT_TRUE(run([&] { return from.tradeCard() && to.tradeCard(); })) << "both trade windows open";
+    }
+
+    /// Presses a potion's plus button in `p`'s trade window `times` times, each after the server's echo.
+    void offerPotions(Player& p, const QString& potionId, int times) {
+        for (int i = 0; i < times; ++i) {
+            const int before = p.game().trade.value()->own.potions.count(potionId);
+            QWidget* row = p.tradeCard()->findChild<QWidget*>(QStringLiteral("tradeRow_") + potionId);
+            ASSERT_NE(row, nullptr) << potionId.toStdString();
+            click(row->findChild<QAbstractButton*>(QStringLiteral("tradePlus")));
+            ASSERT_TRUE(run([&] {
+                return p.game().trade.value() &&
+                       p.game().trade.value()->own.potions.count(potionId) == before + 1;
+            })) << "the server echoes the offer";
+        }
+    }
+
+    /// The conversation with `peerId` as a sheet over `p`'s game, as the HUD's chat button opens it.
+    dm::DmChatView* openConversation(Player& p, const QString& peerId, const QString& peerName) {
+        Player* self = &p;
+        social::DmConversation::Deps deps{*p.party,
+                                          *client_,
+                                          [self] { return self->session; },
+                                          []() -> QCoro::Task<bool> { co_return false; },
+                                          [this, self]() -> std::optional<social::DmRepository> {
+                                              return social::DmRepository(*client_, *self->session);
+                                          },
+                                          [self](const QString& id, const QString& text) {
+                                              if (auto* z = self->zone->client()) z->sendDmBubble(id, text);
+                                          },
+                                          [self] { return self->name; },
+                                          clock_};
+        dm::DmChatView::showAsSheet(*p.navigator, l10n::Lang::En, std::move(deps), peerId, peerName);
+        dm::DmChatView* view = nullptr;
+        const bool joined = waitReal([&] {
+            view = nullptr;
+            for (QWidget* w : p.navigator->findChildren<QWidget*>())
+                if (auto* v = dynamic_cast<dm::DmChatView*>(w)) view = v;
+            return view && !view->conversation().joining();
+        });
+        EXPECT_TRUE(joined) << p.name.toStdString();
+        return joined ? view : nullptr;
+    }
+    void type(dm::DmChatView& view, const QString& text) {
+        view.field()->setText(text);
+        runTask(view.sendFromField());
+        pump();
+    }
+    static QStringList texts(dm::DmChatView& view) {
+        QStringList lines;
+        for (const auto& m : view.conversation().messages()) lines << m.text;
+        return lines;
+    }
+
+    /// The player's program dies: its zone socket closes without a farewell, and nothing more is sent.
+    void kill(Player& p) {
+        [](std::shared_ptr<zone::ZoneSessionController> z) -> QCoro::Task<> {
+            if (auto* client = z->client()) co_await client->close(false);
+        }(p.zone);
+        pump();
+    }
+
+    std::shared_ptr<state::SettingsWriteQueue> writes = state::SettingsWriteQueue::create();
+    Player a, b;
+};
+
+TEST_F(TwoPlayers, partyInviteAcceptLeaveAndKickKeepBothPanelsRight) {
+    formParty(a, b);
+    EXPECT_TRUE(a.game().partyMembers.value().value(a.sid).leader);
+    EXPECT_EQ(a.game().partyMembers.value().value(b.sid).accountId, b.userId());
+    EXPECT_EQ(b.game().partyState.value().partyId, a.game().partyState.value().partyId);
+
+    // Bora leaves from his party menu: his panel goes, Aria's lists her alone.
+    click(b.slot().panel()->menuButton());
+    ASSERT_NE(b.slot().partyMenu(), nullptr);
+    click(b.slot().partyMenu()->leaveButton());
+    ASSERT_TRUE(run([&] { return b.panelRows() == -1 && a.panelRows() == 1; }))
+        << "Aria " << a.panelRows() << ", Bora " << b.panelRows();
+    EXPECT_FALSE(b.game().partyState.value().inParty);
+
+    // Invited again, Bora is kicked from Aria's menu: the same from the other side.
+    formParty(a, b);
+    click(a.slot().panel()->menuButton());
+    click(a.slot().partyMenu()->findChild<QAbstractButton*>(QStringLiteral("party-kick-%1").arg(b.sid)));
+    ASSERT_TRUE(run([&] { return b.panelRows() == -1 && a.panelRows() == 1; }))
+        << "Aria " << a.panelRows() << ", Bora " << b.panelRows();
+    EXPECT_FALSE(b.game().partyState.value().inParty);
+    EXPECT_TRUE(a.game().partyState.value().inParty);
+}
+
+TEST_F(TwoPlayers, aTradeBothWaysConfirmedOnBothSidesMovesWhatWasOfferedOnce) {
+    ASSERT_EQ(a.hpPotions(), 3);
+    ASSERT_EQ(b.hpPotions(), 3);
+    openTrade(a, b);
+    offerPotions(a, QStringLiteral("potion_hp"), 2);
+    offerPotions(b, QStringLiteral("potion_hp"), 1);
+    ASSERT_TRUE(run([&] { return a.game().trade.value()->peer.potions.count("potion_hp") == 1; }))
+        << "Aria sees Bora's offer";
+    EXPECT_EQ(b.game().trade.value()->peer.potions.count("potion_hp"), 2) << "Bora sees Aria's offer";
+    shoot(a, QStringLiteral("two_players_trade_aria"));
+    shoot(b, QStringLiteral("two_players_trade_bora"));
+
+    click(a.tradeCard()->findChild<QAbstractButton*>(QStringLiteral("tradeConfirm")));
+    ASSERT_TRUE(run([&] { return b.game().trade.value()->peer.ready; })) << "Bora sees Aria confirm";
+    EXPECT_NE(b.tradeCard()->findChild<QWidget*>(QStringLiteral("tradePeerReady")), nullptr)
+        << "with its check mark";
+    click(b.tradeCard()->findChild<QAbstractButton*>(QStringLiteral("tradeConfirm")));
+    ASSERT_TRUE(run([&] { return !a.game().trade.value() && !b.game().trade.value(); }))
+        << "both windows close";
+    EXPECT_EQ(a.game().tradeToast.value(), QStringLiteral("Trade complete"));
+    EXPECT_EQ(b.game().tradeToast.value(), QStringLiteral("Trade complete"));
+    ASSERT_TRUE(run([&] { return a.hpPotions() == 2 && b.hpPotions() == 4; }))
+        << "Aria " << a.hpPotions() << ", Bora " << b.hpPotions();
+    EXPECT_EQ(world->stockOf(a.characterId)->hpPotions + world->stockOf(b.characterId)->hpPotions, 6);
+}
+
+TEST_F(TwoPlayers, aTradeCancelledHalfWayMovesNothing) {
+    openTrade(b, a);
+    offerPotions(a, QStringLiteral("potion_hp"), 3);
+    click(a.tradeCard()->findChild<QAbstractButton*>(QStringLiteral("tradeConfirm")));
+    ASSERT_TRUE(run([&] { return b.game().trade.value()->peer.ready; }));
+    click(b.tradeCard()->findChild<QAbstractButton*>(QStringLiteral("tradeCancel")));
+    ASSERT_TRUE(run([&] { return !a.game().trade.value() && !b.game().trade.value(); }));
+    EXPECT_EQ(a.game().tradeToast.value(), QStringLiteral("Trade was canceled"));
+    run([] { return false; }, 500);
+    EXPECT_EQ(a.hpPotions(), 3);
+    EXPECT_EQ(b.hpPotions(), 3);
+    EXPECT_EQ(world->stockOf(a.characterId)->hpPotions, 3);
+    EXPECT_EQ(world->stockOf(b.characterId)->hpPotions, 3);
+}
+
+TEST_F(TwoPlayers, directMessagesGoBothWaysToTheAccountTheZoneNamesAndStopAtABlock) {
+    // Each finds the other's account through the zone (WHOIS), as the selected-player bar does.
+    std::optional<QString> bAccount = runTask(a.game().resolveAccountId(b.sid));
+    std::optional<QString> aAccount = runTask(b.game().resolveAccountId(a.sid));
+    ASSERT_EQ(bAccount, b.userId());
+    ASSERT_EQ(aAccount, a.userId());
+
+    dm::DmChatView* fromA = openConversation(a, *bAccount, b.name);
+    ASSERT_NE(fromA, nullptr);
+    EXPECT_EQ(fromA->errorText(), QString());
+    type(*fromA, QStringLiteral("hi Bora 안녕"));
+    ASSERT_TRUE(waitReal([&] { return texts(*fromA) == QStringList{"hi Bora 안녕"}; }))
+        << fromA->errorText().toStdString();
+
+    dm::DmChatView* fromB = openConversation(b, *aAccount, a.name);
+    ASSERT_NE(fromB, nullptr);
+    ASSERT_TRUE(waitReal([&] { return texts(*fromB) == QStringList{"hi Bora 안녕"}; }));
+    type(*fromB, QStringLiteral("hello Aria"));
+    ASSERT_TRUE(waitReal([&] { return texts(*fromA).size() == 2 && texts(*fromB).size() == 2; }));
+    EXPECT_EQ(texts(*fromA).last(), QStringLiteral("hello Aria"));
+    EXPECT_FALSE(fromA->conversation().messages().back().mine);
+    // The zone shows each message over its sender, to the other as well.
+    ASSERT_TRUE(run([&] { return a.game().chatPcInfo(b.sid).has_value(); }));
+    EXPECT_EQ(a.game().chatPcInfo(b.sid)->message(), QStringLiteral("hello Aria"));
+
+    // Bora blocks Aria: her next message is refused and never reaches him; his to her neither.
+    ASSERT_TRUE(runTask(b.chat->blockUser(*aAccount)));
+    type(*fromA, QStringLiteral("are you there?"));
+    ASSERT_TRUE(waitReal([&] { return !fromA->errorText().isEmpty(); }));
+    EXPECT_TRUE(fromA->errorText().startsWith(QStringLiteral("Failed to send: ")))
+        << fromA->errorText().toStdString();
+    EXPECT_EQ(fromA->field()->text(), QStringLiteral("are you there?")) << "the typed text stays";
+    type(*fromB, QStringLiteral("bye"));
+    ASSERT_TRUE(waitReal([&] { return !fromB->errorText().isEmpty(); }));
+    pump(20);
+    EXPECT_EQ(texts(*fromB).size(), 2);
+    EXPECT_EQ(texts(*fromA).size(), 2);
+}
+
+TEST_F(TwoPlayers, aPlayerWhoseProgramDiesLeavesTheTradeThePartyAndTheZone) {
+    formParty(a, b);
+    openTrade(a, b);
+    offerPotions(a, QStringLiteral("potion_hp"), 1);
+    kill(b);
+    // Within the keep-alive's time-out Aria's trade closes, her party drops Bora and he is gone.
+    ASSERT_TRUE(
+        runHidden([&] { return !a.game().trade.value(); }, zonepeer::ZoneTestPeer::kSilenceTimeoutMs + 2000));
+    EXPECT_EQ(a.game().tradeToast.value(), QStringLiteral("The other player left"));
+    ASSERT_TRUE(run([&] { return a.panelRows() == 1; }));
+    ASSERT_TRUE(run([&] { return a.game().isoWorld().remotePcById(b.sid) == nullptr; }));
+    run([] { return false; }, 500);
+    EXPECT_EQ(a.hpPotions(), 3) << "nothing left Aria";
+    EXPECT_EQ(world->stockOf(b.characterId)->hpPotions, 3) << "nothing reached Bora";
+}
+
+TEST_F(TwoPlayers, eachSeesTheOtherWithTheChosenLook) {
+    ASSERT_TRUE(runUntil([&] {
+        auto* aria = b.game().isoWorld().remotePcById(a.sid);
+        auto* bora = a.game().isoWorld().remotePcById(b.sid);
+        return aria && bora && aria->appearance() == 1;
+    }));
+    EXPECT_EQ(b.game().isoWorld().remotePcById(a.sid)->appearance(), 1) << "Aria is female";
+    EXPECT_EQ(a.game().isoWorld().remotePcById(b.sid)->appearance(), 0) << "Bora is male";
+}
+
+}  // namespace
