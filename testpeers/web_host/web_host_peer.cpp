@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -86,14 +87,22 @@ QString WebHostPeer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%
 
 void WebHostPeer::serve(const QString& path, QByteArray content) { files_.insert(path, std::move(content)); }
 
-void WebHostPeer::serveDirectory(const QString& root, const QString& prefix) {
-    const QDir base(root);
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+bool WebHostPeer::serveDirectory(const QString& root, const QString& prefix) {
+    // Paths are taken relative to the canonical root: a relative root would otherwise leave each file
+    // under its whole relative path, and no request would find it.
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (canonicalRoot.isEmpty() || !QFileInfo(canonicalRoot).isDir()) return false;
+    const QDir base(canonicalRoot);
+    QDirIterator it(canonicalRoot, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
+        // A link that leads out of the root is not served.
+        const QString target = QFileInfo(file).canonicalFilePath();
+        if (target.isEmpty() || !target.startsWith(canonicalRoot + QLatin1Char('/'))) continue;
         QFile input(file);
         if (input.open(QIODevice::ReadOnly)) serve(prefix + base.relativeFilePath(file), input.readAll());
     }
+    return true;
 }
 
 void WebHostPeer::remove(const QString& path) { files_.remove(path); }

@@ -50,8 +50,10 @@ public:
     QString baseUrl() const;
 
     void serve(const QString& path, QByteArray content);
-    /// Serves every file below `root` at "/" + its path relative to `root`.
-    void serveDirectory(const QString& root, const QString& prefix = QStringLiteral("/"));
+    /// Serves every file below `root` (a relative root is taken from the working folder) at `prefix` +
+    /// its path relative to `root`; files whose links lead outside `root` are left out. False, serving
+    /// nothing, when `root` is not an existing folder.
+    bool serveDirectory(const QString& root, const QString& prefix = QStringLiteral("/"));
     void remove(const QString& path);
     void inject(const QString& path, WebHostFault fault);
     void clearFaults();

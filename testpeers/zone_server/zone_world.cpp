@@ -188,8 +188,16 @@ void ZoneWorld::onCommand(const PeerClient& client, const QStringList& t) {
     Hunter* h = hunterOf(client);
     if (!h) return;
     if (kind == QLatin1String("INPUT") && t.size() >= 4) {
+        const bool wasMoving = h->inputX != 0 || h->inputY != 0;
         h->inputX = t[2].toInt();
         h->inputY = t[3].toInt();
+        // Each start and stop is logged with the position, so that a script can tell a player moved.
+        if (const bool moving = h->inputX != 0 || h->inputY != 0; moving != wasMoving)
+            base::logLine(tag(), QStringLiteral("session %1 %2 at %3 %4")
+                                     .arg(h->client.sid)
+                                     .arg(moving ? QStringLiteral("starts moving") : QStringLiteral("stops"))
+                                     .arg(h->position.x(), 0, 'f', 0)
+                                     .arg(h->position.y(), 0, 'f', 0));
     } else if (kind == QLatin1String("ATTACK")) {
         attack(*h, kAttackRange, 8, 20);
     } else if (kind == QLatin1String("SKILL") && t.size() >= 3) {

@@ -78,7 +78,7 @@ protected:
         if (HasFatalFailure()) return;
 
         ASSERT_TRUE(web.listen());
-        web.serveDirectory(QStringLiteral(VIRNAK_SPEECH_WEBROOT));
+        ASSERT_TRUE(web.serveDirectory(QStringLiteral(VIRNAK_SPEECH_WEBROOT)));
         web.remove(QStringLiteral("/models/silero-vad/silero_vad.onnx"));
         voice::SpeechModelPins pins;
         pins.apply(fileBytes(QStringLiteral(VIRNAK_SPEECH_LOCAL_PINS)));

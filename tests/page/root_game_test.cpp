@@ -1,8 +1,10 @@
 // The game page inside the application's real root over the local stack: the HUD's board and chat
 // buttons, the level sent lines carry, the control menu's log-out and the shell's teardown after it,
-// and what a notification opens.
+// what a notification opens, the keyboard reaching the game right after entering, and closing the
+// window in the zone.
 #include <QCloseEvent>
 #include <QLabel>
+#include <QWindow>
 
 #include "features/auth/entry_terminal.h"
 #include "features/board/board_post_view.h"
@@ -335,6 +337,38 @@ TEST_F(RootNotifications, aConversationAPostOrTheBoardOpens) {
         pump();
         EXPECT_TRUE(waitReal([&] { return visible(QStringLiteral("boardSheet")) == nullptr; }));
     }
+}
+
+/// Movement lines the zone peer received whose intent is not zero.
+int movingInputsAtPeer(const zonepeer::ZoneTestPeer& peer) {
+    int moving = 0;
+    for (const auto& r : peer.received()) {
+        const QStringList t = r.line.split(QLatin1Char(' '));
+        if (t.value(0) == QLatin1String("INPUT") && (t.value(2).toInt() != 0 || t.value(3).toInt() != 0)) ++moving;
+    }
+    return moving;
+}
+
+TEST_F(RootGame, aMovementKeyHeldRightAfterEnteringMovesThePlayerWithoutAClick) {
+    game::GamePage* page = enterZone();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->findChild<QWidget*>(QStringLiteral("gameView")), nullptr);
+    // The world takes keys once it has finished loading.
+    ASSERT_TRUE(runUntil([&] { return page->game()->player()->isMounted(); }));
+    EXPECT_EQ(movingInputsAtPeer(*zonePeer), 0);
+    // The key goes where the window sends it, as a player's key press does.
+    QWindow* window = root->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::keyPress(window, Qt::Key_W);
+    for (int ms = 0; ms < 600; ms += 16) {
+        pump(1);
+        zoneClock.advance(16);
+    }
+    QTest::keyRelease(window, Qt::Key_W);
+    pump();
+    QWidget* focus = root->focusWidget();
+    EXPECT_GT(movingInputsAtPeer(*zonePeer), 0)
+        << "keyboard focus on " << (focus ? focus->objectName().toStdString() : std::string("nothing"));
 }
 
 }  // namespace

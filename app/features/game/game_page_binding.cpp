@@ -50,6 +50,8 @@ void GamePage::buildView() {
 
     if (entering_) entering_->hide();
     layoutView();
+    // Keyboard control of the game from the first frame, without a click on it first.
+    gameView_->setFocus(Qt::OtherFocusReason);
 }
 
 void GamePage::setOverlayActive(const QString& name, bool active) {

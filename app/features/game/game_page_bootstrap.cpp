@@ -38,7 +38,7 @@ void GamePage::startStep() {
     const base::LifetimeGuard guard = lifetime_.guard();
     bootstrap();
     if (!guard) return;
-    if (gameView_) gameView_->setFocus();
+    // The keyboard goes to the game when its view is built (buildView): it does not exist yet here.
     startConnectionWatchdog();
     authRefreshTimer_.startPeriodic(scheduler(), kAuthRefreshMs, [this] {
         if (deps_->ensureFresh) deps_->ensureFresh();
