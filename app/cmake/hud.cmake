@@ -2,13 +2,19 @@
 # messages, toasts and banner, the party panel and menu, the request cards, the control pad with
 # joystick and skill buttons, and the potion bar.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
-virnak_app_library(app_hud
+# The design kit's round buttons, which the group chat's HUD button is made of too: style, motion
+# policy, glyphs, the button face and the icon button.
+virnak_app_library(app_hud_kit
   SOURCES
     features/game/hud/design/hud_style.cpp
     features/game/hud/design/hud_motion.cpp
     features/game/hud/design/hud_glyphs.cpp
     features/game/hud/design/hud_button_chrome.cpp
     features/game/hud/design/hud_icon_button.cpp
+  LIBS app_shell_kit ui Qt6::Widgets)
+
+virnak_app_library(app_hud
+  SOURCES
     features/game/hud/design/hud_progress_bar.cpp
     features/game/hud/design/hud_status_chip.cpp
     features/game/hud/design/hud_surface.cpp
@@ -40,7 +46,7 @@ virnak_app_library(app_hud
     features/game/hud/auto_attack_settings_sheet.cpp
     features/game/hud/destination_sheet.cpp
     features/game/hud/voice_closable.cpp
-  LIBS app_sheet_kit app_world app_game_loop app_catalogs app_control_records app_shell_kit app_nav app_core app_l10n ui
+  LIBS app_hud_kit app_sheet_kit app_world app_game_loop app_catalogs app_control_records app_shell_kit app_nav app_core app_l10n ui
        QCoro6::Core Qt6::Widgets)
 # The dimmed-control wrapper has a meta-object of its own (its accessibility interface is found by class).
 set_target_properties(app_hud PROPERTIES AUTOMOC ON)

@@ -36,7 +36,7 @@ virnak_app_library(app_group_chat
     features/group_chat/group_chat_button.cpp
     features/group_chat/group_chat_sheet.cpp
     features/group_chat/room_view.cpp
-  LIBS app_social_widgets app_social_state app_l10n ui Qt6::Widgets)
+  LIBS app_hud_kit app_social_widgets app_social_state app_l10n ui Qt6::Widgets)
 
 # Direct messages (thread lists and the conversation) and the message board (list, post, write view).
 virnak_app_library(app_social_screens

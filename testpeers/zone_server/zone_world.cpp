@@ -47,7 +47,7 @@ TownStock starterStock() {
 }  // namespace
 
 ZoneWorld::ZoneWorld(ZoneTestPeer& peer, base::Scheduler& scheduler, std::uint32_t seed, ZoneWorldLayout layout)
-    : peer_(peer), scheduler_(scheduler), random_(seed), layout_(layout) {
+    : peer_(peer), scheduler_(scheduler), random_(seed), layout_(layout), tick_(layout.firstTick) {
     // The peer may outlive the world (or get a newer world's handlers): these then do nothing.
     const base::LifetimeGuard alive = lifetime_.guard();
     peer_.setCommandHandler([this, alive](const PeerClient& c, const QStringList& t) {

@@ -33,6 +33,7 @@ struct ZoneWorldLayout {
     int maxMonsterLevel = 10;     // no monster is above this level
     int wandererCount = 0;        // scripted players with no client that walk about near the spawn
     double wandererSpread = 1200; // they stay within this many cm of the spawn on each axis
+    std::uint32_t firstTick = 0;  // the server tick of the first step (a later time of the day)
 };
 
 /// A small authoritative world for local play: monsters of several archetypes wander and fight

@@ -102,12 +102,13 @@ TEST_F(PlayerTest, spaceAttacksAndARepeatDoesNot) {
     EXPECT_EQ(sent.attacks, 1);
 }
 
-TEST_F(PlayerTest, aReadOnlyDungeonTakesNoAttackFromTheKeyboardOrTheHud) {
+TEST_F(PlayerTest, aReadOnlyDungeonPlaysNoAttackButSpaceStillAsksTheServer) {
     PlayerComponent& p = standingPlayer();
     game->dungeonReadOnly.setValue(true);
     press(*game, Qt::Key_Space);
+    EXPECT_EQ(sent.attacks, 1) << "the server decides";
     game->attackFromHud();
-    EXPECT_EQ(sent.attacks, 0);
+    EXPECT_EQ(sent.attacks, 1) << "the HUD's attack does nothing there";
     EXPECT_EQ(p.oneShotState(), std::nullopt);
 }
 

@@ -1,6 +1,8 @@
 // The game's own narration events on the game page over the local stack reach the companion's
-// narration: a level-up sent by the zone and a wandering player coming into view are spoken.
+// narration: a level-up sent by the zone and a wandering player coming into view are spoken, and so is
+// the gear sheet's notice of a set that cannot be worn yet.
 #include <QFile>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -66,6 +68,7 @@ protected:
     /// received).
     void enterZone() {
         std::shared_ptr<game::GamePageDeps> deps = makeDeps();
+        deps->sheets = game::hostedSheetOpeners();
         game::wireNarration(deps->companion, *narration, [this] { return narratedGame(); });
         page = openPage(deps);
         ASSERT_TRUE(runUntil([&] {
@@ -115,6 +118,33 @@ TEST_F(NarrationOnPage, aPlayerJoiningNearbyIsSpoken) {
         << speech.spoken.join(QLatin1Char('|')).toStdString();
     other.dispose();
     run(200);
+}
+
+TEST_F(NarrationOnPage, theGearSheetSpeaksWhatASetStillLacks) {
+    enterZone();
+    ASSERT_NE(page->game(), nullptr);
+    page->game()->onOpenGearSheet();  // what the HUD's gear button calls
+    run(500);
+    QWidget* sheet = navigator->findChild<QWidget*>(QStringLiteral("gearSheet"));
+    ASSERT_NE(sheet, nullptr);
+    QWidget* content = sheet->findChild<QWidget*>(QStringLiteral("gearSheetContent"));
+    QWidget* incomplete = nullptr;
+    for (QWidget* card : sheet->findChildren<QWidget*>()) {
+        if (!card->objectName().startsWith(QStringLiteral("setCard_s")) || !card->isVisible()) continue;
+        if (!content || !content->isAncestorOf(card)) continue;
+        auto* owned = card->findChild<QLabel*>(QStringLiteral("setOwned"));
+        if (owned && owned->text() != QStringLiteral("3/3")) {
+            incomplete = card;
+            break;
+        }
+    }
+    ASSERT_NE(incomplete, nullptr) << "a set the new character does not own whole";
+    QTest::mouseClick(incomplete, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(run(3000, [&] {
+        for (const QString& line : speech.spoken)
+            if (line.startsWith(QStringLiteral("You don't have "))) return true;
+        return false;
+    })) << speech.spoken.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace

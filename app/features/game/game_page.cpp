@@ -43,7 +43,11 @@ GamePage::GamePage(QString id, std::shared_ptr<GamePageDeps> deps, l10n::Lang la
         onSessionStateChanged(previous, next);
         rebuild();
     });
-    if (deps_->party) partyListener_ = deps_->party->listen([this](const social::PartyState&) { onPartyStateChanged(); });
+    if (deps_->party) {
+        // The party joined before the page is the one a later leave clears.
+        previousPartyId_ = deps_->party->state().value().partyId;
+        partyListener_ = deps_->party->listen([this](const social::PartyState&) { onPartyStateChanged(); });
+    }
     if (deps_->chat)
         chatListener_ = deps_->chat->listen([this](const social::ChatState& chat) {
             if (game_) game_->blockedAccountIds = chat.blockedUserIds;

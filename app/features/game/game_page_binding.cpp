@@ -239,11 +239,14 @@ void GamePage::setupPartyOnce() {
 }
 
 void GamePage::onPartyStateChanged() {
-    if (!game_ || !deps_->party) return;
+    if (!deps_->party) return;
     const social::PartyState& state = deps_->party->state().value();
-    game_->partyState.setValue(PartyState{state.inParty, state.partyId});
-    // The members of the party that was left go with it.
-    if (!state.inParty) game_->clearPartyMembers(previousPartyId_.value_or(QString()));
+    if (game_) {
+        game_->partyState.setValue(PartyState{state.inParty, state.partyId});
+        // The members of the party that was left go with it.
+        if (!state.inParty) game_->clearPartyMembers(previousPartyId_.value_or(QString()));
+    }
+    // Followed while there is no game too, so that the game clears the party that was really left.
     previousPartyId_ = state.partyId;
 }
 

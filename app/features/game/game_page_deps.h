@@ -130,6 +130,9 @@ struct GamePageDeps {
 /// low-health vignette and the read-only-dungeon overlay.
 GameOverlayBuilders hostedOverlays();
 
+/// The sheets the running client opens from the game (gear, potions, the control menu, chat, ...).
+GameSheetOpeners hostedSheetOpeners();
+
 /// What the control menu opens outside the HUD (sheets, the account, the log-out road), on the run's
 /// providers of the root shell holding `context`; nothing outside one.
 hud::ControlMenuHost controlMenuHost(QWidget* context);

@@ -29,6 +29,7 @@ void wireNarration(GamePageCompanionHooks& hooks, companion::NarrationController
         triggers.onSetComplete = [controller, onGame](const QString& setId) {
             onGame([controller, setId](companion::NarrationGame& g) { controller->onSetComplete(g, setId); })();
         };
+        triggers.speak = [controller](const QString& text) { controller->speakLine(text); };
         return triggers;
     };
 }

@@ -12,9 +12,9 @@ class NarrationGame;
 namespace game {
 
 /// Hands the page's narration events to the companion's narration: the game-enter and dungeon lines
-/// the page raises and the triggers the game raises itself (level-up, low HP, low potions, a completed
-/// set, a nearby player). Each event reads the narrated game through `source` when it happens and is
-/// dropped while there is none.
+/// the page raises, the triggers the game raises itself (level-up, low HP, low potions, a completed
+/// set, a nearby player) and the notices its sheets speak. Each event reads the narrated game through
+/// `source` when it happens and is dropped while there is none.
 void wireNarration(GamePageCompanionHooks& hooks, companion::NarrationController& narration,
                    std::function<companion::NarrationGame*()> source);
 

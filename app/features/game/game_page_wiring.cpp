@@ -37,6 +37,7 @@
 #include "features/game/sheets/trade_overlay.h"
 #include "features/game/overlays/hp_vignette.h"
 #include "features/group_chat/chat_dialogs.h"
+#include "features/group_chat/group_chat_button.h"
 #include "features/group_chat/group_chat_entry.h"
 #include "features/version/staging_notices.h"
 #include "features/version/version_gate_provider.h"
@@ -192,7 +193,7 @@ GameSheetOpeners sheetOpeners() {
     sheets.soundSettings = [](QWidget* context, IsoHuntGame&) { return openSoundSettings(context); };
     sheets.gear = [](QWidget* context, IsoHuntGame& game) -> QCoro::Task<> {
         if (ui::Navigator* navigator = ui::Navigator::of(context))
-            co_await sheets::showGearPaperdollSheet(*navigator, game, langOf(context));
+            co_await sheets::showGearPaperdollSheet(*navigator, game, langOf(context), game.narration.speak);
     };
     sheets.lvUpStats = [](QWidget* context, IsoHuntGame& game) -> QCoro::Task<> {
         if (ui::Navigator* navigator = ui::Navigator::of(context))
@@ -239,6 +240,8 @@ GamePageCompanionHooks companionHooks() {
 
 }  // namespace
 
+GameSheetOpeners hostedSheetOpeners() { return sheetOpeners(); }
+
 GameOverlayBuilders hostedOverlays() {
     GameOverlayBuilders overlays;
     overlays.hud = [](IsoHuntGame& game, l10n::Lang lang, QWidget* parent) {
@@ -259,6 +262,17 @@ GameOverlayBuilders hostedOverlays() {
         actions.openAutoAttackSettings = [&game, context = QPointer<QWidget>(parent)] {
             if (context) hud::showAutoAttackSettingsSheet(context, game);
         };
+        // The top bar's chat button shows the unread count of the run's chat rooms; a tap asks the
+        // guest gate, then opens the group chat through the game's hook.
+        if (app::VirnakApp* root = app::VirnakApp::of(parent)) {
+            std::shared_ptr<social::ChatController> chat = root->container().read(social::chatControllerProvider);
+            actions.makeChatButton = [&game, lang, chat, context = QPointer<QWidget>(parent)](int size, int iconSize) {
+                return new group_chat::GroupChatButton(lang, *chat, size, iconSize, [&game, chat, context] {
+                    if (!context || entry::blockIfGuest(context)) return;
+                    if (game.onOpenGroupChat) game.onOpenGroupChat();
+                });
+            };
+        }
         // The selected player's chat: the guest gate, then the conversation as a sheet.
         actions.blockIfGuest = [parent] { return entry::blockIfGuest(parent); };
         actions.openDirectMessage = [parent](const QString& accountId, const QString& name) {
@@ -304,6 +318,11 @@ const ui::Provider<std::shared_ptr<GamePageDeps>> gamePageDepsProvider([](ui::Re
     deps->zone = ref.read(app::zoneSessionProvider);
     deps->party = ref.read(social::partyControllerProvider);
     deps->chat = ref.read(social::chatControllerProvider);
+    // Group messages carry the level of the newest game, none while no game exists.
+    deps->chat->setPlayerLevelSource([] {
+        const IsoHuntGame* game = IsoHuntGame::latestInstance();
+        return game ? game->level.value() : 0;
+    });
 
     const std::shared_ptr<state::AuthController> auth = ref.read(state::authControllerProvider);
     deps->session = [auth] { return auth->session(); };

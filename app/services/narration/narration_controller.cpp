@@ -89,6 +89,10 @@ QCoro::Task<QString> NarrationVoice::speak(ElumaVoiceController& voice, Narratio
 
 NarrationController::NarrationController(Dependencies dependencies) : d_(std::move(dependencies)) {}
 
+QCoro::Task<QString> NarrationController::speakLine(QString text) {
+    return NarrationVoice::speak(d_.voice, NarrationChannel::voice, std::move(text));
+}
+
 int NarrationController::basePriority(NarrationTrigger trigger) {
     static const int priorities[] = {2000, 3000, 3000, 5000, 6000, 1000, 4000, 500};
     return priorities[static_cast<int>(trigger)];

@@ -77,6 +77,8 @@ public:
     void onLowHp(NarrationGame& game);
     void onNearbyPlayer(NarrationGame& game);
     void onDungeonBlocked(NarrationGame& game, int requiredLevel);
+    /// Speaks a line at once on the voice channel, outside the rules and the queue (a sheet's notice).
+    QCoro::Task<QString> speakLine(QString text);
 
     const NarrationConfig& config();
     int queuedJobs() const { return static_cast<int>(queue_.size()); }

@@ -319,7 +319,7 @@ void GameHudOverlay::relayout() {
     for (QWidget* w : std::initializer_list<QWidget*>{
              topBar_, spawnBadge_, padSlot_, potionSlot_, partySlot_, cards ? cards->inviteCard() : noCard,
              cards ? cards->leadInviteCard() : noCard, partyError_, subtitle_,
-             cards ? cards->tradeRequestCard() : noCard, tradeMessage_, toasts_, banner_, selectedBar_})
+             cards ? cards->tradeRequestCard() : noCard, tradeMessage_, toasts_, banner_, onboarding_, selectedBar_})
         if (w) w->raise();
 }
 

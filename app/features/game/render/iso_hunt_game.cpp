@@ -11,6 +11,9 @@
 #include "features/game/render/path_preview_component.h"
 #include "features/game/render/player_component.h"
 #include "features/game/render/snapshot_interpolator.h"
+#include "features/game/render/vfx/environment_particle_system.h"
+#include "features/game/render/vfx/zone_tint_component.h"
+#include "features/game/settings/graphics_settings_controller.h"
 
 namespace game {
 
@@ -120,8 +123,25 @@ QCoro::Task<> IsoHuntGame::loadScene(IsoHuntWorld& world) {
     // Children added while the world loads mount together with it: waiting here would wait for
     // the end of the very load that runs this.
     pathPreview_ = world.add(std::move(preview));
+    const vfx::AmbienceSource inputs = [this] { return ambienceInputs(); };
+    environmentParticles_ =
+        world.add(std::make_unique<vfx::EnvironmentParticleSystem>(kEnvironmentParticlesPriority, inputs));
+    zoneTint_ = world.add(std::make_unique<vfx::ZoneTintComponent>(kZoneTintPriority, inputs));
     addEffectSystems(world);
     co_return;
+}
+
+vfx::AmbienceInputs IsoHuntGame::ambienceInputs() const {
+    using Controller = game_settings::GraphicsSettingsController;
+    const game_settings::GraphicsSettings settings =
+        Controller::hasInstance() ? Controller::instance().value() : game_settings::GraphicsSettings{};
+    vfx::AmbienceInputs in;
+    in.particle = settings.particle;
+    in.colorGrading = settings.colorGrading;
+    in.lowSpec = lowSpecActive();
+    in.zoneKey = zoneKey.value();
+    if (const std::optional<std::uint32_t> tick = interpolator_->latestServerTick()) in.newestServerTick = *tick;
+    return in;
 }
 
 PlayerComponent* IsoHuntGame::player() const {

@@ -72,6 +72,9 @@ class RespawnMessageComponent;
 class LevelUpMessageComponent;
 class BossKillMessageComponent;
 class StreakMessageComponent;
+class EnvironmentParticleSystem;
+class ZoneTintComponent;
+struct AmbienceInputs;
 }  // namespace vfx
 namespace game {
 class GameVfxHost;
@@ -132,6 +135,8 @@ struct GameNarrationHooks {
     std::function<void(const QString& setId)> onSetComplete;
     /// Raised for every remote player whose figure joins the world.
     std::function<void()> onNearbyPlayer;
+    /// Speaks a sheet's notice through the companion's narration voice, without waiting.
+    std::function<void(const QString& text)> speak;
 };
 
 /// Where the game's sound cues go: the audio service when unset.
@@ -603,6 +608,12 @@ public:
     vfx::LevelUpMessageComponent* levelUpMessage() const { return levelUpMessage_; }
     vfx::BossKillMessageComponent* bossKillMessage() const { return bossKillMessage_; }
     vfx::StreakMessageComponent* streakMessage() const { return streakMessage_; }
+    /// The zone's ambient motes and tint, added with the player (null before).
+    vfx::EnvironmentParticleSystem* environmentParticles() const { return environmentParticles_; }
+    vfx::ZoneTintComponent* zoneTint() const { return zoneTint_; }
+    /// What the ambient motes and tint read at every frame: the graphics settings, the low-spec
+    /// state, the zone under the player and the newest server tick.
+    vfx::AmbienceInputs ambienceInputs() const;
 
     // --- Voice commands and context lines (iso_hunt_game_voice.cpp, iso_hunt_game_context.cpp) -
 
@@ -745,6 +756,8 @@ private:
     vfx::CombatVfxSystem* combatVfx_ = nullptr;
     vfx::CinematicSkillVfxSystem* cinematicVfx_ = nullptr;
     vfx::SkillVfxDirector* skillVfxDirector_ = nullptr;
+    vfx::EnvironmentParticleSystem* environmentParticles_ = nullptr;
+    vfx::ZoneTintComponent* zoneTint_ = nullptr;
     vfx::DeathFadeComponent* deathFade_ = nullptr;
     vfx::RespawnFadeComponent* respawnFade_ = nullptr;
     vfx::DeathMessageComponent* deathMessage_ = nullptr;

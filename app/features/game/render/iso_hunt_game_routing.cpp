@@ -21,8 +21,8 @@ namespace game {
 
 namespace {
 
-/// Sets a result notifier so that every result reaches its listeners, also one equal to the last
-/// (the same refusal twice is two refusals to show).
+/// Sets an event notifier so that every event reaches its listeners, also one equal to the last
+/// (the same refusal twice is two refusals to show, the same drop twice two toasts).
 template <typename T>
 void publishEach(base::ValueNotifier<std::optional<T>>& notifier, const T& result) {
     if (notifier.value() == result)
@@ -106,14 +106,14 @@ void IsoHuntGame::attachInventoryStream(const base::Stream<zone::InventoryState>
     for (int slot : {inventorySlot, dropSlot, enhanceSlot, exchangeSlot, questSlot, boxSlot}) streamSlots_[slot] = {};
     streamSlots_[inventorySlot] = listenTo(inventories, [this](const zone::InventoryState& i) { routeInventory(i); });
     streamSlots_[dropSlot] = listenTo(drops, [this](const zone::DropEvent& e) {
-        lastDrop.setValue(e);
+        publishEach(lastDrop, e);
         playCue(game_audio::AudioCue::rewardItem);
     });
     streamSlots_[enhanceSlot] = listenTo(enhanceResults, [this](const zone::EnhanceEvent& e) { publishEach(lastEnhance, e); });
     streamSlots_[exchangeSlot] =
         listenTo(exchangeResults, [this](const zone::ExchangeEvent& e) { publishEach(lastExchange, e); });
     streamSlots_[questSlot] = listenTo(questResults, [this](const zone::QuestEvent& e) { routeQuestResult(e); });
-    streamSlots_[boxSlot] = listenTo(boxOpenResults, [this](const zone::BoxOpenEvent& e) { lastBoxOpen.setValue(e); });
+    streamSlots_[boxSlot] = listenTo(boxOpenResults, [this](const zone::BoxOpenEvent& e) { publishEach(lastBoxOpen, e); });
 }
 
 void IsoHuntGame::attachSkillStreams(const base::Stream<zone::SkillResEvent>& skillResults,
@@ -387,7 +387,7 @@ void IsoHuntGame::routeQuestResult(const zone::QuestEvent& event) {
 }
 
 void IsoHuntGame::routeSkillResult(const zone::SkillResEvent& event) {
-    lastSkillResult.setValue(event);
+    publishEach(lastSkillResult, event);
     if (event.ok) {
         if (const catalogs::SkillDef* skill = catalogs::kSkillCatalog.find(event.skillId))
             skillCooldownUntilMs[event.skillId] = clock_.nowMs() + std::int64_t(skill->cooldownSec) * 1000;

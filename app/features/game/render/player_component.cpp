@@ -422,9 +422,10 @@ bool PlayerComponent::onKeyEvent(const QKeyEvent& event, const QSet<int>& keysPr
     if (!g) return false;
     switch (event.key()) {
     case Qt::Key_Space:
+        // In a read-only dungeon the one-shot plays nothing; the attack still goes out and the
+        // server decides.
         triggerOneShot(ActorState::attack, animSet_ ? animSet_->durationDir16(ActorState::attack, direction_) : 0);
-        // A read-only dungeon takes no attacks, from the keyboard neither.
-        if (!g->dungeonReadOnly.value()) g->onAttack()();
+        g->onAttack()();
         return true;
     case Qt::Key_H:
         triggerOneShot(ActorState::hit, animSet_ ? animSet_->durationDir16(ActorState::hit, direction_) : 0);

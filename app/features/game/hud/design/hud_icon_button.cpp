@@ -62,7 +62,7 @@ void HudIconButton::paintContent(QPainter& p, const QRectF& box, double scale) c
     const QRectF pill(std::min(box.right() + 3 * scale, double(width())) - w, std::max(box.top() - 3 * scale, 0.0), w, h);
     QPainterPath path;
     path.addRoundedRect(pill, 10 * scale, 10 * scale);
-    p.fillPath(path, spec_.alert ? QColor(kAlertRed) : QColor(kBadgeAmber));
+    p.fillPath(path, spec_.badgeColor ? *spec_.badgeColor : spec_.alert ? QColor(kAlertRed) : QColor(kBadgeAmber));
     p.setPen(QPen(QColor::fromRgba(0xFF10151D), 1.5));
     p.drawPath(path);
     p.setFont(font);

@@ -23,6 +23,8 @@ struct HudIconButtonSpec {
     bool alert = false;
     std::optional<QColor> iconColor;
     QString badge;
+    /// The badge pill's colour; else red while alerting, amber otherwise.
+    std::optional<QColor> badgeColor;
     bool translucent = false;
     bool raised = false;
     app::UiFeedbackKind feedbackKind = app::UiFeedbackKind::tap;
