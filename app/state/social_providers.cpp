@@ -101,6 +101,12 @@ const ui::Provider<std::shared_ptr<ChatController>> chatControllerProvider([](ui
         [] { return core::FirebaseAuthService::instance().isAnonymous(); },
         systemClock()};
     auto chat = std::make_shared<ChatController>(std::move(deps));
+    // A line sent into the global room also speaks over the player in the zone, while a zone client exists.
+    std::weak_ptr<zone::ZoneSessionController> weakZone = ref.read(app::zoneSessionProvider);
+    chat->setZoneChatMirror([weakZone](const QString& text) {
+        const auto zone = weakZone.lock();
+        if (zone::V5ZoneClient* client = zone ? zone->client() : nullptr) client->sendChat(text);
+    });
     chat->watchAccount(followAccount(*auth, [weak = std::weak_ptr<ChatController>(chat)] {
         if (const auto controller = weak.lock()) controller->signOut();
     }));

@@ -100,7 +100,7 @@ protected:
     std::unique_ptr<social::ChatController> boChat;
 };
 
-TEST_F(RootGameChat, aLineSentFromTheChatSheetCarriesTheGamesLevel) {
+TEST_F(RootGameChat, aLineSentFromTheChatSheetCarriesTheGamesLevelAndSpeaksInTheZone) {
     game::GamePage* page = enterWithAnotherPlayer();
     ASSERT_NE(page, nullptr);
     page->game()->onOpenGroupChat();  // the HUD's chat hook
@@ -119,6 +119,12 @@ TEST_F(RootGameChat, aLineSentFromTheChatSheetCarriesTheGamesLevel) {
         return false;
     }));
     EXPECT_EQ(level, 2) << "the other player's badge reads Lv.2";
+    // The global line also speaks over the player in the zone.
+    EXPECT_TRUE(runUntil([&] {
+        for (const auto& r : zonePeer->received())
+            if (r.line == QStringLiteral("CHAT hello from the zone")) return true;
+        return false;
+    }));
 }
 
 TEST_F(RootGameChat, theHudChatButtonOpensTheChatAndCountsTheUnreadLines) {
