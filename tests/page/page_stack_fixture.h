@@ -127,6 +127,17 @@ protected:
         return done();
     }
 
+    /// Runs the zone side in 16 ms steps of the manual clock for `zoneMs` of zone time, or until `done`.
+    bool run(std::int64_t zoneMs, const std::function<bool()>& done = [] { return false; }) {
+        for (std::int64_t t = 0; t < zoneMs; t += 16) {
+            pump(1);
+            if (done()) return true;
+            zoneClock.advance(16);
+        }
+        pump(1);
+        return done();
+    }
+
     /// Turns the loop without moving the zone clock until `done` holds or 10 s of real time pass.
     bool waitReal(const std::function<bool()>& done) {
         QElapsedTimer real;
@@ -216,17 +227,6 @@ protected:
         navigator->push(ui::RouteOptions{}, page);
         pump();
         return page;
-    }
-
-    /// Runs the zone side in 16 ms steps of the manual clock for `zoneMs` of zone time, or until `done`.
-    bool run(std::int64_t zoneMs, const std::function<bool()>& done = [] { return false; }) {
-        for (std::int64_t t = 0; t < zoneMs; t += 16) {
-            pump(1);
-            if (done()) return true;
-            zoneClock.advance(16);
-        }
-        pump(1);
-        return done();
     }
 
     /// The zone's world stops: no more snapshots (the peer still answers).

@@ -62,16 +62,6 @@ protected:
         return dynamic_cast<hud::GlobalVoiceMicDock*>(root->findChild<QWidget*>(QStringLiteral("globalVoiceMicDock")));
     }
     bool micShown() const { return dock() && dock()->micShown(); }
-    /// Runs the zone's clock in 16 ms steps for `zoneMs`, or until `done`.
-    bool run(std::int64_t zoneMs, const std::function<bool()>& done = [] { return false; }) {
-        for (std::int64_t t = 0; t < zoneMs; t += 16) {
-            pump(1);
-            if (done()) return true;
-            zoneClock.advance(16);
-        }
-        pump(1);
-        return done();
-    }
     companion::ElumaVoiceController& voice() const { return app::AppServices::current()->companion->voice(); }
 
     game::GamePage* enterWithMic() {
