@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "features/game/hud/gear_catalog.h"
@@ -52,28 +53,40 @@ ExpeditionReportSheet::ExpeditionReportSheet(const state::ExpeditionReport& repo
     header->addWidget(close);
     column->addLayout(header);
 
-    auto* summary = kit::label(summaryLine(report, lang), kit::kDimText, kit::font(lang, 14), this);
-    summary->setObjectName(QStringLiteral("expedition-summary"));
-    column->addWidget(summary);
+    // Below the header the report scrolls: at 40 % of a small window the cards and the button do not
+    // all fit, and the button must stay reachable.
+    QScrollArea* scroll = kit::darkScrollArea(this);
+    scroll->setObjectName(QStringLiteral("expedition-body"));
+    auto* body = new QWidget(scroll);
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(10);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
 
-    column->addWidget(rewardCard(kit::kIconStar, kExp.in(lang), QStringLiteral("+") + QString::number(report.xp),
+    auto* summary = kit::label(summaryLine(report, lang), kit::kDimText, kit::font(lang, 14), body);
+    summary->setObjectName(QStringLiteral("expedition-summary"));
+    rows->addWidget(summary);
+
+    rows->addWidget(rewardCard(kit::kIconStar, kExp.in(lang), QStringLiteral("+") + QString::number(report.xp),
                                  "expedition-exp"));
     if (report.leveledUp) {
-        column->addWidget(rewardCard(kit::kIconArrowUp, kLevelUp.in(lang),
+        rows->addWidget(rewardCard(kit::kIconArrowUp, kLevelUp.in(lang),
                                      QStringLiteral("Lv%1 → Lv%2").arg(report.pcLv).arg(report.newLv),
                                      "expedition-level"));
     }
     if (!report.grantedGear.isEmpty()) {
-        column->addWidget(rewardCard(kit::kIconGem, kRareGear.in(lang),
+        rows->addWidget(rewardCard(kit::kIconGem, kRareGear.in(lang),
                                      catalogs::gearDefOf(report.grantedGear).displayName(lang), "expedition-gear"));
     }
-    auto* claim = new ui::Button(kClaim.in(lang), ui::Button::Style::outlined, 0, this);
+    auto* claim = new ui::Button(kClaim.in(lang), ui::Button::Style::outlined, 0, body);
     claim->setObjectName(QStringLiteral("expedition-claim"));
     claim->setColors(Qt::transparent, kGold);
     claim->setMinimumHeight(44);
     connect(claim, &QAbstractButton::clicked, this, [this] { kit::closeRoute(this); });
-    column->addSpacing(4);
-    column->addWidget(claim);
+    rows->addSpacing(4);
+    rows->addWidget(claim);
+    rows->addStretch(1);
 }
 
 QWidget* ExpeditionReportSheet::rewardCard(char16_t glyph, const QString& label, const QString& value,

@@ -107,14 +107,41 @@ ui::RouteResult GamePanelRoute::track(const ui::RouteResult& result) {
 
 GamePanelSurface::GamePanelSurface(std::optional<double> width, double height, bool sidePanel, QWidget* child,
                                    QWidget* parent)
-    : QWidget(parent), width_(width), height_(height), sidePanel_(sidePanel) {
+    : QWidget(parent), sidePanel_(sidePanel) {
     setObjectName(QStringLiteral("gamePanelSurface"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (child) layout->addWidget(child);
+    apply({width, height});
+}
+
+GamePanelSurface::GamePanelSurface(Sizing sizing, QSize screen, bool sidePanel, QWidget* child, QWidget* parent)
+    : GamePanelSurface(sizing(screen).width, sizing(screen).height, sidePanel, child, parent) {
+    sizing_ = std::move(sizing);
+}
+
+void GamePanelSurface::apply(Extent extent) {
+    width_ = extent.width;
+    height_ = extent.height;
     if (width_) setFixedWidth(int(*width_));
     setFixedHeight(int(height_));
+}
+
+void GamePanelSurface::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!sizing_ || screen_) return;
+    // The navigator is the screen the panel measures itself against.
+    screen_ = ui::Navigator::of(this);
+    if (!screen_) return;
+    screen_->installEventFilter(this);
+    apply(sizing_(screen_->size()));
+}
+
+bool GamePanelSurface::eventFilter(QObject* watched, QEvent* event) {
+    // Seen before the navigator lays its routes out at the new size.
+    if (watched == screen_ && event->type() == QEvent::Resize && sizing_) apply(sizing_(screen_->size()));
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize GamePanelSurface::sizeHint() const { return {int(width_.value_or(360)), int(height_)}; }

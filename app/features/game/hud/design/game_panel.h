@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,17 +49,33 @@ private:
 /// every corner as a side panel and on the top corners only as a bottom sheet.
 class GamePanelSurface : public QWidget {
 public:
+    /// The panel's width (none: the full width) and height for a screen of a size.
+    struct Extent {
+        std::optional<double> width;
+        double height = 0;
+    };
+    using Sizing = std::function<Extent(QSize screen)>;
+
     GamePanelSurface(std::optional<double> width, double height, bool sidePanel, QWidget* child,
                      QWidget* parent = nullptr);
+    /// A frame that takes its size from the navigator it opens in, and follows it when the window is
+    /// resized while the panel is open.
+    GamePanelSurface(Sizing sizing, QSize screen, bool sidePanel, QWidget* child, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void apply(Extent extent);
+
     std::optional<double> width_;
-    double height_;
+    double height_ = 0;
     bool sidePanel_;
+    Sizing sizing_;
+    QPointer<QWidget> screen_;
 };
 
 /// Wraps a HUD control that gives way to game panels: while one is open the child fades to

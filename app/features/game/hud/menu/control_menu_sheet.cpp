@@ -471,11 +471,15 @@ QCoro::Task<> showControlMenuSheet(QWidget* context, game::IsoHuntGame& game, Co
     if (!navigator) co_return;
     const QSize screen = navigator->size();
     const bool side = GamePanelLayout::usesSidePanel(screen);
-    const double available = GamePanelLayout::availableHeight(screen);
-    const std::optional<double> width = side ? std::optional<double>(GamePanelLayout::sideWidth(screen)) : std::nullopt;
-    const double height = side ? available : std::clamp(available / 2, 0.0, 440.0);
+    // The side width and the available height on the side panel; the full width and half the available
+    // height, at most 440, in the bottom sheet. They follow the window while the menu is open.
+    const auto sizing = [side](QSize at) {
+        const double available = GamePanelLayout::availableHeight(at);
+        if (side) return GamePanelSurface::Extent{GamePanelLayout::sideWidth(at), available};
+        return GamePanelSurface::Extent{std::nullopt, std::clamp(available / 2, 0.0, 440.0)};
+    };
     auto* sheet = new ControlMenuSheet(game, context, std::move(host));
-    auto* surface = new GamePanelSurface(width, height, side, sheet);
+    auto* surface = new GamePanelSurface(sizing, screen, side, sheet);
     // The navigator focuses the route's content: the focus lands on the menu, which takes the back key.
     surface->setFocusProxy(sheet);
     ui::setRouteSurface(surface, Qt::transparent, 20);
