@@ -480,6 +480,20 @@ TEST_P(SocialScreenshots, ofTheDirectMessagesAndTheBoard) {
     click(visible(QStringLiteral("boardWrite")));
     ASSERT_NE(visible(QStringLiteral("writeTitle")), nullptr);
     save(QStringLiteral("board_write"), lang);
+    navigator->popModals();
+    while (navigator->depth() > 1) navigator->pop();
+    pump();
+
+    // The blocked-users sheet: its ring while the list is on its way, then a row with its button.
+    run(alice.chat->blockUser(bob.session->userId()));
+    peer_.inject("ListFriends", game_server_peer::InjectedFailure::hold());
+    showing.push_back(group_chat::showBlockedListSheet(*navigator, lang, *alice.chat));
+    ASSERT_TRUE(waitUntil([&] { pump(); return peer_.hangingCalls() == 1; }));
+    pump();
+    save(QStringLiteral("blocked_loading"), lang);
+    peer_.releaseHangs();
+    ASSERT_TRUE(waitUntil([&] { pump(); return visible(QStringLiteral("blocked_") + bob.session->userId()) != nullptr; }));
+    save(QStringLiteral("blocked_list"), lang);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SocialScreenshots,

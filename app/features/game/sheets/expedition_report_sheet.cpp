@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "features/game/hud/gear_catalog.h"
@@ -53,8 +54,8 @@ ExpeditionReportSheet::ExpeditionReportSheet(const state::ExpeditionReport& repo
     header->addWidget(close);
     column->addLayout(header);
 
-    // Below the header the report scrolls: at 40 % of a small window the cards and the button do not
-    // all fit, and the button must stay reachable.
+    // Between the header and the button the report scrolls: at 40 % of a small window the cards do not
+    // all fit, and the button stays in sight below them.
     QScrollArea* scroll = kit::darkScrollArea(this);
     scroll->setObjectName(QStringLiteral("expedition-body"));
     auto* body = new QWidget(scroll);
@@ -63,6 +64,9 @@ ExpeditionReportSheet::ExpeditionReportSheet(const state::ExpeditionReport& repo
     rows->setSpacing(10);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
+    // The cards keep clear of the scroll bar while it shows.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, body,
+            [rows](int, int maximum) { rows->setContentsMargins(0, 0, maximum > 0 ? 10 : 0, 0); });
 
     auto* summary = kit::label(summaryLine(report, lang), kit::kDimText, kit::font(lang, 14), body);
     summary->setObjectName(QStringLiteral("expedition-summary"));
@@ -79,14 +83,14 @@ ExpeditionReportSheet::ExpeditionReportSheet(const state::ExpeditionReport& repo
         rows->addWidget(rewardCard(kit::kIconGem, kRareGear.in(lang),
                                      catalogs::gearDefOf(report.grantedGear).displayName(lang), "expedition-gear"));
     }
-    auto* claim = new ui::Button(kClaim.in(lang), ui::Button::Style::outlined, 0, body);
+    rows->addStretch(1);
+    auto* claim = new ui::Button(kClaim.in(lang), ui::Button::Style::outlined, 0, this);
     claim->setObjectName(QStringLiteral("expedition-claim"));
     claim->setColors(Qt::transparent, kGold);
     claim->setMinimumHeight(44);
     connect(claim, &QAbstractButton::clicked, this, [this] { kit::closeRoute(this); });
-    rows->addSpacing(4);
-    rows->addWidget(claim);
-    rows->addStretch(1);
+    column->addSpacing(4);
+    column->addWidget(claim);
 }
 
 QWidget* ExpeditionReportSheet::rewardCard(char16_t glyph, const QString& label, const QString& value,
