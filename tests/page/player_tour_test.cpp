@@ -107,6 +107,8 @@ struct Row {
     std::vector<Step> close;
     /// What must be gone after closing, names separated by blanks; `shows` when empty.
     const char* gone = "";
+    /// What must not show while the screen shows, names separated by blanks.
+    const char* hides = "";
 };
 
 // The game, from the HUD over the world. Every row starts and ends on the bare game page.
@@ -173,7 +175,7 @@ const std::vector<Row>& gameRows() {
         {"expedition-report",
          {expeditionRanFor(95), tap("hud-menu"), tap("control-menu-characters"), tap("leaveDialogConfirm"),
           tap("character-enter-")},
-         "expeditionReportSheet", {tap("expedition-claim")}},
+         "expeditionReportSheet", {tap("expedition-claim")}, "", "globalVoiceMicDock"},
     };
     return rows;
 }
@@ -400,6 +402,8 @@ protected:
             return "nothing named " + shows.toStdString() + " shows (at " + whereNow() + ")";
         settle(1);
         pump();
+        for (const QString& hidden : QString::fromLatin1(row.hides).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (shown(hidden)) return hidden.toStdString() + " shows over it";
         const QString file = QDir(shotDir).filePath(QStringLiteral("%1-%2.png").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(row.name)));
         if (!root->grab().save(file)) return "the picture was not written";
         for (const Step& step : row.close)
