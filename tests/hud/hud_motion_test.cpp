@@ -3,10 +3,10 @@
 // Each follows its curve over its duration and is instant under reduced motion. Pictures of the top
 // bar in both forms and halfway through the switch, and of the listening microphone, in the four
 // languages, go to the build tree to look at.
-#include <QDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTest>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -83,13 +83,7 @@ protected:
         dock.reset();
         localeCode = locale;
         dock = std::make_unique<hud::GlobalVoiceMicDock>(
-            hud::VoiceMicDeps{voice,
-                              bootStatus,
-                              bootProgress,
-                              [](bool) {},
-                              [] {},
-                              assistantOn,
-                              panelOpen,
+            hud::VoiceMicDeps{voice, bootStatus, bootProgress, [](bool) {}, [] {}, assistantOn, panelOpen,
                               [this]() -> std::optional<hud::MicGame> {
                                   if (running.value() == nullptr) return std::nullopt;
                                   return hud::micGameOf(*running.value());
@@ -99,10 +93,7 @@ protected:
                               },
                               [] { return std::optional<nakama::Session>(); },
                               [] { return static_cast<nakama::NakamaClient*>(nullptr); },
-                              [this] { return localeCode; },
-                              [this] { return navigator; },
-                              clock,
-                              clock},
+                              [this] { return localeCode; }, [this] { return navigator; }, clock, clock},
             &root);
         dock->show();
         testing_support::pumpFrames(2);
@@ -128,7 +119,8 @@ protected:
 
     hud::PlayerBlock& block() { return *overlay->topBar()->playerBlock(); }
     hud::HudProgressBar& collapsedHpBar() {
-        auto* bar = dynamic_cast<hud::HudProgressBar*>(block().form()->findChild<QWidget*>(QStringLiteral("hp-bar")));
+        auto* bar =
+            dynamic_cast<hud::HudProgressBar*>(block().form()->findChild<QWidget*>(QStringLiteral("hp-bar")));
         EXPECT_NE(bar, nullptr);
         return *bar;
     }
@@ -144,7 +136,8 @@ protected:
     companion_test::ScriptedSpeech speech;
     storage::InMemoryKeyValueStore preferences;
     base::ValueNotifier<bool> assistantOn{true};
-    companion::ElumaVoiceController voice{{speech, preferences, clock, clock, assistantOn, QStringLiteral("en")}};
+    companion::ElumaVoiceController voice{
+        {speech, preferences, clock, clock, assistantOn, QStringLiteral("en")}};
     base::ValueNotifier<voice::ElumaBootStatus> bootStatus{voice::ElumaBootStatus::ready};
     base::ValueNotifier<double> bootProgress{1.0};
     base::ValueNotifier<bool> panelOpen{false};
@@ -170,7 +163,9 @@ struct Animation {
     double tolerance;
 };
 
-double curve(QEasingCurve::Type type, double progress) { return QEasingCurve(type).valueForProgress(progress); }
+double curve(QEasingCurve::Type type, double progress) {
+    return QEasingCurve(type).valueForProgress(progress);
+}
 
 /// The share of the way an animation shows at `atMs` after its change: it moves on 16 ms steps counted
 /// from the end of its hold, and lands on its end value at the first step past its duration.
@@ -209,24 +204,26 @@ TEST_F(HudMotionTest, eachAnimationFollowsItsCurveAndIsInstantUnderReducedMotion
         {"player block: the outgoing form fades out with ease-in cubic, run backwards", collapse, expand,
          [this] { return block().outgoingOpacity(); }, 1.0, 0.0, 0, 190,
          [](double p) { return 1 - curve(QEasingCurve::InCubic, 1 - p); }, 1e-9},
-        {"player block: its width follows the column", collapse, expand, [this] { return double(block().width()); },
-         210.0, 252.0, 0, 280, outCubic, 1.0},
-        {"player block: its height follows the form", collapse, expand, [this] { return double(block().height()); },
-         std::nullopt, std::nullopt, 0, 280, outCubic, 1.0},
-        {"top bar: the buff row follows the block's height", [this, collapse] {
+        {"player block: its width follows the column", collapse, expand,
+         [this] { return double(block().width()); }, 210.0, 252.0, 0, 280, outCubic, 1.0},
+        {"player block: its height follows the form", collapse, expand,
+         [this] { return double(block().height()); }, std::nullopt, std::nullopt, 0, 280, outCubic, 1.0},
+        {"top bar: the buff row follows the block's height",
+         [this, collapse] {
              game->buffTimers.setValue(game::BuffTimers{.atkSec = 60});
              collapse();
          },
-         expand, [this] { return double(overlay->topBar()->buffRow()->y()); }, std::nullopt, std::nullopt, 0, 280,
-         outCubic, 1.0},
-        {"HP bar: the fill", fullHp, hpDrop, [this] { return collapsedHpBar().shownFill(); }, 1.0, 0.25, 0, 300,
-         outCubic, 1e-9},
-        {"HP bar: the ghost trail holds, then slides", fullHp, hpDrop, [this] { return collapsedHpBar().shownGhost(); },
-         1.0, 0.25, 280, 300, outCubic, 1e-9},
+         expand, [this] { return double(overlay->topBar()->buffRow()->y()); }, std::nullopt, std::nullopt, 0,
+         280, outCubic, 1.0},
+        {"HP bar: the fill", fullHp, hpDrop, [this] { return collapsedHpBar().shownFill(); }, 1.0, 0.25, 0,
+         300, outCubic, 1e-9},
+        {"HP bar: the ghost trail holds, then slides", fullHp, hpDrop,
+         [this] { return collapsedHpBar().shownGhost(); }, 1.0, 0.25, 280, 300, outCubic, 1e-9},
         {"microphone: the middle level bar", quietMic, loudMic,
          [this] { return dock->levelBars()->shownHeights()[2]; }, 4.0, 26.0, 0, 90, linear, 1e-9},
-        {"microphone: an outer level bar", quietMic, loudMic, [this] { return dock->levelBars()->shownHeights()[0]; },
-         4.0, 1.0 * 22 * 0.45 + 4, 0, 90, linear, 1e-9},
+        {"microphone: an outer level bar", quietMic, loudMic,
+         [this] { return dock->levelBars()->shownHeights()[0]; }, 4.0, 1.0 * 22 * 0.45 + 4, 0, 90, linear,
+         1e-9},
     };
 
     for (const Animation& a : animations) {
@@ -250,7 +247,8 @@ TEST_F(HudMotionTest, eachAnimationFollowsItsCurveAndIsInstantUnderReducedMotion
         ASSERT_GT(std::abs(to - from), 10 * a.tolerance) << "the value changes";
         for (std::size_t k = 0; k < frames.size(); ++k) {
             const int at = int(k + 1) * kStepMs;
-            EXPECT_NEAR(frames[k], from + (to - from) * shownShare(a, at), a.tolerance) << "at " << at << " ms";
+            EXPECT_NEAR(frames[k], from + (to - from) * shownShare(a, at), a.tolerance)
+                << "at " << at << " ms";
         }
         const double halfway = frames[(a.holdMs + a.durationMs / 2) / kStepMs - 1];
         EXPECT_GT(std::abs(halfway - from), a.tolerance) << "it has left its start halfway";
@@ -303,7 +301,8 @@ TEST_F(HudMotionTest, picturesOfTheTopBarAndTheListeningMicrophoneInFourLanguage
     const struct {
         l10n::Lang lang;
         const char* code;
-    } languages[] = {{l10n::Lang::En, "en"}, {l10n::Lang::Ko, "ko"}, {l10n::Lang::Ja, "ja"}, {l10n::Lang::Zh, "zh"}};
+    } languages[] = {
+        {l10n::Lang::En, "en"}, {l10n::Lang::Ko, "ko"}, {l10n::Lang::Ja, "ja"}, {l10n::Lang::Zh, "zh"}};
     game->buffTimers.setValue(game::BuffTimers{.atkSec = 60, .critSec = 9});
     game->hp.setValue(120);
     const QRect topArea(0, 0, root.width(), 220);

@@ -42,7 +42,10 @@ private:
 };
 
 PlayerBlock::PlayerBlock(std::function<void()> onTap, std::function<void()> onResized, QWidget* parent)
-    : QWidget(parent), onTap_(std::move(onTap)), onResized_(std::move(onResized)), stage_(new PlayerFormStage(*this)) {
+    : QWidget(parent),
+      onTap_(std::move(onTap)),
+      onResized_(std::move(onResized)),
+      stage_(new PlayerFormStage(*this)) {
     setObjectName(QStringLiteral("pc-info-block"));
 }
 
@@ -61,7 +64,8 @@ void PlayerBlock::setForm(QWidget* form, QMargins padding, QColor accent, bool e
     }
     padding_ = padding;
     if (!surface_) {
-        surface_ = new HudSurface(stage_, padding, kRadius, HudSurfaceVariant::canvas, accent, emphasized, this);
+        surface_ =
+            new HudSurface(stage_, padding, kRadius, HudSurfaceVariant::canvas, accent, emphasized, this);
         surface_->show();
     } else {
         surface_->setPadding(padding);
@@ -78,8 +82,9 @@ void PlayerBlock::setForm(QWidget* form, QMargins padding, QColor accent, bool e
     form->show();
     retarget();
     if (animate)
-        fadeTween_.start(0, 1, HudMotion::duration(kCrossFadeMs), QEasingCurve::Linear,
-                         [this](double t) { applyFade(t); }, [this] { finishFade(); });
+        fadeTween_.start(
+            0, 1, HudMotion::duration(kCrossFadeMs), QEasingCurve::Linear, [this](double t) { applyFade(t); },
+            [this] { finishFade(); });
 }
 
 void PlayerBlock::setBlockWidth(int width) {
@@ -104,10 +109,11 @@ void PlayerBlock::retarget() {
         applySize(next);
         return;
     }
-    sizeTween_.start(0, 1, HudMotion::duration(kResizeMs), QEasingCurve::OutCubic, [this, from, next](double t) {
-        const auto lerp = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
-        applySize(QSize(lerp(from.width(), next.width()), lerp(from.height(), next.height())));
-    });
+    sizeTween_.start(
+        0, 1, HudMotion::duration(kResizeMs), QEasingCurve::OutCubic, [this, from, next](double t) {
+            const auto lerp = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+            applySize(QSize(lerp(from.width(), next.width()), lerp(from.height(), next.height())));
+        });
 }
 
 int PlayerBlock::measureForm(int width) {
@@ -120,7 +126,8 @@ int PlayerBlock::measureForm(int width) {
     for (auto it = parts.crbegin(); it != parts.crend(); ++it)
         QCoreApplication::sendPostedEvents(*it, QEvent::LayoutRequest);
     QCoreApplication::sendPostedEvents(form_, QEvent::LayoutRequest);
-    return std::max(0, form_->hasHeightForWidth() ? form_->heightForWidth(width) : form_->sizeHint().height());
+    return std::max(0,
+                    form_->hasHeightForWidth() ? form_->heightForWidth(width) : form_->sizeHint().height());
 }
 
 void PlayerBlock::applySize(QSize size) {
@@ -156,7 +163,9 @@ void PlayerBlock::finishFade() {
     stage_->update();
 }
 
-void PlayerBlock::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void PlayerBlock::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+}
 
 void PlayerBlock::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
