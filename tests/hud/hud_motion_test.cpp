@@ -278,10 +278,12 @@ TEST(HudProgressBarLook, theFillIsShadedAndGlowsPastItsEnd) {
     EXPECT_EQ(green(80), green(90)) << "and fades out within a few pixels";
 }
 
-TEST_F(HudMotionTest, aChangeOfLevelMidwayMovesOnFromWhereTheBarsStand) {
+TEST_F(HudMotionTest, levelBarsShowWholeAndAChangeMidwayMovesOnFromWhereTheyStand) {
     showHud(l10n::Lang::En);
     showDock(QStringLiteral("en"));
     listen();
+    EXPECT_TRUE((QRegion(dock->levelBars()->geometry()) - dock->mask()).isEmpty())
+        << "the bars at their full height lie inside the dock's shape";
     hear(0.0);
     hear(1.0);
     advance(48);
