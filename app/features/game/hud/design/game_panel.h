@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPainterPath>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 #include <memory>
@@ -18,8 +20,12 @@ class Navigator;
 
 namespace hud {
 
+class GamePanelShadow;
+
 /// Where a game panel opens: a side panel on wide or landscape screens, else a bottom sheet.
 struct GamePanelLayout {
+    /// The least distance of a side panel from every edge of the screen.
+    static constexpr int kSafeMargin = 12;
     /// At least 600 logical pixels wide, or wider than high.
     static bool usesSidePanel(QSize screen);
     /// 40 % of the screen width, clamped to 320..420.
@@ -43,21 +49,37 @@ private:
     static ui::RouteResult track(const ui::RouteResult& result);
 };
 
-/// The frame of a game panel: a dark vertical gradient with a light hairline border, rounded on
-/// every corner as a side panel and on the top corners only as a bottom sheet.
+/// The frame of a game panel: a dark vertical gradient with a light hairline border and a soft shadow,
+/// rounded on every corner as a side panel and on the top corners only as a bottom sheet. A new size
+/// is reached over 280 ms, ease-out cubic (at once under reduced motion).
 class GamePanelSurface : public QWidget {
 public:
+    /// `width` absent: the full width the panel is given.
     GamePanelSurface(std::optional<double> width, double height, bool sidePanel, QWidget* child,
                      QWidget* parent = nullptr);
+    ~GamePanelSurface() override;
+
+    /// Moves to the new size (a window resized while the panel is open).
+    void setPanelSize(std::optional<double> width, double height);
+    /// The size now, on its way to the last one set.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    bool sidePanel() const { return sidePanel_; }
+    /// The frame's outline in its own coordinates.
+    QPainterPath shape() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void placeShadow();
+
     std::optional<double> width_;
-    double height_;
+    QSizeF shown_;
     bool sidePanel_;
+    ui::Tween tween_;
+    QPointer<GamePanelShadow> shadow_;
 };
 
 /// Wraps a HUD control that gives way to game panels: while one is open the child fades to
