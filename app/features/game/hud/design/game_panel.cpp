@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -126,7 +127,8 @@ ui::RouteResult GamePanelRoute::track(const ui::RouteResult& result) {
 
 GamePanelSurface::GamePanelSurface(std::optional<double> width, double height, bool sidePanel, QWidget* child,
                                    QWidget* parent)
-    : QWidget(parent), width_(width), shown_(width.value_or(kFullWidthHint), height), sidePanel_(sidePanel) {
+    : QWidget(parent), child_(child), width_(width), shown_(width.value_or(kFullWidthHint), height),
+      sidePanel_(sidePanel) {
     setObjectName(QStringLiteral("gamePanelSurface"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
@@ -173,8 +175,12 @@ bool GamePanelSurface::event(QEvent* event) {
             shadow_ = new GamePanelShadow(QColor::fromRgba(kShadowColor), kShadowBlur, kShadowOffset, parentWidget());
         placeShadow();
         break;
-    case QEvent::Move:
     case QEvent::Resize:
+        // The content stays inside the rounded outline (a row scrolled into a corner is cut there).
+        if (child_) child_->setMask(QRegion(shape().toFillPolygon().toPolygon()));
+        placeShadow();
+        break;
+    case QEvent::Move:
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::ZOrderChange:

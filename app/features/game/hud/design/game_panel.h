@@ -75,6 +75,7 @@ protected:
 private:
     void placeShadow();
 
+    QPointer<QWidget> child_;
     std::optional<double> width_;
     QSizeF shown_;
     bool sidePanel_;
