@@ -1,6 +1,7 @@
 // The control menu's game panel opened from the HUD's Menu button: where the side panel stands at
 // several window sizes (and when the bottom sheet takes its place), its frame with the shadow under it,
 // and its way in, its way out and its size change, frame by frame and under reduced motion.
+#include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QtMath>
 #include <cmath>
@@ -14,6 +15,8 @@
 namespace {
 
 using hud_test::HudOverZonePeer;
+
+const QString kShotDir = QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR);
 
 QCoro::Task<> completeInto(QCoro::Task<> task, bool* done) {
     co_await std::move(task);
@@ -197,7 +200,13 @@ TEST_F(SidePanel, comesInGoesOutAndResizesOver280MsOrAtOnceUnderReducedMotion) {
         if (HasFatalFailure()) return;
         const PanelFrame first = frameAt(start, 0);
         const PanelFrame mid = frameAt(start, kMidMs);
-        navigator->grab();  // the panel paints mid-way without warnings
+        // The panel paints mid-way without warnings; the picture shows the fade and the slide.
+        const QImage midway = navigator->grab().toImage();
+        if (!c.reduced && c.act != Act::resize) {
+            QDir().mkpath(kShotDir);
+            midway.save(QStringLiteral("%1/side_panel_%2_midway.png")
+                            .arg(kShotDir, c.act == Act::open ? QStringLiteral("opening") : QStringLiteral("closing")));
+        }
         const PanelFrame end = frameAt(start, 300);
         const QRect rest = c.act == Act::open ? restingBox() : QRect();
         switch (c.act) {

@@ -37,9 +37,11 @@ struct GamePanelLayout {
 /// Presents game panels and tracks whether any of them is still open.
 class GamePanelRoute {
 public:
-    /// Shows the panel in the navigator (side panel or bottom sheet by the navigator's size; a panel
-    /// draws its own drag handle); the result completes with the value the panel closes with (empty
-    /// when dismissed).
+    /// Shows the panel in the navigator, by the navigator's size as a bottom sheet (the panel draws its
+    /// own drag handle) or as a side panel: against the right edge, vertically centred, at least 12 px
+    /// from every edge, fading in as it slides from 8 % of its width to the right over 280 ms (ease-out
+    /// cubic; closing runs it backwards, at once under reduced motion). A tap on the faint barrier closes
+    /// either. The result completes with the value the panel closes with (empty when dismissed).
     static ui::RouteResult show(ui::Navigator& navigator, QWidget* panel);
     /// True while any game panel is open.
     static base::ValueNotifier<bool>& panelOpen();
