@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/motion.h"
 #include "ui/tween.h"
@@ -55,7 +56,9 @@ public:
     QRect restingSurface() const { return surfaceRect(1.0, 0); }
 
     void enter() {
-        const int ms = isPage() ? options_.transition.forwardMs : kModalForwardMs;
+        const int ms = isPage()              ? options_.transition.forwardMs
+                       : options_.floating ? options_.floating->forwardMs
+                                           : kModalForwardMs;
         run(0, 1, ms, [this] {
             dropOpacityEffect();
             navigator_->updatePageVisibility();
@@ -66,7 +69,10 @@ public:
         exiting_ = true;
         route_ = nullptr;
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        const int ms = isPage() ? options_.transition.reverseMs : kModalReverseMs;
+        const int ms = isPage()              ? options_.transition.reverseMs
+                       : options_.floating ? options_.floating->reverseMs
+                                           : kModalReverseMs;
+        // Run backwards from where it stands, the out-curve leaves as its mirror: an ease-in.
         run(progress_, 0, ms, std::move(done));
     }
 
@@ -108,6 +114,15 @@ protected:
     }
 
     void resizeEvent(QResizeEvent*) override { relayout(); }
+
+    /// The content asked for another size (its size hint changed): the surface follows it.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest && !isPage()) {
+            relayout();
+            update();
+        }
+        return QWidget::event(event);
+    }
 
     /// A dialog or sheet follows its content's size: a row shown or hidden inside it (a setting
     /// that appears with its switch) resizes the surface instead of running past its edge.
@@ -231,6 +246,13 @@ private:
             return QRect((width() - w) / 2, y, w, h);
         }
         case RouteKind::sidePanel: {
+            if (const auto& floating = options_.floating) {
+                const int m = floating->margin;
+                const int w = std::clamp(hint.width(), 0, std::max(0, width() - 2 * m));
+                const int h = std::clamp(hint.height(), 0, std::max(0, height() - 2 * m));
+                const int slide = int(std::lround(hidden * floating->slide * w));
+                return QRect(width() - m - w + slide, (height() - h) / 2, w, h);
+            }
             const int w = std::min(width(), std::max(kPanelWidth, hint.width()));
             return QRect(width() - w + int(hidden * w), 0, w, height());
         }
@@ -239,7 +261,7 @@ private:
     }
 
     void run(double from, double to, int ms, std::function<void()> done) {
-        const bool fades = isPage() || options_.kind == RouteKind::dialog;
+        const bool fades = isPage() || options_.kind == RouteKind::dialog || options_.floating.has_value();
         if (fades && !graphicsEffect() && !Motion::reduced() && fadeDrawable())
             setGraphicsEffect(new QGraphicsOpacityEffect(this));
         tween_.start(

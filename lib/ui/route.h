@@ -57,6 +57,18 @@ struct RouteOptions {
     bool dragHandle = true;
     /// Modal kinds: the colour of the barrier once in place; none for the theme's dimming.
     std::optional<QColor> barrierColor = std::nullopt;
+    /// Side panels: a panel that floats inside a margin instead of running the full height against the
+    /// right edge, fading in as it slides the given share of its width into place.
+    struct FloatingPanel {
+        /// The least distance of the panel from every edge; within it the panel keeps its content's size,
+        /// stands against the right and is centred vertically.
+        int margin;
+        /// The share of its width the panel starts to the right of its place.
+        double slide;
+        int forwardMs;
+        int reverseMs;
+    };
+    std::optional<FloatingPanel> floating = std::nullopt;
     /// Pages: whether the page covers what lies under it. A page that is not opaque paints no
     /// background and leaves the routes below it visible (and running) through its clear parts.
     bool opaque = true;

@@ -53,6 +53,9 @@ TEST_F(ControlMenuScreenshots, theMenuItsPagesAndItsSheetsInFourLanguages) {
         l10n::Lang lang;
         const char* code;
     } langs[] = {{l10n::Lang::En, "en"}, {l10n::Lang::Ko, "ko"}, {l10n::Lang::Ja, "ja"}, {l10n::Lang::Zh, "zh"}};
+    // The desktop's window: the menu as a side panel.
+    navigator->resize(1280, 720);
+    frames(3);
     for (const auto& l : langs) {
         game->language = l.lang;
         overlay = nullptr;

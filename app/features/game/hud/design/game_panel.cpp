@@ -8,9 +8,11 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "features/game/hud/design/game_panel_shadow.h"
 #include "features/game/hud/design/hud_motion.h"
 #include "ui/navigator.h"
 #include "ui/ticker_mode.h"
@@ -69,6 +71,14 @@ QAccessibleInterface* dimmableAccessible(const QString&, QObject* object) {
 
 constexpr const char* kOwnFocusPolicy = "ownFocusPolicy";
 
+constexpr QRgb kBarrierColor = 0x18000000;
+constexpr double kCornerRadius = 20;
+constexpr QRgb kShadowColor = 0x52000000;
+constexpr double kShadowBlur = 18;
+constexpr QPointF kShadowOffset(0, 6);
+/// The width a panel without its own width asks for; the bottom sheet gives it the width there is.
+constexpr double kFullWidthHint = 360;
+
 }  // namespace
 
 bool GamePanelLayout::usesSidePanel(QSize screen) {
@@ -87,14 +97,24 @@ base::ValueNotifier<bool>& GamePanelRoute::panelOpen() {
 }
 
 ui::RouteResult GamePanelRoute::show(ui::Navigator& navigator, QWidget* panel) {
-    const bool side = GamePanelLayout::usesSidePanel(navigator.size());
-    ui::RouteResult result = side ? navigator.showSidePanel(panel, QStringLiteral("gamePanel"))
-                                  : navigator.push({.kind = ui::RouteKind::bottomSheet,
-                                                    .name = QStringLiteral("gamePanel"),
-                                                    .maxHeightFactor = 1.0,
-                                                    .dragHandle = false},
-                                                   panel);
-    return track(result);
+    const QColor barrier = QColor::fromRgba(kBarrierColor);
+    if (!GamePanelLayout::usesSidePanel(navigator.size())) {
+        return track(navigator.push({.kind = ui::RouteKind::bottomSheet,
+                                     .name = QStringLiteral("gamePanel"),
+                                     .maxHeightFactor = 1.0,
+                                     .dragHandle = false,
+                                     .barrierColor = barrier},
+                                    panel));
+    }
+    const int ms = HudMotion::duration(kGamePanelMs);
+    return track(navigator.push({.kind = ui::RouteKind::sidePanel,
+                                 .name = QStringLiteral("gamePanel"),
+                                 .barrierColor = barrier,
+                                 .floating = ui::RouteOptions::FloatingPanel{.margin = GamePanelLayout::kSafeMargin,
+                                                                             .slide = 0.08,
+                                                                             .forwardMs = ms,
+                                                                             .reverseMs = ms}},
+                                panel));
 }
 
 ui::RouteResult GamePanelRoute::track(const ui::RouteResult& result) {
@@ -107,66 +127,85 @@ ui::RouteResult GamePanelRoute::track(const ui::RouteResult& result) {
 
 GamePanelSurface::GamePanelSurface(std::optional<double> width, double height, bool sidePanel, QWidget* child,
                                    QWidget* parent)
-    : QWidget(parent), sidePanel_(sidePanel) {
+    : QWidget(parent), child_(child), width_(width), shown_(width.value_or(kFullWidthHint), height),
+      sidePanel_(sidePanel) {
     setObjectName(QStringLiteral("gamePanelSurface"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The route gives the frame its size; the child's least size must not hold it wider or taller.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     if (child) layout->addWidget(child);
-    apply({width, height});
 }
 
-GamePanelSurface::GamePanelSurface(Sizing sizing, QSize screen, bool sidePanel, QWidget* child, QWidget* parent)
-    : GamePanelSurface(sizing(screen).width, sizing(screen).height, sidePanel, child, parent) {
-    sizing_ = std::move(sizing);
+GamePanelSurface::~GamePanelSurface() { delete shadow_.data(); }
+
+void GamePanelSurface::setPanelSize(std::optional<double> width, double height) {
+    const QSizeF from = shown_;
+    const QSizeF to(width.value_or(kFullWidthHint), height);
+    width_ = width;
+    if (to == from && !tween_.running()) return;
+    tween_.start(0, 1, HudMotion::duration(kGamePanelMs), QEasingCurve::OutCubic, [this, from, to](double t) {
+        shown_ = from + (to - from) * t;
+        updateGeometry();
+    });
 }
 
-void GamePanelSurface::apply(Extent extent) {
-    width_ = extent.width;
-    height_ = extent.height;
-    if (width_) setFixedWidth(int(*width_));
-    setFixedHeight(int(height_));
+QSize GamePanelSurface::sizeHint() const { return shown_.toSize(); }
+
+QPainterPath GamePanelSurface::shape() const {
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    if (sidePanel_) {
+        shape.addRoundedRect(box, kCornerRadius, kCornerRadius);
+        return shape;
+    }
+    // The bottom corners reach below the box and are cut away: only the top ones are round.
+    shape.addRoundedRect(box.adjusted(0, 0, 0, kCornerRadius), kCornerRadius, kCornerRadius);
+    QPainterPath clip;
+    clip.addRect(box);
+    return shape.intersected(clip);
 }
 
-void GamePanelSurface::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!sizing_ || screen_) return;
-    // The navigator is the screen the panel measures itself against.
-    screen_ = ui::Navigator::of(this);
-    if (!screen_) return;
-    screen_->installEventFilter(this);
-    apply(sizing_(screen_->size()));
+bool GamePanelSurface::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        delete shadow_.data();
+        if (parentWidget())
+            shadow_ = new GamePanelShadow(QColor::fromRgba(kShadowColor), kShadowBlur, kShadowOffset, parentWidget());
+        placeShadow();
+        break;
+    case QEvent::Resize:
+        // The content stays inside the rounded outline (a row scrolled into a corner is cut there).
+        if (child_) child_->setMask(QRegion(shape().toFillPolygon().toPolygon()));
+        placeShadow();
+        break;
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        placeShadow();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
-bool GamePanelSurface::eventFilter(QObject* watched, QEvent* event) {
-    // Seen before the navigator lays its routes out at the new size.
-    if (watched == screen_ && event->type() == QEvent::Resize && sizing_) apply(sizing_(screen_->size()));
-    return QWidget::eventFilter(watched, event);
+void GamePanelSurface::placeShadow() {
+    if (shadow_) shadow_->follow(*this, shape());
 }
-
-QSize GamePanelSurface::sizeHint() const { return {int(width_.value_or(360)), int(height_)}; }
 
 void GamePanelSurface::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    if (sidePanel_) {
-        shape.addRoundedRect(box, 20, 20);
-    } else {
-        shape.addRoundedRect(box.adjusted(0, 0, 0, 20), 20, 20);
-        shape = shape.intersected([&] {
-            QPainterPath clip;
-            clip.addRect(box);
-            return clip;
-        }());
-    }
-    QLinearGradient g(box.topLeft(), box.bottomLeft());
+    const QPainterPath outline = shape();
+    QLinearGradient g(QPointF(0, 0), QPointF(0, height()));
     g.setColorAt(0, QColor::fromRgba(0xA61A1D24));
     g.setColorAt(1, QColor::fromRgba(0xB021242C));
-    p.fillPath(shape, g);
+    p.fillPath(outline, g);
     p.setPen(QPen(QColor::fromRgba(0x70D8E7F0), 1));
-    p.drawPath(shape);
+    p.drawPath(outline);
 }
 
 GamePanelAwareHudControl::GamePanelAwareHudControl(QWidget* child, double dimmedOpacity, QWidget* parent)

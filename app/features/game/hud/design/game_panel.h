@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,8 +20,12 @@ class Navigator;
 
 namespace hud {
 
+class GamePanelShadow;
+
 /// Where a game panel opens: a side panel on wide or landscape screens, else a bottom sheet.
 struct GamePanelLayout {
+    /// The least distance of a side panel from every edge of the screen.
+    static constexpr int kSafeMargin = 12;
     /// At least 600 logical pixels wide, or wider than high.
     static bool usesSidePanel(QSize screen);
     /// 40 % of the screen width, clamped to 320..420.
@@ -33,9 +37,11 @@ struct GamePanelLayout {
 /// Presents game panels and tracks whether any of them is still open.
 class GamePanelRoute {
 public:
-    /// Shows the panel in the navigator (side panel or bottom sheet by the navigator's size; a panel
-    /// draws its own drag handle); the result completes with the value the panel closes with (empty
-    /// when dismissed).
+    /// Shows the panel in the navigator, by the navigator's size as a bottom sheet (the panel draws its
+    /// own drag handle) or as a side panel: against the right edge, vertically centred, at least 12 px
+    /// from every edge, fading in as it slides from 8 % of its width to the right over 280 ms (ease-out
+    /// cubic; closing runs it backwards, at once under reduced motion). A tap on the faint barrier closes
+    /// either. The result completes with the value the panel closes with (empty when dismissed).
     static ui::RouteResult show(ui::Navigator& navigator, QWidget* panel);
     /// True while any game panel is open.
     static base::ValueNotifier<bool>& panelOpen();
@@ -45,37 +51,38 @@ private:
     static ui::RouteResult track(const ui::RouteResult& result);
 };
 
-/// The frame of a game panel: a dark vertical gradient with a light hairline border, rounded on
-/// every corner as a side panel and on the top corners only as a bottom sheet.
+/// The frame of a game panel: a dark vertical gradient with a light hairline border and a soft shadow,
+/// rounded on every corner as a side panel and on the top corners only as a bottom sheet. A new size
+/// is reached over 280 ms, ease-out cubic (at once under reduced motion).
 class GamePanelSurface : public QWidget {
 public:
-    /// The panel's width (none: the full width) and height for a screen of a size.
-    struct Extent {
-        std::optional<double> width;
-        double height = 0;
-    };
-    using Sizing = std::function<Extent(QSize screen)>;
-
+    /// `width` absent: the full width the panel is given.
     GamePanelSurface(std::optional<double> width, double height, bool sidePanel, QWidget* child,
                      QWidget* parent = nullptr);
-    /// A frame that takes its size from the navigator it opens in, and follows it when the window is
-    /// resized while the panel is open.
-    GamePanelSurface(Sizing sizing, QSize screen, bool sidePanel, QWidget* child, QWidget* parent = nullptr);
+    ~GamePanelSurface() override;
+
+    /// Moves to the new size (a window resized while the panel is open).
+    void setPanelSize(std::optional<double> width, double height);
+    /// The size now, on its way to the last one set.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    bool sidePanel() const { return sidePanel_; }
+    /// The frame's outline in its own coordinates.
+    QPainterPath shape() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void apply(Extent extent);
+    void placeShadow();
 
+    QPointer<QWidget> child_;
     std::optional<double> width_;
-    double height_ = 0;
+    QSizeF shown_;
     bool sidePanel_;
-    Sizing sizing_;
-    QPointer<QWidget> screen_;
+    ui::Tween tween_;
+    QPointer<GamePanelShadow> shadow_;
 };
 
 /// Wraps a HUD control that gives way to game panels: while one is open the child fades to

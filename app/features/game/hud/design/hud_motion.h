@@ -16,5 +16,7 @@ public:
 inline constexpr int kSurfaceChangeMs = 190;
 inline constexpr int kProgressMs = 300;
 inline constexpr int kGhostHoldMs = 280;
+/// A game panel's size changes and the side panel's way in and out.
+inline constexpr int kGamePanelMs = 280;
 
 }  // namespace hud

@@ -131,6 +131,41 @@ QWidget* listDivider() {
     return divider;
 }
 
+struct MenuPanelSize {
+    std::optional<double> width;
+    double height;
+};
+
+/// The menu's frame on a screen of that size: the side width by the available height (within the side
+/// panel's margins) on the side panel; the full width by half the available height, at most 440, in
+/// the bottom sheet.
+MenuPanelSize menuPanelSize(QSize screen, bool side) {
+    const double available = GamePanelLayout::availableHeight(screen);
+    if (!side) return {std::nullopt, std::clamp(available / 2, 0.0, 440.0)};
+    const double room = std::max(0, screen.height() - 2 * GamePanelLayout::kSafeMargin);
+    return {GamePanelLayout::sideWidth(screen), std::min(available, room)};
+}
+
+/// Calls back with the navigator's new size whenever it is resized, for as long as `owner` lives.
+class NavigatorSizeFollower : public QObject {
+public:
+    NavigatorSizeFollower(ui::Navigator& navigator, QObject* owner, std::function<void(QSize)> onResize)
+        : QObject(owner), navigator_(&navigator), onResize_(std::move(onResize)) {
+        navigator.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == navigator_.data()) onResize_(navigator_->size());
+        return false;
+    }
+
+private:
+    // Held as a plain widget: the filter still sees events while the navigator is being destroyed.
+    QPointer<QWidget> navigator_;
+    std::function<void(QSize)> onResize_;
+};
+
 QLabel* groupHeader(const QString& text, l10n::Lang lang) {
     auto* header = sheetLabel(text, 13, QStringLiteral("color: #FFD740; padding: 10px 16px 2px 16px;"), lang,
                               QFont::Bold);
@@ -163,7 +198,11 @@ ControlMenuSheet::ControlMenuSheet(game::IsoHuntGame& game, QWidget* hostContext
     actions.onOpenVisualOptions = [this] { openVisualOptions(); };
     root_ = new ControlMenuRootPage(game_, hostContext, host_, std::move(actions),
                                     game_.language.value_or(l10n::Lang::En));
-    navigator->push(ui::RouteOptions{.name = QStringLiteral("controlMenuList")}, root_);
+    // The list is there at once: the panel's own way in is the only one (a fade of the list would also
+    // keep the panel's route from fading).
+    navigator->push(ui::RouteOptions{.name = QStringLiteral("controlMenuList"),
+                                     .transition = {ui::PageTransition::Style::fade, 0, 0, QEasingCurve::Linear}},
+                    root_);
 }
 
 std::function<void()> ControlMenuSheet::pageBack() {
@@ -469,17 +508,15 @@ QWidget* ControlMenuRootPage::padPositionGroup() {
 QCoro::Task<> showControlMenuSheet(QWidget* context, game::IsoHuntGame& game, ControlMenuHost host) {
     ui::Navigator* navigator = context ? ui::Navigator::of(context) : nullptr;
     if (!navigator) co_return;
-    const QSize screen = navigator->size();
-    const bool side = GamePanelLayout::usesSidePanel(screen);
-    // The side width and the available height on the side panel; the full width and half the available
-    // height, at most 440, in the bottom sheet. They follow the window while the menu is open.
-    const auto sizing = [side](QSize at) {
-        const double available = GamePanelLayout::availableHeight(at);
-        if (side) return GamePanelSurface::Extent{GamePanelLayout::sideWidth(at), available};
-        return GamePanelSurface::Extent{std::nullopt, std::clamp(available / 2, 0.0, 440.0)};
-    };
+    const bool side = GamePanelLayout::usesSidePanel(navigator->size());
+    const MenuPanelSize size = menuPanelSize(navigator->size(), side);
     auto* sheet = new ControlMenuSheet(game, context, std::move(host));
-    auto* surface = new GamePanelSurface(sizing, screen, side, sheet);
+    auto* surface = new GamePanelSurface(size.width, size.height, side, sheet);
+    // A window resized while the menu is open gives it the size of the new window (in the same form).
+    new NavigatorSizeFollower(*navigator, surface, [surface, side](QSize screen) {
+        const MenuPanelSize resized = menuPanelSize(screen, side);
+        surface->setPanelSize(resized.width, resized.height);
+    });
     // The navigator focuses the route's content: the focus lands on the menu, which takes the back key.
     surface->setFocusProxy(sheet);
     ui::setRouteSurface(surface, Qt::transparent, 20);
