@@ -44,7 +44,6 @@ public:
         content_->setParent(this);
         content_->installEventFilter(this);
         content_->show();
-        if (isPage() && options_.opaque) setAutoFillBackground(true);
         setGeometry(navigator->rect());
     }
 
@@ -81,7 +80,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (isPage()) return;
+        if (isPage()) {
+            // An opaque page's background lies under the page alone: where a rising page has not yet
+            // come, what is under the route shows instead of a strip of bare background.
+            if (options_.opaque) QPainter(this).fillRect(surfaceRect(), palette().brush(backgroundRole()));
+            return;
+        }
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QColor barrier = options_.barrierColor.value_or(QColor(0, 0, 0, kBarrierAlpha));
