@@ -28,12 +28,12 @@ namespace {
 using testing_support::kUsesDisplay;
 
 /// How a frame looks in numbers: the share of its most common colour (colours compared at 5 bits a
-/// channel), how many pixels are of another colour, the share of (nearly) white pixels, the rows that
-/// are (nearly) white from edge to edge, and how many colours it has.
+/// channel), how many pixels are of another colour, the share of pale pixels (every channel 200 or
+/// more), the rows that are (nearly) white from edge to edge, and how many colours it has.
 struct FrameLook {
     double flatShare = 0;
     long long otherPixels = 0;
-    double whiteShare = 0;
+    double paleShare = 0;
     int whiteRows = 0;
     int colours = 0;
 };
@@ -41,7 +41,7 @@ struct FrameLook {
 FrameLook lookAt(const QImage& frame) {
     const QImage image = frame.convertToFormat(QImage::Format_RGB32);
     std::vector<int> counts(1 << 15, 0);
-    long long white = 0;
+    long long pale = 0;
     int whiteRows = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -50,9 +50,9 @@ FrameLook lookAt(const QImage& frame) {
             const QRgb p = line[x];
             const int r = qRed(p), g = qGreen(p), b = qBlue(p);
             ++counts[std::size_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))];
+            if (r >= 200 && g >= 200 && b >= 200) ++pale;
             if (r >= 235 && g >= 235 && b >= 235) ++whiteInRow;
         }
-        white += whiteInRow;
         if (whiteInRow >= image.width() * 95 / 100) ++whiteRows;
     }
     const long long total = qMax<long long>(1, (long long)image.width() * image.height());
@@ -60,7 +60,7 @@ FrameLook lookAt(const QImage& frame) {
     FrameLook look;
     look.flatShare = double(most) / double(total);
     look.otherPixels = total - most;
-    look.whiteShare = double(white) / double(total);
+    look.paleShare = double(pale) / double(total);
     look.whiteRows = whiteRows;
     look.colours = int(std::count_if(counts.begin(), counts.end(), [](int n) { return n > 0; }));
     return look;
@@ -81,11 +81,11 @@ double meanDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * x.width() * x.height());
 }
 
-/// What a player would see as a flash: a frame (nearly) all white, one colour with next to nothing on it
-/// (the entering screen's spinner and line are a few hundred pixels and count as something), or a white
+/// What a player would see as a flash: a frame (nearly) all white or pale, one colour with next to nothing on
+/// it (the entering screen's spinner and line are a few hundred pixels and count as something), or a white
 /// strip across the window (a page's bare background where the page has not yet come).
 bool blank(const FrameLook& look) {
-    return look.whiteShare > 0.8 || look.otherPixels < 100 || look.whiteRows > 1;
+    return look.paleShare > 0.8 || look.otherPixels < 100 || look.whiteRows > 1;
 }
 
 /// One frame read back from the screen, with where it was taken.
@@ -219,11 +219,10 @@ protected:
                 QStringLiteral("%1/entry_frames_blank_%2_%3.png").arg(kShots, phase).arg(f.index);
             f.image.save(file);
             found.push_back(
-                QStringLiteral(
-                    "frame %1 at %2: %3 % white, %4 white rows, %5 pixels off its main colour (%6)")
+                QStringLiteral("frame %1 at %2: %3 % pale, %4 white rows, %5 pixels off its main colour (%6)")
                     .arg(f.index)
                     .arg(f.location)
-                    .arg(f.look.whiteShare * 100, 0, 'f', 1)
+                    .arg(f.look.paleShare * 100, 0, 'f', 1)
                     .arg(f.look.whiteRows)
                     .arg(f.look.otherPixels)
                     .arg(file)
