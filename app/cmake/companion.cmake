@@ -22,6 +22,7 @@ virnak_app_library(app_companion_ui
   SOURCES
     features/ai_chat/ai_guide_texts.cpp
     features/ai_chat/ai_chat_sheet.cpp
+    features/game/hud/mic_level_bars.cpp
     features/game/hud/pulsing_mic_button.cpp
     features/game/hud/global_voice_mic_dock.cpp
   LIBS app_companion app_control_records ui Qt6::Widgets)

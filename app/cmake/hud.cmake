@@ -28,6 +28,7 @@ virnak_app_library(app_hud
     features/game/hud/skill_pad_button.cpp
     features/game/hud/game_control_pad.cpp
     features/game/hud/potion_quick_bar.cpp
+    features/game/hud/player_block.cpp
     features/game/hud/top_bar.cpp
     features/game/hud/reward_toast_layer.cpp
     features/game/hud/hud_messages.cpp

@@ -619,6 +619,11 @@ std::vector<std::string> GameServerPeer::issuedNonces() const {
     return impl_->state_.nonces();
 }
 
+void GameServerPeer::holdExpedition(const std::string& characterId, std::int64_t startedAtMs) {
+    std::lock_guard lock(impl_->mutex_);
+    impl_->state_.expeditionStarts()[characterId] = startedAtMs;
+}
+
 std::string GameServerPeer::unsignedIdentityToken(const std::string& userId, const std::string& projectId,
                                                   std::int64_t expirySec) {
     auto part = [](const QByteArray& bytes) {

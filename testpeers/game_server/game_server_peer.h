@@ -151,6 +151,9 @@ public:
     std::optional<std::string> displayNameOf(const std::string& userId) const;
     /// The nonces of the enter tickets issued so far.
     std::vector<std::string> issuedNonces() const;
+    /// An offline expedition of a character, running since `startedAtMs` (peer time), as a run of the
+    /// program that closed while the character was away leaves one; the next "dispatch_claim" ends it.
+    void holdExpedition(const std::string& characterId, std::int64_t startedAtMs);
 
     /// Identity tokens as the local identity emulator makes them (unsigned), for tests.
     static std::string unsignedIdentityToken(const std::string& userId, const std::string& projectId,

@@ -12,6 +12,7 @@
 #include "base/event_loop.h"
 #include "base/manual_clock.h"
 #include "features/game/hud/global_voice_mic_dock.h"
+#include "features/game/hud/mic_level_bars.h"
 #include "features/game/hud/pulsing_mic_button.h"
 #include "features/game/hud/voice_ui_registry.h"
 #include "scripted_speech.h"

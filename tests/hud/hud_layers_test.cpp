@@ -15,6 +15,7 @@
 #include "features/game/hud/game_hud_overlay.h"
 #include "features/game/hud/hud_messages.h"
 #include "features/game/hud/party_buff_chip.h"
+#include "features/game/hud/player_block.h"
 #include "features/game/hud/reward_toast_layer.h"
 #include "features/game/hud/top_bar.h"
 #include "features/game/hud/voice_ui_registry.h"

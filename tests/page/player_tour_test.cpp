@@ -3,7 +3,9 @@
 // and menus, clicks in the world, keys, and the companion's voice commands), opens every sheet, panel,
 // dialog and screen of the game and of the entry, and closes each the way a player does. A screen that
 // no control opens fails the tour, and so does any painter warning printed on the way. Each screen is
-// written as a picture in the test's language.
+// written as a picture in the test's language. A second player, a client of its own in the same zone,
+// sends the invitations and requests the tour's player answers on its cards; an expedition that ran
+// while the character was away greets it when it comes back into the zone.
 #include <QDir>
 #include <QKeyEvent>
 #include <QMutex>
@@ -13,12 +15,15 @@
 
 #include "app_services.h"
 #include "features/game/control_set/voice_intent.h"
+#include "features/game/hud/party_menu.h"
+#include "features/game/hud/party_widgets.h"
 #include "features/game/render/remote_player_component.h"
 #include "features/game/render/town_npc_component.h"
 #include "game2d/camera_component.h"
 #include "game2d/view/game_view.h"
 #include "root_game_fixture.h"
 #include "services/voice/speech_model_pins.h"
+#include "stack_player.h"
 #include "state/board_repository.h"
 #include "storage/in_memory_key_value_store.h"
 
@@ -76,6 +81,8 @@ struct Step {
         voice,     // the companion's voice command that opens the menu target of that name
         worldNpc,  // a click in the world on the first town character
         worldPc,   // a click in the world on the first other player
+        other,     // the second player's own move towards the tour's player (see `otherActs`)
+        away,      // an offline expedition ran for the character while it was away
     };
     Kind kind;
     QString name = {};
@@ -89,6 +96,8 @@ Step tabAt(const char* name, int index) { return {Step::tab, QString::fromLatin1
 Step say(const char* target) { return {Step::voice, QString::fromLatin1(target)}; }
 Step tapNpc() { return {Step::worldNpc}; }
 Step tapPlayer() { return {Step::worldPc}; }
+Step otherDoes(const char* what) { return {Step::other, QString::fromLatin1(what)}; }
+Step expeditionRanFor(int minutes) { return {Step::away, {}, minutes}; }
 
 /// A row of the tour: how to reach a screen, what must show, and how a player closes it.
 struct Row {
@@ -96,8 +105,10 @@ struct Row {
     std::vector<Step> reach;
     const char* shows;
     std::vector<Step> close;
-    /// What must be gone after closing; `shows` when empty.
+    /// What must be gone after closing, names separated by blanks; `shows` when empty.
     const char* gone = "";
+    /// What must not show while the screen shows, names separated by blanks.
+    const char* hides = "";
 };
 
 // The game, from the HUD over the world. Every row starts and ends on the bare game page.
@@ -151,6 +162,20 @@ const std::vector<Row>& gameRows() {
         {"exchange", {tapNpc(), tap("npcOption_exchange")}, "npcExchangeSheet", {tapBarrier()}},
         {"missions", {tapNpc(), tap("npcOption_mission")}, "missionSheet", {tapBarrier()}},
         {"character-stats", {tapNpc(), tap("npcOption_stats")}, "lvUpStatChoice", {tapBarrier()}},
+        // What the second player sends, answered on the card's buttons.
+        {"party-invitation", {otherDoes("party-invite")}, "party-invite-card", {tap("request-card-decline")}},
+        {"party-panel", {otherDoes("party-invite"), tap("request-card-accept")}, "party-hud-panel",
+         {tap("partyHudMenuButton"), tap("partyHudMenuLeaveButton")}, "party-hud-panel party-hud-menu"},
+        {"lead-invitation", {otherDoes("party-invite"), tap("request-card-accept"), otherDoes("lead")},
+         "lead-invite-card", {tap("request-card-decline"), tap("partyHudMenuButton"), tap("partyHudMenuLeaveButton")},
+         "lead-invite-card party-hud-panel"},
+        {"trade-request", {otherDoes("trade")}, "trade-request-card", {tap("request-card-decline")}},
+        {"trade", {otherDoes("trade"), tap("request-card-accept")}, "tradeCard", {tap("tradeCancel")}, "tradeOverlay"},
+        // Out to the character list and back in after an expedition: its report greets the player.
+        {"expedition-report",
+         {expeditionRanFor(95), tap("hud-menu"), tap("control-menu-characters"), tap("leaveDialogConfirm"),
+          tap("character-enter-")},
+         "expeditionReportSheet", {tap("expedition-claim")}, "", "globalVoiceMicDock"},
     };
     return rows;
 }
@@ -167,9 +192,19 @@ const std::vector<Row>& entryRows() {
     return rows;
 }
 
-class PlayerTour : public page_test::RootGame, public testing::WithParamInterface<const char*> {
+class PlayerTour : public page_test::WithStackPlayers<page_test::RootGame>,
+                   public testing::WithParamInterface<const char*> {
 protected:
     PlayerTour() { localeName = QString::fromLatin1(GetParam()); }
+
+    /// The second player's account first; the tour's player signs up last and stays signed in.
+    void signInPlayer() override {
+        controller_->build();
+        other.name = QStringLiteral("Bora");
+        makePlayer(other);
+        if (HasFatalFailure()) return;
+        signUp();
+    }
 
     void SetUp() override {
         {
@@ -193,6 +228,9 @@ protected:
         layout.wandererSpread = 150;
         world = std::make_unique<zonepeer::ZoneWorld>(*zonePeer, zoneClock, 11, layout);
         world->start();
+        // The second player stands in the zone, in a window of its own; the keys stay the tour's.
+        ASSERT_NO_FATAL_FAILURE(enter(other));
+        root->activateWindow();
         // A post for the board's post view.
         const auto post = runTask(social::BoardRepository(*client_, *controller_->session())
                                       .postCreate(QStringLiteral("free"), QStringLiteral("Selling armor"),
@@ -203,6 +241,7 @@ protected:
     }
 
     void TearDown() override {
+        dropPlayers({&other});
         RootGame::TearDown();
         qInstallMessageHandler(previousHandler());
     }
@@ -294,6 +333,12 @@ protected:
             static_cast<void>(page->game()->executeVoiceCommand({intent}));
             break;
         }
+        case Step::other:
+            if (auto failed = otherActs(step.name)) return failed;
+            break;
+        case Step::away:
+            peer_.holdExpedition(characterId.toStdString(), clock_.nowMs() - std::int64_t(step.index) * 60000);
+            break;
         case Step::worldNpc:
         case Step::worldPc: {
             std::optional<QPoint> at;
@@ -317,21 +362,54 @@ protected:
         return std::nullopt;
     }
 
+    /// The second player's move towards the tour's player, made with its own controls: "party-invite"
+    /// and "trade" select the tour's player and press that button of the selected-player bar; "lead"
+    /// starts a lead from the party menu of the party it leads.
+    std::optional<std::string> otherActs(const QString& what) {
+        game::GamePage* page = gamePage();
+        if (!page || !page->game() || !other.page || !other.hud()) return std::string("nobody to meet in the zone");
+        const auto press = [&](QWidget* button) -> std::optional<std::string> {
+            if (!qobject_cast<QAbstractButton*>(button))
+                return "the second player has no button there but " +
+                       (button ? button->objectName().toStdString() : std::string("nothing"));
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            pump();
+            return std::nullopt;
+        };
+        if (what == QLatin1String("lead")) {
+            if (!until([&] { return other.panelRows() == 2; })) return std::string("the second player's party is not formed");
+            if (auto failed = press(other.slot().panel()->menuButton())) return failed;
+            if (!other.slot().partyMenu()) return std::string("the second player's party menu does not open");
+            if (auto failed = press(other.slot().partyMenu()->leadButton())) return failed;
+            if (auto* menu = other.slot().partyMenu())
+                return press(menu->findChild<QAbstractButton*>(QStringLiteral("partyHudMenuCloseButton")));
+            return std::nullopt;
+        }
+        const std::optional<std::int64_t> self = page->game()->selfSid.value();
+        if (!self || !until([&] { return other.game().isoWorld().remotePcById(*self) != nullptr; }))
+            return std::string("the second player does not see the tour's player");
+        other.game().selectRemotePc(*self, QStringLiteral("Hunter"));
+        pump();
+        return press(what == QLatin1String("trade") ? other.bar().tradeButton() : other.bar().partyItem());
+    }
+
     /// Walks one row; a text for what went wrong.
     std::optional<std::string> walk(const Row& row, int index) {
         for (const Step& step : row.reach)
             if (auto failed = perform(step)) return "reaching: " + *failed;
         const QString shows = QString::fromLatin1(row.shows);
-        if (!until([&] { return shown(shows) != nullptr; }))
+        if (!until([&] { return shown(shows) != nullptr; }, 20000))
             return "nothing named " + shows.toStdString() + " shows (at " + whereNow() + ")";
         settle(1);
         pump();
+        for (const QString& hidden : QString::fromLatin1(row.hides).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (shown(hidden)) return hidden.toStdString() + " shows over it";
         const QString file = QDir(shotDir).filePath(QStringLiteral("%1-%2.png").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(row.name)));
         if (!root->grab().save(file)) return "the picture was not written";
         for (const Step& step : row.close)
             if (auto failed = perform(step)) return "closing: " + *failed;
-        const QString gone = QString::fromLatin1(*row.gone ? row.gone : row.shows);
-        if (!until([&] { return shown(gone) == nullptr; })) return gone.toStdString() + " stays after closing";
+        for (const QString& gone : QString::fromLatin1(*row.gone ? row.gone : row.shows).split(QLatin1Char(' ')))
+            if (!until([&] { return shown(gone) == nullptr; })) return gone.toStdString() + " stays after closing";
         return std::nullopt;
     }
 
@@ -354,7 +432,7 @@ protected:
                 navigator().pop();
                 pump();
             }
-            ASSERT_TRUE(until(home)) << "the tour cannot go on after " << row.name;
+            ASSERT_TRUE(until(home, 20000)) << "the tour cannot go on after " << row.name;
         }
     }
 
@@ -365,6 +443,8 @@ protected:
     }
 
     QString shotDir;
+    /// The second player.
+    page_test::StackPlayer other;
 };
 
 TEST_P(PlayerTour, everyScreenOpensFromItsControlAndCloses) {

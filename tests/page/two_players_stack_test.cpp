@@ -8,18 +8,11 @@
 #include <QLabel>
 
 #include "features/dm/dm_chat_view.h"
-#include "features/game/game_page_deps.h"
-#include "features/game/hud/game_hud_overlay.h"
-#include "features/game/hud/party_hud_slot.h"
 #include "features/game/hud/party_menu.h"
-#include "features/game/hud/party_panel.h"
 #include "features/game/hud/party_widgets.h"
-#include "features/game/hud/request_cards.h"
-#include "features/game/hud/selected_player_bar.h"
 #include "features/game/render/remote_player_component.h"
-#include "features/game/sheets/trade_overlay.h"
 #include "net/v5_zone_client.h"
-#include "page_stack_fixture.h"
+#include "stack_player.h"
 #include "state/board_repository.h"
 #include "ui/text_field.h"
 
@@ -27,44 +20,9 @@ namespace {
 
 using testing_support::runTask;
 
-/// One player's side of the client: its session, controllers and game page.
-struct Player {
-    QString name;
-    character::CharacterGender gender = character::CharacterGender::male;
-    std::optional<nakama::Session> session;
-    std::shared_ptr<state::CharacterRepository> characters;
-    QString characterId;
-    std::shared_ptr<zone::ZoneSessionController> zone;
-    std::shared_ptr<social::PartyController> party;
-    std::shared_ptr<social::ChatController> chat;
-    std::unique_ptr<ui::Navigator> navigator;
-    QPointer<game::GamePage> page;
-    std::int64_t sid = 0;
+using Player = page_test::StackPlayer;
 
-    game::IsoHuntGame& game() const { return *page->game(); }
-    QString userId() const { return session->userId(); }
-    hud::GameHudOverlay* hud() const {
-        return dynamic_cast<hud::GameHudOverlay*>(page->overlayWidget(QStringLiteral("hud")));
-    }
-    hud::PartyHudSlot& slot() const { return *hud()->partySlot(); }
-    hud::SelectedPlayerBar& bar() const { return *hud()->selectedPlayerBar(); }
-    hud::RequestCards& cards() const { return hud()->requestCards(); }
-    /// The rows of the party panel; -1 while no panel shows.
-    int panelRows() const {
-        hud::PartyPanel* panel = hud() ? slot().panel() : nullptr;
-        return panel && panel->isVisible() ? int(panel->rows().size()) : -1;
-    }
-    sheets::TradeOverlay* tradeOverlay() const {
-        return dynamic_cast<sheets::TradeOverlay*>(page->overlayWidget(QStringLiteral("trade")));
-    }
-    QWidget* tradeCard() const {
-        sheets::TradeOverlay* overlay = tradeOverlay();
-        return overlay ? overlay->card() : nullptr;
-    }
-    int hpPotions() const { return game().inventory.value().hpPotions; }
-};
-
-class TwoPlayers : public page_test::ZoneStackTest {
+class TwoPlayers : public page_test::WithStackPlayers<page_test::ZoneStackTest> {
 protected:
     void SetUp() override {
         ZoneStackTest::SetUp();
@@ -90,83 +48,9 @@ protected:
     }
 
     void TearDown() override {
-        for (Player* p : {&a, &b}) {
-            p->navigator.reset();
-            pump();
-        }
-        settle(20);
-        for (Player* p : {&a, &b}) {
-            if (p->zone) p->zone->dispose();
-            p->chat.reset();
-            p->party.reset();
-        }
+        dropPlayers({&a, &b});
         game::ChatBubbleComponent::resetBubbleLifetimeForTesting();
         ZoneStackTest::TearDown();
-    }
-
-    /// A new account with its own session and controllers, and one character of the player's look.
-    void makePlayer(Player& p) {
-        signUp(p.name);
-        ASSERT_TRUE(controller_->session());
-        p.session = controller_->session();
-        p.characters = std::make_shared<state::CharacterRepository>(*client_, *p.session, clock_,
-                                                                    [](std::int64_t) { return 1; });
-        const auto created = runTask(p.characters->create(p.gender, p.name));
-        ASSERT_TRUE(created.ok()) << created.failure().text().toStdString();
-        p.characterId = created.value().id();
-        p.zone = std::make_shared<zone::ZoneSessionController>(zoneClock, zoneClock);
-        Player* self = &p;
-        p.party = std::make_shared<social::PartyController>(realtimeConnector(), clock_, clock_,
-                                                            [self] { return self->session; });
-        social::ChatController::Deps chatDeps{*p.party,
-                                              *client_,
-                                              [self] { return self->session; },
-                                              []() -> QCoro::Task<bool> { co_return false; },
-                                              [] { return false; },
-                                              clock_};
-        p.chat = std::make_shared<social::ChatController>(std::move(chatDeps));
-    }
-
-    /// The page's dependencies as the running client makes them (its HUD and trade window included),
-    /// on this player's session and controllers.
-    std::shared_ptr<game::GamePageDeps> depsOf(Player& p) {
-        auto deps = std::make_shared<game::GamePageDeps>();
-        deps->clock = &zoneClock;
-        deps->scheduler = &zoneClock;
-        deps->zone = p.zone;
-        deps->party = p.party;
-        deps->chat = p.chat;
-        deps->characterRepository = [&p] { return p.characters; };
-        deps->expeditionRepository = [this, &p]() -> std::shared_ptr<const state::ExpeditionRepository> {
-            return std::make_shared<state::ExpeditionRepository>(*client_, *p.session, clock_);
-        };
-        deps->controlSettingsRepository =
-            [this, &p](const QString& id) -> std::shared_ptr<const state::ControlSettingsRepository> {
-            return std::make_shared<state::ControlSettingsRepository>(*client_, *p.session, clock_, id,
-                                                                      writes);
-        };
-        deps->session = [&p] { return p.session; };
-        deps->rejectWireProtocol = [] {};
-        deps->go = [](const QString&) {};
-        deps->markAutoEntered = [] {};
-        deps->rasterView = true;
-        deps->overlays = game::hostedOverlays();
-        return deps;
-    }
-
-    void enter(Player& p) {
-        p.navigator = std::make_unique<ui::Navigator>();
-        p.navigator->resize(960, 540);
-        p.navigator->show();
-        p.page = new game::GamePage(p.characterId, depsOf(p), l10n::Lang::En);
-        p.navigator->push(ui::RouteOptions{}, p.page);
-        pump();
-        ASSERT_TRUE(runUntil([&] {
-            return p.page && p.page->game() && p.game().player() && p.game().selfState() && p.hud();
-        })) << p.name.toStdString();
-        p.sid = std::get<zone::ZoneSessionConnected>(p.zone->stateValue()).sid;
-        // The starter stock has arrived.
-        ASSERT_TRUE(runUntil([&] { return p.game().inventory.value().revision > 0; }));
     }
 
     /// Runs the zone side for at most `zoneMs` of its time until `done`, in steps of `stepMs`.
@@ -283,7 +167,6 @@ protected:
         pump();
     }
 
-    std::shared_ptr<state::SettingsWriteQueue> writes = state::SettingsWriteQueue::create();
     Player a, b;
 };
 

@@ -141,6 +141,8 @@ private:
     // Sheet hooks (game_page_sheets.cpp).
     void openExclusiveSheet(GameSheetOpener opener);
     QCoro::Task<> trackSheet(GameSheetOpener opener);
+    /// Registers the sheet that `show` pushes on the page's navigator until it closes.
+    QCoro::Task<> trackShown(std::function<QCoro::Task<>()> show);
 
     base::Clock& clock() const { return *deps_->clock; }
     base::Scheduler& scheduler() const { return *deps_->scheduler; }

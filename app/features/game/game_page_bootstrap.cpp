@@ -340,8 +340,9 @@ QCoro::Task<> GamePage::settleExpedition(std::shared_ptr<const state::Expedition
     const base::LifetimeGuard guard = lifetime_.guard();
     const std::optional<state::ExpeditionReport> report = co_await repo->claim(id_);
     if (!guard || !report || !deps_->sheets.expeditionReport) co_return;
+    // Registered like the game's own sheets, so that the companion's microphone steps aside for it.
     ui::Frame::addPostFrameCallback([this, guard, report = *report] {
-        if (guard) deps_->sheets.expeditionReport(this, report);
+        if (guard) trackShown([this, report] { return deps_->sheets.expeditionReport(this, report); });
     });
 }
 

@@ -16,6 +16,10 @@ void GamePage::openExclusiveSheet(GameSheetOpener opener) {
 }
 
 QCoro::Task<> GamePage::trackSheet(GameSheetOpener opener) {
+    return trackShown([this, opener = std::move(opener)] { return opener(this, *game_); });
+}
+
+QCoro::Task<> GamePage::trackShown(std::function<QCoro::Task<>()> show) {
     ui::Navigator* navigator = ui::Navigator::of(this);
     if (!navigator) co_return;
     const int depthBefore = navigator->depth();
@@ -23,7 +27,7 @@ QCoro::Task<> GamePage::trackSheet(GameSheetOpener opener) {
     const ui::Route* sheetRoute = nullptr;
     QPointer<ui::Navigator> nav(navigator);
     const base::LifetimeGuard guard = lifetime_.guard();
-    QCoro::Task<> shown = opener(this, *game_);
+    QCoro::Task<> shown = show();
     if (nav && nav->depth() > depthBefore) sheetRoute = nav->top();
     std::function<void()> complete = hud::VoiceUiRegistry::track([nav, guard, sheetRoute] {
         if (!guard || !nav || !sheetRoute) return;

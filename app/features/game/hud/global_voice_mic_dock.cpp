@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "features/game/hud/mic_level_bars.h"
 #include "features/game/hud/pulsing_mic_button.h"
 #include "features/game/hud/voice_ui_registry.h"
 #include "ui/fonts.h"
@@ -23,7 +24,6 @@ constexpr int kAbove = 64;  // room above the button for the level bars and the 
 constexpr int kNoticeMs = 2600;
 constexpr int kFadeMs = 190;  // instant under reduced motion
 constexpr double kDimmedOpacity = 0.18;
-const QColor kRed(0xFF, 0x5A, 0x5A);
 
 struct MicRow {
     const char* en;
@@ -74,6 +74,8 @@ GlobalVoiceMicDock::GlobalVoiceMicDock(VoiceMicDeps deps, QWidget* parent) : QWi
     hint_->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,168); border: 1px solid rgba(255,200,87,178); "
                                         "border-radius: 14px; padding: 7px 12px;"));
     hint_->hide();
+    bars_ = new MicLevelBars(this);
+    bars_->hide();
     parent->installEventFilter(this);
     const auto refresh = [this](const auto&) { rebuild(); };
     auto& voice = deps_.voice;
@@ -83,7 +85,7 @@ GlobalVoiceMicDock::GlobalVoiceMicDock(VoiceMicDeps deps, QWidget* parent) : QWi
     subscriptions_.push_back(voice.state().listen(refresh));
     subscriptions_.push_back(voice.micGranted().listen(refresh));
     subscriptions_.push_back(voice.micPermission().listen(refresh));
-    subscriptions_.push_back(voice.level().listen([this](const double&) { update(); }));
+    subscriptions_.push_back(voice.level().listen([this](const double& level) { bars_->setLevel(level); }));
     subscriptions_.push_back(deps_.bootStatus.listen(refresh));
     subscriptions_.push_back(deps_.bootProgress.listen(refresh));
     if (deps_.watchActiveGame) gameSub_ = deps_.watchActiveGame([this] { rebuild(); });
@@ -125,6 +127,10 @@ void GlobalVoiceMicDock::rebuild() {
     hint_->adjustSize();
     hint_->setVisible(deps_.voice.state().value() == companion::ElumaVoiceState::idle &&
                       deps_.voice.micPermission().value() == companion::MicPermissionState::denied);
+    const bool listening = deps_.voice.state().value() == companion::ElumaVoiceState::listening;
+    // A new turn's bars start at the level as it is; from then on they move with it.
+    if (listening && bars_->isHidden()) bars_->resetTo(deps_.voice.level().value());
+    bars_->setVisible(listening);
     place();
     update();
 }
@@ -162,8 +168,11 @@ void GlobalVoiceMicDock::place() {
     button_->move(buttonX, kAbove);
     const int hintX = std::clamp(buttonX + margin, 0, kBoxWidth - hint_->width());
     hint_->move(hintX, kAbove + margin - 6 - 7 - hint_->height());
+    // The bars stand 2 px above the top of the button, centred over it.
+    bars_->move(buttonX + (extent - MicLevelBars::kWidth) / 2, kAbove + margin - 2 - MicLevelBars::kMaxHeight);
     QRegion region(button_->geometry());
     if (hint_->isVisible()) region += hint_->geometry().adjusted(0, 0, 0, 7);
+    if (bars_->isVisibleTo(this)) region += bars_->geometry();
     setMask(region);
     raise();
 }
@@ -172,8 +181,6 @@ void GlobalVoiceMicDock::paintEvent(QPaintEvent*) {
     if (button_ == nullptr) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect b = button_->geometry();
-    const int margin = (b.width() - static_cast<int>(micSize())) / 2;
     if (hint_->isVisible()) {  // the hint's tail, pointing at the button's centre
         const QRect h = hint_->geometry();
         const double indent = std::clamp(micSize() / 2 - 7, 0.0, 1000.0);
@@ -182,17 +189,6 @@ void GlobalVoiceMicDock::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 168));
         p.drawPolygon(tail);
-    }
-    if (deps_.voice.state().value() != companion::ElumaVoiceState::listening) return;
-    const auto heights = levelBarHeights(deps_.voice.level().value());
-    const double total = 5 * 3 + 4 * 2;
-    double x = b.center().x() - total / 2;
-    const double baseY = b.top() + margin - 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(kRed);
-    for (double h : heights) {
-        p.drawRoundedRect(QRectF(x, baseY - h, 3, h), 2, 2);
-        x += 5;
     }
 }
 

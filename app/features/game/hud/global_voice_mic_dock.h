@@ -20,6 +20,7 @@ class QGraphicsOpacityEffect;
 
 namespace hud {
 
+class MicLevelBars;
 class PulsingMicButton;
 
 /// The running game as the microphone uses it.
@@ -76,6 +77,8 @@ public:
     bool compact() const { return compact_; }
     double micSize() const { return compact_ ? 44.0 : 48.0; }
     PulsingMicButton* button() const { return button_; }
+    /// The level bars over the button (shown while listening).
+    MicLevelBars* levelBars() const { return bars_; }
     void toggle();
     QCoro::Task<> askTyped();
     /// The notices shown now, newest last.
@@ -98,6 +101,7 @@ private:
     bool compact_ = true;
     PulsingMicButton* button_ = nullptr;
     QLabel* hint_ = nullptr;
+    MicLevelBars* bars_ = nullptr;
     QGraphicsOpacityEffect* opacity_ = nullptr;
     double opacityValue_ = 1.0;
     bool dimmed_ = false;

@@ -34,13 +34,6 @@ MicColors micColorsFor(companion::ElumaVoiceState state) {
 
 int ringPercent(double progress) { return static_cast<int>(std::clamp(std::round(progress * 100.0), 0.0, 100.0)); }
 
-std::array<double, 5> levelBarHeights(double level) {
-    static constexpr std::array<double, 5> weights{0.45, 0.75, 1.0, 0.75, 0.45};
-    std::array<double, 5> heights{};
-    for (std::size_t i = 0; i < weights.size(); ++i) heights[i] = std::clamp(level, 0.0, 1.0) * 22.0 * weights[i] + 4.0;
-    return heights;
-}
-
 PulsingMicButton::PulsingMicButton(double size, base::Clock& clock, base::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), size_(size), clock_(clock), scheduler_(scheduler) {
     setObjectName(QStringLiteral("pulsingMicButton"));

@@ -18,8 +18,6 @@ MicColors micColorsFor(companion::ElumaVoiceState state);
 
 /// The ring's label: the progress as a whole percent, clamped to 0..100.
 int ringPercent(double progress);
-/// Heights of the five level bars for a level 0..1.
-std::array<double, 5> levelBarHeights(double level);
 
 /// The companion's round microphone button: a glow that pulses (1100 ms each way) in every state but idle
 /// while it is shown and not paused (`ui::TickerMode`), the download ring while the speech models are not

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -13,10 +12,10 @@
 #include "features/game/hud/design/hud_progress_bar.h"
 #include "features/game/hud/design/hud_status_chip.h"
 #include "features/game/hud/design/hud_style.h"
-#include "features/game/hud/design/hud_surface.h"
 #include "features/game/hud/gear_catalog.h"
 #include "features/game/hud/gear_stats.h"
 #include "features/game/hud/party_buff_chip.h"
+#include "features/game/hud/player_block.h"
 #include "features/game/hud/stat_bar.h"
 #include "features/game/hud/stat_line.h"
 #include "features/game/render/iso_hunt_game.h"
@@ -55,26 +54,6 @@ QLabel* chevron(char16_t glyph, int px, const QString& color) {
     label->setStyleSheet(QStringLiteral("color: %1;").arg(color));
     return label;
 }
-
-/// The player block: one opaque tap target that toggles the expanded form.
-class PlayerBlock : public QWidget {
-public:
-    PlayerBlock(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
-        setObjectName(QStringLiteral("pc-info-block"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
-};
 
 }  // namespace
 
@@ -156,6 +135,12 @@ TopBar::TopBar(game::IsoHuntGame& game, l10n::Lang lang, HudHostActions actions,
     buffRow_ = new QWidget(column_);
     buffRow_->setObjectName(QStringLiteral("party-buff-row"));
     buffRow_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    block_ = new PlayerBlock([this] { game_.pcInfoExpanded.setValue(!expanded_); },
+                             [this] {
+                                 // The buff row and the bar's height follow the block while it resizes.
+                                 if (!relayingOut_) relayout(width());
+                             },
+                             column_);
     buildButtons();
     rebuildBlock();
     rebuildBuffs();
@@ -176,8 +161,6 @@ TopBar::~TopBar() = default;
 int TopBar::playerColumnWidth(int barWidth, bool expanded) {
     return std::max(0, std::min(expanded ? 252 : 210, barWidth - 240));
 }
-
-QWidget* TopBar::playerBlock() const { return block_ ? block_->parentWidget() : nullptr; }
 
 void TopBar::open(const std::function<void()>& action, const std::function<void()>& fallback) {
     if (action) action();
@@ -236,17 +219,10 @@ void TopBar::refreshMenuBadge() {
 
 void TopBar::rebuildBlock() {
     blockSubscriptions_.clear();
-    if (QWidget* old = playerBlock()) {
-        old->hide();
-        old->deleteLater();
-    }
-    const bool expanded = game_.pcInfoExpanded.value();
-    auto* block = new PlayerBlock([this, expanded] { game_.pcInfoExpanded.setValue(!expanded); }, column_);
-    QWidget* content = expanded ? buildExpanded() : buildCollapsed();
-    block_ = new HudSurface(content, expanded ? QMargins(9, 8, 9, 8) : QMargins(8, 7, 8, 7), 12,
-                            HudSurfaceVariant::canvas, expanded ? QColor(kCyan) : QColor(kBadgeAmber), expanded);
-    block->layout()->addWidget(block_);
-    block->show();
+    expanded_ = game_.pcInfoExpanded.value();
+    QWidget* form = expanded_ ? buildExpanded() : buildCollapsed();
+    block_->setForm(form, expanded_ ? QMargins(9, 8, 9, 8) : QMargins(8, 7, 8, 7),
+                    expanded_ ? QColor(kCyan) : QColor(kBadgeAmber), expanded_);
 }
 
 QWidget* TopBar::buildExpanded() {
@@ -407,17 +383,12 @@ void TopBar::rebuildBuffs() {
 }
 
 int TopBar::relayout(int width) {
-    const bool expanded = game_.pcInfoExpanded.value();
-    const int columnWidth = playerColumnWidth(width, expanded);
-    QWidget* block = playerBlock();
-    int blockHeight = 0;
-    if (block) {
-        block->setFixedWidth(columnWidth);
-        blockHeight = block->heightForWidth(columnWidth) > 0 ? block->heightForWidth(columnWidth)
-                                                              : block->sizeHint().height();
-        block->setGeometry(0, 0, columnWidth, blockHeight);
-        block->setVisible(columnWidth > 0);
-    }
+    relayingOut_ = true;
+    const int columnWidth = playerColumnWidth(width, expanded_);
+    block_->setBlockWidth(columnWidth);
+    block_->move(0, 0);
+    block_->setVisible(columnWidth > 0);
+    const int blockHeight = block_->height();
     int x = 0, y = blockHeight + 4, rowHeight = 0;
     for (PartyBuffChip* chip : chips_) {
         if (x > 0 && x + chip->width() > columnWidth) {
@@ -431,7 +402,8 @@ int TopBar::relayout(int width) {
     const int buffHeight = chips_.empty() ? 0 : y - blockHeight - 4 + rowHeight + 4;
     buffRow_->setGeometry(0, blockHeight + 4, columnWidth, buffHeight);
     const int columnHeight = blockHeight + (chips_.empty() ? 0 : 4 + buffHeight);
-    column_->setGeometry(0, 0, columnWidth, columnHeight);
+    // While the block shrinks it may still be wider than its column.
+    column_->setGeometry(0, 0, std::max(columnWidth, block_->width()), columnHeight);
     int bx = width;
     for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) {
         bx -= kButton;
@@ -441,6 +413,7 @@ int TopBar::relayout(int width) {
     zoom_->setGeometry(width - kButton, kButton + 8, kButton, kButton);
     const int height = std::max(columnHeight, 2 * kButton + 8);
     if (size() != QSize(width, height)) resize(width, height);
+    relayingOut_ = false;
     return height;
 }
 

@@ -22,8 +22,8 @@ namespace hud {
 class HudIconButton;
 class HudProgressBar;
 class HudStatusChip;
-class HudSurface;
 class PartyBuffChip;
+class PlayerBlock;
 class StatBar;
 class ZoomHudButton;
 
@@ -65,7 +65,7 @@ public:
     /// bar width minus 240, never below 0.
     static int playerColumnWidth(int barWidth, bool expanded);
 
-    QWidget* playerBlock() const;
+    PlayerBlock* playerBlock() const { return block_; }
     HudIconButton* menuButton() const { return menu_; }
     ZoomHudButton* zoomButton() const { return zoom_; }
     QWidget* buffRow() const { return buffRow_; }
@@ -88,7 +88,9 @@ private:
     l10n::Lang lang_;
     HudHostActions actions_;
     QWidget* column_;
-    HudSurface* block_ = nullptr;
+    PlayerBlock* block_ = nullptr;
+    bool expanded_ = false;  // the form the block was built with
+    bool relayingOut_ = false;
     QWidget* buffRow_;
     std::vector<PartyBuffChip*> chips_;
     std::vector<QWidget*> buttons_;

@@ -13,6 +13,8 @@
 namespace hud {
 
 namespace {
+constexpr double kFillGlowBlur = 5;
+
 double clamp01(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
 }  // namespace
 
@@ -90,6 +92,10 @@ void HudProgressBar::paintEvent(QPaintEvent*) {
         g.setColorAt(0, darken(color_, 0.12));
         g.setColorAt(0.74, color_);
         g.setColorAt(1, lighten(color_, 0.22));
+        // The glow lies under the fill; inside the bar's shape it shows past the fill's end.
+        QPainterPath fillShape;
+        fillShape.addRect(fill);
+        paintSoftShadow(p, fillShape, withAlpha(color_, 0.3), kFillGlowBlur);
         p.fillRect(fill, g);
     }
     p.setPen(QPen(withAlpha(Qt::white, 0.16), 1));

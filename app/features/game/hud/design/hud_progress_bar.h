@@ -9,8 +9,9 @@
 
 namespace hud {
 
-/// A rounded horizontal bar with a fill that animates to its value and, optionally, a red ghost
-/// trail that marks a drop: it holds at the old value for 280 ms, then slides down.
+/// A rounded horizontal bar with a shaded, glowing fill that moves to its value over 300 ms (ease-out
+/// cubic) and, optionally, a red ghost trail that marks a drop: it holds at the old value for 280 ms,
+/// then slides down the same way. Under reduced motion both move at once; the hold stays.
 class HudProgressBar : public QWidget {
 public:
     HudProgressBar(QColor color, int height, bool showGhost, QString label, QWidget* parent = nullptr);
