@@ -277,6 +277,8 @@ TEST_F(EntryFrames, noFrameIsBlankEnteringLeavingAndEnteringAgain) {
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("hud-menu"), QStringLiteral("leaving")));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("control-menu-characters"), QStringLiteral("leaving")));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("leaveDialogConfirm"), QStringLiteral("leaving")));
+    const int left =
+        int(std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f.phase == "leaving"; }));
     ASSERT_TRUE(captureUntil(
         QStringLiteral("leaving"), [&] { return onCharacterList(); }, 1000))
         << root->router().location().toStdString();
@@ -294,7 +296,7 @@ TEST_F(EntryFrames, noFrameIsBlankEnteringLeavingAndEnteringAgain) {
         EXPECT_TRUE(found.empty()) << found.size() << " blank frames, the first " << found.front();
     }
     savePictures(QStringLiteral("entry"), {0, 3, 6, 9, 16, -1});
-    savePictures(QStringLiteral("leaving"), {-40, -30, -20, -1});
+    savePictures(QStringLiteral("leaving"), {left, left + 3, left + 6, left + 9, -1});
     savePictures(QStringLiteral("again"), {0, 8, -1});
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(QLatin1Char('\n')).toStdString();
 }
