@@ -11,6 +11,7 @@
 #include "features/game/hud/design/game_panel.h"
 #include "features/game/hud/global_voice_mic_dock.h"
 #include "features/version/version_gate_overlay.h"
+#include "game2d/view/game_view.h"
 #include "l10n/display_locale.h"
 #include "net/connectivity_provider.h"
 #include "net/nakama_client_provider.h"
@@ -69,6 +70,9 @@ VirnakApp::VirnakApp(std::unique_ptr<ui::ProviderContainer> container, engine::B
     setAutoFillBackground(true);
     // The application's own title; the host's window keeps the title the host gives it.
     setWindowTitle(localizations_->appTitle());
+    // The window is made for the world's OpenGL view before it is shown: otherwise entering the zone
+    // replaces the window on screen, which shows blank for a moment.
+    game2d::GameView::prepareWindow(*this);
     buildShell();
     installLifecycleHandler();
 }

@@ -45,7 +45,6 @@ public:
         content_->setParent(this);
         content_->installEventFilter(this);
         content_->show();
-        if (isPage() && options_.opaque) setAutoFillBackground(true);
         setGeometry(navigator->rect());
     }
 
@@ -53,7 +52,7 @@ public:
     bool exiting() const { return exiting_; }
     bool animating() const { return tween_.running(); }
     /// Where the surface stands once the route is in place (no transition or drag offset).
-    QRect restingSurface() const { return surfaceRect(1.0, 0); }
+    QRect restingSurface() const { return isPage() ? navigator_->rect().translated(-pos()) : surfaceRect(1.0, 0); }
 
     void enter() {
         const int ms = isPage()              ? options_.transition.forwardMs
@@ -77,7 +76,10 @@ public:
     }
 
     void relayout() {
-        setGeometry(navigator_->rect());
+        // A page rises as a whole, route and content together: the toolkit moves an opaque widget that
+        // moves inside its parent by shifting its pixels on screen, which under the fade's effect would
+        // drag the picture under the page along with it.
+        setGeometry(navigator_->rect().translated(0, isPage() ? pageRise() : 0));
         QWidget* content = content_.data();
         if (!content) return;
         const QRect area = surfaceRect();
@@ -87,7 +89,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (isPage()) return;
+        if (isPage()) {
+            // An opaque page's background lies under the page alone: where a rising page has not yet
+            // come, what is under the route shows instead of a strip of bare background.
+            if (options_.opaque) QPainter(this).fillRect(rect(), palette().brush(backgroundRole()));
+            return;
+        }
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QColor barrier = options_.barrierColor.value_or(QColor(0, 0, 0, kBarrierAlpha));
@@ -217,15 +224,19 @@ private:
 
     QRect surfaceRect() const { return surfaceRect(progress_, dragOffset_); }
 
+    /// How far below its place a page stands while it comes in or goes out.
+    int pageRise() const {
+        if (options_.transition.style != PageTransition::Style::standard) return 0;
+        return int((1.0 - std::clamp(progress_, 0.0, 1.0)) * navigator_->height() * 0.05);
+    }
+
     QRect surfaceRect(double progress, int dragOffset) const {
         const QWidget* content = content_.data();
         const QSize hint = content ? content->sizeHint().expandedTo(QSize(0, 0)) : QSize();
         const double hidden = 1.0 - std::clamp(progress, 0.0, 1.0);
         switch (options_.kind) {
-        case RouteKind::page: {
-            const bool rises = options_.transition.style == PageTransition::Style::standard;
-            return rect().translated(0, rises ? int(hidden * height() * 0.05) : 0);
-        }
+        case RouteKind::page:
+            return rect();  // the route itself rises
         case RouteKind::dialog: {
             // The content's own minimum counts: a content laid out narrower than its minimum would
             // keep its width and run past the surface's right edge.

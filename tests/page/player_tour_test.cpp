@@ -121,7 +121,8 @@ const std::vector<Row>& gameRows() {
         {"board", {tap("hud-board")}, "boardSheet", {tap("boardClose")}},
         {"board-post", {tap("hud-board"), tap("post_")}, "boardPostView", {tap("postBack"), tap("boardClose")},
          "boardSheet"},
-        {"board-write", {tap("hud-board"), tap("boardWrite")}, "boardWriteView",
+        // The player picks a category first: Write before the categories have loaded only says there are none.
+        {"board-write", {tap("hud-board"), tap("chip_"), tap("boardWrite")}, "boardWriteView",
          {tap("writeClose"), tap("boardClose")}, "boardSheet"},
         {"gear", {tap("control-inventory")}, "gearSheet", {tap("gearClose")}},
         {"auto-attack-settings", {tap("control-autoHuntSettings")}, "auto-attack-settings-sheet",

@@ -163,6 +163,8 @@ TEST_F(TestLabStack, aScenarioPageInjectsOnce1500msAfterConnectingAndGoesBackToT
     run(3000);
     EXPECT_EQ(autoLines(), 1) << "the script runs once";
     EXPECT_GE(zonePeer->receivedOfKind("PROGREQ").size(), 1);
+    // The world's map load ends before the page goes: left running, its frames would outlive the test.
+    ASSERT_TRUE(runUntil([&] { return page->game()->isoWorld().isLoaded(); }));
     QDir().mkpath(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR));
     navigator->grab().save(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR "/scenario_manual_wasd.png"));
     QTest::mouseClick(page->findChild<QAbstractButton*>("scenarioBack"), Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QResizeEvent>
 #include <optional>
 
@@ -30,6 +31,11 @@ std::optional<QByteArray> probeRenderer() {
     context.doneCurrent();
     return renderer;
 }
+
+std::optional<GameView::Backend>& automaticOverride() {
+    static std::optional<GameView::Backend> backend;
+    return backend;
+}
 }  // namespace
 
 bool GameView::openGlAvailable() { return probeRenderer().has_value(); }
@@ -41,6 +47,23 @@ bool GameView::hardwareOpenGlAvailable() {
         return renderer && !isSoftwareRenderer(*renderer);
     }();
     return available;
+}
+
+GameView::Backend GameView::automaticBackend() {
+    if (automaticOverride()) return *automaticOverride();
+    return hardwareOpenGlAvailable() ? Backend::OpenGL : Backend::Raster;
+}
+
+void GameView::setAutomaticBackendOverride(std::optional<Backend> backend) { automaticOverride() = backend; }
+
+void GameView::prepareWindow(QWidget& widget) {
+    if (automaticBackend() != Backend::OpenGL) return;
+    // The toolkit looks for OpenGL widgets among a window's widgets when it makes the native window. This
+    // one is never shown, so it makes no context of its own.
+    auto* anchor = new QOpenGLWidget(&widget);
+    anchor->setObjectName(QStringLiteral("openGlWindowAnchor"));
+    anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+    anchor->hide();
 }
 
 bool GameView::isSoftwareRenderer(const QByteArray& renderer) {
@@ -55,7 +78,7 @@ bool GameView::isSoftwareRenderer(const QByteArray& renderer) {
 
 GameView::GameView(Game& game, base::Clock& clock, base::Scheduler& scheduler, Backend backend, QWidget* parent)
     : QWidget(parent), game_(game), clock_(clock), scheduler_(scheduler), backend_(backend) {
-    if (backend_ == Backend::Auto) backend_ = hardwareOpenGlAvailable() ? Backend::OpenGL : Backend::Raster;
+    if (backend_ == Backend::Auto) backend_ = automaticBackend();
     const PaintObserver observer = [this](bool begin) { onPaint(begin); };
     if (backend_ == Backend::OpenGL) {
         auto* gl = new GlGameSurface(game_, this);

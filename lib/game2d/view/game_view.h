@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "base/clock.h"
 
@@ -41,6 +42,16 @@ public:
     static bool hardwareOpenGlAvailable();
     /// Whether an OpenGL renderer name (GL_RENDERER) is one of the known software rasterisers.
     static bool isSoftwareRenderer(const QByteArray& renderer);
+    /// The backend the automatic choice takes.
+    static Backend automaticBackend();
+    /// Makes the automatic choice take `backend` instead of probing the display (tests on a display
+    /// whose OpenGL is a software renderer); none probes again.
+    static void setAutomaticBackendOverride(std::optional<Backend> backend);
+    /// Has the window that `widget` lies in composed with OpenGL from its first frame when the automatic
+    /// choice takes OpenGL, by giving `widget` a hidden OpenGL child. The toolkit composes a window with
+    /// OpenGL once an OpenGL widget is in it; when that first happens to a window already on screen, it
+    /// replaces the native window, which shows blank for a moment. Call before the window is shown.
+    static void prepareWindow(QWidget& widget);
 
     /// Frames per batch of reported frame timings.
     static constexpr int kTimingsBatch = 10;
