@@ -1,26 +1,11 @@
-// Every dialog and sheet of the game's screens fits: each opened in the four display languages, at the
-// desktop's 1280 x 720 and at a small 960 x 540 window, and checked by one geometry rule (its surface in
-// the window, its buttons and rows in its surface). Pictures go to the build tree to look at.
-#include <QDir>
+// A sheet keeps fitting the window while its content changes: checked by the geometry rule that the
+// table of every screen (tests/page/screen_geometry_test.cpp) applies.
 #include <QLabel>
 #include <gtest/gtest.h>
-#include <functional>
 
 #include "base/manual_clock.h"
-#include "features/auth/entry_dialogs.h"
-#include "features/auth/entry_texts.h"
-#include "features/character/character_texts.h"
 #include "features/game/hud/auto_attack_settings_sheet.h"
-#include "features/game/hud/destination_sheet.h"
-#include "features/game/hud/menu/control_menu_sheet.h"
-#include "features/game/hud/menu/game_info_dialog.h"
-#include "features/game/hud/potion_sheets.h"
 #include "features/game/render/iso_hunt_game.h"
-#include "features/game/sheets/gear_sheet.h"
-#include "features/game/sheets/guide_sheet.h"
-#include "features/game/sheets/lv_up_stat_choice.h"
-#include "features/game/sheets/onboarding_topic_sheet.h"
-#include "features/game/sheets/supply_crate_dialog.h"
 #include "loaded_game.h"
 #include "support/route_geometry.h"
 #include "ui/fonts.h"
@@ -28,65 +13,6 @@
 #include "ui/navigator.h"
 
 namespace {
-
-const QString kShotDir = QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR);
-
-struct Opened {
-    base::ManualClock& clock;
-    game::IsoHuntGame& game;
-    ui::Navigator& navigator;
-    QWidget* page;
-    l10n::Lang lang;
-};
-
-struct Screen {
-    const char* name;
-    std::function<void(Opened&)> open;
-};
-
-/// Every dialog and sheet the game's screens open, each through its own opener.
-const std::vector<Screen>& screens() {
-    namespace ct = character_texts;
-    namespace et = entry_texts;
-    static const std::vector<Screen> all{
-        {"characterDeleteDialog",
-         [](Opened& o) {
-             entry::showConfirmDialog(o.navigator, QStringLiteral("characterDeleteDialog"), ct::kDeleteCharacter.in(o.lang),
-                                      ct::deleteQuestion(o.lang, QStringLiteral("Tester")), ct::kCancel.in(o.lang),
-                                      ct::kDelete.in(o.lang), true);
-         }},
-        {"logoutDialog",
-         [](Opened& o) {
-             entry::showConfirmDialog(o.navigator, QStringLiteral("logoutDialog"), et::kLogOut.in(o.lang),
-                                      et::kLogOutQuestion.in(o.lang), et::kCancel.in(o.lang), et::kLogOut.in(o.lang),
-                                      false);
-         }},
-        {"deleteAccountDialog",
-         [](Opened& o) {
-             entry::showConfirmDialog(o.navigator, QStringLiteral("deleteAccountDialog"), et::kDeleteAccount.in(o.lang),
-                                      et::kDeleteQuestion.in(o.lang), et::kCancel.in(o.lang),
-                                      et::kDeleteAccount.in(o.lang), true);
-         }},
-        {"autoAttackSettingsSheet", [](Opened& o) { hud::showAutoAttackSettingsSheet(o.page, o.game); }},
-        {"potionSheet", [](Opened& o) { hud::showPotionSheet(o.page, o.game); }},
-        {"autoCombatSheet", [](Opened& o) { hud::showAutoCombatSheet(o.page, o.game); }},
-        {"destinationSheet", [](Opened& o) { hud::showDestinationSheet(o.page, o.game); }},
-        {"controlMenuSheet", [](Opened& o) { hud::showControlMenuSheet(o.page, o.game); }},
-        {"gameInfoDialog",
-         [](Opened& o) {
-             hud::showGameInfoDialog(o.navigator, o.lang, QStringLiteral("tester@example.com"), nullptr);
-         }},
-        {"gearSheet", [](Opened& o) { sheets::showGearPaperdollSheet(o.navigator, o.game, o.lang); }},
-        {"supplyCrateDialog",
-         [](Opened& o) { sheets::showSupplyCrateDialog(o.navigator, o.game, QStringLiteral("container_recovered_supply"), o.lang); }},
-        {"lvUpStatChoice", [](Opened& o) { sheets::showLvUpStatChoiceMenu(o.navigator, o.game, o.lang); }},
-        {"huntingGuideSheet", [](Opened& o) { sheets::showHuntingGuideSheet(o.navigator, o.lang, std::nullopt); }},
-        {"gameRulesSheet", [](Opened& o) { sheets::showGameRulesSheet(o.navigator, o.lang, {}); }},
-        {"onboardingTopicSheet",
-         [](Opened& o) { sheets::showOnboardingTopicSheet(o.navigator, onboarding_texts::ObTopic::comm, o.lang); }},
-    };
-    return all;
-}
 
 class RouteGeometry : public testing::Test {
 protected:
@@ -131,32 +57,6 @@ protected:
     ui::Navigator navigator;
     QWidget* page = nullptr;
 };
-
-TEST_F(RouteGeometry, everyDialogAndSheetFitsTheWindowInFourLanguages) {
-    const QSize sizes[] = {QSize(1280, 720), QSize(960, 540)};
-    const l10n::Lang langs[] = {l10n::Lang::En, l10n::Lang::Ko, l10n::Lang::Ja, l10n::Lang::Zh};
-    QDir().mkpath(kShotDir);
-    for (const QSize size : sizes) {
-        navigator.resize(size);
-        for (const l10n::Lang lang : langs) {
-            game->language = lang;
-            for (const Screen& screen : screens()) {
-                SCOPED_TRACE(testing::Message() << screen.name << " " << l10n::langCode(lang).toStdString() << " "
-                                                << size.width() << "x" << size.height());
-                Opened opened{clock, *game, navigator, page, lang};
-                screen.open(opened);
-                settle();
-                ASSERT_GT(navigator.depth(), 1) << "the screen opened";
-                EXPECT_EQ(testing_support::routeGeometryFaults(navigator).join(QLatin1Char('\n')).toStdString(), "");
-                if (size.width() == 1280)
-                    navigator.grab().save(QStringLiteral("%1/geometry_%2_%3.png")
-                                              .arg(kShotDir, QLatin1String(screen.name), l10n::langCode(lang)));
-                navigator.popModals();
-                settle();
-            }
-        }
-    }
-}
 
 /// A row that appears inside an open sheet (the HP threshold shown with its switch) grows the sheet
 /// instead of running past the window's bottom.

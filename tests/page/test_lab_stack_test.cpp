@@ -4,6 +4,7 @@
 
 #include "features/test_lab/test_lab_page.h"
 #include "features/test_lab/test_scenario_page.h"
+#include "ui/progress_ring.h"
 #include "page_stack_fixture.h"
 #include "services/local_prefs.h"
 #include "storage/in_memory_key_value_store.h"
@@ -144,7 +145,13 @@ TEST_F(TestLabStack, aScenarioPageInjectsOnce1500msAfterConnectingAndGoesBackToT
     ASSERT_NE(page, nullptr);
     navigator->push(ui::RouteOptions{}, page);
     EXPECT_TRUE(test_lab::lastScenarioRunAt().contains("manual-wasd"));
+    // Until the game object exists the page shows a spinning ring over its entering text.
+    QWidget* loading = page->findChild<QWidget*>(QStringLiteral("scenarioLoading"));
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_NE(loading->findChild<ui::ProgressRing*>(), nullptr);
     ASSERT_TRUE(runUntil([&] { return connected() && page->game() && page->game()->selfState(); }));
+    EXPECT_FALSE(loading->isVisible()) << "the ring goes once the game shows";
     const auto hello = zonePeer->receivedOfKind("HELLO");
     ASSERT_EQ(hello.size(), 1);
     auto autoLines = [&] { return zonePeer->receivedOfKind("AUTO").size(); };

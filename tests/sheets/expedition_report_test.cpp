@@ -66,7 +66,7 @@ protected:
     /// The reward cards in order, by key.
     static QStringList cards(QWidget* sheet) {
         QStringList keys;
-        for (QWidget* child : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        for (QWidget* child : sheet->findChildren<QWidget*>())
             if (child->objectName().startsWith(QLatin1String("expedition-")) &&
                 child->findChild<QLabel*>(child->objectName() + QStringLiteral("-value")))
                 keys << child->objectName();

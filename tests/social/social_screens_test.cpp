@@ -10,6 +10,8 @@
 #include "features/board/board_write_view.h"
 #include "features/dm/dm_chat_view.h"
 #include "features/dm/dm_thread_list.h"
+#include "features/group_chat/chat_dialogs.h"
+#include "features/group_chat/group_chat_sheet.h"
 #include "social_screen_fixture.h"
 #include "ui/text_field.h"
 #include "ui/progress_ring.h"
@@ -157,6 +159,81 @@ TEST_F(SocialScreensTest, theThreadListSpinsWhileLoadingAndReloadsOnAPullFromIts
     EXPECT_TRUE(spinning()) << "the whole list is replaced by the ring during the refresh";
     ASSERT_TRUE(waitUntil([&] { return !list->loading(); }));
     EXPECT_EQ(list->threads().size(), 1);
+}
+
+/// Every loading state of the social screens is a ring, not a glyph: each screen is opened while the
+/// server holds its first reply, shows its ring until the reply arrives, and then shows no ring.
+TEST_F(SocialScreensTest, everyLoaderIsARingUntilItsReplyArrives) {
+    const social::BoardRepository board(*client_, *alice.session);
+    const auto post = run(board.postCreate(QStringLiteral("free"), QStringLiteral("Party tonight"), QStringLiteral("body")));
+    ASSERT_TRUE(post);
+    bobWrites(1);
+    dm::DmListDeps listDeps{[this]() -> std::optional<social::DmRepository> { return social::DmRepository(*client_, *alice.session); },
+                            [] { return false; },
+                            [](QString, QString) -> QCoro::Task<> { co_return; }};
+    struct Row {
+        const char* screen;
+        /// The call the server holds while the screen loads.
+        const char* held;
+        /// The box that holds the screen's ring.
+        const char* loader;
+        std::function<QCoro::Task<>()> open;
+    };
+    const Row rows[] = {
+        {"board list", "board_category_list", "boardLoading",
+         [&] { return board::BoardSheet::show(*navigator, l10n::Lang::En, boardDeps(alice)); }},
+        {"board post", "board_post_get", "postLoading",
+         [&]() -> QCoro::Task<> {
+             co_await board::BoardPostView::show(*navigator, l10n::Lang::En, boardDeps(alice), *post);
+         }},
+        {"direct-message list", "dm_thread_list", "dmThreadsLoading",
+         [&] { return dm::showDmListPage(*navigator, l10n::Lang::En, listDeps); }},
+        {"blocked users", "ListFriends", "blockedLoading",
+         [&] { return group_chat::showBlockedListSheet(*navigator, l10n::Lang::En, *alice.chat); }},
+    };
+    const auto staticGlyphs = [&] {
+        QStringList glyphs;
+        for (QLabel* label : navigator->findChildren<QLabel*>()) {
+            const QString text = label->text().trimmed();
+            if (label->isVisible() && (text == QStringLiteral("…") || text == QStringLiteral("...") ||
+                                       text == QString(QChar(0x25CC))))
+                glyphs << label->objectName();
+        }
+        return glyphs;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.screen);
+        const QString loader = QString::fromLatin1(row.loader);
+        peer_.inject(row.held, game_server_peer::InjectedFailure::hold());
+        showing.push_back(row.open());
+        ASSERT_TRUE(waitUntil([&] { pump(); return peer_.hangingCalls() == 1; })) << "the first reply is under way";
+        pump();
+        QWidget* box = visible(loader);
+        ASSERT_NE(box, nullptr) << "a loading state while the reply is held";
+        auto* ring = box->findChild<ui::ProgressRing*>();
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(ring->isVisible());
+        EXPECT_LE((ring->geometry().center() - box->rect().center()).manhattanLength(), 2)
+            << "the ring stands in the box's centre";
+        EXPECT_EQ(staticGlyphs().join(QLatin1Char(' ')).toStdString(), "");
+        peer_.releaseHangs();
+        EXPECT_TRUE(waitUntil([&] { pump(); return visible(loader) == nullptr; })) << "the ring goes with the reply";
+        navigator->popModals();
+        while (navigator->depth() > 1) navigator->pop();
+        pump();
+    }
+
+    // The companion's tab only closes the sheet: what shows until it has gone is a ring.
+    attach(alice);
+    showing.push_back(group_chat::GroupChatSheet::show(*navigator, l10n::Lang::En,
+                                                       group_chat::GroupChatDeps{*alice.chat, [] { return true; }, {}, {}}));
+    pump();
+    QWidget* aiPage = find(QStringLiteral("chatAiLoading"));
+    ASSERT_NE(aiPage, nullptr);
+    EXPECT_NE(aiPage->findChild<ui::ProgressRing*>(), nullptr);
+    EXPECT_EQ(aiPage->findChildren<QLabel*>().size(), 0) << "nothing but the ring";
+    navigator->popModals();
+    pump();
 }
 
 TEST_F(SocialScreensTest, theConversationPagesHistoryAndKeepsTheReadersPlace) {
@@ -403,6 +480,20 @@ TEST_P(SocialScreenshots, ofTheDirectMessagesAndTheBoard) {
     click(visible(QStringLiteral("boardWrite")));
     ASSERT_NE(visible(QStringLiteral("writeTitle")), nullptr);
     save(QStringLiteral("board_write"), lang);
+    navigator->popModals();
+    while (navigator->depth() > 1) navigator->pop();
+    pump();
+
+    // The blocked-users sheet: its ring while the list is on its way, then a row with its button.
+    run(alice.chat->blockUser(bob.session->userId()));
+    peer_.inject("ListFriends", game_server_peer::InjectedFailure::hold());
+    showing.push_back(group_chat::showBlockedListSheet(*navigator, lang, *alice.chat));
+    ASSERT_TRUE(waitUntil([&] { pump(); return peer_.hangingCalls() == 1; }));
+    pump();
+    save(QStringLiteral("blocked_loading"), lang);
+    peer_.releaseHangs();
+    ASSERT_TRUE(waitUntil([&] { pump(); return visible(QStringLiteral("blocked_") + bob.session->userId()) != nullptr; }));
+    save(QStringLiteral("blocked_list"), lang);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SocialScreenshots,

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 
 #include "ui/navigator.h"
 
@@ -17,33 +18,52 @@ inline bool scrolledInside(const QWidget* widget, const QWidget* top) {
     return false;
 }
 
+inline QString where(const QRect& r) {
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+/// Whether `surface` (in `frame`'s coordinates) lies inside `window`, and every visible widget of
+/// `content` (buttons, labels, rows) inside `surface`. One line per fault, named after `name`.
+inline QStringList widgetGeometryFaults(const QString& name, QWidget* content, const QWidget* frame,
+                                        const QRect& surface, const QRect& window) {
+    QStringList faults;
+    if (!window.contains(surface))
+        faults << QStringLiteral("%1: surface %2 leaves the window %3").arg(name, where(surface), where(window));
+    QList<QWidget*> widgets = content->findChildren<QWidget*>();
+    widgets.prepend(content);
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(content) && w != content) continue;
+        if (w->width() <= 0 || w->height() <= 0 || scrolledInside(w, content)) continue;
+        const QRect box(w->mapTo(frame, QPoint(0, 0)), w->size());
+        if (!surface.contains(box))
+            faults << QStringLiteral("%1: %2 '%3' %4 outside its surface %5")
+                          .arg(name, QString::fromLatin1(w->metaObject()->className()), w->objectName(), where(box),
+                               where(surface));
+    }
+    return faults;
+}
+
+/// An overlay (a widget laid over the window, not a route): the widget itself is its surface.
+inline QStringList widgetGeometryFaults(const QString& name, QWidget* overlay, const QWidget* frame,
+                                        const QRect& window) {
+    return widgetGeometryFaults(name, overlay, frame, QRect(overlay->mapTo(frame, QPoint(0, 0)), overlay->size()),
+                                window);
+}
+
 /// Every dialog, sheet and side panel on the navigator's stack, checked where it rests: its surface lies
 /// inside the window, and every visible widget of its content (buttons, labels, rows) inside its surface.
-/// One line per fault; none when everything fits.
-inline QStringList routeGeometryFaults(const ui::Navigator& navigator) {
+/// From route `from` on, pages are checked too (a page pushed over a sheet fills the window); a route
+/// hidden under a page is not on screen and is left out. One line per fault; none when everything fits.
+inline QStringList routeGeometryFaults(const ui::Navigator& navigator, int from = -1) {
     QStringList faults;
-    const QRect window = navigator.rect();
-    for (int i = 0; i < navigator.depth(); ++i) {
+    for (int i = std::max(0, from); i < navigator.depth(); ++i) {
         const ui::Route* route = navigator.routeAt(i);
-        if (route == nullptr || route->kind() == ui::RouteKind::page || route->content() == nullptr) continue;
-        const QRect surface = navigator.surfaceAt(i);
-        const auto where = [](const QRect& r) {
-            return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-        };
-        if (!window.contains(surface))
-            faults << QStringLiteral("%1: surface %2 leaves the window %3").arg(route->name(), where(surface), where(window));
-        QWidget* content = route->content();
-        QList<QWidget*> widgets = content->findChildren<QWidget*>();
-        widgets.prepend(content);
-        for (QWidget* w : widgets) {
-            if (!w->isVisibleTo(content) && w != content) continue;
-            if (w->width() <= 0 || w->height() <= 0 || scrolledInside(w, content)) continue;
-            const QRect box(w->mapTo(&navigator, QPoint(0, 0)), w->size());
-            if (!surface.contains(box))
-                faults << QStringLiteral("%1: %2 '%3' %4 outside its surface %5")
-                              .arg(route->name(), QString::fromLatin1(w->metaObject()->className()), w->objectName(),
-                                   where(box), where(surface));
-        }
+        if (route == nullptr || route->content() == nullptr) continue;
+        if (route->kind() == ui::RouteKind::page && from < 0) continue;
+        // A route under a page is off the screen; it is laid out again when it shows.
+        if (!route->content()->isVisible()) continue;
+        faults << widgetGeometryFaults(route->name(), route->content(), &navigator, navigator.surfaceAt(i),
+                                       navigator.rect());
     }
     return faults;
 }

@@ -11,6 +11,7 @@
 #include "features/group_chat/group_chat_texts.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
+#include "ui/progress_ring.h"
 #include "ui/text_field.h"
 
 namespace group_chat {
@@ -229,7 +230,7 @@ QCoro::Task<std::optional<QString>> showReportReasonSheet(ui::Navigator& navigat
 
 namespace {
 
-/// The list of the blocked-users sheet: a progress text while loading, then the rows.
+/// The list of the blocked-users sheet: a spinning ring while loading, then the rows.
 class BlockedList : public QWidget {
 public:
     BlockedList(Lang lang, social::ChatController& chat) : lang_(lang), chat_(chat) {
@@ -261,12 +262,12 @@ public:
 private:
     QCoro::Task<> reload() {
         const auto guard = lifetime_.guard();
-        show(nullptr, QStringLiteral("…"));
+        showLoading();
         const QList<social::BlockedUser> users = co_await chat_.listBlockedDetail();
         if (!guard) co_return;
         clearRows();
         if (users.isEmpty()) {
-            show(nullptr, t::kNoBlockedUsers.in(lang_));
+            showText(t::kNoBlockedUsers.in(lang_));
             co_return;
         }
         for (const social::BlockedUser& user : users) addRow(user);
@@ -286,7 +287,14 @@ private:
         }
     }
 
-    void show(QWidget*, const QString& text) {
+    void showLoading() {
+        clearRows();
+        auto* ring = ui::centredProgressRing(36, chat_colors::primary(), 96, this);
+        ring->setObjectName(QStringLiteral("blockedLoading"));
+        rows_->addWidget(ring);
+    }
+
+    void showText(const QString& text) {
         clearRows();
         auto* status = label(text, this, 14, chat_colors::muted());
         status->setObjectName(QStringLiteral("blockedStatus"));

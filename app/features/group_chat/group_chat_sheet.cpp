@@ -14,6 +14,7 @@
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
+#include "ui/progress_ring.h"
 #include "ui/tooltip.h"
 
 namespace group_chat {
@@ -126,8 +127,9 @@ GroupChatSheet::GroupChatSheet(l10n::Lang lang, GroupChatDeps deps, QWidget* par
         rooms_[i] = new RoomView(social::kGroupChannels[i], lang, deps_.chat, pages_);
         pages_->addWidget(rooms_[i]);
     }
-    auto* aiPage = new QLabel(QStringLiteral("…"), pages_);
-    aiPage->setAlignment(Qt::AlignCenter);
+    // Choosing "AI" closes the sheet; until it has gone the tab shows only a ring.
+    auto* aiPage = ui::centredProgressRing(36, chat_colors::primary(), 0, pages_);
+    aiPage->setObjectName(QStringLiteral("chatAiLoading"));
     pages_->addWidget(aiPage);
     column->addWidget(pages_, 1);
 

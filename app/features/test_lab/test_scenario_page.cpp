@@ -13,6 +13,7 @@
 #include "ui/button.h"
 #include "ui/frame.h"
 #include "ui/navigator.h"
+#include "ui/progress_ring.h"
 
 namespace test_lab {
 
@@ -48,9 +49,20 @@ TestScenarioPage::TestScenarioPage(QString scenarioId, QString characterId, std:
     setPalette(p);
     lastScenarioRunAt()[scenarioId_] = deps_->clock->nowMs();
 
-    loading_ = new QLabel(QStringLiteral("Entering TEST character..."), this);
-    static_cast<QLabel*>(loading_)->setAlignment(Qt::AlignCenter);
-    setColor(static_cast<QLabel*>(loading_), Qt::white);
+    // Until the game object exists: a spinning ring over the entering text, in the page's centre.
+    loading_ = new QWidget(this);
+    loading_->setObjectName(QStringLiteral("scenarioLoading"));
+    auto* loadingColumn = new QVBoxLayout(loading_);
+    loadingColumn->addStretch(1);
+    auto* ring = new ui::ProgressRing(36, loading_);
+    ring->setColor(Qt::white);
+    loadingColumn->addWidget(ring, 0, Qt::AlignHCenter);
+    loadingColumn->addSpacing(12);
+    auto* loadingText = new QLabel(QStringLiteral("Entering TEST character..."), loading_);
+    loadingText->setAlignment(Qt::AlignCenter);
+    setColor(loadingText, Qt::white);
+    loadingColumn->addWidget(loadingText);
+    loadingColumn->addStretch(1);
 
     back_ = new ui::Button(QString(), ui::Button::Style::filled, kBackIcon, this);
     back_->setObjectName(QStringLiteral("scenarioBack"));

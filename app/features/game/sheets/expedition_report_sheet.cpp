@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "features/game/hud/gear_catalog.h"
@@ -52,21 +54,36 @@ ExpeditionReportSheet::ExpeditionReportSheet(const state::ExpeditionReport& repo
     header->addWidget(close);
     column->addLayout(header);
 
-    auto* summary = kit::label(summaryLine(report, lang), kit::kDimText, kit::font(lang, 14), this);
-    summary->setObjectName(QStringLiteral("expedition-summary"));
-    column->addWidget(summary);
+    // Between the header and the button the report scrolls: at 40 % of a small window the cards do not
+    // all fit, and the button stays in sight below them.
+    QScrollArea* scroll = kit::darkScrollArea(this);
+    scroll->setObjectName(QStringLiteral("expedition-body"));
+    auto* body = new QWidget(scroll);
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(10);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+    // The cards keep clear of the scroll bar while it shows.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, body,
+            [rows](int, int maximum) { rows->setContentsMargins(0, 0, maximum > 0 ? 10 : 0, 0); });
 
-    column->addWidget(rewardCard(kit::kIconStar, kExp.in(lang), QStringLiteral("+") + QString::number(report.xp),
+    auto* summary = kit::label(summaryLine(report, lang), kit::kDimText, kit::font(lang, 14), body);
+    summary->setObjectName(QStringLiteral("expedition-summary"));
+    rows->addWidget(summary);
+
+    rows->addWidget(rewardCard(kit::kIconStar, kExp.in(lang), QStringLiteral("+") + QString::number(report.xp),
                                  "expedition-exp"));
     if (report.leveledUp) {
-        column->addWidget(rewardCard(kit::kIconArrowUp, kLevelUp.in(lang),
+        rows->addWidget(rewardCard(kit::kIconArrowUp, kLevelUp.in(lang),
                                      QStringLiteral("Lv%1 → Lv%2").arg(report.pcLv).arg(report.newLv),
                                      "expedition-level"));
     }
     if (!report.grantedGear.isEmpty()) {
-        column->addWidget(rewardCard(kit::kIconGem, kRareGear.in(lang),
+        rows->addWidget(rewardCard(kit::kIconGem, kRareGear.in(lang),
                                      catalogs::gearDefOf(report.grantedGear).displayName(lang), "expedition-gear"));
     }
+    rows->addStretch(1);
     auto* claim = new ui::Button(kClaim.in(lang), ui::Button::Style::outlined, 0, this);
     claim->setObjectName(QStringLiteral("expedition-claim"));
     claim->setColors(Qt::transparent, kGold);

@@ -171,6 +171,19 @@ int placeOf(const QWidget* card, const QString& scrollName) {
 }  // namespace
 
 void TradeOverlay::rebuild() {
+    if (rebuilding_) {
+        rebuildAgain_ = true;
+        return;
+    }
+    rebuilding_ = true;
+    do {
+        rebuildAgain_ = false;
+        buildCard();
+    } while (rebuildAgain_);
+    rebuilding_ = false;
+}
+
+void TradeOverlay::buildCard() {
     const auto& trade = game_.trade.value();
     // Every offer echo rebuilds the card; the lists keep the reader's place within one trade and tab.
     const bool sameView = card_ && trade && tradeId_ == trade->tradeId && shownTab_ == tab_;

@@ -43,7 +43,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Builds the card anew; a rebuild asked for while one runs (showing the overlay delivers its first
+    /// resize) runs once that one has ended, so only one card is ever shown.
     void rebuild();
+    void buildCard();
     void placeCard();
     QWidget* buildHeader(QWidget* parent, const QString& peerName);
     QWidget* buildBanner(QWidget* parent, TradeBanner banner);
@@ -62,6 +65,8 @@ private:
     int shownTab_ = 0;
     std::optional<std::int64_t> tradeId_;
     QPointer<QWidget> card_;
+    bool rebuilding_ = false;
+    bool rebuildAgain_ = false;
     base::Subscription tradeSubscription_;
     base::Subscription inventorySubscription_;
     base::Lifetime lifetime_;
