@@ -23,6 +23,7 @@
 #include "ui/frame.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
+#include "support/frame_pump.h"
 #include "loaded_game.h"
 
 namespace {
@@ -74,9 +75,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ui::Frame::end();
     }
+    /// Moves the clock on and draws one frame, as the animations step on frames.
     void advance(int ms) {
         clock.advance(ms);
-        QCoreApplication::processEvents();
+        testing_support::pumpFrames(1);
     }
     void drop(const char* id, int count) { game->lastDrop.setValue(zone::DropEvent{QString::fromLatin1(id), count}); }
     QStringList toastIds() const {

@@ -399,8 +399,11 @@ TEST_F(SocialScreensTest, theBoardListFollowsTheServersRepliesOfOneTable) {
              ASSERT_TRUE(waitUntil([&] { return !sheet.loading() && allIn(sheet, "free"); }));
              EXPECT_EQ(sheet.posts().size(), 20);
              EXPECT_TRUE(sheet.hasMore());
-             sheet.list()->verticalScrollBar()->setValue(sheet.list()->verticalScrollBar()->maximum());
-             ASSERT_TRUE(waitUntil([&] { return sheet.posts().size() == 25; })) << "the next page comes near the end";
+             // The player keeps scrolling to the end: the rows may still be laid out at the first try.
+             ASSERT_TRUE(waitUntil([&] {
+                 sheet.list()->verticalScrollBar()->setValue(sheet.list()->verticalScrollBar()->maximum());
+                 return sheet.posts().size() == 25;
+             })) << "the next page comes near the end";
              EXPECT_FALSE(sheet.hasMore()) << "an empty cursor ends the list";
              const int calls = listCalls();
              run(sheet.loadMore());
