@@ -8,7 +8,6 @@
 // while the character was away greets it when it comes back into the zone.
 #include <QDir>
 #include <QKeyEvent>
-#include <QMutex>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <set>
@@ -26,6 +25,7 @@
 #include "stack_player.h"
 #include "state/board_repository.h"
 #include "storage/in_memory_key_value_store.h"
+#include "support/painter_warnings.h"
 
 namespace {
 
@@ -34,27 +34,6 @@ using testing_support::runTask;
 // Rows that fail for a fault being fixed elsewhere, by the item of the issue that fixes it. They still
 // run; a failure of theirs is printed instead of failing the tour, and a pass says to take them off.
 const std::map<std::string, std::string> kWaitingOn = {};
-
-/// Painter warnings printed while the tour runs.
-QStringList& painterWarnings() {
-    static QStringList warnings;
-    return warnings;
-}
-QtMessageHandler& previousHandler() {
-    static QtMessageHandler handler = nullptr;
-    return handler;
-}
-QMutex& warningsLock() {
-    static QMutex lock;
-    return lock;
-}
-void recordPainterWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QLatin1String("QPainter")) || message.contains(QLatin1String("Painter not active"))) {
-        const QMutexLocker locker(&warningsLock());
-        painterWarnings().push_back(message);
-    }
-    if (previousHandler()) previousHandler()(type, context, message);
-}
 
 /// The process's services as start-up makes them (audio, graphics and overhead settings, the companion),
 /// started in the background; remote documents fail at once (nothing listens at the web host).
@@ -208,11 +187,7 @@ protected:
     }
 
     void SetUp() override {
-        {
-            const QMutexLocker locker(&warningsLock());
-            painterWarnings().clear();
-        }
-        previousHandler() = qInstallMessageHandler(recordPainterWarnings);
+        painterWarnings = std::make_unique<testing_support::PainterWarnings>();
         startAppServices(localeName);
         RootGame::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -244,7 +219,7 @@ protected:
     void TearDown() override {
         dropPlayers({&other});
         RootGame::TearDown();
-        qInstallMessageHandler(previousHandler());
+        painterWarnings.reset();
     }
 
     /// Runs the zone in 16 ms steps until `done`, for at most `realMs` of real time.
@@ -444,6 +419,8 @@ protected:
     }
 
     QString shotDir;
+    /// Painter warnings printed while the tour runs; none may be.
+    std::unique_ptr<testing_support::PainterWarnings> painterWarnings;
     /// The second player.
     page_test::StackPlayer other;
 };
@@ -482,8 +459,8 @@ TEST_P(PlayerTour, everyScreenOpensFromItsControlAndCloses) {
              {"deletion", {tap("entry-delete-account-action")}, "DeleteAccountPage", {tap("delete-cancel")}}},
             60, signIn);
 
-    const QMutexLocker locker(&warningsLock());
-    EXPECT_TRUE(painterWarnings().isEmpty()) << painterWarnings().join(QLatin1Char('\n')).toStdString();
+    const QStringList warnings = painterWarnings->messages();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PlayerTour, testing::Values("en", "ko", "ja", "zh"),
