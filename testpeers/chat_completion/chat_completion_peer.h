@@ -47,6 +47,8 @@ struct ChatReply {
     int delayMs = 0;
     int status = 200;
     QByteArray body;
+    /// A "Location" header sent with a `status` reply (a redirect).
+    QByteArray location;
 
     static ChatReply text(QString content);
     static ChatReply streamOf(QStringList deltas);

@@ -110,6 +110,8 @@ QNetworkRequest requestFor(const DeepseekConfig& config) {
     request.setRawHeader("authorization", "Bearer " + config.apiKey().toUtf8());
     request.setRawHeader("content-type", "application/json; charset=utf-8");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // A redirect would carry the bearer key to wherever it points: none is followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
 
