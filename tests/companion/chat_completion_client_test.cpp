@@ -275,6 +275,28 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"hangsMidStream", streamWith(kThree, [](ChatReply& r) { r.hangAfterDeltas = true; }), kThree}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ChatCompleteTest, aDeltaThatIsNotUtf8IsDroppedAndLoggedOnce) {
+    loadSettings();
+    const QByteArray bad = "data: {\"choices\":[{\"delta\":{\"content\":\"\xff\xfe\xc3(\"}}]}\n\n";
+    chatPeer.enqueue(streamWith(kThree, [&](ChatReply& r) {
+        r.extraLines = {dataLine(contentDelta("A")), bad, dataLine(contentDelta("B")), bad};
+        r.pieceBytes = 3;
+    }));
+    const qsizetype before = diagnostics().count(QStringLiteral("not valid UTF-8"));
+    EXPECT_EQ(collect(client.chatStream(oneUserMessage(), 700)), QStringList({QStringLiteral("A"), QStringLiteral("B")}) + kThree);
+    EXPECT_EQ(diagnostics().count(QStringLiteral("not valid UTF-8")) - before, 1);
+}
+
+TEST_F(ChatCompleteTest, aStreamLargerThanTheCapEndsWithAClearError) {
+    loadSettings();
+    const QStringList deltas(300, QString(8000, QLatin1Char('x')));
+    chatPeer.enqueue(streamWith(deltas, [](ChatReply& r) { r.hangAfterDeltas = true; }));
+    const QStringList received = collect(client.chatStream(oneUserMessage()));
+    EXPECT_LT(received.size() * 8000, companion::ChatCompletionClient::kMaxBodyBytes);
+    EXPECT_TRUE(diagnostics().contains(
+        QStringLiteral("stream larger than %1 bytes").arg(companion::ChatCompletionClient::kMaxBodyBytes)));
+}
+
 TEST_F(ChatCompleteTest, aCancelledStreamEndsAtOnceAndDropsItsResponse) {
     loadSettings();
     chatPeer.enqueue(streamWith(kThree, [](ChatReply& r) { r.hangAfterDeltas = true; }));
