@@ -283,9 +283,21 @@ void ChatCompletionPeer::respond(QTcpSocket* socket, const ChatRequest& request)
             socket->flush();
             auto pieces = std::make_shared<QList<QByteArray>>(cut(streamEvents(reply), reply.pieceBytes));
             const bool hangs = reply.hangAfterDeltas;
+            const bool endless = reply.endless;
             QPointer<QTcpSocket> guard(socket);
-            sendPieces(socket, pieces, reply.delayMs, [this, guard, hangs, close] {
+            sendPieces(socket, pieces, reply.delayMs, [this, guard, hangs, endless, close] {
                 if (!guard) return;
+                if (endless) {
+                    const QByteArray batch = eventOf({{"choices", Json::array({{{"index", 0}, {"delta", {{"content", "x"}}}}})}})
+                                                 .repeated(256);
+                    auto* timer = new QTimer(guard.data());
+                    QObject::connect(timer, &QTimer::timeout, guard.data(), [guard, batch] {
+                        if (guard && guard->state() == QAbstractSocket::ConnectedState && guard->bytesToWrite() < 256 * 1024)
+                            guard->write(batch);
+                    });
+                    timer->start(0);
+                    return;
+                }
                 if (hangs) {
                     hanging_.append(guard.data());
                     return;

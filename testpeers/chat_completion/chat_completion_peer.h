@@ -39,6 +39,8 @@ struct ChatReply {
     bool withoutDone = false;
     /// After the deltas the connection stays open without a further byte (a hang mid-stream).
     bool hangAfterDeltas = false;
+    /// After the deltas, one-character deltas follow as fast as the connection takes them, never ending.
+    bool endless = false;
     /// Raw event lines put before the first delta (comments, broken JSON, blank data lines).
     QList<QByteArray> extraLines;
     /// Sends the event bytes in pieces of this many bytes (0: one piece per event).

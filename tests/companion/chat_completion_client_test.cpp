@@ -297,6 +297,15 @@ TEST_F(ChatCompleteTest, aStreamLargerThanTheCapEndsWithAClearError) {
         QStringLiteral("stream larger than %1 bytes").arg(companion::ChatCompletionClient::kMaxBodyBytes)));
 }
 
+TEST_F(ChatCompleteTest, anEndlessFastStreamEndsAtTheCap) {
+    loadSettings();
+    chatPeer.enqueue(streamWith(kThree, [](ChatReply& r) { r.endless = true; }));
+    const QStringList received = collect(client.chatStream(oneUserMessage()));
+    EXPECT_LT(received.size(), companion::ChatCompletionClient::kMaxBodyBytes / 40);  // each event is over 40 bytes
+    EXPECT_TRUE(diagnostics().contains(
+        QStringLiteral("stream larger than %1 bytes").arg(companion::ChatCompletionClient::kMaxBodyBytes)));
+}
+
 TEST_F(ChatCompleteTest, aCancelledStreamEndsAtOnceAndDropsItsResponse) {
     loadSettings();
     chatPeer.enqueue(streamWith(kThree, [](ChatReply& r) { r.hangAfterDeltas = true; }));
