@@ -7,11 +7,15 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
+#include <set>
+#include <tuple>
 
 #include "base/log.h"
 
@@ -120,6 +124,25 @@ QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const Mode
 
 void removeFile(const QString& path) { QFile::remove(path); }
 
+// Files already checked against their pin in this run, so the large recognizer model is hashed once
+// rather than at every readiness check. A file whose size or modification time has changed since is
+// hashed again.
+using VerifiedFile = std::tuple<QString, qint64, qint64, QString>;  // path, size, mtime (ms), digest
+
+struct VerifiedFiles {
+    QMutex mutex;
+    std::set<VerifiedFile> files;
+};
+
+VerifiedFiles& verifiedFiles() {
+    static VerifiedFiles verified;
+    return verified;
+}
+
+VerifiedFile verifiedKey(const QFileInfo& info, const ModelFilePin& pin) {
+    return {info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch(), pin.sha256.toLower()};
+}
+
 }  // namespace
 
 QCoro::Task<std::optional<QString>> sha256OfFile(QString path) {
@@ -132,8 +155,18 @@ QCoro::Task<bool> fileMatchesPin(QString path, ModelFilePin pin) {
     const QFileInfo info(path);
     if (pin.sha256.isEmpty() || !info.isFile() || info.size() == 0) co_return false;
     if (pin.size > 0 && info.size() != pin.size) co_return false;
+    const VerifiedFile key = verifiedKey(info, pin);
+    {
+        QMutexLocker lock(&verifiedFiles().mutex);
+        if (verifiedFiles().files.contains(key)) co_return true;
+    }
     const std::optional<QString> digest = co_await sha256OfFile(path);
-    co_return digest && *digest == pin.sha256.toLower();
+    const bool matches = digest && *digest == pin.sha256.toLower();
+    if (matches) {
+        QMutexLocker lock(&verifiedFiles().mutex);
+        verifiedFiles().files.insert(key);
+    }
+    co_return matches;
 }
 
 QCoro::Task<ModelFileResult> ensureModelFile(QNetworkAccessManager& network, ModelFileRequest request) {
