@@ -153,6 +153,15 @@ TEST_F(ModelDownloadTest, aVerifiedFileIsHashedAgainOnlyWhenItsModificationTimeC
     EXPECT_FALSE(runTask(voice::fileMatchesPin(localPath(), pinOf(content))));
 }
 
+TEST_F(ModelDownloadTest, aCompleteBodyShorterThanThePinFailsAndLeavesNoPartial) {
+    host.peer.serve(kPath, content.left(kModelSize - 1'000));
+    const ModelFileResult result = download();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QStringLiteral("model size mismatch != %1").arg(kModelSize));
+    EXPECT_FALSE(QFileInfo::exists(partialPath()));
+    EXPECT_FALSE(QFileInfo::exists(localPath()));
+}
+
 TEST_F(ModelDownloadTest, pinWithoutDigestIsRefusedWithoutARequest) {
     const ModelFileResult result = download({kModelSize, {}});
     EXPECT_FALSE(result.ok);
@@ -170,6 +179,7 @@ TEST_F(ModelDownloadTest, bodyLongerThanThePinnedSizeIsCutOffAndDropped) {
     host.peer.inject(kPath, {WebHostFault::Kind::endless});
     const ModelFileResult result = download();
     EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QStringLiteral("model larger than %1 bytes").arg(kModelSize));
     EXPECT_FALSE(QFileInfo::exists(partialPath()));
     EXPECT_FALSE(QFileInfo::exists(localPath()));
 }

@@ -24,6 +24,8 @@ namespace {
 
 const QString kTag = QStringLiteral("speech");
 
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
 enum class Transfer { complete, failed, restart };
 
 struct TransferOutcome {
@@ -63,6 +65,7 @@ QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const Mode
     if (held > 0) httpRequest.setRawHeader("Range", "bytes=" + QByteArray::number(held) + "-");
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network.get(httpRequest),
                                                                    [](QNetworkReply* r) { r->deleteLater(); });
+    reply->setReadBufferSize(kReadBufferBytes);  // the body is not held in memory faster than it is written
     QFile file(partialPath);
     TransferOutcome outcome;
     bool started = false;
@@ -96,10 +99,12 @@ QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const Mode
         if (!started) begin();
         if (stopped) return;
         const QByteArray chunk = reply->readAll();
-        if (file.write(chunk) != chunk.size()) return stop(Transfer::failed, file.errorString());
-        received += chunk.size();
-        if (size > 0 && received > size)
-            return stop(Transfer::failed, QStringLiteral("model larger than %1 bytes").arg(size));
+        // Never write past the stated size: a longer body is cut off and fails.
+        const bool tooLong = size > 0 && chunk.size() > size - received;
+        const qint64 keep = tooLong ? size - received : chunk.size();
+        if (file.write(chunk.constData(), keep) != keep) return stop(Transfer::failed, file.errorString());
+        received += keep;
+        if (tooLong) return stop(Transfer::failed, QStringLiteral("model larger than %1 bytes").arg(size));
         if (request.onProgress && size > 0) request.onProgress(static_cast<double>(received) / size);
     });
     if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
@@ -108,12 +113,6 @@ QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const Mode
     if (!stopped) {
         if (reply->error() != QNetworkReply::NoError)
             outcome = {Transfer::failed, QStringLiteral("model download failed: %1").arg(reply->errorString())};
-        else if (size > 0 && received < size)
-            // The HTTP layer can report a connection closed mid-body as a clean finish; the bytes held so far
-            // stay in the partial file for the next attempt to resume from.
-            outcome = {Transfer::failed, QStringLiteral("model download ended after %1 of %2 bytes")
-                                             .arg(received)
-                                             .arg(size)};
         else
             outcome = {Transfer::complete, {}};
     }
