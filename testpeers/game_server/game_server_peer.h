@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -128,8 +127,6 @@ public:
     int realtimePort() const;
     /// Closes every realtime connection from the server's side.
     void dropRealtimeConnections();
-    /// Sends `text` as one raw text frame on every realtime connection.
-    void sendRawRealtimeFrame(const QByteArray& text);
     int realtimeConnections() const;
     /// The payload texts of the reports received through "chat_report".
     std::vector<std::string> reports() const;
