@@ -21,6 +21,7 @@
 #include "game2d/camera_component.h"
 #include "game2d/view/game_view.h"
 #include "root_game_fixture.h"
+#include "started_app_services.h"
 #include "services/voice/speech_model_pins.h"
 #include "stack_player.h"
 #include "state/board_repository.h"
@@ -29,26 +30,12 @@
 
 namespace {
 
+using page_test::startAppServices;
 using testing_support::runTask;
 
 // Rows that fail for a fault being fixed elsewhere, by the item of the issue that fixes it. They still
 // run; a failure of theirs is printed instead of failing the tour, and a pass says to take them off.
 const std::map<std::string, std::string> kWaitingOn = {};
-
-/// The process's services as start-up makes them (audio, graphics and overhead settings, the companion),
-/// started in the background; remote documents fail at once (nothing listens at the web host).
-void startAppServices(const QString& deviceLang) {
-    static storage::InMemoryKeyValueStore secure;
-    static storage::InMemoryKeyValueStore preferences;
-    static QTemporaryDir support;
-    app::AppServices& services = app::AppServices::ensure(QStringLiteral(VIRNAK_ASSET_DIR), secure);
-    if (services.companion) return;
-    services.createCompanion(app::CompanionServices::Dependencies{
-        services.audioEngine, services.audio, preferences, services.scheduler, services.clock,
-        QUrl(QStringLiteral("http://127.0.0.1:9")), support.path(), QStringLiteral(VIRNAK_ASSET_DIR),
-        voice::SpeechModelPins{}, false, false, deviceLang});
-    services.startInBackground();
-}
 
 /// One thing a player does.
 struct Step {

@@ -35,11 +35,13 @@
 #include "game2d/camera_component.h"
 #include "game2d/view/game_view.h"
 #include "root_game_fixture.h"
+#include "started_app_services.h"
 #include "state/board_repository.h"
 #include "support/route_geometry.h"
 
 namespace {
 
+using page_test::startAppServices;
 using testing_support::runTask;
 
 /// The window sizes every screen is checked at: the desktop's default and the small window.
@@ -47,21 +49,6 @@ const QSize kDefaultWindow(1280, 720);
 const QSize kSmallWindow(960, 540);
 
 class ScreenGeometry;
-
-/// The process's services as start-up makes them (audio, graphics and overhead settings, the companion),
-/// started in the background; remote documents fail at once (nothing listens at the web host).
-void startAppServices(const QString& deviceLang) {
-    static storage::InMemoryKeyValueStore secure;
-    static storage::InMemoryKeyValueStore preferences;
-    static QTemporaryDir support;
-    app::AppServices& services = app::AppServices::ensure(QStringLiteral(VIRNAK_ASSET_DIR), secure);
-    if (services.companion) return;
-    services.createCompanion(app::CompanionServices::Dependencies{
-        services.audioEngine, services.audio, preferences, services.scheduler, services.clock,
-        QUrl(QStringLiteral("http://127.0.0.1:9")), support.path(), QStringLiteral(VIRNAK_ASSET_DIR),
-        voice::SpeechModelPins{}, false, false, deviceLang});
-    services.startInBackground();
-}
 
 /// Screens that do not fit yet, by what is wrong: they still run, and print their faults instead of
 /// failing; a pass says to take them off.

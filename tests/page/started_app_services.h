@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "app_services.h"
+#include "services/voice/speech_model_pins.h"
+#include "storage/in_memory_key_value_store.h"
+
+namespace page_test {
+
+/// The process's services as start-up makes them (audio, graphics and overhead settings, the companion),
+/// started in the background; remote documents fail at once (nothing listens at the web host).
+inline void startAppServices(const QString& deviceLang) {
+    static storage::InMemoryKeyValueStore secure;
+    static storage::InMemoryKeyValueStore preferences;
+    static QTemporaryDir support;
+    app::AppServices& services = app::AppServices::ensure(QStringLiteral(VIRNAK_ASSET_DIR), secure);
+    if (services.companion) return;
+    services.createCompanion(app::CompanionServices::Dependencies{
+        services.audioEngine, services.audio, preferences, services.scheduler, services.clock,
+        QUrl(QStringLiteral("http://127.0.0.1:9")), support.path(), QStringLiteral(VIRNAK_ASSET_DIR),
+        voice::SpeechModelPins{}, false, false, deviceLang});
+    services.startInBackground();
+}
+
+}  // namespace page_test
