@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 
 #include "services/voice/model_file_download.h"
@@ -130,6 +131,37 @@ TEST_F(ModelDownloadTest, intactFileIsKeptWithoutARequest) {
     EXPECT_TRUE(host.peer.requests().isEmpty());
 }
 
+// A verified file is not hashed again while its path, size and modification time hold: bytes changed
+// behind the check's back with the time put back still pass, and a new modification time hashes again.
+TEST_F(ModelDownloadTest, aVerifiedFileIsHashedAgainOnlyWhenItsModificationTimeChanges) {
+    writeFile(localPath(), content);
+    ASSERT_TRUE(runTask(voice::fileMatchesPin(localPath(), pinOf(content))));
+    const QDateTime verifiedAt = QFileInfo(localPath()).lastModified();
+
+    QByteArray changed = content;
+    changed[5] = static_cast<char>(changed[5] ^ 1);
+    writeFile(localPath(), changed);
+    QFile file(localPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(verifiedAt, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(runTask(voice::fileMatchesPin(localPath(), pinOf(content))));  // remembered, not re-read
+
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(verifiedAt.addSecs(1), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_FALSE(runTask(voice::fileMatchesPin(localPath(), pinOf(content))));
+}
+
+TEST_F(ModelDownloadTest, aCompleteBodyShorterThanThePinFailsAndLeavesNoPartial) {
+    host.peer.serve(kPath, content.left(kModelSize - 1'000));
+    const ModelFileResult result = download();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QStringLiteral("model size mismatch != %1").arg(kModelSize));
+    EXPECT_FALSE(QFileInfo::exists(partialPath()));
+    EXPECT_FALSE(QFileInfo::exists(localPath()));
+}
+
 TEST_F(ModelDownloadTest, pinWithoutDigestIsRefusedWithoutARequest) {
     const ModelFileResult result = download({kModelSize, {}});
     EXPECT_FALSE(result.ok);
@@ -147,6 +179,7 @@ TEST_F(ModelDownloadTest, bodyLongerThanThePinnedSizeIsCutOffAndDropped) {
     host.peer.inject(kPath, {WebHostFault::Kind::endless});
     const ModelFileResult result = download();
     EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QStringLiteral("model larger than %1 bytes").arg(kModelSize));
     EXPECT_FALSE(QFileInfo::exists(partialPath()));
     EXPECT_FALSE(QFileInfo::exists(localPath()));
 }

@@ -7,11 +7,15 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
+#include <set>
+#include <tuple>
 
 #include "base/log.h"
 
@@ -19,6 +23,8 @@ namespace voice {
 namespace {
 
 const QString kTag = QStringLiteral("speech");
+
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 enum class Transfer { complete, failed, restart };
 
@@ -59,6 +65,7 @@ QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const Mode
     if (held > 0) httpRequest.setRawHeader("Range", "bytes=" + QByteArray::number(held) + "-");
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network.get(httpRequest),
                                                                    [](QNetworkReply* r) { r->deleteLater(); });
+    reply->setReadBufferSize(kReadBufferBytes);  // the body is not held in memory faster than it is written
     QFile file(partialPath);
     TransferOutcome outcome;
     bool started = false;
@@ -92,10 +99,12 @@ QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const Mode
         if (!started) begin();
         if (stopped) return;
         const QByteArray chunk = reply->readAll();
-        if (file.write(chunk) != chunk.size()) return stop(Transfer::failed, file.errorString());
-        received += chunk.size();
-        if (size > 0 && received > size)
-            return stop(Transfer::failed, QStringLiteral("model larger than %1 bytes").arg(size));
+        // Never write past the stated size: a longer body is cut off and fails.
+        const bool tooLong = size > 0 && chunk.size() > size - received;
+        const qint64 keep = tooLong ? size - received : chunk.size();
+        if (file.write(chunk.constData(), keep) != keep) return stop(Transfer::failed, file.errorString());
+        received += keep;
+        if (tooLong) return stop(Transfer::failed, QStringLiteral("model larger than %1 bytes").arg(size));
         if (request.onProgress && size > 0) request.onProgress(static_cast<double>(received) / size);
     });
     if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
@@ -104,12 +113,6 @@ QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const Mode
     if (!stopped) {
         if (reply->error() != QNetworkReply::NoError)
             outcome = {Transfer::failed, QStringLiteral("model download failed: %1").arg(reply->errorString())};
-        else if (size > 0 && received < size)
-            // The HTTP layer can report a connection closed mid-body as a clean finish; the bytes held so far
-            // stay in the partial file for the next attempt to resume from.
-            outcome = {Transfer::failed, QStringLiteral("model download ended after %1 of %2 bytes")
-                                             .arg(received)
-                                             .arg(size)};
         else
             outcome = {Transfer::complete, {}};
     }
@@ -119,6 +122,25 @@ QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const Mode
 }
 
 void removeFile(const QString& path) { QFile::remove(path); }
+
+// Files already checked against their pin in this run, so the large recognizer model is hashed once
+// rather than at every readiness check. A file whose size or modification time has changed since is
+// hashed again.
+using VerifiedFile = std::tuple<QString, qint64, qint64, QString>;  // path, size, mtime (ms), digest
+
+struct VerifiedFiles {
+    QMutex mutex;
+    std::set<VerifiedFile> files;
+};
+
+VerifiedFiles& verifiedFiles() {
+    static VerifiedFiles verified;
+    return verified;
+}
+
+VerifiedFile verifiedKey(const QFileInfo& info, const ModelFilePin& pin) {
+    return {info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch(), pin.sha256.toLower()};
+}
 
 }  // namespace
 
@@ -132,8 +154,18 @@ QCoro::Task<bool> fileMatchesPin(QString path, ModelFilePin pin) {
     const QFileInfo info(path);
     if (pin.sha256.isEmpty() || !info.isFile() || info.size() == 0) co_return false;
     if (pin.size > 0 && info.size() != pin.size) co_return false;
+    const VerifiedFile key = verifiedKey(info, pin);
+    {
+        QMutexLocker lock(&verifiedFiles().mutex);
+        if (verifiedFiles().files.contains(key)) co_return true;
+    }
     const std::optional<QString> digest = co_await sha256OfFile(path);
-    co_return digest && *digest == pin.sha256.toLower();
+    const bool matches = digest && *digest == pin.sha256.toLower();
+    if (matches) {
+        QMutexLocker lock(&verifiedFiles().mutex);
+        verifiedFiles().files.insert(key);
+    }
+    co_return matches;
 }
 
 QCoro::Task<ModelFileResult> ensureModelFile(QNetworkAccessManager& network, ModelFileRequest request) {

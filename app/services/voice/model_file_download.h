@@ -40,7 +40,8 @@ QCoro::Task<ModelFileResult> ensureModelFile(QNetworkAccessManager& network, Mod
 /// SHA-256 of a file in lower-case hexadecimal, read in blocks on a worker thread; none on failure.
 QCoro::Task<std::optional<QString>> sha256OfFile(QString path);
 
-/// Whether the file exists, has the pinned size (when known) and the pinned digest.
+/// Whether the file exists, has the pinned size (when known) and the pinned digest. A match is
+/// remembered for the run by path, size and modification time, and not hashed again while they hold.
 QCoro::Task<bool> fileMatchesPin(QString path, ModelFilePin pin);
 
 /// `base` (the web host) followed by `path` segments, each percent-encoded.

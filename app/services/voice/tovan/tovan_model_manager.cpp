@@ -46,14 +46,13 @@ std::optional<TovanManifest> parseTovanManifest(const QByteArray& json, QString*
         if (!name || !isPlainFileName(*name) || seen.contains(*name)) return refuse(problem, "bad file name");
         const auto digest = base::json::readQString(entry, "sha256");
         if (!digest || !isSha256Hex(*digest)) return refuse(problem, "missing or bad sha256 for " + *name);
-        qint64 size = 0;
-        if (const Json* sizeValue = base::json::member(entry, "size"); sizeValue != nullptr) {
-            const auto number = base::json::asInt(*sizeValue);
-            if (!number || *number < 0) return refuse(problem, "bad size for " + *name);
-            size = *number;
-        }
+        // The stated size bounds what a download may write, so it is mandatory and capped.
+        const Json* sizeValue = base::json::member(entry, "size");
+        const auto size = sizeValue != nullptr ? base::json::asInt(*sizeValue) : std::nullopt;
+        if (!size || *size <= 0 || *size > kMaxTovanModelFileBytes)
+            return refuse(problem, "missing or bad size for " + *name);
         seen.insert(*name);
-        manifest.files.append({*name, digest->toLower(), size});
+        manifest.files.append({*name, digest->toLower(), *size});
     }
     for (const QString& required : TovanModelFiles::requiredNames())
         if (!seen.contains(required)) return refuse(problem, "missing " + required);

@@ -17,10 +17,13 @@ namespace voice {
 
 enum class TovanModelStatus { idle, checking, downloading, ready, error };
 
+/// The largest model file a manifest may name; a download never writes more than its stated size.
+inline constexpr qint64 kMaxTovanModelFileBytes = 512LL * 1024 * 1024;
+
 struct TovanManifestFile {
     QString name;
     QString sha256;  // lower case
-    qint64 size = 0;  // 0 when the manifest gives none
+    qint64 size = 0;
 };
 
 struct TovanManifest {
@@ -31,7 +34,8 @@ struct TovanManifest {
 /// Reads the speech model manifest. Refused (none, with the reason in `problem`): not an object; a
 /// "version" that is not a plain file name; "files" not a list of objects; a "name" that is not a
 /// plain file name or appears twice; a "sha256" that is not 64 hexadecimal digits (the digest is
-/// mandatory); a "size" that is not a non-negative integer; one of the synthesizer's files missing.
+/// mandatory); a "size" missing, not a positive integer or over kMaxTovanModelFileBytes; one of the
+/// synthesizer's files missing.
 std::optional<TovanManifest> parseTovanManifest(const QByteArray& json, QString* problem);
 
 /// Keeps the synthesizer's model files present and intact: reads the manifest from the web host, keeps
