@@ -39,6 +39,8 @@ struct ChatReply {
     bool withoutDone = false;
     /// After the deltas the connection stays open without a further byte (a hang mid-stream).
     bool hangAfterDeltas = false;
+    /// After the deltas, one-character deltas follow as fast as the connection takes them, never ending.
+    bool endless = false;
     /// Raw event lines put before the first delta (comments, broken JSON, blank data lines).
     QList<QByteArray> extraLines;
     /// Sends the event bytes in pieces of this many bytes (0: one piece per event).
@@ -47,6 +49,8 @@ struct ChatReply {
     int delayMs = 0;
     int status = 200;
     QByteArray body;
+    /// A "Location" header sent with a `status` reply (a redirect).
+    QByteArray location;
 
     static ChatReply text(QString content);
     static ChatReply streamOf(QStringList deltas);

@@ -110,6 +110,8 @@ QNetworkRequest requestFor(const DeepseekConfig& config) {
     request.setRawHeader("authorization", "Bearer " + config.apiKey().toUtf8());
     request.setRawHeader("content-type", "application/json; charset=utf-8");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // A redirect would carry the bearer key to wherever it points: none is followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
 
@@ -222,8 +224,9 @@ struct ChatDeltaStream::State {
     QPointer<QNetworkReply> reply;
     base::ScopedTimer gap;
     base::ScopedTimer deadline;
-    QStringDecoder decoder{QStringDecoder::Utf8};
-    QString pending;
+    QByteArray pending;  // the bytes after the last line end
+    qint64 received = 0;
+    bool badTextLogged = false;
     bool cancelled = false;
     // counters for the log lines
     int pieces = 0;
@@ -339,6 +342,22 @@ void logStreamEnd(const ChatDeltaStream::State& s, std::int64_t now) {
                                    .arg(s.pieces).arg(s.reasoningDeltas).arg(s.reasoningChars).arg(s.finish));
 }
 
+// One event line; false when it ends the stream. A payload that is not valid UTF-8 is dropped whole.
+bool takeLine(ChatDeltaStream::State& s, QByteArrayView line, std::int64_t now) {
+    line = line.trimmed();
+    if (!line.startsWith("data:")) return true;
+    line = line.sliced(5).trimmed();
+    if (line.isEmpty()) return true;
+    QStringDecoder strict(QStringDecoder::Utf8);
+    const QString payload = strict.decode(line);
+    if (strict.hasError()) {
+        if (!std::exchange(s.badTextLogged, true))
+            core::diagLog(kStreamLog + QStringLiteral("event dropped: not valid UTF-8"));
+        return true;
+    }
+    return takePayload(s, payload, now);
+}
+
 }  // namespace
 
 ChatDeltaStream ChatCompletionClient::chatStream(Json messages, int timeoutMs) {
@@ -351,6 +370,7 @@ ChatDeltaStream ChatCompletionClient::chatStream(Json messages, int timeoutMs) {
     state->started = clock_.monotonicMs();
     QNetworkReply* reply = network_.post(requestFor(config_), base::json::dumpBytes(body));
     state->reply = reply;
+    reply->setReadBufferSize(4 * kReadChunkBytes);
     std::weak_ptr<ChatDeltaStream::State> weak = state;
     const base::Clock* clock = &clock_;
     base::Scheduler* scheduler = &scheduler_;
@@ -384,24 +404,29 @@ ChatDeltaStream ChatCompletionClient::chatStream(Json messages, int timeoutMs) {
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [weak, reply, clock, armGap, fail] {
         auto s = weak.lock();
         if (!s || s->ended) return;
-        const QByteArray bytes = reply->readAll();
-        if (bytes.isEmpty()) return;
-        armGap();
-        if (++s->pieces == 1) core::diagLog(kStreamLog + QStringLiteral("첫 청크 수신 len=%1").arg(bytes.size()));
-        QString text = s->decoder.decode(bytes);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-        s->pending += text;
-        qsizetype newline;
-        while ((newline = s->pending.indexOf('\n')) >= 0) {
-            const QString line = s->pending.left(newline).trimmed();
-            s->pending.remove(0, newline + 1);
-            if (!line.startsWith(QLatin1String("data:"))) continue;
-            const QString payload = line.mid(5).trimmed();
-            if (payload.isEmpty()) continue;
-            if (!takePayload(*s, payload, clock->monotonicMs())) return s->end();
-            if (s->ended) return;
+        // Bounded chunks; each chunk is scanned once for line ends and the rest compacted once.
+        while (!s->ended) {
+            const QByteArray bytes = reply->read(kReadChunkBytes);
+            if (bytes.isEmpty()) return;
+            armGap();
+            if (++s->pieces == 1) core::diagLog(kStreamLog + QStringLiteral("첫 청크 수신 len=%1").arg(bytes.size()));
+            s->received += bytes.size();
+            if (s->received > kMaxBodyBytes)
+                return fail(QStringLiteral("stream larger than %1 bytes").arg(kMaxBodyBytes));
+            qsizetype from = 0;
+            qsizetype scan = s->pending.size();
+            s->pending += bytes;
+            for (; scan < s->pending.size(); ++scan) {
+                const char c = s->pending.at(scan);
+                if (c != '\n' && c != '\r') continue;  // "\r\n" leaves an empty line, which is skipped
+                const QByteArrayView line(s->pending.constData() + from, scan - from);
+                from = scan + 1;
+                if (!takeLine(*s, line, clock->monotonicMs())) return s->end();
+                if (s->ended) return;
+            }
+            s->pending.remove(0, from);
+            if (s->pending.size() > kMaxEventLineBytes) return fail(QStringLiteral("event line longer than the cap"));
         }
-        if (s->pending.size() > kMaxEventLineBytes) fail(QStringLiteral("event line longer than the cap"));
     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [weak, reply, clock] {
         auto s = weak.lock();
