@@ -70,7 +70,7 @@ QList<QByteArray> streamEvents(const ChatReply& reply) {
     for (const auto& delta : reply.deltas)
         events.append(eventOf(
             {{"choices", Json::array({{{"index", 0}, {"delta", {{"content", utf8(delta)}}}, {"finish_reason", nullptr}}})}}));
-    if (!reply.hangAfterDeltas) {
+    if (!reply.hangAfterDeltas && !reply.endless) {
         events.append(eventOf(
             {{"choices", Json::array({{{"index", 0}, {"delta", Json::object()}, {"finish_reason", utf8(reply.finishReason)}}})}}));
         if (!reply.withoutDone) events.append("data: [DONE]\n\n");
@@ -284,18 +284,21 @@ void ChatCompletionPeer::respond(QTcpSocket* socket, const ChatRequest& request)
             auto pieces = std::make_shared<QList<QByteArray>>(cut(streamEvents(reply), reply.pieceBytes));
             const bool hangs = reply.hangAfterDeltas;
             const bool endless = reply.endless;
+            const int delayMs = reply.delayMs;
             QPointer<QTcpSocket> guard(socket);
-            sendPieces(socket, pieces, reply.delayMs, [this, guard, hangs, endless, close] {
+            sendPieces(socket, pieces, delayMs, [this, guard, hangs, endless, delayMs, close] {
                 if (!guard) return;
                 if (endless) {
-                    const QByteArray batch = eventOf({{"choices", Json::array({{{"index", 0}, {"delta", {{"content", "x"}}}}})}})
-                                                 .repeated(256);
+                    // Without a pause: batches whenever the socket's buffer runs low; with one: one event each time.
+                    const QByteArray event = eventOf({{"choices", Json::array({{{"index", 0}, {"delta", {{"content", "x"}}}}})}});
+                    const QByteArray batch = delayMs > 0 ? event : event.repeated(256);
                     auto* timer = new QTimer(guard.data());
                     QObject::connect(timer, &QTimer::timeout, guard.data(), [guard, batch] {
                         if (guard && guard->state() == QAbstractSocket::ConnectedState && guard->bytesToWrite() < 256 * 1024)
                             guard->write(batch);
                     });
-                    timer->start(0);
+                    timer->start(delayMs);
+                    hanging_.append(guard.data());
                     return;
                 }
                 if (hangs) {

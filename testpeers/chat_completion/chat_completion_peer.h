@@ -39,7 +39,8 @@ struct ChatReply {
     bool withoutDone = false;
     /// After the deltas the connection stays open without a further byte (a hang mid-stream).
     bool hangAfterDeltas = false;
-    /// After the deltas, one-character deltas follow as fast as the connection takes them, never ending.
+    /// After the deltas, one-character deltas follow without end (no finish event, no "[DONE]"): as fast
+    /// as the connection takes them, or one every `delayMs`.
     bool endless = false;
     /// Raw event lines put before the first delta (comments, broken JSON, blank data lines).
     QList<QByteArray> extraLines;
@@ -99,7 +100,7 @@ public:
 
     const QList<ChatRequest>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
-    /// Requests whose connection is held open by a hang right now.
+    /// Requests whose connection is held open right now by a hang or a stream without end.
     int openHangs() const;
 
 private:

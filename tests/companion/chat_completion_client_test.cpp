@@ -297,13 +297,64 @@ TEST_F(ChatCompleteTest, aStreamLargerThanTheCapEndsWithAClearError) {
         QStringLiteral("stream larger than %1 bytes").arg(companion::ChatCompletionClient::kMaxBodyBytes)));
 }
 
-TEST_F(ChatCompleteTest, anEndlessFastStreamEndsAtTheCap) {
+namespace {
+// Every delta of `stream` into `received` until it ends; `ended` then holds.
+QCoro::Task<> readAll(companion::ChatDeltaStream& stream, QStringList& received, bool& ended) {
+    while (auto delta = co_await stream.next()) received.append(*delta);
+    ended = true;
+}
+}  // namespace
+
+TEST_F(ChatCompleteTest, anEndlessFastStreamEndsAtTheCapWhileOtherRequestsAreAnswered) {
     loadSettings();
-    chatPeer.enqueue(streamWith(kThree, [](ChatReply& r) { r.endless = true; }));
-    const QStringList received = collect(client.chatStream(oneUserMessage()));
-    EXPECT_LT(received.size(), companion::ChatCompletionClient::kMaxBodyBytes / 40);  // each event is over 40 bytes
+    chatPeer.setResponder([](const testpeers::ChatRequest& request) {
+        return request.streamed() ? streamWith(kThree, [](ChatReply& r) { r.endless = true; })
+                                  : ChatReply::text(QStringLiteral("still here"));
+    });
+    companion::ChatDeltaStream stream = client.chatStream(oneUserMessage());
+    QStringList received;
+    bool ended = false;
+    auto reading = readAll(stream, received, ended);
+    EXPECT_EQ(gameserver_test::run(client.chat(64, oneUserMessage(), 0.0)), QStringLiteral("still here"));
+    QCoro::waitFor(std::move(reading));
+    // Each one-character event takes 40 to 64 bytes; everything before the chunk that crossed the cap is
+    // handed on, nothing after it.
+    using companion::ChatCompletionClient;
+    EXPECT_GT(received.size(), (ChatCompletionClient::kMaxBodyBytes - 2 * ChatCompletionClient::kReadChunkBytes) / 64);
+    EXPECT_LT(received.size(), ChatCompletionClient::kMaxBodyBytes / 40);
+    EXPECT_TRUE(diagnostics().contains(QStringLiteral("stream larger than %1 bytes").arg(ChatCompletionClient::kMaxBodyBytes)));
+    waitUntil([&] { return chatPeer.openHangs() == 0; });
+    EXPECT_EQ(chatPeer.openHangs(), 0) << "the ended stream's connection is still open";
+}
+
+class ChatStreamClockTest : public ChatServiceTest {
+protected:
+    ChatStreamClockTest() : ChatServiceTest(true) {}
+};
+
+TEST_F(ChatStreamClockTest, theOverallDeadlineEndsAStreamThatKeepsSending) {
+    loadSettings();
+    chatPeer.enqueue(streamWith(kThree, [](ChatReply& r) {
+        r.endless = true;
+        r.delayMs = 5;
+    }));
+    companion::ChatDeltaStream stream = client.chatStream(oneUserMessage());
+    QStringList received;
+    bool ended = false;
+    auto reading = readAll(stream, received, ended);
+    // A piece arrives within every allowed gap while the clock moves past the overall deadline.
+    for (int step = 0; step < 5 && !ended; ++step) {
+        const qsizetype seen = received.size();
+        waitUntil([&] { return received.size() > seen || ended; });
+        streamClock.advance(10'000);
+    }
+    waitUntil([&] { return ended; });
+    EXPECT_TRUE(ended);
+    stream.cancel();
+    QCoro::waitFor(std::move(reading));
     EXPECT_TRUE(diagnostics().contains(
-        QStringLiteral("stream larger than %1 bytes").arg(companion::ChatCompletionClient::kMaxBodyBytes)));
+        QStringLiteral("stream longer than %1ms").arg(companion::ChatCompletionClient::kOverallDeadlineMs)));
+    EXPECT_FALSE(diagnostics().contains(QStringLiteral("no piece within")));
 }
 
 TEST_F(ChatCompleteTest, aCancelledStreamEndsAtOnceAndDropsItsResponse) {
@@ -317,6 +368,8 @@ TEST_F(ChatCompleteTest, aCancelledStreamEndsAtOnceAndDropsItsResponse) {
     elapsed.start();
     EXPECT_EQ(gameserver_test::run(stream.next()), std::nullopt);  // the deltas already read are dropped too
     EXPECT_LT(elapsed.elapsed(), 1000);
+    waitUntil([&] { return chatPeer.openHangs() == 0; });
+    EXPECT_EQ(chatPeer.openHangs(), 0) << "the cancelled stream's connection is still open";
 }
 
 // ---- tool rounds ----

@@ -222,6 +222,9 @@ struct ChatDeltaStream::State {
     bool ended = false;
     std::coroutine_handle<> waiter;
     QPointer<QNetworkReply> reply;
+    // The receiver of this stream's connections to the reply, so that ending them leaves Qt's own
+    // connections in place (the abort has to reach the network thread to close the connection).
+    QObject listener;
     base::ScopedTimer gap;
     base::ScopedTimer deadline;
     QByteArray pending;  // the bytes after the last line end
@@ -255,7 +258,7 @@ struct ChatDeltaStream::State {
         if (reply) {
             QNetworkReply* r = reply;
             reply = nullptr;
-            r->disconnect();
+            QObject::disconnect(r, nullptr, &listener, nullptr);
             if (!r->isFinished()) r->abort();
             r->deleteLater();
         }
@@ -370,7 +373,10 @@ ChatDeltaStream ChatCompletionClient::chatStream(Json messages, int timeoutMs) {
     state->started = clock_.monotonicMs();
     QNetworkReply* reply = network_.post(requestFor(config_), base::json::dumpBytes(body));
     state->reply = reply;
-    reply->setReadBufferSize(4 * kReadChunkBytes);
+    // The reply's buffer limit holds the network thread back once that much waits unread, so a peer
+    // sending faster than the stream is parsed cannot fill memory. Qt hands the limit on only to a
+    // request under way, so it is set once the request has gone out.
+    QObject::connect(reply, &QNetworkReply::requestSent, &state->listener, [reply] { reply->setReadBufferSize(4 * kReadChunkBytes); });
     std::weak_ptr<ChatDeltaStream::State> weak = state;
     const base::Clock* clock = &clock_;
     base::Scheduler* scheduler = &scheduler_;
@@ -390,7 +396,7 @@ ChatDeltaStream ChatCompletionClient::chatStream(Json messages, int timeoutMs) {
     state->deadline.startSingleShot(scheduler_, kOverallDeadlineMs, [fail] {
         fail(QStringLiteral("TimeoutException: stream longer than %1ms").arg(kOverallDeadlineMs));
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [weak, reply] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &state->listener, [weak, reply] {
         auto s = weak.lock();
         if (!s || s->ended) return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -401,7 +407,7 @@ ChatDeltaStream ChatCompletionClient::chatStream(Json messages, int timeoutMs) {
         }
         core::diagLog(kStreamLog + QStringLiteral("status 200 — SSE 수신 시작"));
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [weak, reply, clock, armGap, fail] {
+    QObject::connect(reply, &QNetworkReply::readyRead, &state->listener, [weak, reply, clock, armGap, fail] {
         auto s = weak.lock();
         if (!s || s->ended) return;
         // Bounded chunks; each chunk is scanned once for line ends and the rest compacted once.
@@ -428,7 +434,7 @@ ChatDeltaStream ChatCompletionClient::chatStream(Json messages, int timeoutMs) {
             if (s->pending.size() > kMaxEventLineBytes) return fail(QStringLiteral("event line longer than the cap"));
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [weak, reply, clock] {
+    QObject::connect(reply, &QNetworkReply::finished, &state->listener, [weak, reply, clock] {
         auto s = weak.lock();
         if (!s || s->ended) return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
