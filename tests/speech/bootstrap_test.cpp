@@ -21,7 +21,7 @@ protected:
         : stt(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(),
                              pinOf(fileBytes(standinRecognizerDir() + "/tokens.txt")),
                              pinOf(fileBytes(standinRecognizerDir() + "/model.int8.onnx"))}),
-          manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir()}),
+          manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin()}),
           bootstrap(stt, manager, clock) {
         host.peer.serve("/models/sense-voice/tokens.txt", fileBytes(standinRecognizerDir() + "/tokens.txt"));
         host.peer.serve("/models/sense-voice/model.int8.onnx", fileBytes(standinRecognizerDir() + "/model.int8.onnx"));
