@@ -29,7 +29,8 @@ nakama::Result<QList<T>> listOf(const base::json::Json& object, const char* key)
         return nakama::Failure::malformed(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
     for (const base::json::Json& element : *list) {
         if (!element.is_object())
-            return nakama::Failure::malformed(QStringLiteral("\"%1\" holds a non-object").arg(QLatin1String(key)));
+            return nakama::Failure::malformed(
+                QStringLiteral("\"%1\" holds a non-object").arg(QLatin1String(key)));
         items.append(T::fromJson(element));
     }
     return items;

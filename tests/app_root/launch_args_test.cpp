@@ -80,16 +80,18 @@ TEST_P(LaunchPasswordFromOutside, keepsThePasswordOutOfTheProcessList) {
     EXPECT_EQ(reads, c.readsStdin ? 1 : 0);
     EXPECT_EQ(args.account, LaunchArgs::parse(c.args).account);
     EXPECT_EQ(log.matching(app::kLiteralPasswordRefused).size(), c.refused ? 1 : 0);
-    for (const QString& line : log.lines()) EXPECT_FALSE(line.contains("s3cret-literal")) << "the refused value is never logged";
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains("s3cret-literal")) << "the refused value is never logged";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, LaunchPasswordFromOutside,
     testing::Values(
         OutsideCase{"environment", {"--account", "a@b.c"}, "from-env", {}, text("from-env"), false},
-        OutsideCase{"literalIsRefused", {"--account", "a@b.c", "--password", "s3cret-literal"}, "from-env", {}, std::nullopt, false,
-                    true},
-        OutsideCase{"literalWithoutAccountIsRefused", {"--password", "s3cret-literal"}, nullptr, {}, std::nullopt, false, true},
+        OutsideCase{"literalIsRefused", {"--account", "a@b.c", "--password", "s3cret-literal"}, "from-env", {},
+                    std::nullopt, false, true},
+        OutsideCase{"literalWithoutAccountIsRefused", {"--password", "s3cret-literal"}, nullptr, {}, std::nullopt,
+                    false, true},
         OutsideCase{"emptyLiteralIsRefused", {"--account", "a@b.c", "--password", ""}, nullptr, {}, std::nullopt, false,
                     true},
         OutsideCase{"emptyEnvironmentIsNone", {"--account", "a@b.c"}, "", {}, std::nullopt, false},

@@ -157,7 +157,8 @@ TEST_P(AiChatGuardTest, namesWhatItFoundButNeverPrintsTheConversation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Findings, AiChatGuardTest,
-    ::testing::Values(GuardCase{"inventedMonster", 12, "폐허에 가면 드래곤이 나와요.", "AI_GUARD 환각 의심 용어 폐허, 드래곤"},
+    ::testing::Values(GuardCase{"inventedMonster", 12, "폐허에 가면 드래곤이 나와요.",
+                                "AI_GUARD 환각 의심 용어 폐허, 드래곤"},
                       GuardCase{"expWhereNone", 143, "강남에서 경험치를 모아 보세요.",
                                 "AI_GUARD EXP 추천 의심(레벨 143 은 EXP 사냥터 없음)"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const bool requireHttps : {true, false}) {
         companion::DeepseekConfig config(clock, requireHttps);
         config.applyReply(text);
-        if (config.enabled() && requireHttps && QUrl(config.endpoint()).scheme() != QLatin1String("https")) std::abort();
+        if (config.enabled() && requireHttps && QUrl(config.endpoint()).scheme() != QLatin1String("https"))
+            std::abort();
         if (config.enabled() && config.apiKey().isEmpty()) std::abort();
     }
     return 0;

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!posts || object);
     check(!comments || object);
     if (comments)
-        for (const BoardComment& comment : comments->items) check(comment.isReply() == !comment.parentId.isEmpty());
+        for (const BoardComment& comment : comments->items)
+            check(comment.isReply() == !comment.parentId.isEmpty());
     (void)board_replies::recordOf<BoardPost>(reply);
     (void)board_replies::recordOf<BoardComment>(reply);
     return 0;

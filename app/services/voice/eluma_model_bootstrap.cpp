@@ -58,7 +58,8 @@ QCoro::Task<> ElumaModelBootstrap::start(bool immediate) {
     if (!guard) co_return;
     const bool tts = tovan_.ready();
     QStringList problems;
-    if (!stt) problems << (stt_.lastError().isEmpty() ? QStringLiteral("speech recognition is not ready") : stt_.lastError());
+    if (!stt)
+        problems << (stt_.lastError().isEmpty() ? QStringLiteral("speech recognition is not ready") : stt_.lastError());
     if (!tts) problems << QStringLiteral("speech synthesis is not ready");
     error_ = problems.join(QStringLiteral("; "));  // set before the status, whose listeners may read it
     status_.setValue(stt && tts ? ElumaBootStatus::ready : ElumaBootStatus::error);

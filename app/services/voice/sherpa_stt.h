@@ -26,8 +26,9 @@ struct SttResult {
 };
 
 /// On-device speech recognition (SenseVoice model): downloads the model once (resumable), checks it
-/// against its pins and, in a child process, that the library can load it as a recognizer, creates the recognizer on a worker thread and recognises clips on a worker thread,
-/// keeping Korean and English results only.
+/// against its pins and, in a child process, that the library can load it as a recognizer, creates
+/// the recognizer on a worker thread and recognises clips on a worker thread, keeping Korean and
+/// English results only.
 class SherpaStt {
 public:
     struct Config {

@@ -61,10 +61,14 @@ ProbeRun runProbe(const QString& program, const QStringList& arguments) {
     const QString said = lastLine(process.readAll());
     if (process.exitStatus() == QProcess::NormalExit) {
         switch (process.exitCode()) {
-            case kProbeAccepted: return {Verdict::accepted, {}};
-            case kProbeNoLibrary: return {Verdict::notChecked, QStringLiteral("the speech library could not be loaded")};
-            case kProbeUsage: return {Verdict::notChecked, QStringLiteral("the model check program refused its arguments")};
-            default: break;
+            case kProbeAccepted:
+                return {Verdict::accepted, {}};
+            case kProbeNoLibrary:
+                return {Verdict::notChecked, QStringLiteral("the speech library could not be loaded")};
+            case kProbeUsage:
+                return {Verdict::notChecked, QStringLiteral("the model check program refused its arguments")};
+            default:
+                break;
         }
     }
     QString detail = process.exitStatus() == QProcess::NormalExit
@@ -101,11 +105,13 @@ void writeRecord(const QString& path, const ProbeRun& run) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(run.verdict == Verdict::accepted ? QByteArray("accepted\n") : "refused\n" + run.detail.toUtf8() + '\n');
+    file.write(run.verdict == Verdict::accepted ? QByteArray("accepted\n")
+                                                : "refused\n" + run.detail.toUtf8() + '\n');
     file.commit();  // a record that cannot be written only means another check next time
 }
 
-ProbeRun checkNow(SpeechModelKind kind, const QStringList& files, const QStringList& digests, const QString& folder) {
+ProbeRun checkNow(SpeechModelKind kind, const QStringList& files, const QStringList& digests,
+                  const QString& folder) {
     const QString path = recordPath(kind, digests, folder);
     if (std::optional<ProbeRun> remembered = readRecord(path)) return *remembered;
     ProbeRun run = runProbe(speechProbeProgram(), QStringList{QString::fromLatin1(kindWord(kind))} + files);
@@ -126,14 +132,18 @@ QCoro::Task<SpeechModelCheck> checkSpeechModel(SpeechModelKind kind, QStringList
     QFuture<ProbeRun> future = QtConcurrent::run(&checkNow, kind, files, digests, recordFolder);
     const ProbeRun run = co_await future;
     switch (run.verdict) {
-        case Verdict::accepted: co_return SpeechModelCheck{true, {}};
+        case Verdict::accepted:
+            co_return SpeechModelCheck{true, {}};
         case Verdict::refused:
-            co_return SpeechModelCheck{false, QStringLiteral("the %1 was refused: the speech library cannot use it as "
-                                                             "one (%2)")
-                                                  .arg(kindName(kind), run.detail)};
-        case Verdict::notChecked: break;
+            co_return SpeechModelCheck{
+                false, QStringLiteral("the %1 was refused: the speech library cannot use it as "
+                                      "one (%2)")
+                           .arg(kindName(kind), run.detail)};
+        case Verdict::notChecked:
+            break;
     }
-    co_return SpeechModelCheck{false, QStringLiteral("the %1 could not be checked: %2").arg(kindName(kind), run.detail)};
+    co_return SpeechModelCheck{
+        false, QStringLiteral("the %1 could not be checked: %2").arg(kindName(kind), run.detail)};
 }
 
 int runSpeechModelProbe(const QStringList& arguments) {
@@ -145,11 +155,13 @@ int runSpeechModelProbe(const QStringList& arguments) {
     std::vector<float> silence(8000, 0.0f);  // half a second at 16 kHz
     try {
         if (recognizer) {
-            const SherpaOnnxOfflineRecognizer* created = createSenseVoiceRecognizer(arguments[1], arguments[2]);
+            const SherpaOnnxOfflineRecognizer* created =
+                createSenseVoiceRecognizer(arguments[1], arguments[2]);
             if (created == nullptr) return kProbeRefused;
             const SherpaOnnxOfflineStream* stream = library->createOfflineStream(created);
             if (stream == nullptr) return kProbeRefused;
-            library->acceptWaveformOffline(stream, 16000, silence.data(), static_cast<int32_t>(silence.size()));
+            library->acceptWaveformOffline(stream, 16000, silence.data(),
+                                           static_cast<int32_t>(silence.size()));
             library->decodeOfflineStream(created, stream);
             if (const SherpaOnnxOfflineRecognizerResult* result = library->getOfflineStreamResult(stream))
                 library->destroyOfflineRecognizerResult(result);
@@ -158,7 +170,8 @@ int runSpeechModelProbe(const QStringList& arguments) {
         } else {
             const SherpaOnnxVoiceActivityDetector* created = createSileroDetector(arguments[1]);
             if (created == nullptr) return kProbeRefused;
-            library->voiceActivityDetectorAcceptWaveform(created, silence.data(), static_cast<int32_t>(silence.size()));
+            library->voiceActivityDetectorAcceptWaveform(created, silence.data(),
+                                                         static_cast<int32_t>(silence.size()));
             library->voiceActivityDetectorDetected(created);
             library->destroyVoiceActivityDetector(created);
         }
