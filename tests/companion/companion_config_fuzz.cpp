@@ -1,5 +1,5 @@
 // Fuzz target: the chat-completion settings reply from the game server must apply or be refused,
-// never crash; with https required, no other endpoint is ever taken.
+// never crash, and the key is never bound for plain http beyond this machine.
 #include <QString>
 #include <QUrl>
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "base/manual_clock.h"
+#include "net/deployment_settings.h"
 #include "services/voice/deepseek_config.h"
 
 // The settings log to the diagnostics file and to standard output: a state folder that cannot be
@@ -24,9 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const bool requireHttps : {true, false}) {
         companion::DeepseekConfig config(clock, requireHttps);
         config.applyReply(text);
-        if (config.enabled() && requireHttps && QUrl(config.endpoint()).scheme() != QLatin1String("https"))
-            std::abort();
-        if (config.enabled() && config.apiKey().isEmpty()) std::abort();
+        if (!config.enabled()) continue;
+        if (config.apiKey().isEmpty()) std::abort();
+        // The key goes only over https, or in plain http to this machine when transport security is off.
+        const QUrl endpoint(config.endpoint());
+        const bool plainLoopback = !requireHttps && endpoint.scheme() == QLatin1String("http") &&
+                                   core::isLoopbackHost(endpoint.host());
+        if (endpoint.scheme() != QLatin1String("https") && !plainLoopback) std::abort();
     }
     return 0;
 }
