@@ -8,12 +8,12 @@
 
 #include "services/diagnostics_log.h"
 #include "services/voice/model_file_download.h"
+#include "services/voice/speech_model_check.h"
 #include "speech/speech_library.h"
 
 namespace voice {
-namespace {
 
-const SherpaOnnxOfflineRecognizer* createRecognizer(const QString& modelPath, const QString& tokensPath) {
+const SherpaOnnxOfflineRecognizer* createSenseVoiceRecognizer(const QString& modelPath, const QString& tokensPath) {
     const speech::SpeechLibrary* library = speech::SpeechLibrary::instance();
     if (library == nullptr) return nullptr;
     const QByteArray model = QFile::encodeName(modelPath);
@@ -45,6 +45,8 @@ const SherpaOnnxOfflineRecognizer* createRecognizer(const QString& modelPath, co
         return nullptr;
     }
 }
+
+namespace {
 
 SttResult recognizeNow(const SherpaOnnxOfflineRecognizer* recognizer, const std::vector<float>& samples,
                        int sampleRate) {
@@ -136,7 +138,7 @@ QCoro::Task<bool> SherpaStt::ensureReady() {
         co_return true;
     }
     QFuture<const SherpaOnnxOfflineRecognizer*> future =
-        QtConcurrent::run(&createRecognizer, modelPath(), tokensPath());
+        QtConcurrent::run(&createSenseVoiceRecognizer, modelPath(), tokensPath());
     const SherpaOnnxOfflineRecognizer* recognizer = co_await future;
     if (!guard) {  // its owner went away meanwhile
         if (recognizer != nullptr) speech::SpeechLibrary::instance()->destroyOfflineRecognizer(recognizer);
@@ -180,7 +182,16 @@ QCoro::Task<> SherpaStt::runDownload(std::shared_ptr<base::SharedResult<bool>> r
                                30'000};
         outcome = co_await ensureModelFile(network_, model);
     }
+    if (guard && outcome.ok) {
+        // Checked outside this process before the library ever loads them here.
+        const QStringList files{modelPath(), tokensPath()};
+        const QStringList digests{config_.modelPin.sha256, config_.tokensPin.sha256};
+        const SpeechModelCheck check =
+            co_await checkSpeechModel(SpeechModelKind::recognizer, files, digests, config_.modelFolder);
+        if (!check.ok) outcome = {false, check.error};
+    }
     if (guard) {
+        lastError_ = outcome.error;
         if (outcome.ok)
             progress_.setValue(1.0);
         else
