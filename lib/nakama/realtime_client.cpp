@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/event_loop.h"
+#include "base/log.h"
 
 namespace nakama {
 
@@ -50,6 +51,7 @@ struct RealtimeCore : std::enable_shared_from_this<RealtimeCore> {
     int nextCid = 1;
     base::StreamController<ChannelMessage> messages;
     std::vector<std::coroutine_handle<>> closeWaiters;
+    bool loggedOversized = false;
 
     // Error texts of the socket can carry the request's address; the token never leaves.
     QString redact(QString text) const {
@@ -118,7 +120,21 @@ struct RealtimeCore : std::enable_shared_from_this<RealtimeCore> {
             complete(p);
             return;
         }
-        if (const auto* message = std::get_if<ChannelMessage>(&envelope->body)) messages.add(*message);
+        if (const auto* message = std::get_if<ChannelMessage>(&envelope->body)) {
+            // A message's text is short; an oversized line is a broken or hostile server's, and is
+            // dropped so the room's line cap keeps memory bounded.
+            const qsizetype bytes = message->content.toUtf8().size();
+            if (bytes > kRealtimeMaxMessageContentBytes) {
+                if (!std::exchange(loggedOversized, true)) {
+                    base::logLine(QStringLiteral("realtime"),
+                                  QStringLiteral("dropped a channel message of %1 bytes (more than %2)")
+                                      .arg(bytes)
+                                      .arg(kRealtimeMaxMessageContentBytes));
+                }
+                return;
+            }
+            messages.add(*message);
+        }
     }
 
     void onEnded() {
@@ -191,6 +207,8 @@ RealtimeClient::RealtimeClient(const RealtimeEndpoint& endpoint, const QString& 
     : core_(std::make_shared<detail::RealtimeCore>(token, scheduler, std::move(callbacks))) {
     auto* socket = new QWebSocket();
     core_->socket = socket;
+    socket->setMaxAllowedIncomingFrameSize(kRealtimeMaxIncomingBytes);
+    socket->setMaxAllowedIncomingMessageSize(kRealtimeMaxIncomingBytes);
     if (endpoint.useTls) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         if (!endpoint.extraCaCertificates.isEmpty()) ssl.addCaCertificates(endpoint.extraCaCertificates);

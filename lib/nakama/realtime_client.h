@@ -29,6 +29,11 @@ struct RealtimeEndpoint {
     QList<QSslCertificate> extraCaCertificates;
 };
 
+/// The largest frame, and message, the socket accepts; a larger one closes the connection.
+inline constexpr qint64 kRealtimeMaxIncomingBytes = 1024 * 1024;
+/// The longest content (UTF-8 bytes) of a received channel message; a longer one is dropped.
+inline constexpr qsizetype kRealtimeMaxMessageContentBytes = 4096;
+
 /// The socket's address with the session token in its query. Carries a secret: never log or show it.
 QUrl realtimeUrl(const RealtimeEndpoint& endpoint, const QString& token);
 

@@ -533,6 +533,10 @@ void GameServerPeer::dropRealtimeConnections() {
     if (impl_->realtime_) impl_->realtime_->dropConnections();
 }
 
+void GameServerPeer::sendRawRealtimeFrame(const QByteArray& text) {
+    if (impl_->realtime_) impl_->realtime_->sendRawToAll(text);
+}
+
 int GameServerPeer::realtimeConnections() const {
     return impl_->realtime_ ? impl_->realtime_->connections() : 0;
 }

@@ -106,6 +106,10 @@ public:
         for (QWebSocket* socket : std::vector<QWebSocket*>(sockets())) socket->close();
     }
 
+    void sendRaw(const QByteArray& text) {
+        for (QWebSocket* socket : std::vector<QWebSocket*>(sockets())) socket->sendTextMessage(QString::fromUtf8(text));
+    }
+
     int count() const { return int(connections_.size()); }
 
 private:
@@ -296,6 +300,10 @@ void RealtimeServer::stop() {
 
 void RealtimeServer::dropConnections() {
     if (worker_) onWorker(worker_.get(), [&] { worker_->dropAll(); });
+}
+
+void RealtimeServer::sendRawToAll(const QByteArray& text) {
+    if (worker_) onWorker(worker_.get(), [&] { worker_->sendRaw(text); });
 }
 
 int RealtimeServer::connections() const {

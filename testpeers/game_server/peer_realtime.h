@@ -47,6 +47,8 @@ public:
     int port() const { return port_; }
     /// Closes every open connection, as a server restart would.
     void dropConnections();
+    /// Sends `text` as one text frame to every open connection, as it stands (for hostile-peer tests).
+    void sendRawToAll(const QByteArray& text);
     int connections() const;
 
     class Worker;

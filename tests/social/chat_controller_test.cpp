@@ -244,6 +244,60 @@ TEST_F(ChatControllerTest, everyJoinedRoomIsJoinedAgainOnTheNewSocket) {
     writer.reset();
 }
 
+// A frame with a channel message whose text is `size` bytes, sent by the server as it stands.
+QByteArray oversizedLine(const QString& channelId, qsizetype size) {
+    nakama::ChannelMessage message;
+    message.channelId = channelId;
+    message.messageId = QStringLiteral("huge-%1").arg(size);
+    message.content = QString(size, QLatin1Char('x'));
+    message.persistent = true;
+    return base::json::dumpBytes(base::json::Json{{"channel_message", nakama::channelMessageToJson(message)}});
+}
+
+TEST_F(ChatControllerTest, anOverLongLineIsDroppedAndTheLinesAroundItArrive) {
+    join(alice, GroupChannel::trade);
+    auto writer = std::make_shared<nakama::RealtimeClient>(endpoint(), bob.session->token(), clock_,
+                                                           nakama::RealtimeClient::Callbacks{});
+    const auto channel = run(writer->joinChannel(QStringLiteral("virnak:trade"), nakama::ChannelType::room, true, false));
+    ASSERT_TRUE(channel);
+    ASSERT_TRUE(run(writer->sendChannelMessage(channel->id, QStringLiteral(R"({"message":"before"})"))));
+    ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList{"before"}; }));
+
+    base::LogCapture log;
+    peer_.sendRawRealtimeFrame(oversizedLine(channel->id, nakama::kRealtimeMaxMessageContentBytes + 1));
+    peer_.sendRawRealtimeFrame(oversizedLine(channel->id, 64 * 1024));
+    ASSERT_TRUE(run(writer->sendChannelMessage(channel->id, QStringLiteral(R"({"message":"after"})"))));
+    ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList({"before", "after"}); }))
+        << alice.texts(GroupChannel::trade).size();
+    EXPECT_TRUE(alice.party->socket() && alice.party->socket()->isConnected());
+    // Logged once per socket: alice's, bob's and the writer's each saw both lines.
+    EXPECT_EQ(log.matching(QStringLiteral("dropped a channel message")).size(), 3);
+    writer.reset();
+}
+
+TEST_F(ChatControllerTest, aFrameOverTheSocketLimitClosesTheSocketAndTheClientReconnects) {
+    join(alice, GroupChannel::trade);
+    auto writer = std::make_shared<nakama::RealtimeClient>(endpoint(), bob.session->token(), clock_,
+                                                           nakama::RealtimeClient::Callbacks{});
+    const auto channel = run(writer->joinChannel(QStringLiteral("virnak:trade"), nakama::ChannelType::room, true, false));
+    ASSERT_TRUE(channel);
+    ASSERT_TRUE(run(writer->sendChannelMessage(channel->id, QStringLiteral(R"({"message":"before"})"))));
+    ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList{"before"}; }));
+    writer.reset();
+
+    // The socket refuses the 16 MiB frame without keeping it, and closes, as on any close.
+    peer_.sendRawRealtimeFrame(oversizedLine(channel->id, 16 * 1024 * 1024));
+    ASSERT_TRUE(waitUntil([&] { return alice.party->socket() == nullptr; }));
+    clock_.advance(1000);  // the client reconnects and joins its room again
+    ASSERT_TRUE(waitUntil([&] { return alice.party->socket() && alice.party->socket()->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return alice.room(GroupChannel::trade).joined; }));
+    ASSERT_TRUE(waitUntil([&] { return bob.party->socket() && bob.party->socket()->isConnected(); }));
+    run(bob.chat->ensureJoined(GroupChannel::trade));
+    ASSERT_EQ(send(bob, GroupChannel::trade, QStringLiteral("after")), true);
+    ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList({"before", "after"}); }))
+        << alice.texts(GroupChannel::trade).join(',').toStdString();
+}
+
 TEST_F(ChatControllerTest, aDirectMessageOnTheSameSocketIsNotARoomLine) {
     join(alice, GroupChannel::global);
     const auto direct = run(bob.party->socket()->joinChannel(alice.session->userId(), nakama::ChannelType::directMessage,
