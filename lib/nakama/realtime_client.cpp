@@ -87,7 +87,7 @@ struct RealtimeCore : std::enable_shared_from_this<RealtimeCore> {
             });
         }
         if (open) {
-            socket->sendTextMessage(QString::fromUtf8(frame));
+            socket->sendBinaryMessage(frame);
         } else {
             outbox.push_back(std::move(frame));
         }
@@ -105,11 +105,11 @@ struct RealtimeCore : std::enable_shared_from_this<RealtimeCore> {
 
     void onConnected() {
         open = true;
-        for (const QByteArray& frame : std::exchange(outbox, {})) socket->sendTextMessage(QString::fromUtf8(frame));
+        for (const QByteArray& frame : std::exchange(outbox, {})) socket->sendBinaryMessage(frame);
     }
 
-    void onText(const QString& text) {
-        const auto envelope = decodeRealtimeEnvelope(text.toUtf8());
+    void onFrame(const QByteArray& frame) {
+        const auto envelope = decodeRealtimeEnvelope(frame);
         if (!envelope) return;
         if (!envelope->cid.isEmpty()) {
             const auto it = pending.find(envelope->cid);
@@ -196,7 +196,7 @@ QUrl realtimeUrl(const RealtimeEndpoint& endpoint, const QString& token) {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("lang"), QStringLiteral("en"));
     query.addQueryItem(QStringLiteral("status"), QStringLiteral("false"));
-    query.addQueryItem(QStringLiteral("format"), QStringLiteral("json"));
+    query.addQueryItem(QStringLiteral("format"), QStringLiteral("protobuf"));
     query.addQueryItem(QStringLiteral("token"), token);
     url.setQuery(query);
     return url;
@@ -216,7 +216,9 @@ RealtimeClient::RealtimeClient(const RealtimeEndpoint& endpoint, const QString& 
     }
     detail::RealtimeCore* core = core_.get();
     QObject::connect(socket, &QWebSocket::connected, socket, [core] { core->onConnected(); });
-    QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [core](const QString& text) { core->onText(text); });
+    // Envelopes travel as binary messages; a text message is no envelope of this form and is ignored.
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
+                     [core](const QByteArray& frame) { core->onFrame(frame); });
     QObject::connect(socket, &QWebSocket::disconnected, socket, [core] { core->onEnded(); });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
                      [core, socket](QAbstractSocket::SocketError) { core->onError(socket->errorString()); });

@@ -46,7 +46,7 @@ namespace detail {
 struct RealtimeCore;
 }
 
-/// One client of the game server's realtime socket (JSON envelopes). It starts connecting when it is
+/// One client of the game server's realtime socket (protobuf envelopes in binary messages). It starts connecting when it is
 /// made; requests made before the connection is open wait for it. Each request carries its own id
 /// and is answered by the reply with that id, by a failure when the socket ends, or by a
 /// DEADLINE_EXCEEDED failure when its time-out (on the given scheduler) passes first.

@@ -1,4 +1,5 @@
 #include "base/log.h"
+#include "game_server/peer_wire.h"
 #include "social_fixture.h"
 
 namespace {
@@ -244,14 +245,11 @@ TEST_F(ChatControllerTest, everyJoinedRoomIsJoinedAgainOnTheNewSocket) {
     writer.reset();
 }
 
-// A frame with a channel message whose text is `size` bytes, sent by the server as it stands.
-QByteArray oversizedLine(const QString& channelId, qsizetype size) {
-    nakama::ChannelMessage message;
-    message.channelId = channelId;
-    message.messageId = QStringLiteral("huge-%1").arg(size);
-    message.content = QString(size, QLatin1Char('x'));
-    message.persistent = true;
-    return base::json::dumpBytes(base::json::Json{{"channel_message", nakama::channelMessageToJson(message)}});
+// A frame with a channel message of the room whose text is `size` bytes, sent by the server as it stands.
+QByteArray oversizedLine(const nakama::RealtimeChannel& room, qsizetype size) {
+    const game_server_peer::PeerMessage message{room.id.toStdString(), "huge-" + std::to_string(size), 0, "someone",
+                                                "someone", std::string(std::size_t(size), 'x'), 0, 0};
+    return game_server_peer::channelMessageFrame(message, {room.id.toStdString(), room.roomName.toStdString(), {}, {}, {}});
 }
 
 TEST_F(ChatControllerTest, anOverLongLineIsDroppedAndTheLinesAroundItArrive) {
@@ -264,8 +262,8 @@ TEST_F(ChatControllerTest, anOverLongLineIsDroppedAndTheLinesAroundItArrive) {
     ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList{"before"}; }));
 
     base::LogCapture log;
-    peer_.sendRawRealtimeFrame(oversizedLine(channel->id, nakama::kRealtimeMaxMessageContentBytes + 1));
-    peer_.sendRawRealtimeFrame(oversizedLine(channel->id, 64 * 1024));
+    peer_.sendRawRealtimeFrame(oversizedLine(*channel, nakama::kRealtimeMaxMessageContentBytes + 1));
+    peer_.sendRawRealtimeFrame(oversizedLine(*channel, 64 * 1024));
     ASSERT_TRUE(run(writer->sendChannelMessage(channel->id, QStringLiteral(R"({"message":"after"})"))));
     ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList({"before", "after"}); }))
         << alice.texts(GroupChannel::trade).size();
@@ -286,7 +284,7 @@ TEST_F(ChatControllerTest, aFrameOverTheSocketLimitClosesTheSocketAndTheClientRe
     writer.reset();
 
     // The socket refuses the 16 MiB frame without keeping it, and closes, as on any close.
-    peer_.sendRawRealtimeFrame(oversizedLine(channel->id, 16 * 1024 * 1024));
+    peer_.sendRawRealtimeFrame(oversizedLine(*channel, 16 * 1024 * 1024));
     ASSERT_TRUE(waitUntil([&] { return alice.party->socket() == nullptr; }));
     clock_.advance(1000);  // the client reconnects and joins its room again
     ASSERT_TRUE(waitUntil([&] { return alice.party->socket() && alice.party->socket()->isConnected(); }));
