@@ -71,7 +71,7 @@ protected:
     explicit BootstrapModelCheckTest(const QByteArray& model = fileBytes(vadModelPath()))
         : stt(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(),
                              pinOf(fileBytes(standinRecognizerDir() + "/tokens.txt")), pinOf(model)}),
-          manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir()}),
+          manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin()}),
           bootstrap(stt, manager, clock) {
         host.peer.serve("/models/sense-voice/tokens.txt", fileBytes(standinRecognizerDir() + "/tokens.txt"));
         host.peer.serve("/models/sense-voice/model.int8.onnx", model);
