@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game2d/palette_image.h"
 #include "game2d/sprite_batch.h"
 
 namespace game2d {
@@ -71,6 +72,16 @@ void Canvas::drawBatch(const SpriteBatch& batch, BlendMode mode, double opacity)
 void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity,
                        BlendMode mode) {
     if (opacity <= 0) return;
+    if (image.format() == QImage::Format_Indexed8 && !isGpu()) {
+        // A one-pixel border of the page is kept, so that filtering at the edges reads what it would
+        // read on the page itself.
+        const QRect rect = source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(image.rect());
+        const QImage expanded = expandPaletteRect(image, rect);
+        if (!expanded.isNull()) {
+            drawImage(expanded, source.translated(-rect.topLeft()), target, opacity, mode);
+            return;
+        }
+    }
     QPainter& p = painter();
     const double old = p.opacity();
     p.setOpacity(old * opacity);
