@@ -20,6 +20,7 @@
 #include "features/game/render/player_component.h"
 #include "features/game/render/world_assets.h"
 #include "game2d/canvas.h"
+#include "game2d/gl_offscreen_target.h"
 #include "game2d/view/game_view.h"
 #include "state/zone_session_controller.h"
 #include "support/bench_support.h"
@@ -134,7 +135,7 @@ private:
     }
 
     base::ManualClock clock_;
-    zonepeer::ZoneTestPeer peer_;
+    zonepeer::ZoneTestPeer peer_{clock_};
     std::unique_ptr<zonepeer::ZoneWorld> world_;
     std::unique_ptr<zone::ZoneSessionController> session_;
     std::unique_ptr<game::IsoHuntGame> game_;
