@@ -1,7 +1,9 @@
 #include "game2d/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "game2d/palette_image.h"
 #include "game2d/sprite_batch.h"
 
 namespace game2d {
@@ -71,6 +73,16 @@ void Canvas::drawBatch(const SpriteBatch& batch, BlendMode mode, double opacity)
 void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity,
                        BlendMode mode) {
     if (opacity <= 0) return;
+    if (image.format() == QImage::Format_Indexed8 && !isGpu()) {
+        // A one-pixel border of the page is kept, so that filtering at the edges reads what it would
+        // read on the page itself.
+        const QRect rect = source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(image.rect());
+        const QImage expanded = expandPaletteRect(image, rect);
+        if (!expanded.isNull()) {
+            drawImage(expanded, source.translated(-rect.topLeft()), target, opacity, mode);
+            return;
+        }
+    }
     QPainter& p = painter();
     const double old = p.opacity();
     p.setOpacity(old * opacity);
@@ -145,23 +157,25 @@ void drawBatchRaster(QPainter& painter, const SpriteBatch& batch, BlendMode mode
         if (alpha <= 0) continue;
         QTransform t = s.transform.toQTransform();
         if (s.flipX) t = QTransform(-1, 0, 0, 1, s.source.width(), 0) * t;
-        painter.setTransform(t * base);
-        const QRectF target(0, 0, s.source.width(), s.source.height());
-        if (mode == BlendMode::Additive && alpha < 1) {
-            // QPainter's plus with opacity fades the saturated sum; the source must be faded before adding.
-            // Alpha is kept in 64 steps so that fading particles reuse a few cached images.
-            painter.setOpacity(1.0);
-            const QImage& faded = batch.tintedSource(s, std::round(alpha * 64) / 64);
-            painter.drawImage(target, faded, QRectF(faded.rect()));
+        t *= base;
+        const bool additiveFade = mode == BlendMode::Additive && alpha < 1;
+        if (!additiveFade && (s.tint.rgb() & 0xffffffu) == 0xffffffu) {
+            painter.setTransform(t);
+            painter.setOpacity(alpha);
+            painter.drawImage(QRectF(0, 0, s.source.width(), s.source.height()), batch.image(), s.source);
             continue;
         }
-        painter.setOpacity(alpha);
-        if ((s.tint.rgb() & 0xffffffu) == 0xffffffu) {
-            painter.drawImage(target, batch.image(), s.source);
-        } else {
-            const QImage& tinted = batch.tintedSource(s);
-            painter.drawImage(target, tinted, QRectF(tinted.rect()));
-        }
+        // A sprite that needs an image of its own gets it at the size it is drawn, not larger: a
+        // particle cell drawn a quarter of its size is tinted over a sixteenth of the pixels.
+        const double deviceScale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+        const int reduction = SpriteBatch::reductionFor(s.source.size(), deviceScale);
+        // QPainter's plus with opacity fades the saturated sum; the source must be faded before adding.
+        // Alpha is kept in 32 steps so that a fading particle needs a new image every few frames only.
+        const double faded = additiveFade ? std::round(alpha * 32) / 32 : 1.0;
+        const QImage source = batch.tintedSource(s, faded, reduction);
+        painter.setTransform(QTransform::fromScale(s.source.width() / source.width(), s.source.height() / source.height()) * t);
+        painter.setOpacity(additiveFade ? 1.0 : alpha);
+        painter.drawImage(QPointF(0, 0), source);
     }
     painter.setTransform(base);
     painter.setOpacity(baseOpacity);
