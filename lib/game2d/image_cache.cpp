@@ -83,7 +83,7 @@ QStringList ImageCache::keys() const { return images_.keys(); }
 ImageCache::DecodedSize ImageCache::decodedSize() const {
     DecodedSize s;
     for (const QImage& image : images_) {
-        s.bytes += qint64(image.width()) * image.height() * 4;
+        s.bytes += image.sizeInBytes();
         ++s.count;
     }
     return s;
@@ -92,7 +92,7 @@ ImageCache::DecodedSize ImageCache::decodedSize() const {
 qint64 ImageCache::decodedBytes(const std::function<bool(const QString&)>& pred) const {
     qint64 bytes = 0;
     for (auto it = images_.constBegin(); it != images_.constEnd(); ++it)
-        if (pred(it.key())) bytes += qint64(it->width()) * it->height() * 4;
+        if (pred(it.key())) bytes += it->sizeInBytes();
     return bytes;
 }
 
