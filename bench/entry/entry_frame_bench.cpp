@@ -19,6 +19,7 @@
 
 #include "base/event_loop.h"
 #include "base/manual_clock.h"
+#include "base/worker_pool.h"
 #include "features/auth/entry_background.h"
 #include "features/auth/entry_icons.h"
 #include "features/auth/entry_preview_game.h"
@@ -188,6 +189,7 @@ BENCHMARK(BM_RosterCards)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTim
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    base::limitToolkitPool();  // as the program runs
     game::WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
     return bench_support::runBenchmarks(argc, argv);
 }

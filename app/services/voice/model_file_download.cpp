@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "base/log.h"
+#include "base/worker_pool.h"
 
 namespace voice {
 namespace {
@@ -123,7 +124,7 @@ void removeFile(const QString& path) { QFile::remove(path); }
 }  // namespace
 
 QCoro::Task<std::optional<QString>> sha256OfFile(QString path) {
-    QFuture<std::optional<QString>> future = QtConcurrent::run(&digestNow, path);
+    QFuture<std::optional<QString>> future = QtConcurrent::run(&base::workerPool(), &digestNow, path);
     std::optional<QString> digest = co_await future;
     co_return digest;
 }

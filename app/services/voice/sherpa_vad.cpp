@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstring>
 
+#include "base/worker_pool.h"
 #include "services/diagnostics_log.h"
 #include "services/voice/model_file_download.h"
 #include "speech/speech_library.h"
@@ -72,7 +73,7 @@ QCoro::Task<bool> SherpaVad::ensureReady() {
         initializing_ = false;
         co_return true;
     }
-    QFuture<const SherpaOnnxVoiceActivityDetector*> future = QtConcurrent::run(&createDetector, modelPath());
+    QFuture<const SherpaOnnxVoiceActivityDetector*> future = QtConcurrent::run(&base::workerPool(), &createDetector, modelPath());
     const SherpaOnnxVoiceActivityDetector* detector = co_await future;
     if (!guard) {  // its owner went away meanwhile
         if (detector != nullptr) speech::SpeechLibrary::instance()->destroyVoiceActivityDetector(detector);

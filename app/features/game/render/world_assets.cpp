@@ -7,6 +7,8 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "base/worker_pool.h"
+
 namespace game {
 
 namespace {
@@ -28,7 +30,7 @@ std::optional<QByteArray> readFile(const QString& path) {
     return file.readAll();
 }
 QFuture<std::optional<QByteArray>> readFileInWorker(const QString& path) {
-    return QtConcurrent::run([path] { return readFile(path); });
+    return QtConcurrent::run(&base::workerPool(), [path] { return readFile(path); });
 }
 }  // namespace
 
