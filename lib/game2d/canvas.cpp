@@ -1,6 +1,7 @@
 #include "game2d/canvas.h"
 
 #include <QRegion>
+#include <array>
 #include <cmath>
 
 #include "game2d/sprite_batch.h"
@@ -116,7 +117,7 @@ const ChannelTables& tablesFor(const std::vector<Canvas::Wash>& washes) {
         std::vector<Canvas::Wash> washes;
         ChannelTables tables;
     };
-    // The tints ease towards their targets a little each frame; a few entries are enough.
+    // The tints ease towards their targets a little each frame; a few entries are enough. UI thread only.
     static std::vector<Entry> recent;
     for (const Entry& e : recent)
         if (e.washes == washes) return e.tables;

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -78,7 +77,6 @@ public:
 
 private:
     struct Layer;
-    struct WashTable;
     std::optional<QRect> deviceClip() const;
     /// Looks the pixels of `rect` up in the table of `washes`; false when the target cannot be.
     bool washByTable(const QRectF& rect, const std::vector<Wash>& washes);
