@@ -48,8 +48,9 @@ private:
     }
 
     static QPointer<FrameTicker>& current() {
-        static QPointer<FrameTicker> ticker;
-        return ticker;
+        // Never destroyed: schedulers that are themselves static may ask for it while the program ends.
+        static auto* ticker = new QPointer<FrameTicker>;
+        return *ticker;
     }
 
     void run() {
