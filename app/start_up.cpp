@@ -21,6 +21,7 @@
 #include "state/auth_providers.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
+#include "base/environment.h"
 #include "base/log.h"
 #include "base/worker_pool.h"
 #include <QTimer>
@@ -115,7 +116,8 @@ QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
     services.startInBackground();
     const LaunchArgs launchArgs =
         LaunchArgs::parse(args).withPasswordFromOutside(QProcessEnvironment::systemEnvironment(), readPasswordLine);
-    qunsetenv(kPasswordVariable);  // not handed on to anything this process starts
+    // Not handed on to anything this process starts, nor left readable in its memory.
+    base::eraseEnvironmentVariable(kPasswordVariable);
     VirnakApp* root = startUi(binding, launchArgs);
     reactToSignIn(*root);
     co_return root;
