@@ -6,21 +6,18 @@
 namespace base {
 
 namespace {
-QThreadPool* pool = nullptr;
-
 // As the application ends, its work still running finishes first, as the toolkit does for its own pool:
 // a result delivered after the application is gone has nowhere to go.
-void finishWork() {
-    if (pool) pool->waitForDone();
-}
+void finishWork() { workerPool().waitForDone(); }
 }  // namespace
 
 QThreadPool& workerPool() {
-    if (!pool) {
-        pool = new QThreadPool;  // lives for the run
-        pool->setObjectName(QStringLiteral("virnak-workers"));
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool;  // lives for the run
+        threads->setObjectName(QStringLiteral("virnak-workers"));
         qAddPostRoutine(&finishWork);
-    }
+        return threads;
+    }();
     return *pool;
 }
 
