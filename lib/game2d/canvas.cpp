@@ -1,6 +1,8 @@
 #include "game2d/canvas.h"
 
+#include <QRegion>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game2d/palette_image.h"
@@ -107,6 +109,79 @@ void Canvas::fillRect(const QRectF& rect, const QBrush& brush, BlendMode mode) {
     p.setCompositionMode(compositionModeFor(mode));
     p.fillRect(rect, brush);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void Canvas::washColours(const QRectF& rect, const std::vector<Wash>& washes) {
+    if (washes.empty() || washByTable(rect, washes)) return;
+    for (const Wash& wash : washes) fillRect(rect, wash.colour, wash.mode);
+}
+
+namespace {
+
+/// What a run of washes makes of each value of each channel of an opaque pixel, learnt by painting
+/// them over a strip of all 256 values with the painter itself; the last few runs are kept.
+struct ChannelTables {
+    std::array<std::uint8_t, 256> red{}, green{}, blue{};
+};
+
+const ChannelTables& tablesFor(const std::vector<Canvas::Wash>& washes) {
+    struct Entry {
+        std::vector<Canvas::Wash> washes;
+        ChannelTables tables;
+    };
+    // The tints ease towards their targets a little each frame; a few entries are enough. UI thread only.
+    static std::vector<Entry> recent;
+    for (const Entry& e : recent)
+        if (e.washes == washes) return e.tables;
+    QImage strip(256, 1, QImage::Format_RGB32);
+    auto* line = reinterpret_cast<QRgb*>(strip.scanLine(0));
+    for (int v = 0; v < 256; ++v) line[v] = qRgb(v, v, v);
+    {
+        QPainter p(&strip);
+        for (const Canvas::Wash& wash : washes) {
+            p.setCompositionMode(compositionModeFor(wash.mode));
+            p.fillRect(strip.rect(), wash.colour);
+        }
+    }
+    Entry entry{washes, {}};
+    line = reinterpret_cast<QRgb*>(strip.scanLine(0));
+    for (int v = 0; v < 256; ++v) {
+        entry.tables.red[std::size_t(v)] = std::uint8_t(qRed(line[v]));
+        entry.tables.green[std::size_t(v)] = std::uint8_t(qGreen(line[v]));
+        entry.tables.blue[std::size_t(v)] = std::uint8_t(qBlue(line[v]));
+    }
+    if (recent.size() >= 4) recent.erase(recent.begin());
+    recent.push_back(std::move(entry));
+    return recent.back().tables;
+}
+
+}  // namespace
+
+bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {
+    if (!layers_.empty() || isGpu()) return false;
+    QPainter& p = root_;
+    auto* image = p.device() && p.device()->devType() == QInternal::Image ? static_cast<QImage*>(p.device()) : nullptr;
+    if (!image || image->format() != QImage::Format_RGB32) return false;
+    // Only a view that keeps rectangles upright maps the rectangle onto whole rows of pixels.
+    const QTransform toDevice = p.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) return false;
+    for (const Wash& wash : washes)
+        if (wash.mode == BlendMode::DestinationOut) return false;
+    QRect device = toDevice.mapRect(rect).toAlignedRect().intersected(image->rect());
+    if (p.hasClipping()) {
+        if (p.clipRegion().rectCount() > 1) return false;  // only a rectangle clips to a rectangle
+        device = device.intersected(toDevice.mapRect(p.clipBoundingRect()).toAlignedRect());
+    }
+    if (device.isEmpty()) return true;
+    const ChannelTables& t = tablesFor(washes);
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        auto* px = reinterpret_cast<QRgb*>(image->scanLine(y)) + device.left();
+        for (int x = 0; x < device.width(); ++x) {
+            const QRgb c = px[x];
+            px[x] = qRgb(t.red[qRed(c)], t.green[qGreen(c)], t.blue[qBlue(c)]);
+        }
+    }
+    return true;
 }
 
 void Canvas::saveLayer(const QRectF& bounds) {

@@ -5,13 +5,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "base/log.h"
+#include "base/worker_pool.h"
 
 namespace game2d {
 
 namespace {
 // Outside the coroutine: temporaries with captures inside a co_await expression are not safe with GCC 12.
 QFuture<QImage> decodeInWorker(const QString& path) {
-    return QtConcurrent::run([path] {
+    return QtConcurrent::run(&base::workerPool(), [path] {
         QImageReader reader(path);
         QImage decoded = reader.read();
         // Palette images stay one byte a pixel (the painter draws them as they are); the rest are

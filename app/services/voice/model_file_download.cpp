@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "base/log.h"
+#include "base/worker_pool.h"
 
 namespace voice {
 namespace {
@@ -180,7 +181,7 @@ VerifiedFile verifiedKey(const QFileInfo& info, const ModelFilePin& pin) {
 }  // namespace
 
 QCoro::Task<std::optional<QString>> sha256OfFile(QString path) {
-    QFuture<std::optional<QString>> future = QtConcurrent::run(&digestNow, path);
+    QFuture<std::optional<QString>> future = QtConcurrent::run(&base::workerPool(), &digestNow, path);
     std::optional<QString> digest = co_await future;
     co_return digest;
 }

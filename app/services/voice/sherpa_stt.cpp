@@ -6,6 +6,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstring>
 
+#include "base/worker_pool.h"
 #include "services/diagnostics_log.h"
 #include "services/voice/model_file_download.h"
 #include "services/voice/speech_model_check.h"
@@ -138,7 +139,7 @@ QCoro::Task<bool> SherpaStt::ensureReady() {
         co_return true;
     }
     QFuture<const SherpaOnnxOfflineRecognizer*> future =
-        QtConcurrent::run(&createSenseVoiceRecognizer, modelPath(), tokensPath());
+        QtConcurrent::run(&base::workerPool(), &createSenseVoiceRecognizer, modelPath(), tokensPath());
     const SherpaOnnxOfflineRecognizer* recognizer = co_await future;
     if (!guard) {  // its owner went away meanwhile
         if (recognizer != nullptr) speech::SpeechLibrary::instance()->destroyOfflineRecognizer(recognizer);
@@ -203,14 +204,14 @@ QCoro::Task<> SherpaStt::runDownload(std::shared_ptr<base::SharedResult<bool>> r
 
 QCoro::Task<SttResult> SherpaStt::transcribeWav(QByteArray wav) {
     if (recognizer_ == nullptr) co_return SttResult{};
-    QFuture<SttResult> future = QtConcurrent::run(&recognizeWavNow, recognizer_, wav);
+    QFuture<SttResult> future = QtConcurrent::run(&base::workerPool(), &recognizeWavNow, recognizer_, wav);
     SttResult result = co_await future;
     co_return result;
 }
 
 QCoro::Task<SttResult> SherpaStt::transcribe(std::vector<float> samples, int sampleRate) {
     if (recognizer_ == nullptr) co_return SttResult{};
-    QFuture<SttResult> future = QtConcurrent::run(&recognizeNow, recognizer_, std::move(samples), sampleRate);
+    QFuture<SttResult> future = QtConcurrent::run(&base::workerPool(), &recognizeNow, recognizer_, std::move(samples), sampleRate);
     SttResult result = co_await future;
     co_return result;
 }

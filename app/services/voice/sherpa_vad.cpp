@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstring>
 
+#include "base/worker_pool.h"
 #include "services/diagnostics_log.h"
 #include "services/voice/model_file_download.h"
 #include "services/voice/speech_model_check.h"
@@ -70,7 +71,7 @@ QCoro::Task<bool> SherpaVad::ensureReady() {
         initializing_ = false;
         co_return true;
     }
-    QFuture<const SherpaOnnxVoiceActivityDetector*> future = QtConcurrent::run(&createSileroDetector, modelPath());
+    QFuture<const SherpaOnnxVoiceActivityDetector*> future = QtConcurrent::run(&base::workerPool(), &createSileroDetector, modelPath());
     const SherpaOnnxVoiceActivityDetector* detector = co_await future;
     if (!guard) {  // its owner went away meanwhile
         if (detector != nullptr) speech::SpeechLibrary::instance()->destroyVoiceActivityDetector(detector);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/worker_pool.h"
 #include "services/voice/sherpa_stt.h"
 #include "services/voice/sherpa_vad.h"
 #include "services/voice/speech_model_pins.h"
@@ -129,7 +130,7 @@ QString speechProbeProgram() {
 
 QCoro::Task<SpeechModelCheck> checkSpeechModel(SpeechModelKind kind, QStringList files, QStringList digests,
                                                QString recordFolder) {
-    QFuture<ProbeRun> future = QtConcurrent::run(&checkNow, kind, files, digests, recordFolder);
+    QFuture<ProbeRun> future = QtConcurrent::run(&base::workerPool(), &checkNow, kind, files, digests, recordFolder);
     const ProbeRun run = co_await future;
     switch (run.verdict) {
         case Verdict::accepted:

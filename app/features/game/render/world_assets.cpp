@@ -5,6 +5,7 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "base/worker_pool.h"
 #include "features/game/render/asset_manifest.h"
 
 namespace game {
@@ -28,7 +29,7 @@ std::optional<QByteArray> readFile(const QString& path) {
     return file.readAll();
 }
 QFuture<std::optional<QByteArray>> readFileInWorker(const QString& path) {
-    return QtConcurrent::run([path] { return readFile(path); });
+    return QtConcurrent::run(&base::workerPool(), [path] { return readFile(path); });
 }
 }  // namespace
 
