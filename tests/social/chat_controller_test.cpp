@@ -22,6 +22,17 @@ protected:
     }
 
     int calls(const char* target) const { return int(peer_.callsTo(target).size()); }
+
+    /// Bob's own socket in the trade room, and his line "before" arrived at Alice's.
+    void writeBeforeInTrade(std::shared_ptr<nakama::RealtimeClient>& writer, nakama::RealtimeChannel& channel) {
+        writer = std::make_shared<nakama::RealtimeClient>(endpoint(), bob.session->token(), clock_,
+                                                          nakama::RealtimeClient::Callbacks{});
+        const auto joined = run(writer->joinChannel(QStringLiteral("virnak:trade"), nakama::ChannelType::room, true, false));
+        ASSERT_TRUE(joined);
+        channel = *joined;
+        ASSERT_TRUE(run(writer->sendChannelMessage(channel.id, QStringLiteral(R"({"message":"before"})"))));
+        ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList{"before"}; }));
+    }
 };
 
 TEST_F(ChatControllerTest, messagesOfEachRoomArriveOnTheOtherClientInOrder) {
@@ -254,17 +265,14 @@ QByteArray oversizedLine(const nakama::RealtimeChannel& room, qsizetype size) {
 
 TEST_F(ChatControllerTest, anOverLongLineIsDroppedAndTheLinesAroundItArrive) {
     join(alice, GroupChannel::trade);
-    auto writer = std::make_shared<nakama::RealtimeClient>(endpoint(), bob.session->token(), clock_,
-                                                           nakama::RealtimeClient::Callbacks{});
-    const auto channel = run(writer->joinChannel(QStringLiteral("virnak:trade"), nakama::ChannelType::room, true, false));
-    ASSERT_TRUE(channel);
-    ASSERT_TRUE(run(writer->sendChannelMessage(channel->id, QStringLiteral(R"({"message":"before"})"))));
-    ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList{"before"}; }));
+    std::shared_ptr<nakama::RealtimeClient> writer;
+    nakama::RealtimeChannel channel;
+    ASSERT_NO_FATAL_FAILURE(writeBeforeInTrade(writer, channel));
 
     base::LogCapture log;
-    peer_.sendRawRealtimeFrame(oversizedLine(*channel, nakama::kRealtimeMaxMessageContentBytes + 1));
-    peer_.sendRawRealtimeFrame(oversizedLine(*channel, 64 * 1024));
-    ASSERT_TRUE(run(writer->sendChannelMessage(channel->id, QStringLiteral(R"({"message":"after"})"))));
+    peer_.sendRawRealtimeFrame(oversizedLine(channel, nakama::kRealtimeMaxMessageContentBytes + 1));
+    peer_.sendRawRealtimeFrame(oversizedLine(channel, 64 * 1024));
+    ASSERT_TRUE(run(writer->sendChannelMessage(channel.id, QStringLiteral(R"({"message":"after"})"))));
     ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList({"before", "after"}); }))
         << alice.texts(GroupChannel::trade).size();
     EXPECT_TRUE(alice.party->socket() && alice.party->socket()->isConnected());
@@ -275,16 +283,13 @@ TEST_F(ChatControllerTest, anOverLongLineIsDroppedAndTheLinesAroundItArrive) {
 
 TEST_F(ChatControllerTest, aFrameOverTheSocketLimitClosesTheSocketAndTheClientReconnects) {
     join(alice, GroupChannel::trade);
-    auto writer = std::make_shared<nakama::RealtimeClient>(endpoint(), bob.session->token(), clock_,
-                                                           nakama::RealtimeClient::Callbacks{});
-    const auto channel = run(writer->joinChannel(QStringLiteral("virnak:trade"), nakama::ChannelType::room, true, false));
-    ASSERT_TRUE(channel);
-    ASSERT_TRUE(run(writer->sendChannelMessage(channel->id, QStringLiteral(R"({"message":"before"})"))));
-    ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList{"before"}; }));
+    std::shared_ptr<nakama::RealtimeClient> writer;
+    nakama::RealtimeChannel channel;
+    ASSERT_NO_FATAL_FAILURE(writeBeforeInTrade(writer, channel));
     writer.reset();
 
     // The socket refuses the 16 MiB frame without keeping it, and closes, as on any close.
-    peer_.sendRawRealtimeFrame(oversizedLine(*channel, 16 * 1024 * 1024));
+    peer_.sendRawRealtimeFrame(oversizedLine(channel, 16 * 1024 * 1024));
     ASSERT_TRUE(waitUntil([&] { return alice.party->socket() == nullptr; }));
     clock_.advance(1000);  // the client reconnects and joins its room again
     ASSERT_TRUE(waitUntil([&] { return alice.party->socket() && alice.party->socket()->isConnected(); }));
