@@ -1,5 +1,6 @@
 #include "features/game/hud/design/hud_icon_button.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -16,21 +17,73 @@ QColor hudIconColor(const HudIconButtonSpec& spec) {
     return QColor(kLightText);
 }
 
-void paintHudIcon(QPainter& p, const QRectF& box, char16_t glyph, double pixelSize, QColor color, double shadowBlur,
-                  std::optional<QColor> glow) {
-    p.save();
-    p.setFont(ui::Fonts::icons(std::max(1, int(std::round(pixelSize)))));
-    const QString text = glyphText(glyph);
-    if (glow) {
-        p.setPen(*glow);
+namespace {
+
+/// What an icon image shows; equal keys draw the same pixels.
+struct IconKey {
+    char16_t glyph;
+    int pixelSize;
+    QRgb color;
+    double shadowBlur;
+    std::optional<QRgb> glow;
+    qreal dpr;
+    bool operator==(const IconKey&) const = default;
+};
+
+size_t qHash(const IconKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.glyph, k.pixelSize, k.color, k.shadowBlur, k.glow.value_or(0), k.glow.has_value(),
+                      k.dpr);
+}
+
+/// The glyph with its shadow and glow centred in a square image, painted once; text shaping per
+/// paint was the HUD's largest cost.
+QPixmap renderIcon(const IconKey& k) {
+    const QFont font = ui::Fonts::icons(k.pixelSize);
+    const double pad = k.shadowBlur * 0.4 + 2;
+    const int side = int(std::ceil(2 * k.pixelSize + 2 * pad));
+    QPixmap image(QSize(side, side) * k.dpr);
+    image.setDevicePixelRatio(k.dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    const QRectF box(0, 0, side, side);
+    const QString text = glyphText(k.glyph);
+    if (k.glow) {
+        p.setPen(QColor::fromRgba(*k.glow));
         for (const QPointF d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
-            p.drawText(box.translated(d * shadowBlur * 0.4), Qt::AlignCenter, text);
+            p.drawText(box.translated(d * k.shadowBlur * 0.4), Qt::AlignCenter, text);
     }
     p.setPen(withAlpha(Qt::black, 0.5));
     p.drawText(box.translated(0, 1), Qt::AlignCenter, text);
-    p.setPen(color);
+    p.setPen(QColor::fromRgba(k.color));
     p.drawText(box, Qt::AlignCenter, text);
-    p.restore();
+    return image;
+}
+
+}  // namespace
+
+QPixmap hudIconImage(char16_t glyph, double pixelSize, QColor color, double shadowBlur, std::optional<QColor> glow,
+                     qreal devicePixelRatio) {
+    static QHash<IconKey, QPixmap> cache;
+    const IconKey key{glyph,      std::max(1, int(std::round(pixelSize))),
+                      color.rgba(), shadowBlur,
+                      glow ? std::optional(glow->rgba()) : std::nullopt, devicePixelRatio};
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    QPixmap image = renderIcon(key);
+    if (cache.size() > 512) cache.clear();
+    cache.insert(key, image);
+    return image;
+}
+
+void paintHudIcon(QPainter& p, const QRectF& box, char16_t glyph, double pixelSize, QColor color, double shadowBlur,
+                  std::optional<QColor> glow) {
+    const QPixmap image =
+        hudIconImage(glyph, pixelSize, color, shadowBlur, glow, p.device() ? p.device()->devicePixelRatioF() : 1.0);
+    const QSizeF size = image.deviceIndependentSize();
+    p.drawPixmap(QPointF(std::round(box.center().x() - size.width() / 2), std::round(box.center().y() - size.height() / 2)),
+                 image);
 }
 
 HudIconButton::HudIconButton(HudIconButtonSpec spec, QWidget* parent)
