@@ -197,8 +197,8 @@ TEST(HudIcon, sitsWhereTheGlyphsTextDidForAnyBoxAndSize) {
         const QRect text = icons::inkOf(icons::drawnAsText(size, c.box, hud::Glyph::swords, c.px, white), white);
         const QRect icon = icons::inkOf(icons::drawnAsIcon(size, c.box, hud::Glyph::swords, c.px, white), white);
         ASSERT_FALSE(text.isEmpty()) << "the icon font is missing";
-        EXPECT_LE((QRectF(icon).center() - QRectF(text).center()).manhattanLength(), 1.5) << c.box << c.px;
-        EXPECT_LE(std::abs(icon.width() - text.width()) + std::abs(icon.height() - text.height()), 2) << c.box << c.px;
+        EXPECT_LE((QRectF(icon).center() - QRectF(text).center()).manhattanLength(), 1.5) << c.box.x() << "," << c.box.y() << " at " << c.px << " px";
+        EXPECT_LE(std::abs(icon.width() - text.width()) + std::abs(icon.height() - text.height()), 2) << c.box.x() << "," << c.box.y() << " at " << c.px << " px";
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QPixmap>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -36,11 +35,6 @@ struct HudIconButtonSpec {
 /// The colour an icon button draws its icon in: the icon colour when given (always opaque), else
 /// the effective accent while active, else the light text colour.
 QColor hudIconColor(const HudIconButtonSpec& spec);
-
-/// An icon glyph with the HUD's icon shadow (and glow when given) centred in a square image, cached
-/// by everything it shows.
-QPixmap hudIconImage(char16_t glyph, double pixelSize, QColor color, double shadowBlur, std::optional<QColor> glow,
-                     qreal devicePixelRatio);
 
 /// Paints an icon glyph centred in `box` with the HUD's icon shadow, and a glow when given.
 void paintHudIcon(QPainter& painter, const QRectF& box, char16_t glyph, double pixelSize, QColor color,
