@@ -10,6 +10,7 @@
 #include "features/game/hud/design/hud_icon_button.h"
 #include "features/game/hud/design/hud_progress_bar.h"
 #include "features/game/hud/design/hud_style.h"
+#include "features/game/hud/potion_quick_bar.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
@@ -232,6 +233,34 @@ TEST(HudIcon, isDrawnAtTheTargetsPixelRatio) {
     EXPECT_NEAR(two.width(), 2 * one.width(), 2) << "twice the pixels, not a blown-up small image";
     EXPECT_NEAR(QRectF(two).center().x(), 2 * QRectF(one).center().x(), 1.5);
     EXPECT_NEAR(QRectF(two).center().y(), 2 * QRectF(one).center().y(), 1.5);
+}
+
+TEST_F(HudKit, aKeptPictureGivesWayToWhatTheWidgetShowsNow) {
+    ui::Motion::setReducedOverride(true);
+    hud::HudProgressBar bar(Qt::green, 8, false, QStringLiteral("HP"));
+    bar.resize(100, 8);
+    bar.setValue(1.0);
+    const QRect full = icons::inkOf(bar.grab().toImage(), QColor(Qt::green));
+    bar.setValue(0.3);
+    const QRect low = icons::inkOf(bar.grab().toImage(), QColor(Qt::green));
+    EXPECT_LT(low.width(), full.width() / 2) << "the bar's fill is drawn at its new value";
+    bar.setColor(Qt::red);
+    EXPECT_TRUE(icons::inkOf(bar.grab().toImage(), QColor(Qt::green)).isEmpty()) << "and in its new colour";
+
+    hud::PotionSlot slot(clock);
+    const auto look = [](QString shows, QColor fill) {
+        hud::PotionSlot::Look l;
+        l.accent = Qt::white;
+        l.shows = std::move(shows);
+        l.content = [fill](QPainter& p, const QRectF& face) { p.fillRect(face.adjusted(8, 8, -8, -8), fill); };
+        return l;
+    };
+    slot.setLook(look(QStringLiteral("a"), Qt::blue), {});
+    EXPECT_FALSE(icons::inkOf(slot.grab().toImage(), QColor(Qt::blue)).isEmpty());
+    slot.setLook(look(QStringLiteral("b"), Qt::yellow), {});
+    const QImage changed = slot.grab().toImage();
+    EXPECT_TRUE(icons::inkOf(changed, QColor(Qt::blue)).isEmpty()) << "a new look replaces the kept picture";
+    EXPECT_FALSE(icons::inkOf(changed, QColor(Qt::yellow)).isEmpty());
 }
 
 TEST_F(HudKit, anIconButtonTapsOnceAndShowsItsBadgeOnlyWhenNotEmpty) {
