@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -49,13 +50,19 @@ game2d::SpriteBatch sampleBatch() {
     return batch;
 }
 
-/// The batch drawn sprite by sprite by the painter's own image drawing: the tint is taken into the
-/// source by hand and added sprites are faded before they are added, as on the GPU.
+/// The batch drawn sprite by sprite by the painter's own image drawing, from the same reduced source
+/// for a sprite drawn small: the tint is taken into the source by hand and added sprites are faded
+/// before they are added, as on the GPU.
 void paintByPainter(QPainter& painter, const game2d::SpriteBatch& batch, BlendMode mode) {
     const QTransform base = painter.transform();
     painter.setCompositionMode(game2d::compositionModeFor(mode));
     for (const game2d::BatchSprite& s : batch.sprites()) {
-        QImage source = batch.image().copy(s.source.toRect());
+        QTransform t = s.transform.toQTransform();
+        if (s.flipX) t = QTransform(-1, 0, 0, 1, s.source.width(), 0) * t;
+        const QTransform toDevice = t * painter.deviceTransform();
+        const double deviceScale =
+            std::max(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
+        QImage source = batch.reducedSource(s.source.toRect(), game2d::SpriteBatch::reductionFor(s.source.size(), deviceScale));
         const double a = s.tint.alphaF();
         for (int y = 0; y < source.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(source.scanLine(y));
@@ -65,9 +72,8 @@ void paintByPainter(QPainter& painter, const game2d::SpriteBatch& batch, BlendMo
                                 int(std::lround(qBlue(p) * s.tint.blueF() * a)), int(std::lround(qAlpha(p) * a)));
             }
         }
-        QTransform t = s.transform.toQTransform();
-        if (s.flipX) t = QTransform(-1, 0, 0, 1, s.source.width(), 0) * t;
-        painter.setTransform(t * base);
+        painter.setTransform(QTransform::fromScale(s.source.width() / source.width(), s.source.height() / source.height()) * t *
+                             base);
         painter.drawImage(QPointF(0, 0), source);
     }
     painter.setTransform(base);

@@ -107,14 +107,19 @@ TEST(OpenSet, popsByLowestFThenLowestIndex) {
     // Emptied, and filled again above the last f.
     EXPECT_EQ(open.pop(), 3);
     EXPECT_TRUE(open.empty());
-    for (int f = 6028; f < 6028 + 10 * _OpenSet::kSpan; f += 7) {
+    // Round the ring ten times, as a long search does.
+    int f = 6028;
+    for (; f < 6028 + 10 * _OpenSet::kSpan; f += 20) {
         open.push(f + 20, f);
         open.push(f, f + 1);
         EXPECT_EQ(open.peekF(), f);
         EXPECT_EQ(open.pop(), f + 1);
+        EXPECT_EQ(open.peekF(), f + 20);
+        EXPECT_EQ(open.pop(), f);
     }
+    EXPECT_TRUE(open.empty());
     // A reset set starts from the first f it is given, far below what the last search left in it.
-    EXPECT_FALSE(open.empty());
+    open.push(f + 5, 7);
     open.reset();
     open.push(80, 9);
     open.push(90, 2);
