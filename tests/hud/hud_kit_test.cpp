@@ -1,13 +1,17 @@
 // The HUD design kit and the game panels on real widgets, with animations on a manual clock.
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "base/manual_clock.h"
 #include "features/game/hud/design/game_panel.h"
+#include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_icon_button.h"
 #include "features/game/hud/design/hud_progress_bar.h"
 #include "features/game/hud/design/hud_style.h"
+#include "features/game/hud/potion_quick_bar.h"
+#include "ui/fonts.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
 #include "ui/ticker_mode.h"
@@ -135,6 +139,128 @@ TEST(HudIconButtonLook, iconColourAndAlert) {
     EXPECT_EQ(hud::hudIconColor(spec), spec.accent) << "active";
     spec.alert = true;
     EXPECT_EQ(hud::hudIconColor(spec), QColor(hud::kAlertRed)) << "alert turns the active icon red";
+}
+
+namespace icons {
+
+/// A transparent image of the given logical size and pixel ratio.
+QImage canvas(QSize size, qreal dpr = 1.0) {
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+/// The bounds, in device pixels, of pixels close to `color` (any colour when none is given).
+QRect inkOf(const QImage& image, std::optional<QColor> color = std::nullopt) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 200) continue;
+            if (color && (std::abs(c.red() - color->red()) > 24 || std::abs(c.green() - color->green()) > 24 ||
+                          std::abs(c.blue() - color->blue()) > 24))
+                continue;
+            bounds |= QRect(x, y, 1, 1);
+        }
+    return bounds;
+}
+
+/// The glyph as text drawn straight into `box`, as the HUD drew it before icons were cached.
+QImage drawnAsText(QSize size, const QRectF& box, char16_t glyph, int px, QColor color) {
+    QImage image = canvas(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(ui::Fonts::icons(px));
+    p.setPen(color);
+    p.drawText(box, Qt::AlignCenter, hud::glyphText(glyph));
+    return image;
+}
+
+QImage drawnAsIcon(QSize size, const QRectF& box, char16_t glyph, double px, QColor color, qreal dpr = 1.0,
+                   std::optional<QColor> glow = std::nullopt) {
+    QImage image = canvas(size, dpr);
+    QPainter p(&image);
+    hud::paintHudIcon(p, box, glyph, px, color, 3, glow);
+    return image;
+}
+
+}  // namespace icons
+
+TEST(HudIcon, sitsWhereTheGlyphsTextDidForAnyBoxAndSize) {
+    const QSize size(120, 90);
+    const struct {
+        QRectF box;
+        int px;
+    } cases[] = {{{10, 10, 42, 42}, 19}, {{33.5, 20.25, 30, 30}, 14}, {{0, 40, 120, 18}, 24}, {{70, 5, 8, 8}, 17}};
+    const QColor white(Qt::white);
+    for (const auto& c : cases) {
+        const QRect text = icons::inkOf(icons::drawnAsText(size, c.box, hud::Glyph::swords, c.px, white), white);
+        const QRect icon = icons::inkOf(icons::drawnAsIcon(size, c.box, hud::Glyph::swords, c.px, white), white);
+        ASSERT_FALSE(text.isEmpty()) << "the icon font is missing";
+        EXPECT_LE((QRectF(icon).center() - QRectF(text).center()).manhattanLength(), 1.5) << c.box.x() << "," << c.box.y() << " at " << c.px << " px";
+        EXPECT_LE(std::abs(icon.width() - text.width()) + std::abs(icon.height() - text.height()), 2) << c.box.x() << "," << c.box.y() << " at " << c.px << " px";
+    }
+}
+
+TEST(HudIcon, aChangeOfWhatItShowsIsDrawnAtOnce) {
+    // One after another, as a button paints them as its state changes: a stale cached image shows
+    // the old colour, glow or glyph.
+    const QSize size(60, 60);
+    const QRectF box(9, 9, 42, 42);
+    const QColor red(220, 40, 40), green(40, 220, 40);
+    EXPECT_FALSE(icons::inkOf(icons::drawnAsIcon(size, box, hud::Glyph::add, 20, red), red).isEmpty());
+    EXPECT_TRUE(icons::inkOf(icons::drawnAsIcon(size, box, hud::Glyph::add, 20, green), red).isEmpty())
+        << "the new colour replaces the old";
+    EXPECT_FALSE(icons::inkOf(icons::drawnAsIcon(size, box, hud::Glyph::add, 20, green), green).isEmpty());
+
+    const QRect plain = icons::inkOf(icons::drawnAsIcon(size, box, hud::Glyph::add, 20, green));
+    const QRect glowing =
+        icons::inkOf(icons::drawnAsIcon(size, box, hud::Glyph::add, 20, green, 1.0, QColor(40, 40, 220)));
+    EXPECT_GT(glowing.width(), plain.width()) << "the glow reaches past the glyph";
+
+    const QImage plus = icons::drawnAsIcon(size, box, hud::Glyph::add, 20, green);
+    const QImage cross = icons::drawnAsIcon(size, box, hud::Glyph::close, 20, green);
+    EXPECT_NE(plus, cross) << "another glyph";
+}
+
+TEST(HudIcon, isDrawnAtTheTargetsPixelRatio) {
+    const QColor white(Qt::white);
+    const QRectF box(10, 10, 40, 40);
+    const QRect one = icons::inkOf(icons::drawnAsIcon(QSize(60, 60), box, hud::Glyph::add, 20, white, 1.0), white);
+    const QRect two = icons::inkOf(icons::drawnAsIcon(QSize(60, 60), box, hud::Glyph::add, 20, white, 2.0), white);
+    ASSERT_FALSE(one.isEmpty());
+    EXPECT_NEAR(two.width(), 2 * one.width(), 2) << "twice the pixels, not a blown-up small image";
+    EXPECT_NEAR(QRectF(two).center().x(), 2 * QRectF(one).center().x(), 1.5);
+    EXPECT_NEAR(QRectF(two).center().y(), 2 * QRectF(one).center().y(), 1.5);
+}
+
+TEST_F(HudKit, aKeptPictureGivesWayToWhatTheWidgetShowsNow) {
+    ui::Motion::setReducedOverride(true);
+    hud::HudProgressBar bar(Qt::green, 8, false, QStringLiteral("HP"));
+    bar.resize(100, 8);
+    bar.setValue(1.0);
+    const QRect full = icons::inkOf(bar.grab().toImage(), QColor(Qt::green));
+    bar.setValue(0.3);
+    const QRect low = icons::inkOf(bar.grab().toImage(), QColor(Qt::green));
+    EXPECT_LT(low.width(), full.width() / 2) << "the bar's fill is drawn at its new value";
+    bar.setColor(Qt::red);
+    EXPECT_TRUE(icons::inkOf(bar.grab().toImage(), QColor(Qt::green)).isEmpty()) << "and in its new colour";
+
+    hud::PotionSlot slot(clock);
+    const auto look = [](QString shows, QColor fill) {
+        hud::PotionSlot::Look l;
+        l.accent = Qt::white;
+        l.shows = std::move(shows);
+        l.content = [fill](QPainter& p, const QRectF& face) { p.fillRect(face.adjusted(8, 8, -8, -8), fill); };
+        return l;
+    };
+    slot.setLook(look(QStringLiteral("a"), Qt::blue), {});
+    EXPECT_FALSE(icons::inkOf(slot.grab().toImage(), QColor(Qt::blue)).isEmpty());
+    slot.setLook(look(QStringLiteral("b"), Qt::yellow), {});
+    const QImage changed = slot.grab().toImage();
+    EXPECT_TRUE(icons::inkOf(changed, QColor(Qt::blue)).isEmpty()) << "a new look replaces the kept picture";
+    EXPECT_FALSE(icons::inkOf(changed, QColor(Qt::yellow)).isEmpty());
 }
 
 TEST_F(HudKit, anIconButtonTapsOnceAndShowsItsBadgeOnlyWhenNotEmpty) {

@@ -169,7 +169,11 @@ void ControlJoystick::paintKnob(QPainter& p, double look) const {
 }
 
 void ControlJoystick::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    // The knob's gradient and shadow are redrawn only when it moves or changes its look.
+    painted_.paint(*this, std::tuple(knob_.x(), knob_.y(), look_), [this](QPainter& p) { paintPad(p); });
+}
+
+void ControlJoystick::paintPad(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.drawPixmap(0, 0, staticFace());
     if (active()) {

@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <tuple>
 
+#include "ui/cached_paint.h"
 #include "ui/tween.h"
 
 namespace hud {
@@ -48,6 +50,7 @@ private:
     void end();
     const QPixmap& staticFace();
     void paintKnob(QPainter& p, double look) const;
+    void paintPad(QPainter& p);
 
     int size_;
     MoveCallback onMove_;
@@ -59,6 +62,7 @@ private:
     bool faceActive_ = false;
     double look_ = 0;  // 0 idle .. 1 active
     ui::Tween lookTween_;
+    ui::CachedPaint<std::tuple<double, double, double>> painted_;
 };
 
 }  // namespace hud

@@ -66,7 +66,12 @@ PotionSlot::PotionSlot(base::Scheduler& scheduler, QWidget* parent) : QWidget(pa
 }
 
 void PotionSlot::setLook(Look look, SlotMargins margins) {
+    // The bar refreshes five times a second; an unchanged slot is not painted again.
+    const bool sameMargins = margins.left == margins_.left && margins.top == margins_.top &&
+                             margins.right == margins_.right && margins.bottom == margins_.bottom;
+    if (sameMargins && look.sameAs(look_)) return;
     look_ = std::move(look);
+    ++lookNumber_;
     if (margins.left != margins_.left || margins.top != margins_.top || size() != QSize(margins.left + kFace + margins.right, margins.top + kFace + margins.bottom)) {
         margins_ = margins;
         setFixedSize(margins_.left + kFace + margins_.right, margins_.top + kFace + margins_.bottom);
@@ -102,7 +107,10 @@ void PotionSlot::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PotionSlot::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    painted_.paint(*this, lookNumber_, [this](QPainter& p) { paintSlot(p); });
+}
+
+void PotionSlot::paintSlot(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF face = QRectF(faceRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QColor c = look_.accent;
@@ -199,6 +207,7 @@ void PotionQuickBar::refreshSlot(int i) {
     look.label = QString::number(i + 1);
     if (!def) {
         look.accent = QColor(kMutedGrey);
+        look.shows = QStringLiteral("empty");
         look.content = [](QPainter& p, const QRectF& face) {
             paintHudIcon(p, face, Glyph::add, 15, QColor(kMutedGrey), 2);
         };
@@ -220,6 +229,11 @@ void PotionQuickBar::refreshSlot(int i) {
     look.accent = c;
     look.active = effectOn;
     look.enabled = !empty;
+    look.shows = QStringLiteral("%1 x%2 cd%3 on%4")
+                     .arg(*id)
+                     .arg(count)
+                     .arg(cooling ? (cooldown + 999) / 1000 : 0)
+                     .arg(effectOn ? (ticks + 29) / 30 : 0);
     const char16_t glyph = glyphForCatalogIcon(def->icon);
     look.content = [=](QPainter& p, const QRectF& face) {
         paintHudIcon(p, face, glyph, 17, usable ? c : mix(c, QColor(kMutedGrey), 0.45), 2);
@@ -276,6 +290,7 @@ void PotionQuickBar::refreshAutoToggle() {
     look.accent = QColor(0xFFFFD740);
     look.active = anyOn;
     const QColor color = anyOn ? QColor(0xFFFFD740) : QColor(kGrey);
+    look.shows = anyOn ? QStringLiteral("auto on") : QStringLiteral("auto off");
     look.content = [color](QPainter& p, const QRectF& face) {
         paintHudIcon(p, QRectF(face.left(), face.top() + 4, face.width(), 18), Glyph::autoMode, 14, color, 2);
         p.setFont(ui::Fonts::text(QStringLiteral("en"), 7, QFont::Bold));

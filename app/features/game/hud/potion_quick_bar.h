@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/subscription.h"
 #include "l10n/localized_text.h"
+#include "ui/cached_paint.h"
 
 namespace game {
 class IsoHuntGame;
@@ -34,6 +35,15 @@ public:
         std::function<void(QPainter&, const QRectF& face)> content;
         /// Drawn above the face (the effect pill), in widget coordinates.
         std::function<void(QPainter&, const QRectF& face)> overlay;
+        /// What the content and overlay show, as text. Two looks with the same label, accent, flags
+        /// and a non-empty `shows` draw the same pixels: the slot keeps its picture between them.
+        QString shows;
+
+        /// Draws the same pixels as `other`.
+        bool sameAs(const Look& other) const {
+            return !shows.isEmpty() && shows == other.shows && label == other.label && accent == other.accent &&
+                   active == other.active && enabled == other.enabled;
+        }
     };
 
     PotionSlot(base::Scheduler& scheduler, QWidget* parent = nullptr);
@@ -49,8 +59,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void paintSlot(QPainter& painter) const;
+
     base::Scheduler& scheduler_;
     Look look_;
+    /// Counts the looks shown; the kept picture belongs to one of them.
+    quint64 lookNumber_ = 0;
+    ui::CachedPaint<quint64> painted_;
     SlotMargins margins_;
     std::function<void()> onTap_;
     std::function<void()> onLongPress_;

@@ -78,8 +78,12 @@ double SkillPadButton::ringFraction() const {
 
 void SkillPadButton::refresh() {
     if (!known_) return;
-    remainingMs_ = game_.skillCooldownRemainMs(skillId_);
-    lowMp_ = game_.mp.value() < mpCost_;
+    const int remaining = game_.skillCooldownRemainMs(skillId_);
+    const bool lowMp = game_.mp.value() < mpCost_;
+    // Ready and unchanged: nothing to repaint.
+    if (remaining == remainingMs_ && lowMp == lowMp_) return;
+    remainingMs_ = remaining;
+    lowMp_ = lowMp;
     if (face_) face_->update();
 }
 

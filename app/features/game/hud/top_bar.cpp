@@ -109,8 +109,10 @@ void StatHudLine::refresh() {
     setBadge_->setVisible(set != nullptr);
     if (set) {
         setBadge_->setText(catalogs::gearSetDisplayName(*in.fullSetId, lang_));
-        setBadge_->setStyleSheet(QStringLiteral("color: black; background: %1; border-radius: 4px; padding: 0 3px;")
-                                     .arg(QColor::fromRgba(set->color).name()));
+        // A new style sheet restyles the label: set it only when the colour changes.
+        const QString style = QStringLiteral("color: black; background: %1; border-radius: 4px; padding: 0 3px;")
+                                  .arg(QColor::fromRgba(set->color).name());
+        if (setBadge_->styleSheet() != style) setBadge_->setStyleSheet(style);
     }
     stats_->setText(statLineText(lang_, v));
     fitStats();

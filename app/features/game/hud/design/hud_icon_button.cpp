@@ -1,5 +1,6 @@
 #include "features/game/hud/design/hud_icon_button.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -16,10 +17,34 @@ QColor hudIconColor(const HudIconButtonSpec& spec) {
     return QColor(kLightText);
 }
 
-void paintHudIcon(QPainter& p, const QRectF& box, char16_t glyph, double pixelSize, QColor color, double shadowBlur,
+namespace {
+
+/// What an icon image shows; equal keys draw the same pixels. `box` is the text's box inside the
+/// image, which keeps the box's fraction of a device pixel.
+struct IconKey {
+    char16_t glyph;
+    int pixelSize;
+    QRgb color;
+    double shadowBlur;
+    std::optional<QRgb> glow;
+    QRectF box;
+    qreal dpr;
+    bool operator==(const IconKey&) const = default;
+};
+
+size_t qHash(const IconKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.glyph, k.pixelSize, k.color, k.shadowBlur, k.glow.value_or(0), k.glow.has_value(),
+                      k.box.x(), k.box.y(), k.box.width(), k.box.height(), k.dpr);
+}
+
+/// Room around the box for the shadow and the glow.
+double iconPad(double shadowBlur) { return std::ceil(shadowBlur * 0.4) + 2; }
+
+/// The glyph with its shadow and glow, each clipped to its box as text drawn into a box is.
+void drawIconText(QPainter& p, const QRectF& box, char16_t glyph, int pixelSize, QColor color, double shadowBlur,
                   std::optional<QColor> glow) {
     p.save();
-    p.setFont(ui::Fonts::icons(std::max(1, int(std::round(pixelSize)))));
+    p.setFont(ui::Fonts::icons(pixelSize));
     const QString text = glyphText(glyph);
     if (glow) {
         p.setPen(*glow);
@@ -31,6 +56,50 @@ void paintHudIcon(QPainter& p, const QRectF& box, char16_t glyph, double pixelSi
     p.setPen(color);
     p.drawText(box, Qt::AlignCenter, text);
     p.restore();
+}
+
+QPixmap renderIcon(const IconKey& k) {
+    const double pad = iconPad(k.shadowBlur);
+    QPixmap image(QSize(int(std::ceil((k.box.right() + pad) * k.dpr)), int(std::ceil((k.box.bottom() + pad) * k.dpr))));
+    image.setDevicePixelRatio(k.dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    drawIconText(p, k.box, k.glyph, k.pixelSize, QColor::fromRgba(k.color), k.shadowBlur,
+                 k.glow ? std::optional(QColor::fromRgba(*k.glow)) : std::nullopt);
+    return image;
+}
+
+QPixmap iconImage(const IconKey& key) {
+    static QHash<IconKey, QPixmap> cache;
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    QPixmap image = renderIcon(key);
+    if (cache.size() > 512) cache.clear();
+    cache.insert(key, image);
+    return image;
+}
+
+}  // namespace
+
+void paintHudIcon(QPainter& p, const QRectF& box, char16_t glyph, double pixelSize, QColor color, double shadowBlur,
+                  std::optional<QColor> glow) {
+    // Shaping the glyph's text on every paint was the HUD's largest cost: the icon is drawn once into
+    // an image that sits on whole device pixels, then that image is drawn.
+    const int px = std::max(1, int(std::round(pixelSize)));
+    const QTransform& t = p.worldTransform();
+    if (t.type() > QTransform::TxTranslate) {
+        drawIconText(p, box, glyph, px, color, shadowBlur, glow);
+        return;
+    }
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const double pad = iconPad(shadowBlur);
+    const QRectF onDevice = box.translated(t.dx(), t.dy());
+    const QPointF origin(std::floor((onDevice.left() - pad) * dpr) / dpr,
+                         std::floor((onDevice.top() - pad) * dpr) / dpr);
+    const IconKey key{glyph, px, color.rgba(), shadowBlur, glow ? std::optional(glow->rgba()) : std::nullopt,
+                      onDevice.translated(-origin), dpr};
+    p.drawPixmap(origin - QPointF(t.dx(), t.dy()), iconImage(key));
 }
 
 HudIconButton::HudIconButton(HudIconButtonSpec spec, QWidget* parent)

@@ -76,7 +76,11 @@ void HudProgressBar::moveGhostTo(double target) {
 }
 
 void HudProgressBar::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    // The clipped, glowing fill is costly to draw; the bar repaints with its row while standing still.
+    painted_.paint(*this, std::tuple(fill_, ghost_, color_.rgba()), [this](QPainter& p) { paintBar(p); });
+}
+
+void HudProgressBar::paintBar(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0.5, 0.5, width() - 1.0, height() - 1.0);
     const double radius = std::min<double>(barHeight_, box.height() / 2);

@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QWidget>
 #include <optional>
+#include <tuple>
 
 #include "base/clock.h"
+#include "ui/cached_paint.h"
 #include "ui/tween.h"
 
 namespace hud {
@@ -33,6 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintBar(QPainter& painter) const;
     void moveFillTo(double target);
     void moveGhostTo(double target);
 
@@ -46,6 +49,7 @@ private:
     ui::Tween fillTween_;
     ui::Tween ghostTween_;
     base::ScopedTimer hold_;
+    ui::CachedPaint<std::tuple<double, double, QRgb>> painted_;
 };
 
 }  // namespace hud

@@ -51,8 +51,12 @@ QSize HudStatusChip::sizeHint() const {
 }
 
 void HudStatusChip::paintEvent(QPaintEvent*) {
+    // Text layout is the chip's cost; it changes only with the label.
+    painted_.paint(*this, label_, [this](QPainter& p) { paintChip(p); });
+}
+
+void HudStatusChip::paintChip(QPainter& p) const {
     const ChipSizes s = compact_ ? kCompact : kNormal;
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;

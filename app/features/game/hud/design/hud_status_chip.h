@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include "ui/cached_paint.h"
+
 namespace hud {
 
 /// A stadium-shaped chip: the icon in the colour and a light one-line label, on a tint of the colour.
@@ -20,12 +22,14 @@ protected:
 
 private:
     QFont textFont() const;
+    void paintChip(QPainter& painter) const;
 
     char16_t icon_;
     QString label_;
     QColor color_;
     bool compact_;
     QString languageCode_;
+    ui::CachedPaint<QString> painted_;
 };
 
 }  // namespace hud

@@ -79,7 +79,11 @@ void HudSurface::paintDecoration(QPainter& p, const Decoration& d) const {
 }
 
 void HudSurface::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    // The surface repaints under its content's every change; its own look changes far less often.
+    painted_.paint(*this, std::tuple(fade_, current_, previous_), [this](QPainter& p) { paintSurface(p); });
+}
+
+void HudSurface::paintSurface(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     if (fade_ < 1) {
         p.setOpacity(1 - fade_);

@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QMargins>
 #include <QWidget>
+#include <tuple>
 
+#include "ui/cached_paint.h"
 #include "ui/tween.h"
 
 class QHBoxLayout;
@@ -35,8 +37,10 @@ private:
         HudSurfaceVariant variant;
         QColor accent;
         bool emphasized;
+        bool operator==(const Decoration&) const = default;
     };
     void paintDecoration(QPainter& p, const Decoration& d) const;
+    void paintSurface(QPainter& p) const;
 
     QWidget* child_;
     QHBoxLayout* layout_;
@@ -47,6 +51,7 @@ private:
     Decoration previous_;
     double fade_ = 1;
     ui::Tween tween_;
+    ui::CachedPaint<std::tuple<double, Decoration, Decoration>> painted_;
 };
 
 }  // namespace hud
