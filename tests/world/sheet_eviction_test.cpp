@@ -41,11 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, kNowUs - 10 * kSecondUs, kMiB}, {2, kNowUs - 20 * kSecondUs, kMiB}, {3, kNowUs - 60 * kSecondUs, kMiB}},
                    kPcAnimBudgetBytes, false, {3}},
         VictimCase{"two_big_sheets_overflow_the_budget_older_goes",
-                   {{7, kNowUs - 10 * kSecondUs, 300 * kMiB}, {8, kNowUs - 5 * kSecondUs, 300 * kMiB}},
+                   {{7, kNowUs - 10 * kSecondUs, kMobAnimBudgetBytes * 3 / 4}, {8, kNowUs - 5 * kSecondUs, kMobAnimBudgetBytes * 3 / 4}},
                    kMobAnimBudgetBytes, false, {7}},
         VictimCase{"an_older_smaller_sheet_still_fits",
-                   {{1, kNowUs - 1 * kSecondUs, 300 * kMiB}, {2, kNowUs - 2 * kSecondUs, 300 * kMiB},
-                    {3, kNowUs - 3 * kSecondUs, 50 * kMiB}},
+                   {{1, kNowUs - 1 * kSecondUs, kMobAnimBudgetBytes * 3 / 4}, {2, kNowUs - 2 * kSecondUs, kMobAnimBudgetBytes * 3 / 4},
+                    {3, kNowUs - 3 * kSecondUs, kMobAnimBudgetBytes / 8}},
                    kMobAnimBudgetBytes, false, {2}},
         VictimCase{"without_a_last_use_a_sheet_is_oldest",
                    {{1, kNowUs - 30 * kSecondUs, kMiB}, {2, std::nullopt, kMiB}}, kPcAnimBudgetBytes, false, {2}},
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, kNowUs - 1 * kSecondUs, kMiB}, {2, kNowUs - 3 * kSecondUs, kMiB}, {3, kNowUs - 2 * kSecondUs, kMiB}},
                    kPcAnimBudgetBytes, true, {2, 3, 1}},
         VictimCase{"a_budget_exactly_full_keeps_both",
-                   {{1, kNowUs - 1 * kSecondUs, 200 * kMiB}, {2, kNowUs - 2 * kSecondUs, 200 * kMiB}},
+                   {{1, kNowUs - 1 * kSecondUs, kMobAnimBudgetBytes / 2}, {2, kNowUs - 2 * kSecondUs, kMobAnimBudgetBytes / 2}},
                    kMobAnimBudgetBytes, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
