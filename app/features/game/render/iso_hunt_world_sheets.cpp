@@ -88,6 +88,15 @@ void IsoHuntWorld::_evictUnusedMobAnims(bool force) {
                                                 .arg(left)
                                                 .arg(mobSheetsEvicted));
                           });
+    _releaseOrphanPages();
+}
+
+void IsoHuntWorld::_releaseOrphanPages() {
+    QStringList held;
+    for (const QString& sheet : _liveSheetKeys())
+        if (!sheet.isEmpty()) held += ActorAnimationSet::pageKeysForSource(sheet);
+    for (const QString& page : ActorAnimationSet::atlasPageImages().keys())
+        if (!held.contains(page)) ActorAnimationSet::atlasPageImages().clear(page);
 }
 
 void IsoHuntWorld::emergencyReleaseSprites() {
