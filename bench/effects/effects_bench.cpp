@@ -52,7 +52,8 @@ void BM_Effects_SideBySide(benchmark::State& state) {
         timed(sdl, [&] { ref->frame(); });
     }
     const double r = median(raster), g = median(opengl), s = median(sdl);
-    state.SetLabel(std::string("SDL2 renderer: ") + ref->rendererName());
+    state.SetLabel(std::string("SDL2 renderer: ") + ref->rendererName() + "; target raster_vs_sdl2 <= 0.5; " +
+                   bench_support::loadLabel());
     state.counters["raster_median_ms"] = r;
     state.counters["opengl_median_ms"] = g;
     state.counters["sdl2_median_ms"] = s;

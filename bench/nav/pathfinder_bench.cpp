@@ -5,6 +5,7 @@
 #include "features/game/pathfinding/astar.h"
 #include "features/game/pathfinding/pathfinder.h"
 #include "features/game/pathfinding/poi.h"
+#include "support/bench_support.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void runRoute(benchmark::State& state, QPointF from, QPointF to, const char* tar
         benchmark::DoNotOptimize(route.data());
     }
     state.counters["waypoints"] = static_cast<double>(waypoints);
-    state.SetLabel(target);
+    state.SetLabel(std::string(target) + (*target ? "; " : "") + bench_support::loadLabel());
 }
 
 // Corner to corner of the walkable map, the farthest two points a walk can join.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace bench_support {
@@ -32,6 +34,14 @@ inline void useGivenDisplay() {
     if (const char* display = std::getenv("VIRNAK_TEST_DISPLAY"); display && *display)
         setenv("DISPLAY", display, 1);
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
+/// The machine's load averages over 1, 5 and 15 minutes, to read a figure beside.
+inline std::string loadLabel() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    if (!(file >> one >> five >> fifteen)) return "load unknown";
+    return "load " + one + " " + five + " " + fifteen;
 }
 
 /// Runs the benchmarks the command line names (all by default); the program's exit code.

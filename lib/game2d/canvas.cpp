@@ -7,6 +7,7 @@
 
 #include "game2d/palette_image.h"
 #include "game2d/sprite_batch.h"
+#include "game2d/sprite_raster.h"
 
 namespace game2d {
 
@@ -224,6 +225,7 @@ void Canvas::restoreLayer() {
 }
 
 void drawBatchRaster(QPainter& painter, const SpriteBatch& batch, BlendMode mode, double opacity) {
+    if (drawBatchIntoImage(painter, batch, mode, opacity)) return;
     const QTransform base = painter.transform();
     const double baseOpacity = painter.opacity();
     painter.setCompositionMode(compositionModeFor(mode));

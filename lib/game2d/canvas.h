@@ -88,7 +88,8 @@ private:
     std::optional<QRect> clip_;
 };
 
-/// Draws a batch with QPainter, sprite by sprite (tinted sources cached by the batch).
+/// Draws a batch on the raster backend: straight into the image where it can (see drawBatchIntoImage),
+/// else with QPainter, sprite by sprite (tinted sources cached by the batch).
 void drawBatchRaster(QPainter& painter, const SpriteBatch& batch, BlendMode mode, double opacity);
 
 }  // namespace game2d

@@ -62,9 +62,11 @@ public:
     /// backend. Kept per image, rectangle, reduction, colour and alpha in one process-wide cache of some
     /// twenty megabytes, shared by every batch, that lets the least recently used go first.
     QImage tintedSource(const BatchSprite& sprite, double alpha = 1.0, int reduction = 0) const;
+    /// The rectangle `source` of the atlas halved `reduction` times (smoothly), untinted; kept in the
+    /// same cache.
+    QImage reducedSource(const QRect& source, int reduction) const;
 
 private:
-    QImage reducedSource(const QRect& source, int reduction) const;
 
     QImage image_;
     std::vector<BatchSprite> sprites_;

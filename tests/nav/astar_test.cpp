@@ -87,19 +87,45 @@ TEST(AStarHeuristic, isTheOctileDistance) {
     EXPECT_EQ(AStar::_heuristic(5, 1, 0, 3), 58);
 }
 
-// On the main map n * n is 360,000: an f of 6,000 already makes a key beyond 32 bits.
-TEST(MinHeap, keysBeyondThirtyTwoBitsKeepTheirOrderAndIndex) {
-    _MinHeap heap(600 * 600);
-    heap.push(9000, 17);
-    heap.push(6000, 359999);
-    heap.push(6000, 5);
-    heap.push(12000, 0);
-    EXPECT_GT(std::int64_t{6000} * 360000, std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(heap.pop(), 5);
-    EXPECT_EQ(heap.pop(), 359999);
-    EXPECT_EQ(heap.pop(), 17);
-    EXPECT_EQ(heap.pop(), 0);
-    EXPECT_TRUE(heap.empty());
+// The open set hands back the lowest f, then the lowest index, across many turns of its ring of f,
+// also when a pop empties the lowest f and the next pushes return to it.
+TEST(OpenSet, popsByLowestFThenLowestIndex) {
+    _OpenSet open;
+    open.reset();
+    open.push(6000, 17);
+    open.push(6014, 359999);
+    open.push(6000, 5);
+    EXPECT_EQ(open.peekF(), 6000);
+    EXPECT_EQ(open.pop(), 5);
+    EXPECT_EQ(open.pop(), 17);
+    // 6000 is empty now; an expansion from it pushes at 6000 again and above.
+    open.push(6000, 40);
+    open.push(6028, 3);
+    EXPECT_EQ(open.pop(), 40);
+    EXPECT_EQ(open.peekF(), 6014);
+    EXPECT_EQ(open.pop(), 359999);
+    // Emptied, and filled again above the last f.
+    EXPECT_EQ(open.pop(), 3);
+    EXPECT_TRUE(open.empty());
+    // Round the ring ten times, as a long search does.
+    int f = 6028;
+    for (; f < 6028 + 10 * _OpenSet::kSpan; f += 20) {
+        open.push(f + 20, f);
+        open.push(f, f + 1);
+        EXPECT_EQ(open.peekF(), f);
+        EXPECT_EQ(open.pop(), f + 1);
+        EXPECT_EQ(open.peekF(), f + 20);
+        EXPECT_EQ(open.pop(), f);
+    }
+    EXPECT_TRUE(open.empty());
+    // A reset set starts from the first f it is given, far below what the last search left in it.
+    open.push(f + 5, 7);
+    open.reset();
+    open.push(80, 9);
+    open.push(90, 2);
+    EXPECT_EQ(open.pop(), 9);
+    EXPECT_EQ(open.pop(), 2);
+    EXPECT_TRUE(open.empty());
 }
 
 // Corridors one cell wide joined alternately at their ends: the only route visits every cell.

@@ -1,5 +1,6 @@
 #include "features/game/pathfinding/astar.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -24,25 +25,42 @@ void SearchTables::begin(int cells) {
     }
 }
 
-// A four-way heap: half the depth of a binary one, and the four children of a slot share a cache line.
-void _MinHeap::push(std::int64_t f, int index) {
-    const std::int64_t key = f * cells_ + index;
-    std::size_t hole = keys_.size();
-    keys_.push_back(key);
-    while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 4;
-        if (keys_[parent] <= key) break;
-        keys_[hole] = keys_[parent];
-        hole = parent;
-    }
-    keys_[hole] = key;
+void _OpenSet::reset() {
+    for (auto& b : buckets_) b.clear();
+    lowestF_ = std::numeric_limits<std::int32_t>::max();
+    count_ = 0;
 }
 
-int _MinHeap::pop() {
-    const std::int64_t top = keys_.front();
-    const std::int64_t last = keys_.back();
-    keys_.pop_back();
-    const std::size_t size = keys_.size();
+// Each f's heap is four-way: half the depth of a binary one, and the four children of a slot share a
+// cache line.
+void _OpenSet::push(std::int32_t f, int index) {
+    // Emptied by a pop, the set keeps the popped f, which no later push goes below.
+    if (count_ == 0) lowestF_ = std::min(lowestF_, f);
+    Q_ASSERT(f >= lowestF_ && f < lowestF_ + kSpan);
+    std::vector<int>& heap = bucket(f);
+    std::size_t hole = heap.size();
+    heap.push_back(index);
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 4;
+        if (heap[parent] <= index) break;
+        heap[hole] = heap[parent];
+        hole = parent;
+    }
+    heap[hole] = index;
+    ++count_;
+}
+
+std::int32_t _OpenSet::peekF() {
+    while (bucket(lowestF_).empty()) ++lowestF_;
+    return lowestF_;
+}
+
+int _OpenSet::pop() {
+    std::vector<int>& heap = bucket(peekF());
+    const int top = heap.front();
+    const int last = heap.back();
+    heap.pop_back();
+    const std::size_t size = heap.size();
     if (size > 0) {
         std::size_t hole = 0;
         for (;;) {
@@ -51,15 +69,16 @@ int _MinHeap::pop() {
             std::size_t best = first;
             const std::size_t end = std::min(first + 4, size);
             for (std::size_t child = first + 1; child < end; ++child) {
-                if (keys_[child] < keys_[best]) best = child;
+                if (heap[child] < heap[best]) best = child;
             }
-            if (keys_[best] >= last) break;
-            keys_[hole] = keys_[best];
+            if (heap[best] >= last) break;
+            heap[hole] = heap[best];
             hole = best;
         }
-        keys_[hole] = last;
+        heap[hole] = last;
     }
-    return static_cast<int>(top % cells_);
+    --count_;
+    return top;
 }
 
 int AStar::_heuristic(int x1, int y1, int x2, int y2) {
@@ -79,12 +98,14 @@ std::vector<Cell> AStar::findPath(int startX, int startY, int goalX, int goalY,
     const int goal = goalX + goalY * n;
     SearchTables& tables = SearchTables::forThisThread(cells);
     tables.reach(start, 0, start);
-    _MinHeap open(cells);
+    // The open set's storage is kept between searches, like the tables.
+    thread_local _OpenSet open;
+    open.reset();
     open.push(_heuristic(startX, startY, goalX, goalY), start);
 
     int pops = 0;
     while (!open.empty()) {
-        const std::int64_t poppedF = open.peekF();
+        const std::int32_t poppedF = open.peekF();
         const int current = open.pop();
         if (current == goal) return _reconstruct(tables, start, goal);
         if (++pops > kMaxPops) return {};
@@ -102,7 +123,7 @@ std::vector<Cell> AStar::findPath(int startX, int startY, int goalX, int goalY,
             const std::int32_t tentative = cost + ((dx != 0 && dy != 0) ? 14 : 10);
             if (tables.cost(next) <= tentative) continue;
             tables.reach(next, tentative, current);
-            open.push(static_cast<std::int64_t>(tentative) + _heuristic(x + dx, y + dy, goalX, goalY), next);
+            open.push(tentative + _heuristic(x + dx, y + dy, goalX, goalY), next);
         }
     }
     return {};

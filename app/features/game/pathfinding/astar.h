@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -8,24 +9,34 @@
 
 namespace nav {
 
-/// Binary min-heap of single keys f * n * n + index, so that the lowest f comes first and, among equal
-/// f, the lowest cell index. Keys are 64-bit: on the main map n * n is 360,000 and a path cost of
-/// about 6,000 would already overflow 32 bits.
-class _MinHeap {
+/// The open set of the search: cell indices by f, the lowest f first and, among equal f, the lowest
+/// index. With octile costs and the octile heuristic, f never falls along a step and rises by at most
+/// twice the step's cost (28), so every open f lies within 32 of the lowest: one small heap of indices
+/// per f in a ring of 32. Each heap holds only its own f, far fewer entries than one heap of them all.
+class _OpenSet {
 public:
-    explicit _MinHeap(int cellCount) : cells_(cellCount) {}
+    /// Room for the f of every open entry above the lowest.
+    static constexpr int kSpan = 32;
 
-    void push(std::int64_t f, int index);
-    /// Removes the smallest key and returns its cell index.
+    /// Empties the set, keeping its storage for the next search.
+    void reset();
+    /// Adds `index` at `f`, which lies in [lowest open f, lowest open f + kSpan) unless the set is empty.
+    void push(std::int32_t f, int index);
+    /// Removes the entry of lowest f (and lowest index among those) and returns its index.
     int pop();
-    /// The f of the key `pop` would remove next.
-    std::int64_t peekF() const { return keys_.front() / cells_; }
-    bool empty() const { return keys_.empty(); }
-    std::size_t size() const { return keys_.size(); }
+    /// The f of the entry `pop` would remove next; the set must not be empty.
+    std::int32_t peekF();
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
 
 private:
-    std::int64_t cells_;
-    std::vector<std::int64_t> keys_;
+    std::vector<int>& bucket(std::int32_t f) { return buckets_[static_cast<std::size_t>(f) % kSpan]; }
+
+    std::array<std::vector<int>, kSpan> buckets_;
+    // Not above the lowest open f: it is raised to it only when an entry is wanted, since the entries
+    // pushed after a pop may have the popped f again.
+    std::int32_t lowestF_ = 0x7fffffff;
+    std::size_t count_ = 0;
 };
 
 /// The cost and parent tables of one search, as if fresh: entries written by earlier searches are

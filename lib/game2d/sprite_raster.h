@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPainter>
+
+#include "game2d/blend_mode.h"
+
+namespace game2d {
+
+class SpriteBatch;
+
+/// Draws a batch straight into the pixels of the painter's image, sprite by sprite in order: each
+/// pixel whose centre falls in a sprite is sampled bilinearly from its source (reduced when drawn
+/// small), multiplied by the tint and the opacity, and blended over (Normal) or added to (Additive)
+/// the image, as the OpenGL backend does. One pass per pixel, with no tinted copy of any source and no
+/// painter state change per sprite. Returns false, having drawn nothing, where it does not apply
+/// (another device or pixel format, another blend mode, a clip that is not a set of upright rectangles
+/// or a source not on whole pixels); the caller then draws through the painter.
+bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode mode, double opacity);
+
+}  // namespace game2d

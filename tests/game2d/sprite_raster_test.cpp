@@ -1,0 +1,170 @@
+// Batches drawn straight into the image land on the pixels the painter itself draws them to, on the
+// image formats, clips, pixel ratios and edges the game's frames meet.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "game2d/canvas.h"
+#include "game2d/sprite_batch.h"
+#include "game2d/sprite_raster.h"
+#include "support/pixel_difference.h"
+
+namespace {
+
+using game2d::BlendMode;
+using testing_support::comparePixels;
+using testing_support::PixelDifference;
+
+/// A 32 x 32 cell with a soft edge, three coloured quadrants and a half-transparent one, twice side by side.
+QImage atlas() {
+    QImage img(64, 32, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    for (int cell = 0; cell < 2; ++cell) {
+        const int x = cell * 32;
+        p.fillRect(x + 2, 2, 14, 14, QColor(255, 255, 255));
+        p.fillRect(x + 16, 2, 14, 14, QColor(255, 80, 0));
+        p.fillRect(x + 2, 16, 14, 14, QColor(0, 160, 255));
+        p.fillRect(x + 16, 16, 14, 14, QColor(0, 255, 0, 128));
+    }
+    return img;
+}
+
+game2d::SpriteBatch sampleBatch() {
+    game2d::SpriteBatch batch(atlas());
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(1.3, 0.4, {16, 16}, {30, 24}));
+    batch.add(QRectF(32, 0, 32, 32), game2d::SpriteTransform::make(0.9, -0.8, {16, 16}, {60, 30}), QColor(255, 160, 90, 200));
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(0.3, 1.1, {16, 16}, {80, 12}), QColor(90, 220, 255, 230));
+    batch.add(QRectF(32, 0, 32, 32), game2d::SpriteTransform::make(1.1, 0.2, {16, 16}, {44, 40}), QColor(255, 255, 255, 150), true);
+    // Hanging over the image's corners, and beyond them entirely.
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(1.5, 0.7, {16, 16}, {2, 1}));
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(1.2, 2.0, {16, 16}, {94, 62}), QColor(200, 255, 120));
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(1, 0, {0, 0}, {500, -300}));
+    // Flattened to nothing.
+    batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(0, 0, {16, 16}, {48, 32}));
+    return batch;
+}
+
+/// The batch drawn sprite by sprite by the painter's own image drawing, from the same reduced source
+/// for a sprite drawn small: the tint is taken into the source by hand and added sprites are faded
+/// before they are added, as on the GPU.
+void paintByPainter(QPainter& painter, const game2d::SpriteBatch& batch, BlendMode mode) {
+    const QTransform base = painter.transform();
+    painter.setCompositionMode(game2d::compositionModeFor(mode));
+    for (const game2d::BatchSprite& s : batch.sprites()) {
+        QTransform t = s.transform.toQTransform();
+        if (s.flipX) t = QTransform(-1, 0, 0, 1, s.source.width(), 0) * t;
+        const QTransform toDevice = t * painter.deviceTransform();
+        const double deviceScale =
+            std::max(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
+        QImage source = batch.reducedSource(s.source.toRect(), game2d::SpriteBatch::reductionFor(s.source.size(), deviceScale));
+        const double a = s.tint.alphaF();
+        for (int y = 0; y < source.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(source.scanLine(y));
+            for (int x = 0; x < source.width(); ++x) {
+                const QRgb p = line[x];
+                line[x] = qRgba(int(std::lround(qRed(p) * s.tint.redF() * a)), int(std::lround(qGreen(p) * s.tint.greenF() * a)),
+                                int(std::lround(qBlue(p) * s.tint.blueF() * a)), int(std::lround(qAlpha(p) * a)));
+            }
+        }
+        painter.setTransform(QTransform::fromScale(s.source.width() / source.width(), s.source.height() / source.height()) * t *
+                             base);
+        painter.drawImage(QPointF(0, 0), source);
+    }
+    painter.setTransform(base);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+struct TargetCase {
+    const char* name;
+    QImage::Format format;
+    double pixelRatio;
+    BlendMode mode;
+    /// Sets the painter's clip, view and layer; nothing when empty.
+    std::function<void(QPainter&)> prepare;
+};
+
+std::ostream& operator<<(std::ostream& os, const TargetCase& c) { return os << c.name; }
+
+class SpriteRasterTarget : public ::testing::TestWithParam<TargetCase> {};
+
+enum class Drawer { direct, painter, none };
+
+QImage drawn(const TargetCase& c, Drawer drawer) {
+    QImage image((QSizeF(96, 64) * c.pixelRatio).toSize(), c.format);
+    image.setDevicePixelRatio(c.pixelRatio);
+    QPainter painter(&image);
+    painter.fillRect(QRectF(0, 0, 96, 64), QColor(40, 60, 90));
+    painter.fillRect(QRectF(0, 40, 96, 24), QColor(200, 30, 30));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (c.prepare) c.prepare(painter);
+    const game2d::SpriteBatch batch = sampleBatch();
+    if (drawer == Drawer::direct) {
+        EXPECT_TRUE(game2d::drawBatchIntoImage(painter, batch, c.mode, 1.0));
+    } else if (drawer == Drawer::painter) {
+        paintByPainter(painter, batch, c.mode);
+    }
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+TEST_P(SpriteRasterTarget, landsWhereThePainterDrawsIt) {
+    const QImage direct = drawn(GetParam(), Drawer::direct);
+    const PixelDifference d = comparePixels(direct, drawn(GetParam(), Drawer::painter), 12);
+    EXPECT_LE(d.overTolerance, 0.01) << "worst " << d.worst << " mean " << d.meanAbs;
+    EXPECT_LT(d.meanAbs, 1.0);
+    EXPECT_GT(comparePixels(direct, drawn(GetParam(), Drawer::none), 12).overTolerance, 0.05) << "nothing drawn";
+    if (HasFailure()) direct.save(QStringLiteral("sprite_raster_%1.png").arg(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, SpriteRasterTarget,
+    ::testing::Values(
+        TargetCase{"premultipliedOver", QImage::Format_ARGB32_Premultiplied, 1, BlendMode::Normal, {}},
+        TargetCase{"premultipliedAdded", QImage::Format_ARGB32_Premultiplied, 1, BlendMode::Additive, {}},
+        // The raster game surface: an opaque frame at the screen's pixel ratio.
+        TargetCase{"opaqueFrameAtTwiceThePixels", QImage::Format_RGB32, 2, BlendMode::Normal, {}},
+        TargetCase{"opaqueFrameAdded", QImage::Format_RGB32, 1.5, BlendMode::Additive, {}},
+        TargetCase{"underAZoomedShiftedView", QImage::Format_ARGB32_Premultiplied, 1, BlendMode::Normal,
+                   [](QPainter& p) {
+                       p.translate(-7.5, 3);
+                       p.scale(1.4, 0.5);
+                   }},
+        TargetCase{"clippedToTwoRectangles", QImage::Format_RGB32, 1, BlendMode::Additive,
+                   [](QPainter& p) { p.setClipRegion(QRegion(4, 4, 30, 50) + QRegion(50, 20, 40, 30)); }},
+        TargetCase{"clippedUnderAScaledView", QImage::Format_ARGB32_Premultiplied, 2, BlendMode::Normal,
+                   [](QPainter& p) {
+                       p.scale(2, 2);
+                       p.setClipRect(QRectF(5, 3, 30, 25));
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where the pixels cannot be reached directly, nothing is drawn and the painter draws instead.
+TEST(SpriteRasterFallback, leavesOtherTargetsAndModesToThePainter) {
+    const game2d::SpriteBatch batch = sampleBatch();
+    QImage argb(96, 64, QImage::Format_ARGB32);
+    QImage premultiplied(96, 64, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&argb);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        EXPECT_FALSE(game2d::drawBatchIntoImage(p, batch, BlendMode::Normal, 1.0));
+    }
+    QPainter p(&premultiplied);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    EXPECT_FALSE(game2d::drawBatchIntoImage(p, batch, BlendMode::Multiply, 1.0));
+    p.rotate(30);
+    p.setClipRect(0, 0, 10, 10);
+    EXPECT_FALSE(game2d::drawBatchIntoImage(p, batch, BlendMode::Normal, 1.0));
+    game2d::SpriteBatch offPixel(atlas());
+    offPixel.add(QRectF(0.5, 0, 31, 32), game2d::SpriteTransform{});
+    p.resetTransform();
+    p.setClipping(false);
+    EXPECT_FALSE(game2d::drawBatchIntoImage(p, offPixel, BlendMode::Normal, 1.0));
+}
+
+}  // namespace
