@@ -30,12 +30,7 @@ ImageCache::~ImageCache() = default;
 QCoro::Task<std::optional<QImage>> ImageCache::load(QString key) {
     if (auto it = images_.constFind(key); it != images_.constEnd()) co_return *it;
     // The frame holds the pending load, so it outlives a clear() while this load waits.
-    std::shared_ptr<PendingLoad> pending = pending_.value(key);
-    if (!pending) {
-        pending = std::make_shared<PendingLoad>();
-        pending_.insert(key, pending);
-        startDecode(key, pending);
-    }
+    std::shared_ptr<PendingLoad> pending = pendingLoad(key);
     co_return co_await *pending;
 }
 
@@ -56,6 +51,20 @@ void ImageCache::startDecode(const QString& key, const std::shared_ptr<PendingLo
         }
         pending->complete(std::move(result));
     });
+}
+
+void ImageCache::prefetch(const QString& key) {
+    if (!images_.contains(key)) pendingLoad(key);
+}
+
+std::shared_ptr<ImageCache::PendingLoad> ImageCache::pendingLoad(const QString& key) {
+    std::shared_ptr<PendingLoad> pending = pending_.value(key);
+    if (!pending) {
+        pending = std::make_shared<PendingLoad>();
+        pending_.insert(key, pending);
+        startDecode(key, pending);
+    }
+    return pending;
 }
 
 void ImageCache::add(const QString& key, QImage image) { images_.insert(key, std::move(image)); }

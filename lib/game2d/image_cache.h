@@ -21,6 +21,8 @@ public:
     const QString& prefix() const { return prefix_; }
     /// The image for `key`, decoding it when needed; empty (and one log line) when it cannot be read.
     QCoro::Task<std::optional<QImage>> load(QString key);
+    /// Starts decoding `key` unless it is decoded or on its way; a later load() shares that decode.
+    void prefetch(const QString& key);
     /// Puts an already decoded image under a key.
     void add(const QString& key, QImage image);
     bool containsKey(const QString& key) const;
@@ -43,6 +45,8 @@ public:
 
 private:
     using PendingLoad = base::SharedResult<std::optional<QImage>>;
+    /// The load of `key` on its way, started now when there is none (it may finish before this returns).
+    std::shared_ptr<PendingLoad> pendingLoad(const QString& key);
     void startDecode(const QString& key, const std::shared_ptr<PendingLoad>& pending);
 
     QString prefix_;

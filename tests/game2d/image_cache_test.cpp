@@ -70,6 +70,24 @@ TEST(ImageCache, aMissingOrBrokenFileIsEmptyWithALogLineAndIsNotCached) {
     EXPECT_FALSE(cache.containsKey("missing.png"));
 }
 
+// A prefetch starts the decode that a later load waits for: one read of the file, one log line.
+TEST(ImageCache, aLoadAfterAPrefetchSharesItsDecode) {
+    QTemporaryDir dir;
+    QImage(2, 2, QImage::Format_ARGB32).save(dir.filePath("a.png"));
+    game2d::ImageCache cache(dir.path() + "/");
+    base::LogCapture log;
+    cache.prefetch("a.png");
+    cache.prefetch("gone.png");
+    EXPECT_TRUE(cache.containsKey("a.png"));
+    cache.prefetch("gone.png");
+    EXPECT_FALSE(QCoro::waitFor(cache.load("gone.png")));
+    EXPECT_TRUE(QCoro::waitFor(cache.load("a.png")));
+    EXPECT_EQ(log.matching("[game2d] image load failed").size(), 1);
+    const QImage decoded = *cache.fromCache("a.png");
+    cache.prefetch("a.png");
+    EXPECT_EQ(cache.fromCache("a.png")->cacheKey(), decoded.cacheKey()) << "a decoded image is not read again";
+}
+
 TEST(ImageCache, aLoadFinishingAfterTheCacheWasClearedDoesNotComeBack) {
     QTemporaryDir dir;
     QImage(2, 2, QImage::Format_ARGB32).save(dir.filePath("a.png"));

@@ -172,9 +172,9 @@ TEST(PageKeyTest, aSheetCountsItsNumberedPagesOnly) {
     ActorAnimationSet::resetForTesting();
     auto& pages = ActorAnimationSet::atlasPageImages();
     pages.add(QStringLiteral("pc/x/x.png"), QImage(10, 2, QImage::Format_ARGB32));
-    pages.add(QStringLiteral("pc/x/x2.png"), QImage(4, 4, QImage::Format_ARGB32));
+    pages.add(QStringLiteral("pc/x/x2.png"), QImage(4, 4, QImage::Format_Indexed8));  // one byte a pixel
     pages.add(QStringLiteral("pc/x/xy.png"), QImage(100, 100, QImage::Format_ARGB32));
-    EXPECT_EQ(ActorAnimationSet::atlasPageBytesForKey(QStringLiteral("pc/x/x.png")), (20 + 16) * 4);
+    EXPECT_EQ(ActorAnimationSet::atlasPageBytesForKey(QStringLiteral("pc/x/x.png")), 20 * 4 + 16);
     ActorAnimationSet::clearAtlasPage(QStringLiteral("pc/x/x.png"));
     EXPECT_EQ(pages.keys(), QStringList{QStringLiteral("pc/x/xy.png")});
     EXPECT_EQ(ActorAnimationSet::debugAtlasPageBytes(), (std::pair<qint64, int>{40000, 1}));

@@ -41,11 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, kNowUs - 10 * kSecondUs, kMiB}, {2, kNowUs - 20 * kSecondUs, kMiB}, {3, kNowUs - 60 * kSecondUs, kMiB}},
                    kPcAnimBudgetBytes, false, {3}},
         VictimCase{"two_big_sheets_overflow_the_budget_older_goes",
-                   {{7, kNowUs - 10 * kSecondUs, 300 * kMiB}, {8, kNowUs - 5 * kSecondUs, 300 * kMiB}},
+                   {{7, kNowUs - 10 * kSecondUs, kMobAnimBudgetBytes * 3 / 4}, {8, kNowUs - 5 * kSecondUs, kMobAnimBudgetBytes * 3 / 4}},
                    kMobAnimBudgetBytes, false, {7}},
         VictimCase{"an_older_smaller_sheet_still_fits",
-                   {{1, kNowUs - 1 * kSecondUs, 300 * kMiB}, {2, kNowUs - 2 * kSecondUs, 300 * kMiB},
-                    {3, kNowUs - 3 * kSecondUs, 50 * kMiB}},
+                   {{1, kNowUs - 1 * kSecondUs, kMobAnimBudgetBytes * 3 / 4}, {2, kNowUs - 2 * kSecondUs, kMobAnimBudgetBytes * 3 / 4},
+                    {3, kNowUs - 3 * kSecondUs, kMobAnimBudgetBytes / 8}},
                    kMobAnimBudgetBytes, false, {2}},
         VictimCase{"without_a_last_use_a_sheet_is_oldest",
                    {{1, kNowUs - 30 * kSecondUs, kMiB}, {2, std::nullopt, kMiB}}, kPcAnimBudgetBytes, false, {2}},
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, kNowUs - 1 * kSecondUs, kMiB}, {2, kNowUs - 3 * kSecondUs, kMiB}, {3, kNowUs - 2 * kSecondUs, kMiB}},
                    kPcAnimBudgetBytes, true, {2, 3, 1}},
         VictimCase{"a_budget_exactly_full_keeps_both",
-                   {{1, kNowUs - 1 * kSecondUs, 200 * kMiB}, {2, kNowUs - 2 * kSecondUs, 200 * kMiB}},
+                   {{1, kNowUs - 1 * kSecondUs, kMobAnimBudgetBytes / 2}, {2, kNowUs - 2 * kSecondUs, kMobAnimBudgetBytes / 2}},
                    kMobAnimBudgetBytes, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -164,6 +164,17 @@ TEST_F(WorldEvictionTest, memoryPressureReleasesEveryIdleMonsterSheetBeforeAnyPl
     EXPECT_EQ(world.mobAnims.size(), 1u) << "the crusher fallback stays";
     EXPECT_EQ(world._liveSheetKeys(), (std::vector<QString>{QStringLiteral("mob/crusher/crusher.png"),
                                                             QStringLiteral("pc/male/male.png"), QString()}));
+}
+
+TEST_F(WorldEvictionTest, aMonsterPassReleasesPagesThatNoSheetOfTheWorldHolds) {
+    // Left by an earlier world: decoded, but in none of this world's tables.
+    sheetWithPage(QStringLiteral("mob"), QStringLiteral("skitter"));
+    ActorAnimationSet::atlasPageImages().add(QStringLiteral("mob/crusher/crusher2.png"), QImage(2, 2, QImage::Format_Indexed8));
+    world._evictUnusedMobAnims();
+    EXPECT_FALSE(pageCached(QStringLiteral("mob/skitter/skitter.png")));
+    EXPECT_TRUE(pageCached(QStringLiteral("mob/crusher/crusher.png")));
+    EXPECT_TRUE(pageCached(QStringLiteral("mob/crusher/crusher2.png"))) << "every page of a held sheet stays";
+    EXPECT_TRUE(pageCached(QStringLiteral("pc/male/male.png")));
 }
 
 TEST_F(WorldEvictionTest, theLiveKeyHookFollowsTheWorldsLife) {

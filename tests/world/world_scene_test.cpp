@@ -7,15 +7,19 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "base/event_loop.h"
 #include "features/game/render/chat_bubble_component.h"
 #include "features/game/render/iso_hunt_world.h"
+#include "features/game/render/iso_projection.h"
+#include "features/game/render/sheet_eviction.h"
 #include "features/game/render/mob_component.h"
 #include "features/game/render/remote_player_component.h"
 #include "features/game/render/town_npc_component.h"
 #include "features/game/render/world_assets.h"
+#include "game2d/image_cache.h"
 #include "game2d/sprite_component.h"
 #include "world_actors_fixture.h"
 
@@ -178,6 +182,50 @@ TEST_F(WorldSceneTest, theMainMapWithTwentyMonstersFivePlayersAndTheTownCharacte
         pump(1);
         ASSERT_TRUE(paint(QSize(1280, 720)).save(dir + QStringLiteral("/world_scene_%1.png").arg(QLatin1String(code))));
     }
+}
+
+TEST_F(WorldSceneTest, farMonstersLeaveTheirSheetsToTheFallbackAndTakeThemBackWhenTheViewComesNear) {
+    // Archetypes (index * 7) % 41: 0 (the fallback's own), 7 near the player, 14 two hundred metres away.
+    const QPointF farAway(20000, 20000);
+    mobs = {{QPointF(200, 0), QPointF(0, 0)}, {QPointF(0, 200), QPointF(0, 0)}, {farAway, QPointF(0, 0)}};
+    const MobAnimKey nearKey{archetypeFromIndex(7), false}, farKey{archetypeFromIndex(14), false};
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        QElapsedTimer wall;
+        wall.start();
+        while (!done() && wall.elapsed() < 120000) {
+            pump(1);
+            QThread::msleep(1);
+        }
+        return done();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return world->isMounted() && world->mobs.size() == 3u; }));
+    MobComponent* nearMob = world->mobById(2102);
+    MobComponent* farMob = world->mobById(2103);
+    ASSERT_TRUE(pumpUntil([&] { return nearMob->loadedKey() == nearKey; }));
+    pump(60);
+    EXPECT_TRUE(farMob->sheetParked());
+    EXPECT_EQ(farMob->animSet(), world->_fallbackMobAnim);
+    EXPECT_EQ(world->mobAnims.get(farKey), nullptr) << "no sheet is decoded for a monster nobody can see";
+    const QString nearPage = *(*world->mobAnims.get(nearKey))->imageSource;
+
+    // The view goes to the far monster: its sheet comes; the ones left behind stay within the keep window.
+    game.camera().moveTo(worldToScreen(farAway));
+    ASSERT_TRUE(pumpUntil([&] { return farMob->loadedKey() == farKey; }));
+    EXPECT_FALSE(farMob->sheetParked());
+    EXPECT_EQ(nearMob->loadedKey(), nearKey);
+
+    // Out of view past the keep window: the sheet and its page go, the monster draws the fallback.
+    pump(static_cast<int>(60 * (kSheetKeepWindowUs / 1e6 + 6)));
+    EXPECT_TRUE(nearMob->sheetParked());
+    EXPECT_EQ(nearMob->animSet(), world->_fallbackMobAnim);
+    EXPECT_EQ(world->mobAnims.get(nearKey), nullptr);
+    EXPECT_FALSE(ActorAnimationSet::atlasPageImages().fromCache(nearPage).has_value());
+    EXPECT_NE(world->mobAnims.get(farKey), nullptr) << "the sheet in view stays";
+    EXPECT_NE(world->mobAnims.get(MobAnimKey{ArchetypeKind::crusher, false}), nullptr) << "the fallback stays";
+
+    game.camera().moveTo(QPointF(0, 0));
+    ASSERT_TRUE(pumpUntil([&] { return nearMob->loadedKey() == nearKey; })) << "back in view, the sheet loads again";
+    EXPECT_NE(nearMob->animSet(), world->_fallbackMobAnim);
 }
 
 }  // namespace

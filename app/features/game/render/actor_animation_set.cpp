@@ -239,9 +239,25 @@ game2d::ImageCache& ActorAnimationSet::atlasPageImages() {
     return *cache;
 }
 
+namespace {
+QString atlasPathOf(const QString& folder, const QString& name) {
+    return folder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".atlas");
+}
+}  // namespace
+
+void ActorAnimationSet::prefetchActor(const QString& name) {
+    if (!hasActorAtlas(name)) return;
+    const QString path = atlasPathOf(atlasManifest().value(name), name);
+    const auto text = atlasText(caches().atlasTexts, path);
+    if (!text) return;
+    const atlas::AtlasResult parsed = atlas::parseAtlas(*text);
+    if (!parsed) return;
+    for (const atlas::AtlasPage& page : parsed.atlas->pages) atlasPageImages().prefetch(folderOf(path) + page.imagePath);
+}
+
 QCoro::Task<ActorAnimationSet::AtlasLoad> ActorAnimationSet::loadActorAtlas(QString name) {
     const QString folder = atlasManifest().value(name, QStringLiteral("pc"));
-    const QString path = folder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".atlas");
+    const QString path = atlasPathOf(folder, name);
     LoadedAtlas loaded = co_await loadAtlasFiles(caches().atlasTexts, atlasPageImages(), path);
     if (!loaded.error.isEmpty()) co_return AtlasLoad{nullptr, loaded.error};
     co_return AtlasLoad{fromAtlas(loaded.text, loaded.pages, folder, name), {}};
@@ -306,7 +322,7 @@ QStringList ActorAnimationSet::pageKeysForSource(const QString& imageSource) {
 qint64 ActorAnimationSet::atlasPageBytesForKey(const QString& imageSource) {
     qint64 bytes = 0;
     for (const QString& key : pageKeysForSource(imageSource))
-        if (auto image = atlasPageImages().fromCache(key)) bytes += qint64(image->width()) * image->height() * 4;
+        if (auto image = atlasPageImages().fromCache(key)) bytes += image->sizeInBytes();
     return bytes;
 }
 

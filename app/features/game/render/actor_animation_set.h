@@ -59,6 +59,8 @@ public:
     /// The two player base sheets.
     static QCoro::Task<Ptr> loadExoMale() { return loadActor(QStringLiteral("male")); }
     static QCoro::Task<Ptr> loadMedeaFemale() { return loadActor(QStringLiteral("female")); }
+    /// Starts decoding a sheet's pages on the workers, for a later load to find them ready.
+    static void prefetchActor(const QString& name);
     /// Whether the asset manifest lists an atlas of that sheet name (scanning it on first use).
     static bool hasActorAtlas(const QString& name);
     struct AtlasLoad {
@@ -87,7 +89,7 @@ public:
 
     /// Page keys of a sheet's image source: the first page and its numbered siblings.
     static QStringList pageKeysForSource(const QString& imageSource);
-    /// Bytes (width x height x 4) of the decoded pages of a sheet.
+    /// Bytes the decoded pages of a sheet hold (one a pixel for a palette page, four otherwise).
     static qint64 atlasPageBytesForKey(const QString& imageSource);
     /// Drops a sheet's pages from the page cache.
     static void clearAtlasPage(const QString& imageSource);

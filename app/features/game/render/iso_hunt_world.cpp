@@ -278,6 +278,11 @@ std::pair<qint64, int> IsoHuntWorld::debugDecorCacheBytes() {
 }
 
 QCoro::Task<> IsoHuntWorld::onLoad() {
+    // The sheets of the first frame (the player and both fallbacks) decode on the workers while the
+    // map is parsed and packed; their loads below find them done or on their way.
+    const bool female = deps_.gender == character::CharacterGender::female;
+    for (const char* name : {female ? "female" : "male", "crusher", "male"})
+        ActorAnimationSet::prefetchActor(QLatin1String(name));
     mapState().shownMapId = kMainMapId;
     nav::WalkableGrid::switchMapTo(kMainMapId);
     auto guard = this->guard();

@@ -3,10 +3,12 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -137,7 +139,9 @@ public:
 
     // ---- Sheet budgets -----------------------------------------------------------------------
 
-    /// One eviction pass over the remote-player sheets: at most one idle sheet, every idle one with `force`.
+    /// One eviction pass over the remote-player sheets: the idle sheets outside the keep window or the
+    /// budget, every idle one with `force`. Monster sheets count as idle once no monster near the view
+    /// draws them; the far monsters that drew a released sheet go back to the fallback.
     void _evictUnusedPcAnims(bool force = false);
     void _evictUnusedMobAnims(bool force = false);
     /// Releases every idle sheet at once (memory pressure): monsters first, then players.
@@ -169,8 +173,18 @@ public:
     void _ensureNpcAnim(int catalogId);
     /// Sets the separation targets of the remote players (after every tree update).
     void _applyVisualSeparation();
-    /// The sheet keys that live monster and remote-player components want now.
+    /// The sheet keys that live monster and remote-player components want now (monsters near the view).
     std::vector<MobAnimKey> _mobKeysInUse() const;
+    /// Where monsters keep their sheets: the camera's view grown by kSheetViewMargin of its size on
+    /// every side; none (everywhere) without a game or before the view has a size.
+    std::optional<QRectF> _sheetRange() const;
+    /// Whether a monster is inside the sheet range (always without one).
+    bool _mobNearView(const MobComponent& mob, const std::optional<QRectF>& range) const;
+    /// Sends every monster drawing the sheet of `key` back to the fallback sheet until it comes near.
+    void _parkMobSheets(const MobAnimKey& key);
+    static constexpr double kSheetViewMargin = 0.5;
+    /// Releases the decoded sheet pages that no sheet of this world holds (left by an earlier world).
+    void _releaseOrphanPages();
     std::vector<int> _pcCodesInUse() const;
 
 protected:

@@ -1,6 +1,7 @@
 // Budgets of the world's two sheet caches: the periodic eviction pass and the release under
 // memory pressure.
 #include <algorithm>
+#include <functional>
 
 #include "base/log.h"
 #include "features/game/render/iso_hunt_world.h"
@@ -19,6 +20,8 @@ struct CacheRefs {
     int& evicted;
     Key protectedKey;
     std::int64_t budget;
+    /// Makes the components that still draw a released sheet (all far from the view) let go of it.
+    std::function<void(const Key&)> park;
 };
 
 // Candidates for release: neither protected, nor loading, nor without a sheet key, nor wanted.
@@ -47,6 +50,7 @@ static void evictPass(IsoHuntWorld& world, CacheRefs<Key> cache, const std::vect
     for (const Key& key : victims) {
         const ActorAnimationSet::Ptr* found = cache.anims.get(key);
         const ActorAnimationSet::Ptr sheet = found ? *found : nullptr;
+        if (cache.park) cache.park(key);
         cache.anims.remove(key);
         cache.lastUsed.remove(key);
         const QString sheetKey = sheet && sheet->imageSource ? *sheet->imageSource : QString();
@@ -58,12 +62,11 @@ static void evictPass(IsoHuntWorld& world, CacheRefs<Key> cache, const std::vect
             ++cache.evicted;
             logRelease(sheetKey, int(cache.anims.size()));
         }
-        if (!force) break;
     }
 }
 
 void IsoHuntWorld::_evictUnusedPcAnims(bool force) {
-    evictPass<int>(*this, {pcAnims, pcAnimLastUsed, pcAnimLoads, pcSheetsEvicted, 0, kPcAnimBudgetBytes},
+    evictPass<int>(*this, {pcAnims, pcAnimLastUsed, pcAnimLoads, pcSheetsEvicted, 0, kPcAnimBudgetBytes, {}},
                    _pcCodesInUse(), force, [this](const QString& key, int left) {
                        base::logLine(QStringLiteral("pc-lru"),
                                      QStringLiteral("sheet 해제 %1 (남은 PC 캐시 %2, 누적 %3)")
@@ -76,7 +79,8 @@ void IsoHuntWorld::_evictUnusedPcAnims(bool force) {
 void IsoHuntWorld::_evictUnusedMobAnims(bool force) {
     evictPass<MobAnimKey>(*this,
                           {mobAnims, mobAnimLastUsed, mobAnimLoads, mobSheetsEvicted,
-                           MobAnimKey{ArchetypeKind::crusher, false}, kMobAnimBudgetBytes},
+                           MobAnimKey{ArchetypeKind::crusher, false}, kMobAnimBudgetBytes,
+                           [this](const MobAnimKey& key) { _parkMobSheets(key); }},
                           _mobKeysInUse(), force, [this](const QString& key, int left) {
                               base::logLine(QStringLiteral("mob-lru"),
                                             QStringLiteral("sheet 해제 %1 (남은 캐시 %2종, 누적 evict %3)")
@@ -84,6 +88,15 @@ void IsoHuntWorld::_evictUnusedMobAnims(bool force) {
                                                 .arg(left)
                                                 .arg(mobSheetsEvicted));
                           });
+    _releaseOrphanPages();
+}
+
+void IsoHuntWorld::_releaseOrphanPages() {
+    QStringList held;
+    for (const QString& sheet : _liveSheetKeys())
+        if (!sheet.isEmpty()) held += ActorAnimationSet::pageKeysForSource(sheet);
+    for (const QString& page : ActorAnimationSet::atlasPageImages().keys())
+        if (!held.contains(page)) ActorAnimationSet::atlasPageImages().clear(page);
 }
 
 void IsoHuntWorld::emergencyReleaseSprites() {

@@ -6,8 +6,10 @@
 #include <numbers>
 
 #include "base/log.h"
+#include "game2d/game.h"
 #include "features/game/npc/npc_catalog.h"
 #include "features/game/render/iso_hunt_world.h"
+#include "features/game/render/iso_projection.h"
 #include "features/game/render/mob_component.h"
 #include "features/game/render/remote_player_component.h"
 #include "features/game/render/snapshot_interpolator.h"
@@ -257,6 +259,7 @@ void IsoHuntWorld::_syncMobs() {
     SnapshotInterpolator& interp = *deps_.interpolator;
     const std::vector<std::int64_t> active = interp.activeMobSpawnIds();
     removeStale(mobs, active, [](std::int64_t) {});
+    const std::optional<QRectF> range = _sheetRange();
     for (const std::int64_t id64 : active) {
         const int id = static_cast<int>(id64);
         if (mobs.contains(id)) continue;
@@ -265,15 +268,44 @@ void IsoHuntWorld::_syncMobs() {
         const ArchetypeKind archetype = state ? archetypeFromIndex(state->archetype) : ArchetypeKind::crusher;
         const bool boss = state && state->boss;
         const MobAnimKey key{archetype, boss};
+        // A monster far from the view draws nothing: its sheet is asked for once it comes near.
+        const bool near = !range || (state && range->contains(worldToScreen(state->position)));
         const ActorAnimationSet::Ptr* cached = mobAnims.get(key);
-        if (!cached) resolveMobAnim(archetype, boss);
+        if (!cached && near) resolveMobAnim(archetype, boss);
         auto mob = std::make_unique<MobComponent>(
             deps_.actors, [this](ArchetypeKind a, bool b) { return resolveMobAnim(a, b); },
             cached ? *cached : _fallbackMobAnim, archetype, id64, boss, cached != nullptr);
+        if (!near && !cached) mob->parkSheet(_fallbackMobAnim);
         mobs.insert(id, add(std::move(mob)));
     }
     const std::int64_t now = nowUs();
-    for (const auto& [id, mob] : mobs) mobAnimLastUsed.insert(MobAnimKey{mob->archetype(), mob->boss()}, now);
+    for (const auto& [id, mob] : mobs) {
+        if (!_mobNearView(*mob, range)) continue;
+        mob->wantSheet();
+        mobAnimLastUsed.insert(MobAnimKey{mob->archetype(), mob->boss()}, now);
+    }
+}
+
+std::optional<QRectF> IsoHuntWorld::_sheetRange() const {
+    game2d::Game* game = findGame();
+    if (!game) return std::nullopt;
+    const QRectF view = game->camera().visibleWorldRect();
+    if (view.isEmpty()) return std::nullopt;
+    const double dx = view.width() * kSheetViewMargin, dy = view.height() * kSheetViewMargin;
+    return view.adjusted(-dx, -dy, dx, dy);
+}
+
+bool IsoHuntWorld::_mobNearView(const MobComponent& mob, const std::optional<QRectF>& range) const {
+    if (!range) return true;
+    // Where the server has it: a monster added by this sync has not been placed yet.
+    const std::optional<zone::EntityState> state =
+        deps_.interpolator ? deps_.interpolator->sampleMob(mob.mobId()) : std::nullopt;
+    return range->contains(state ? worldToScreen(state->position) : mob.position());
+}
+
+void IsoHuntWorld::_parkMobSheets(const MobAnimKey& key) {
+    for (const auto& [id, mob] : mobs)
+        if (MobAnimKey{mob->archetype(), mob->boss()} == key) mob->parkSheet(_fallbackMobAnim);
 }
 
 void IsoHuntWorld::_syncRemotePlayers() {
@@ -324,8 +356,10 @@ void IsoHuntWorld::_syncNpcs() {
 }
 
 std::vector<MobAnimKey> IsoHuntWorld::_mobKeysInUse() const {
+    const std::optional<QRectF> range = _sheetRange();
     std::vector<MobAnimKey> keys;
     for (const auto& [id, mob] : mobs) {
+        if (!_mobNearView(*mob, range)) continue;
         const MobAnimKey key{mob->archetype(), mob->boss()};
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
     }

@@ -184,7 +184,26 @@ void MobComponent::updateDisplayState(double dt, bool hasSample, ActorState samp
     displayState_ = oneShot_.choose(dt, sampledState, screenVelocity_);
 }
 
+void MobComponent::parkSheet(ActorAnimationSet::Ptr fallback) {
+    parked_ = true;
+    pendingKey_.reset();
+    createdWithSheet_ = false;
+    if (!loadedKey_) return;
+    loadedKey_.reset();
+    animSet_ = std::move(fallback);
+    if (isMounted()) showCurrentAnimation();
+}
+
+void MobComponent::wantSheet() {
+    if (!parked_) return;
+    parked_ = false;
+    swapRetries_ = 0;
+    swapRetryDelay_ = kFirstSwapRetryDelay;
+    if (isMounted()) _requestSpriteSwap();
+}
+
 void MobComponent::tickSwapRetry(double dt) {
+    if (parked_) return;
     const AnimKey wanted{archetype_, boss_};
     if (loadedKey_ == wanted) {
         swapRetries_ = 0;
@@ -201,7 +220,7 @@ void MobComponent::tickSwapRetry(double dt) {
 
 void MobComponent::_requestSpriteSwap() {
     const AnimKey wanted{archetype_, boss_};
-    if (loadedKey_ == wanted || pendingKey_ == wanted || !resolveAnim_) return;
+    if (parked_ || loadedKey_ == wanted || pendingKey_ == wanted || !resolveAnim_) return;
     pendingKey_ = wanted;
     PendingAnimationSetPtr pending = resolveAnim_(wanted.archetype, wanted.boss);
     if (!pending) {

@@ -61,6 +61,12 @@ public:
     std::optional<AnimKey> loadedKey() const { return loadedKey_; }
     std::optional<AnimKey> pendingKey() const { return pendingKey_; }
     int swapRetries() const { return swapRetries_; }
+    /// Draws with `fallback` and stops asking for its own sheet until `wantSheet()`, so that the
+    /// sheet's pages can be released while the monster is far from the view.
+    void parkSheet(ActorAnimationSet::Ptr fallback);
+    /// Asks for its own sheet again after `parkSheet`.
+    void wantSheet();
+    bool sheetParked() const { return parked_; }
     double swapRetryDelay() const { return swapRetryDelay_; }
     QPointF screenVelocity() const { return screenVelocity_; }
     bool isTarget() const { return isTarget_; }
@@ -112,6 +118,7 @@ private:
     ActorAnimationSet::Ptr animSet_;
     Resolver resolveAnim_;
     bool createdWithSheet_;
+    bool parked_ = false;
     std::optional<AnimKey> loadedKey_;
     std::optional<AnimKey> pendingKey_;
     int swapRetries_ = 0;
