@@ -108,7 +108,7 @@ function(virnak_pch_apply)
     # A library this folder cannot see (a pkg-config one of another folder) may pass on flags that the
     # shared header would have to match.
     if(unknown)
-      message(STATUS "PCHSKIP ${target}")
+      message(STATUS "${target} compiles without a shared precompiled header")
       continue()
     endif()
     # The levels of headers this target gets, from the libraries it links. Fewer, larger levels let

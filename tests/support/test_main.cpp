@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,6 +24,7 @@ extern char** environ;
 namespace {
 
 constexpr const char* kGroupVariable = "VIRNAK_TEST_GROUP";
+constexpr std::string_view kSanitizerOptions = "ASAN_OPTIONS=";
 
 QtMessageHandler previousHandler = nullptr;
 
@@ -56,6 +56,14 @@ const VirnakTestGroup* findGroup(std::string_view name) {
 bool isSource(std::string_view file, std::string_view source) {
     if (file.size() < source.size() || file.substr(file.size() - source.size()) != source) return false;
     return file.size() == source.size() || file[file.size() - source.size() - 1] == '/';
+}
+
+/// The group this process runs: the one VIRNAK_TEST_GROUP names, or the program's only one.
+const VirnakTestGroup* chosenGroup() {
+    const char* name = std::getenv(kGroupVariable);
+    if (name != nullptr && *name != '\0') return findGroup(name);
+    if (kVirnakTestGroups[0].name != nullptr && kVirnakTestGroups[1].name == nullptr) return &kVirnakTestGroups[0];
+    return nullptr;
 }
 
 bool groupHasFile(const VirnakTestGroup& group, std::string_view file) {
@@ -118,20 +126,49 @@ int runEveryGroup(char** argv) {
 
 }  // namespace
 
+namespace {
+
+/// True when `text` starts with `prefix`; plain code the sanitizers do not instrument, for use before
+/// they are set up.
+__attribute__((no_sanitize("address", "undefined"))) bool startsWithEarly(const char* text, const char* prefix) {
+    for (; *prefix != '\0'; ++text, ++prefix)
+        if (*text != *prefix) return false;
+    return true;
+}
+
+__attribute__((no_sanitize("address", "undefined"))) bool equalEarly(const char* a, const char* b) {
+    return startsWithEarly(a, b) && startsWithEarly(b, a);
+}
+
+}  // namespace
+
+/// The address sanitizer's defaults for the chosen group: its ASAN_OPTIONS entry. The sanitizer asks
+/// before it is set up, so this reads the constant table with uninstrumented code only.
+extern "C" __attribute__((no_sanitize("address", "undefined"))) const char* __asan_default_options() {
+    const char* name = std::getenv(kGroupVariable);
+    const VirnakTestGroup* group = nullptr;
+    for (const VirnakTestGroup* candidate = kVirnakTestGroups; candidate->name != nullptr; ++candidate) {
+        if (name != nullptr && *name != '\0' ? equalEarly(candidate->name, name) : candidate == kVirnakTestGroups)
+            group = candidate;
+    }
+    // Without a name only a program of one group has a chosen group.
+    if (group == nullptr || ((name == nullptr || *name == '\0') && kVirnakTestGroups[1].name != nullptr)) return "";
+    for (const char* const* entry = group->environment; *entry != nullptr; ++entry)
+        if (startsWithEarly(*entry, "ASAN_OPTIONS=")) return *entry + sizeof("ASAN_OPTIONS=") - 1;
+    return "";
+}
+
 int main(int argc, char** argv) {
     const char* groupName = std::getenv(kGroupVariable);
-    if (groupName == nullptr || *groupName == '\0') {
-        if (kVirnakTestGroups[0].name != nullptr && kVirnakTestGroups[1].name == nullptr)
-            groupName = kVirnakTestGroups[0].name;
-        else
-            return runEveryGroup(argv);
-    }
-    const VirnakTestGroup* group = findGroup(groupName);
+    if ((groupName == nullptr || *groupName == '\0') && chosenGroup() == nullptr) return runEveryGroup(argv);
+    const VirnakTestGroup* group = chosenGroup();
     if (group == nullptr) {
         std::fprintf(stderr, "no test group %s in this program\n", groupName);
         return 2;
     }
     for (const char* const* entry = group->environment; *entry != nullptr; ++entry) {
+        // The sanitizer's options are this program's defaults, not its children's.
+        if (std::string_view(*entry).starts_with(kSanitizerOptions)) continue;
         const QByteArray assignment(*entry);
         const auto eq = assignment.indexOf('=');
         if (eq > 0) qputenv(assignment.left(eq).constData(), assignment.mid(eq + 1));
