@@ -2,6 +2,12 @@
 # the conversation routing, the AI chat service and the narration controller.
 find_package(Qt6 REQUIRED COMPONENTS Network)
 
+# What the chat-completion service sends, decoded without the network: complete replies, the event
+# lines of a streamed reply, tool-call arguments.
+virnak_app_library(app_chat_wire
+  SOURCES services/voice/chat_completion_wire.cpp
+  LIBS base Qt6::Core)
+
 virnak_app_library(app_companion
   SOURCES
     services/voice/deepseek_config.cpp
@@ -14,7 +20,7 @@ virnak_app_library(app_companion
     features/ai_chat/ai_chat_service.cpp
     services/narration/narration_bubble.cpp
     services/narration/narration_controller.cpp
-  LIBS app_speech app_companion_text app_core nakama base Qt6::Core Qt6::Network)
+  LIBS app_chat_wire app_speech app_companion_text app_core nakama base Qt6::Core Qt6::Network)
 
 # The companion's screens: the AI guide chat sheet and the microphone dock.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)

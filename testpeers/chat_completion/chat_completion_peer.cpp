@@ -26,8 +26,9 @@ QByteArray statusText(int status) {
     }
 }
 
-QByteArray head(int status, const QByteArray& contentType, qint64 length) {
+QByteArray head(int status, const QByteArray& contentType, qint64 length, const QByteArray& location = {}) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + " " + statusText(status) + "\r\n";
+    if (!location.isEmpty()) out += "Location: " + location + "\r\n";
     out += "Content-Type: " + contentType + "\r\n";
     if (length >= 0) out += "Content-Length: " + QByteArray::number(length) + "\r\n";
     return out + "Connection: close\r\n\r\n";
@@ -69,7 +70,7 @@ QList<QByteArray> streamEvents(const ChatReply& reply) {
     for (const auto& delta : reply.deltas)
         events.append(eventOf(
             {{"choices", Json::array({{{"index", 0}, {"delta", {{"content", utf8(delta)}}}, {"finish_reason", nullptr}}})}}));
-    if (!reply.hangAfterDeltas) {
+    if (!reply.hangAfterDeltas && !reply.endless) {
         events.append(eventOf(
             {{"choices", Json::array({{{"index", 0}, {"delta", Json::object()}, {"finish_reason", utf8(reply.finishReason)}}})}}));
         if (!reply.withoutDone) events.append("data: [DONE]\n\n");
@@ -267,7 +268,7 @@ void ChatCompletionPeer::respond(QTcpSocket* socket, const ChatRequest& request)
         case ChatReply::Kind::status:
         case ChatReply::Kind::malformed: {
             const int status = reply.kind == ChatReply::Kind::status ? reply.status : 200;
-            socket->write(head(status, "application/json", reply.body.size()) + reply.body);
+            socket->write(head(status, "application/json", reply.body.size(), reply.location) + reply.body);
             return close();
         }
         case ChatReply::Kind::content: {
@@ -282,9 +283,24 @@ void ChatCompletionPeer::respond(QTcpSocket* socket, const ChatRequest& request)
             socket->flush();
             auto pieces = std::make_shared<QList<QByteArray>>(cut(streamEvents(reply), reply.pieceBytes));
             const bool hangs = reply.hangAfterDeltas;
+            const bool endless = reply.endless;
+            const int delayMs = reply.delayMs;
             QPointer<QTcpSocket> guard(socket);
-            sendPieces(socket, pieces, reply.delayMs, [this, guard, hangs, close] {
+            sendPieces(socket, pieces, delayMs, [this, guard, hangs, endless, delayMs, close] {
                 if (!guard) return;
+                if (endless) {
+                    // Without a pause: batches whenever the socket's buffer runs low; with one: one event each time.
+                    const QByteArray event = eventOf({{"choices", Json::array({{{"index", 0}, {"delta", {{"content", "x"}}}}})}});
+                    const QByteArray batch = delayMs > 0 ? event : event.repeated(256);
+                    auto* timer = new QTimer(guard.data());
+                    QObject::connect(timer, &QTimer::timeout, guard.data(), [guard, batch] {
+                        if (guard && guard->state() == QAbstractSocket::ConnectedState && guard->bytesToWrite() < 256 * 1024)
+                            guard->write(batch);
+                    });
+                    timer->start(delayMs);
+                    hanging_.append(guard.data());
+                    return;
+                }
                 if (hangs) {
                     hanging_.append(guard.data());
                     return;

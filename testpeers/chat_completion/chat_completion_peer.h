@@ -39,6 +39,9 @@ struct ChatReply {
     bool withoutDone = false;
     /// After the deltas the connection stays open without a further byte (a hang mid-stream).
     bool hangAfterDeltas = false;
+    /// After the deltas, one-character deltas follow without end (no finish event, no "[DONE]"): as fast
+    /// as the connection takes them, or one every `delayMs`.
+    bool endless = false;
     /// Raw event lines put before the first delta (comments, broken JSON, blank data lines).
     QList<QByteArray> extraLines;
     /// Sends the event bytes in pieces of this many bytes (0: one piece per event).
@@ -47,6 +50,8 @@ struct ChatReply {
     int delayMs = 0;
     int status = 200;
     QByteArray body;
+    /// A "Location" header sent with a `status` reply (a redirect).
+    QByteArray location;
 
     static ChatReply text(QString content);
     static ChatReply streamOf(QStringList deltas);
@@ -95,7 +100,7 @@ public:
 
     const QList<ChatRequest>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
-    /// Requests whose connection is held open by a hang right now.
+    /// Requests whose connection is held open right now by a hang or a stream without end.
     int openHangs() const;
 
 private:

@@ -67,13 +67,14 @@ struct SettingsCase {
     const char* reply;
     bool enabled;
     const char* key;  // the key kept afterwards
+    bool requireHttps = true;
 };
 
 class SettingsReplyTest : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(SettingsReplyTest, enablesOnlyWithOkEnabledKeyAndAcceptableEndpoint) {
     base::ManualClock clock;
-    companion::DeepseekConfig settings(clock, true);
+    companion::DeepseekConfig settings(clock, GetParam().requireHttps);
     settings.applyReply(QStringLiteral(R"({"ok":true,"enabled":true,"apiKey":"old","endpoint":"https://a.test"})"));
     settings.applyReply(QString::fromUtf8(GetParam().reply));
     EXPECT_EQ(settings.enabled(), GetParam().enabled);
@@ -89,7 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"emptyKey", R"({"ok":true,"enabled":true,"apiKey":""})", false, ""},
         SettingsCase{"plainHttpRefused", R"({"ok":true,"enabled":true,"apiKey":"k2","endpoint":"http://x.test"})", false,
                      "old"},
-        SettingsCase{"notJsonKeepsEarlier", R"(nope)", true, "old"}),
+        SettingsCase{"notJsonKeepsEarlier", R"(nope)", true, "old"},
+        SettingsCase{"plainHttpToLoopbackWithoutTransportSecurity",
+                     R"({"ok":true,"enabled":true,"apiKey":"k2","endpoint":"http://127.0.0.1:8080"})", true, "k2", false},
+        SettingsCase{"plainHttpToLocalhostWithoutTransportSecurity",
+                     R"({"ok":true,"enabled":true,"apiKey":"k2","endpoint":"http://localhost:8080"})", true, "k2", false},
+        SettingsCase{"plainHttpToAnotherHostRefusedWithoutTransportSecurity",
+                     R"({"ok":true,"enabled":true,"apiKey":"k2","endpoint":"http://api.x.test"})", false, "old", false},
+        SettingsCase{"plainHttpToLoopbackRefusedWithTransportSecurity",
+                     R"({"ok":true,"enabled":true,"apiKey":"k2","endpoint":"http://127.0.0.1:8080"})", false, "old"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ChatSettingsTest : public ChatServiceTest {};
@@ -144,6 +153,21 @@ TEST_F(ChatCompleteTest, sendsTheBearerKeyAndTheRequestShapeAndNeverLogsTheKey) 
     EXPECT_EQ(request.body["response_format"], (Json{{"type", "json_object"}}));
     EXPECT_FALSE(diagnostics().contains(QString::fromLatin1(kServiceKey)));
     EXPECT_TRUE(diagnostics().contains(QStringLiteral("keyLen=%1").arg(qstrlen(kServiceKey))));
+}
+
+TEST_F(ChatCompleteTest, aRedirectIsNotFollowedWithTheKey) {
+    loadSettings();
+    testpeers::ChatCompletionPeer elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    elsewhere.enqueue(ChatReply::text(QStringLiteral("taken")));
+    for (const int status : {301, 302, 307, 308}) {
+        ChatReply redirect = ChatReply::refusal(status, {});
+        redirect.location = "http://localhost:" + QByteArray::number(elsewhere.port()) + "/chat/completions";
+        chatPeer.enqueue(redirect);
+        EXPECT_EQ(gameserver_test::run(client.chat(64, oneUserMessage(), 0.0, {false, {}, 5000})), std::nullopt)
+            << status;
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
 }
 
 struct CompleteCase {
@@ -251,6 +275,88 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"hangsMidStream", streamWith(kThree, [](ChatReply& r) { r.hangAfterDeltas = true; }), kThree}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ChatCompleteTest, aDeltaThatIsNotUtf8IsDroppedAndLoggedOnce) {
+    loadSettings();
+    const QByteArray bad = "data: {\"choices\":[{\"delta\":{\"content\":\"\xff\xfe\xc3(\"}}]}\n\n";
+    chatPeer.enqueue(streamWith(kThree, [&](ChatReply& r) {
+        r.extraLines = {dataLine(contentDelta("A")), bad, dataLine(contentDelta("B")), bad};
+        r.pieceBytes = 3;
+    }));
+    const qsizetype before = diagnostics().count(QStringLiteral("not valid UTF-8"));
+    EXPECT_EQ(collect(client.chatStream(oneUserMessage(), 700)), QStringList({QStringLiteral("A"), QStringLiteral("B")}) + kThree);
+    EXPECT_EQ(diagnostics().count(QStringLiteral("not valid UTF-8")) - before, 1);
+}
+
+TEST_F(ChatCompleteTest, aStreamLargerThanTheCapEndsWithAClearError) {
+    loadSettings();
+    const QStringList deltas(300, QString(8000, QLatin1Char('x')));
+    chatPeer.enqueue(streamWith(deltas, [](ChatReply& r) { r.hangAfterDeltas = true; }));
+    const QStringList received = collect(client.chatStream(oneUserMessage()));
+    EXPECT_LT(received.size() * 8000, companion::ChatCompletionClient::kMaxBodyBytes);
+    EXPECT_TRUE(diagnostics().contains(
+        QStringLiteral("stream larger than %1 bytes").arg(companion::ChatCompletionClient::kMaxBodyBytes)));
+}
+
+namespace {
+// Every delta of `stream` into `received` until it ends; `ended` then holds.
+QCoro::Task<> readAll(companion::ChatDeltaStream& stream, QStringList& received, bool& ended) {
+    while (auto delta = co_await stream.next()) received.append(*delta);
+    ended = true;
+}
+}  // namespace
+
+TEST_F(ChatCompleteTest, anEndlessFastStreamEndsAtTheCapWhileOtherRequestsAreAnswered) {
+    loadSettings();
+    chatPeer.setResponder([](const testpeers::ChatRequest& request) {
+        return request.streamed() ? streamWith(kThree, [](ChatReply& r) { r.endless = true; })
+                                  : ChatReply::text(QStringLiteral("still here"));
+    });
+    companion::ChatDeltaStream stream = client.chatStream(oneUserMessage());
+    QStringList received;
+    bool ended = false;
+    auto reading = readAll(stream, received, ended);
+    EXPECT_EQ(gameserver_test::run(client.chat(64, oneUserMessage(), 0.0)), QStringLiteral("still here"));
+    QCoro::waitFor(std::move(reading));
+    // Each one-character event takes 40 to 64 bytes; everything before the chunk that crossed the cap is
+    // handed on, nothing after it.
+    using companion::ChatCompletionClient;
+    EXPECT_GT(received.size(), (ChatCompletionClient::kMaxBodyBytes - 2 * ChatCompletionClient::kReadChunkBytes) / 64);
+    EXPECT_LT(received.size(), ChatCompletionClient::kMaxBodyBytes / 40);
+    EXPECT_TRUE(diagnostics().contains(QStringLiteral("stream larger than %1 bytes").arg(ChatCompletionClient::kMaxBodyBytes)));
+    waitUntil([&] { return chatPeer.openHangs() == 0; });
+    EXPECT_EQ(chatPeer.openHangs(), 0) << "the ended stream's connection is still open";
+}
+
+class ChatStreamClockTest : public ChatServiceTest {
+protected:
+    ChatStreamClockTest() : ChatServiceTest(true) {}
+};
+
+TEST_F(ChatStreamClockTest, theOverallDeadlineEndsAStreamThatKeepsSending) {
+    loadSettings();
+    chatPeer.enqueue(streamWith(kThree, [](ChatReply& r) {
+        r.endless = true;
+        r.delayMs = 5;
+    }));
+    companion::ChatDeltaStream stream = client.chatStream(oneUserMessage());
+    QStringList received;
+    bool ended = false;
+    auto reading = readAll(stream, received, ended);
+    // A piece arrives within every allowed gap while the clock moves past the overall deadline.
+    for (int step = 0; step < 5 && !ended; ++step) {
+        const qsizetype seen = received.size();
+        waitUntil([&] { return received.size() > seen || ended; });
+        streamClock.advance(10'000);
+    }
+    waitUntil([&] { return ended; });
+    EXPECT_TRUE(ended);
+    stream.cancel();
+    QCoro::waitFor(std::move(reading));
+    EXPECT_TRUE(diagnostics().contains(
+        QStringLiteral("stream longer than %1ms").arg(companion::ChatCompletionClient::kOverallDeadlineMs)));
+    EXPECT_FALSE(diagnostics().contains(QStringLiteral("no piece within")));
+}
+
 TEST_F(ChatCompleteTest, aCancelledStreamEndsAtOnceAndDropsItsResponse) {
     loadSettings();
     chatPeer.enqueue(streamWith(kThree, [](ChatReply& r) { r.hangAfterDeltas = true; }));
@@ -262,6 +368,8 @@ TEST_F(ChatCompleteTest, aCancelledStreamEndsAtOnceAndDropsItsResponse) {
     elapsed.start();
     EXPECT_EQ(gameserver_test::run(stream.next()), std::nullopt);  // the deltas already read are dropped too
     EXPECT_LT(elapsed.elapsed(), 1000);
+    waitUntil([&] { return chatPeer.openHangs() == 0; });
+    EXPECT_EQ(chatPeer.openHangs(), 0) << "the cancelled stream's connection is still open";
 }
 
 // ---- tool rounds ----

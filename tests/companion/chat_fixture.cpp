@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
-#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
-#include "services/app_paths.h"
+#include "services/diagnostics_log.h"
 
 namespace companion_test {
 namespace {
@@ -20,6 +22,22 @@ game_server_peer::PeerConfig configNaming(const QString& endpoint) {
     return config;
 }
 
+// Each test program writes its diagnostics into a folder of its own, so that cases running side by
+// side in other processes cannot add lines to what a case reads back.
+class OwnStateFolder final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_.emplace(qEnvironmentVariable("XDG_STATE_HOME", QDir::tempPath()) + QStringLiteral("/run-XXXXXX"));
+        if (folder_->isValid()) qputenv("XDG_STATE_HOME", folder_->path().toUtf8());
+    }
+    void TearDown() override { folder_.reset(); }
+
+private:
+    std::optional<QTemporaryDir> folder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const ownStateFolder = ::testing::AddGlobalTestEnvironment(new OwnStateFolder);
+
 }  // namespace
 
 ChatPeerHolder::ChatPeerHolder() {
@@ -27,10 +45,14 @@ ChatPeerHolder::ChatPeerHolder() {
     chatPeer.setApiKey(QString::fromLatin1(kServiceKey));
 }
 
-ChatServiceTest::ChatServiceTest() : GameServerTest(configNaming(chatPeer.baseUrl())) {}
+ChatServiceTest::ChatServiceTest(bool onStreamClock)
+    : GameServerTest(configNaming(chatPeer.baseUrl())),
+      client(network, settings, onStreamClock ? static_cast<base::Scheduler&>(streamClock) : scheduler,
+             onStreamClock ? static_cast<const base::Clock&>(streamClock) : systemClock) {}
 
 void ChatServiceTest::SetUp() {
     GameServerTest::SetUp();
+    diagnosticsFrom_ = QFileInfo(core::DiagnosticsLog::instance().path()).size();
     session_ = signIn();
 }
 
@@ -56,9 +78,9 @@ void ChatServiceTest::waitUntil(const std::function<bool()>& done) {
     }
 }
 
-QString ChatServiceTest::diagnostics() {
-    QFile file(core::diagnosticsLogPath(QProcessEnvironment::systemEnvironment()));
-    if (!file.open(QIODevice::ReadOnly)) return {};
+QString ChatServiceTest::diagnostics() const {
+    QFile file(core::DiagnosticsLog::instance().path());
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(diagnosticsFrom_)) return {};
     return QString::fromUtf8(file.readAll());
 }
 

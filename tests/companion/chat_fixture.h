@@ -24,7 +24,8 @@ inline constexpr const char* kServiceKey = "sk-test-4f1c9e0b7a2d";
 /// settings and client over real network and timers (the settings' freshness on the manual clock).
 class ChatServiceTest : public ChatPeerHolder, public gameserver_test::GameServerTest {
 protected:
-    ChatServiceTest();
+    /// `onStreamClock`: the chat client's timers and time run on `streamClock` instead of real time.
+    explicit ChatServiceTest(bool onStreamClock = false);
     void SetUp() override;
 
     /// Loads the settings from the game server.
@@ -33,14 +34,16 @@ protected:
     static QStringList collect(companion::ChatDeltaStream stream);
     /// Spins the event loop until `done` holds or 5 s have passed.
     static void waitUntil(const std::function<bool()>& done);
-    /// The diagnostics lines written so far.
-    static QString diagnostics();
+    /// The diagnostics lines written since this test began.
+    QString diagnostics() const;
 
+    qint64 diagnosticsFrom_ = 0;  // the log's size when the test began
     base::SystemClock systemClock;
     base::QtScheduler scheduler;
+    base::ManualClock streamClock;
     QNetworkAccessManager network;
     companion::DeepseekConfig settings{clock_, false};
-    companion::ChatCompletionClient client{network, settings, scheduler, systemClock};
+    companion::ChatCompletionClient client;
 };
 
 }  // namespace companion_test

@@ -4,13 +4,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QCoro/QCoroSignal>
 #include <cmath>
 
 #include "base/event_loop.h"
 #include "base/lifetime.h"
 #include "services/diagnostics_log.h"
+#include "services/voice/chat_completion_wire.h"
 #include "services/voice/deepseek_config.h"
 
 namespace companion {
@@ -18,40 +18,10 @@ namespace {
 
 QString tagPrefix(const QString& tag) { return tag.isEmpty() ? QString() : "[" + tag + "] "; }
 
-qint64 asCount(const Json* value) {
-    if (value == nullptr || !value->is_number()) return 0;
-    return static_cast<qint64>(value->get<double>());
-}
-
 QString quoted(const QString& text) { return "\"" + text + "\""; }
 
 QString thinkingWarning(qint64 reasoningChars) {
     return reasoningChars > 0 ? QStringLiteral(" ⚠️thinking-on") : QString();
-}
-
-QString textOf(const Json& object, std::string_view key) {
-    return base::json::readQString(object, key).value_or(QString());
-}
-
-// The first choice of a decoded reply, or null.
-const Json* firstChoice(const Json& reply) {
-    const Json* choices = base::json::readArray(reply, "choices");
-    if (choices == nullptr || !choices->is_array() || choices->empty() || !(*choices)[0].is_object()) return nullptr;
-    return &(*choices)[0];
-}
-
-struct UsageCounts {
-    qint64 hit = 0;
-    qint64 miss = 0;
-    qint64 out = 0;
-};
-
-UsageCounts usageOf(const Json& reply) {
-    const Json* usage = base::json::readObject(reply, "usage");
-    if (usage == nullptr) return {};
-    return {asCount(base::json::member(*usage, "prompt_cache_hit_tokens")),
-            asCount(base::json::member(*usage, "prompt_cache_miss_tokens")),
-            asCount(base::json::member(*usage, "completion_tokens"))};
 }
 
 }  // namespace
@@ -110,6 +80,8 @@ QNetworkRequest requestFor(const DeepseekConfig& config) {
     request.setRawHeader("authorization", "Bearer " + config.apiKey().toUtf8());
     request.setRawHeader("content-type", "application/json; charset=utf-8");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // A redirect would carry the bearer key to wherever it points: none is followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
 
@@ -175,27 +147,23 @@ QCoro::Task<std::optional<QString>> ChatCompletionClient::chat(int maxTokens, Js
         core::diagLog(log + QStringLiteral("status %1 ").arg(response.status) + quoted(chatLogHead(text, 200)));
         co_return std::nullopt;
     }
-    const auto decoded = base::json::parse(response.body);
-    if (!decoded || !decoded->is_object()) {
+    const auto reply = decodeChatReply(response.body);
+    if (!reply) {
         core::diagLog(log + "EXC FormatException: reply is not a JSON object");
         co_return std::nullopt;
     }
-    const QString model = textOf(*decoded, "model");
-    const UsageCounts usage = usageOf(*decoded);
-    if (base::json::member(*decoded, "usage") != nullptr)
+    const QString& model = reply->model;
+    const UsageCounts& usage = reply->usage;
+    if (reply->hasUsage)
         core::diagLog(log + QStringLiteral("usage: model=%1 ⏱ %2ms cache_hit=%3 cache_miss=%4%5 out=%6")
                                 .arg(model).arg(elapsed).arg(usage.hit).arg(usage.miss)
                                 .arg(cachePct(usage.hit, usage.miss)).arg(usage.out));
-    const Json* choice = firstChoice(*decoded);
-    if (choice == nullptr) co_return std::nullopt;
-    const Json* message = base::json::readObject(*choice, "message");
-    const Json empty = Json::object();
-    const Json& msg = message != nullptr ? *message : empty;
-    const qint64 reasoningLen = textOf(msg, "reasoning_content").size();
-    const QString finish = textOf(*choice, "finish_reason");
+    if (!reply->hasChoice) co_return std::nullopt;
+    const qint64 reasoningLen = reply->reasoningLen;
+    const QString& finish = reply->finishReason;
     if (finish == QLatin1String("length"))
         core::diagLog(log + QStringLiteral("⚠️ finish_reason=length — 답변이 max_tokens(%1)에서 잘림").arg(maxTokens));
-    const QString content = textOf(msg, "content").trimmed();
+    const QString content = reply->content.trimmed();
     if (!content.isEmpty()) {
         core::diagLog(log + QStringLiteral("✅ ⏱ %1ms 응답 model=%2 reasoningLen=%3%4 content(%5자): ")
                                 .arg(elapsed).arg(model).arg(reasoningLen).arg(thinkingWarning(reasoningLen))
@@ -220,10 +188,14 @@ struct ChatDeltaStream::State {
     bool ended = false;
     std::coroutine_handle<> waiter;
     QPointer<QNetworkReply> reply;
+    // The receiver of this stream's connections to the reply, so that ending them leaves Qt's own
+    // connections in place (the abort has to reach the network thread to close the connection).
+    QObject listener;
     base::ScopedTimer gap;
     base::ScopedTimer deadline;
-    QStringDecoder decoder{QStringDecoder::Utf8};
-    QString pending;
+    EventLineSplitter lines{ChatCompletionClient::kMaxEventLineBytes};
+    qint64 received = 0;
+    bool badTextLogged = false;
     bool cancelled = false;
     // counters for the log lines
     int pieces = 0;
@@ -252,7 +224,7 @@ struct ChatDeltaStream::State {
         if (reply) {
             QNetworkReply* r = reply;
             reply = nullptr;
-            r->disconnect();
+            QObject::disconnect(r, nullptr, &listener, nullptr);
             if (!r->isFinished()) r->abort();
             r->deleteLater();
         }
@@ -296,47 +268,51 @@ void logStreamSuccess(const ChatDeltaStream::State& s, std::int64_t now, bool wi
                   thinkingWarning(s.reasoningChars) + " 답앞부분=" + quoted(chatLogHead(s.head, 60)));
 }
 
-// One "data:" payload; false when it ends the stream.
-bool takePayload(ChatDeltaStream::State& s, const QString& payload, std::int64_t now) {
-    if (payload == QLatin1String("[DONE]")) {
-        if (s.deltas > 0) {
-            logStreamSuccess(s, now, true);
-        } else {
-            core::diagLog(kStreamLog + QStringLiteral("❌ [DONE] 이지만 최종 답변 content 델타가 0개입니다 (chunks=%1 reasoningDeltas=%2 "
-                                                      "reasoningChars=%3 finish=%4). 의미: 연결은 성공했지만 TTS 로 읽을 본문이 없었습니다. "
-                                                      "reasoning 값이 있으면 thinking/reasoning 이 출력 예산을 쓴 경우입니다.")
-                                           .arg(s.pieces).arg(s.reasoningDeltas).arg(s.reasoningChars).arg(s.finish));
-        }
-        return false;
-    }
-    const auto decoded = base::json::parse(payload.toUtf8());
-    if (!decoded) return true;
-    const Json* choice = firstChoice(*decoded);
-    if (choice == nullptr) return true;
-    if (const auto finish = base::json::readQString(*choice, "finish_reason")) s.finish = *finish;
-    const Json* delta = base::json::readObject(*choice, "delta");
-    if (delta == nullptr) return true;
-    const QString reasoning = textOf(*delta, "reasoning_content");
-    if (!reasoning.isEmpty()) {
+// One decoded chunk: its counters, and its content handed on.
+void takeChunk(ChatDeltaStream::State& s, const StreamLine& chunk, std::int64_t now) {
+    if (chunk.finishReason) s.finish = *chunk.finishReason;
+    if (!chunk.reasoning.isEmpty()) {
         ++s.reasoningDeltas;
-        s.reasoningChars += reasoning.size();
+        s.reasoningChars += chunk.reasoning.size();
     }
-    const QString content = textOf(*delta, "content");
-    if (content.isEmpty()) return true;
+    if (chunk.content.isEmpty()) return;
     if (!s.ttft) {
         s.ttft = now - s.started;
         core::diagLog(kStreamLog + QStringLiteral("첫 content 델타 도착 — 발화 시작 ⏱ TTFT=%1ms").arg(*s.ttft));
     }
-    if (s.head.size() < 80) s.head += content;
+    if (s.head.size() < 80) s.head += chunk.content;
     ++s.deltas;
-    s.push(content);
-    return true;
+    s.push(chunk.content);
 }
 
 void logStreamEnd(const ChatDeltaStream::State& s, std::int64_t now) {
     if (s.deltas > 0) return logStreamSuccess(s, now, false);
     core::diagLog(kStreamLog + QStringLiteral("❌ 스트림 종료 — content 델타 0 (chunks=%1, [DONE] 없음, reasoningDeltas=%2 reasoningChars=%3 finish=%4)")
                                    .arg(s.pieces).arg(s.reasoningDeltas).arg(s.reasoningChars).arg(s.finish));
+}
+
+// One event line; false when it ends the stream. A payload that is not valid UTF-8 is dropped whole.
+bool takeLine(ChatDeltaStream::State& s, QByteArrayView line, std::int64_t now) {
+    const StreamLine decoded = decodeStreamLine(line);
+    switch (decoded.kind) {
+        case StreamLine::Kind::ignored: return true;
+        case StreamLine::Kind::badText:
+            if (!std::exchange(s.badTextLogged, true))
+                core::diagLog(kStreamLog + QStringLiteral("event dropped: not valid UTF-8"));
+            return true;
+        case StreamLine::Kind::done:
+            if (s.deltas > 0) {
+                logStreamSuccess(s, now, true);
+            } else {
+                core::diagLog(kStreamLog + QStringLiteral("❌ [DONE] 이지만 최종 답변 content 델타가 0개입니다 (chunks=%1 reasoningDeltas=%2 "
+                                                          "reasoningChars=%3 finish=%4). 의미: 연결은 성공했지만 TTS 로 읽을 본문이 없었습니다. "
+                                                          "reasoning 값이 있으면 thinking/reasoning 이 출력 예산을 쓴 경우입니다.")
+                                               .arg(s.pieces).arg(s.reasoningDeltas).arg(s.reasoningChars).arg(s.finish));
+            }
+            return false;
+        case StreamLine::Kind::chunk: takeChunk(s, decoded, now); return true;
+    }
+    return true;
 }
 
 }  // namespace
@@ -351,6 +327,10 @@ ChatDeltaStream ChatCompletionClient::chatStream(Json messages, int timeoutMs) {
     state->started = clock_.monotonicMs();
     QNetworkReply* reply = network_.post(requestFor(config_), base::json::dumpBytes(body));
     state->reply = reply;
+    // The reply's buffer limit holds the network thread back once that much waits unread, so a peer
+    // sending faster than the stream is parsed cannot fill memory. Qt hands the limit on only to a
+    // request under way, so it is set once the request has gone out.
+    QObject::connect(reply, &QNetworkReply::requestSent, &state->listener, [reply] { reply->setReadBufferSize(4 * kReadChunkBytes); });
     std::weak_ptr<ChatDeltaStream::State> weak = state;
     const base::Clock* clock = &clock_;
     base::Scheduler* scheduler = &scheduler_;
@@ -370,7 +350,7 @@ ChatDeltaStream ChatCompletionClient::chatStream(Json messages, int timeoutMs) {
     state->deadline.startSingleShot(scheduler_, kOverallDeadlineMs, [fail] {
         fail(QStringLiteral("TimeoutException: stream longer than %1ms").arg(kOverallDeadlineMs));
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [weak, reply] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &state->listener, [weak, reply] {
         auto s = weak.lock();
         if (!s || s->ended) return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -381,29 +361,26 @@ ChatDeltaStream ChatCompletionClient::chatStream(Json messages, int timeoutMs) {
         }
         core::diagLog(kStreamLog + QStringLiteral("status 200 — SSE 수신 시작"));
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [weak, reply, clock, armGap, fail] {
+    QObject::connect(reply, &QNetworkReply::readyRead, &state->listener, [weak, reply, clock, armGap, fail] {
         auto s = weak.lock();
         if (!s || s->ended) return;
-        const QByteArray bytes = reply->readAll();
-        if (bytes.isEmpty()) return;
-        armGap();
-        if (++s->pieces == 1) core::diagLog(kStreamLog + QStringLiteral("첫 청크 수신 len=%1").arg(bytes.size()));
-        QString text = s->decoder.decode(bytes);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-        s->pending += text;
-        qsizetype newline;
-        while ((newline = s->pending.indexOf('\n')) >= 0) {
-            const QString line = s->pending.left(newline).trimmed();
-            s->pending.remove(0, newline + 1);
-            if (!line.startsWith(QLatin1String("data:"))) continue;
-            const QString payload = line.mid(5).trimmed();
-            if (payload.isEmpty()) continue;
-            if (!takePayload(*s, payload, clock->monotonicMs())) return s->end();
-            if (s->ended) return;
+        // Bounded chunks, each scanned once for line ends.
+        while (!s->ended) {
+            const QByteArray bytes = reply->read(kReadChunkBytes);
+            if (bytes.isEmpty()) return;
+            armGap();
+            if (++s->pieces == 1) core::diagLog(kStreamLog + QStringLiteral("첫 청크 수신 len=%1").arg(bytes.size()));
+            s->received += bytes.size();
+            if (s->received > kMaxBodyBytes)
+                return fail(QStringLiteral("stream larger than %1 bytes").arg(kMaxBodyBytes));
+            const auto result = s->lines.add(bytes, [&](QByteArrayView line) {
+                return takeLine(*s, line, clock->monotonicMs()) && !s->ended;
+            });
+            if (result == EventLineSplitter::Result::lineTooLong) return fail(QStringLiteral("event line longer than the cap"));
+            if (result == EventLineSplitter::Result::stopped) return s->end();
         }
-        if (s->pending.size() > kMaxEventLineBytes) fail(QStringLiteral("event line longer than the cap"));
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [weak, reply, clock] {
+    QObject::connect(reply, &QNetworkReply::finished, &state->listener, [weak, reply, clock] {
         auto s = weak.lock();
         if (!s || s->ended) return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -435,47 +412,38 @@ QCoro::Task<std::optional<QString>> ChatCompletionClient::chatWithTools(int maxT
                           quoted(chatLogHead(QString::fromUtf8(response.body), 200)));
             co_return std::nullopt;
         }
-        const auto decoded = base::json::parse(response.body);
-        if (!decoded || !decoded->is_object()) {
+        const auto reply = decodeChatReply(response.body);
+        if (!reply) {
             core::diagLog(log + "EXC FormatException: reply is not a JSON object");
             co_return std::nullopt;
         }
-        const Json* choice = firstChoice(*decoded);
-        const Json* message = choice != nullptr ? base::json::readObject(*choice, "message") : nullptr;
-        if (message == nullptr || !message->is_object()) co_return std::nullopt;
-        const Json* calls = base::json::readArray(*message, "tool_calls");
-        if (calls != nullptr && calls->is_array() && !calls->empty()) {
-            working.push_back(*message);
-            for (const auto& call : *calls) {
-                const Json* function = base::json::readObject(call, "function");
-                const QString name = function != nullptr ? textOf(*function, "name") : QString();
-                const std::string arguments =
-                    function != nullptr ? base::json::readString(*function, "arguments").value_or("{}") : "{}";
-                auto parsedArgs = base::json::parse(std::string_view(arguments));
-                const Json args = parsedArgs && parsedArgs->is_object() ? *parsedArgs : Json::object();
-                core::diagLog(log + QStringLiteral("TOOL CALL: %1 (round %2)").arg(name).arg(round));
+        if (!reply->message) co_return std::nullopt;
+        if (!reply->toolCalls.isEmpty()) {
+            working.push_back(*reply->message);
+            for (const ToolCallFields& call : reply->toolCalls) {
+                core::diagLog(log + QStringLiteral("TOOL CALL: %1 (round %2)").arg(call.name).arg(round));
                 ToolOutcome outcome;
                 try {
-                    outcome = co_await handler(name, args);
+                    outcome = co_await handler(call.name, call.arguments);
                 } catch (const std::exception& error) {
                     outcome.error = QString::fromUtf8(error.what());
                 }
                 const std::string result = outcome.error ? Json{{"error", outcome.error->toStdString()}}.dump()
                                                          : outcome.text.toStdString();
                 Json toolMessage{{"role", "tool"}, {"content", result}};
-                toolMessage["tool_call_id"] = base::json::readString(call, "id").value_or("");
+                toolMessage["tool_call_id"] = call.id;
                 working.push_back(std::move(toolMessage));
             }
             continue;
         }
-        const QString model = textOf(*decoded, "model");
-        const qint64 reasoningLen = textOf(*message, "reasoning_content").size();
-        const QString content = textOf(*message, "content").trimmed();
+        const QString& model = reply->model;
+        const qint64 reasoningLen = reply->reasoningLen;
+        const QString content = reply->content.trimmed();
         if (content.isEmpty()) {
             core::diagLog(log + QStringLiteral("❌ 최종 답변 content 비어 있음 — model=%1 reasoningLen=%2").arg(model).arg(reasoningLen));
             co_return std::nullopt;
         }
-        const UsageCounts usage = usageOf(*decoded);
+        const UsageCounts& usage = reply->usage;
         core::diagLog(log + QStringLiteral("✅ ⏱ %1ms 최종 답변 model=%2 cache_hit=%3 cache_miss=%4%5 reasoningLen=%6%7 content(%8자): ")
                                 .arg(clock_.monotonicMs() - started).arg(model).arg(usage.hit).arg(usage.miss)
                                 .arg(cachePct(usage.hit, usage.miss)).arg(reasoningLen).arg(thinkingWarning(reasoningLen))

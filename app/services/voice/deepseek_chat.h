@@ -64,6 +64,7 @@ public:
     static constexpr int kStreamTimeoutMs = 12000;
     static constexpr qint64 kMaxBodyBytes = 2 * 1024 * 1024;
     static constexpr qint64 kMaxEventLineBytes = 256 * 1024;
+    static constexpr qint64 kReadChunkBytes = 16 * 1024;
     static constexpr int kOverallDeadlineMs = 45000;
 
     ChatCompletionClient(QNetworkAccessManager& network, DeepseekConfig& config, base::Scheduler& scheduler,

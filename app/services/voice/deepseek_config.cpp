@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "base/json.h"
+#include "net/deployment_settings.h"
 #include "services/diagnostics_log.h"
 
 namespace companion {
@@ -59,7 +60,10 @@ void DeepseekConfig::applyReply(const std::optional<QString>& replyText) {
     }
     const QString endpoint = base::json::readQString(reply, "endpoint").value_or(endpoint_);
     const QUrl url(endpoint);
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && (requireHttps_ || url.scheme() != QLatin1String("http")))) {
+    // The key travels as a bearer header: plain http only to this machine, and only without transport security.
+    const bool plainLoopback =
+        !requireHttps_ && url.scheme() == QLatin1String("http") && core::isLoopbackHost(url.host());
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && !plainLoopback)) {
         enabledFlag_ = false;
         core::diagLog(QStringLiteral("deepseek_config: endpoint refused (https required) scheme=") + url.scheme());
         return;
