@@ -1,8 +1,10 @@
-# Precompiled headers: the standard, Qt and GoogleTest headers nearly every file includes are parsed once
-# per kind of target instead of once per file. After the whole tree is configured, each of our C++ targets
-# gets the precompiled header of a small owner target whose flags match its own (GCC uses a precompiled
-# header only where the position-independence, optimisation options and the macros the headers test
-# agree), and reuses it. Targets that set the property VIRNAK_NO_PCH keep compiling without one.
+# Precompiled headers for the tests: GoogleTest's, Qt's and the standard headers nearly every test file
+# includes are parsed once per kind of target instead of once per file. After the whole tree is
+# configured, each C++ target that links GoogleTest gets the precompiled header of a small owner target
+# whose flags match its own (GCC uses a precompiled header only where the position-independence,
+# optimisation options and the macros the headers test agree), and reuses it. The libraries compile
+# without: their time goes to their own headers, and a shared header of Qt's saved them nothing.
+# Targets that set the property VIRNAK_NO_PCH compile without one too.
 option(VIRNAK_PCH "Share precompiled headers between the targets" ON)
 
 # The levels of headers and the libraries each needs; a target gets the levels of the libraries it links.
@@ -123,6 +125,8 @@ function(virnak_pch_apply)
     endif()
     if(GTest::gtest IN_LIST linked OR GTest::gmock IN_LIST linked)
       list(APPEND levels TEST)
+    else()
+      continue()
     endif()
     # Only macros the precompiled headers may test must agree: Qt's switches and reserved names, but
     # not the markers of linked Qt modules and QtTest's folders, which only headers left out test.
@@ -148,7 +152,7 @@ function(virnak_pch_apply)
     foreach(option IN LISTS own_options inherited_options)
       if(option STREQUAL "-fPIC")
         set(code pic)
-      elseif(option AND NOT option MATCHES "^(-W|-pthread$|-D_REENTRANT$)")
+      elseif(option AND NOT option MATCHES "^-W")
         list(APPEND options ${option})
       endif()
     endforeach()
@@ -201,8 +205,5 @@ if(VIRNAK_PCH AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(VIRNAK_PCH OFF)
 endif()
 if(VIRNAK_PCH)
-  # The threads flag of some libraries (SDL2's -D_REENTRANT, -pthread) for every file, so that it does not
-  # split the shared headers; the C library no longer reads it.
-  add_compile_definitions(_REENTRANT)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL virnak_pch_apply)
 endif()
