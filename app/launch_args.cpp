@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "base/log.h"
+
 namespace app {
 
 LaunchArgs LaunchArgs::parse(const QStringList& args) {
@@ -26,7 +28,11 @@ LaunchArgs LaunchArgs::parse(const QStringList& args) {
 LaunchArgs LaunchArgs::withPasswordFromOutside(const QProcessEnvironment& environment,
                                                const std::function<std::optional<QString>()>& readLine) const {
     LaunchArgs result = *this;
-    if (result.password == QLatin1String("-")) {
+    if (result.password && *result.password != QLatin1String("-")) {
+        // Every local user can read the process list: a password written there is not used.
+        base::logLine(QStringLiteral("AUTH"), QString::fromLatin1(kLiteralPasswordRefused));
+        result.password.reset();
+    } else if (result.password) {
         result.password = readLine();
     } else if (result.account && !result.password) {
         const QString fromEnvironment = environment.value(QString::fromLatin1(kPasswordVariable));

@@ -23,12 +23,18 @@ struct LaunchArgs {
 
     /// The password given outside the process list, which every local user can read: "--password -"
     /// takes one line of standard input (`readLine`, called only then); without "--password", an
-    /// account takes VIRNAK_PASSWORD of `environment` when it is set and not empty.
+    /// account takes VIRNAK_PASSWORD of `environment` when it is set and not empty. Any other value
+    /// after "--password" is refused: the result has no password and kLiteralPasswordRefused is logged.
     LaunchArgs withPasswordFromOutside(const QProcessEnvironment& environment,
                                        const std::function<std::optional<QString>()>& readLine) const;
 };
 
 /// The environment variable that carries the launch password.
 inline constexpr char kPasswordVariable[] = "VIRNAK_PASSWORD";
+
+/// Logged when a password stands on the command line itself.
+inline constexpr char kLiteralPasswordRefused[] =
+    "a password after \"--password\" is refused, as every user of this machine can read the command line: "
+    "give \"--password -\" and the password on standard input, or set VIRNAK_PASSWORD; no automatic sign-in";
 
 }  // namespace app

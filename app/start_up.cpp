@@ -21,7 +21,9 @@
 #include "state/auth_providers.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
+#include "base/environment.h"
 #include "base/log.h"
+#include "base/worker_pool.h"
 #include <QTimer>
 #include "services/crashlytics_service.h"
 #include "services/preferences_store.h"
@@ -76,6 +78,8 @@ void reactToSignIn(VirnakApp& root) {
 }  // namespace
 
 QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
+    // The toolkit's pool serves its painting only; the application's own work has threads of its own.
+    base::limitToolkitPool();
     // Secure storage and the identity service are the plug-ins' over the application's messenger.
     // The identity service is set up with the deployment's settings (data/, beside the assets); it
     // finishes on later turns and the account controller waits for it. A failure is logged and
@@ -112,7 +116,8 @@ QCoro::Task<VirnakApp*> main(engine::AppBinding& binding, QStringList args) {
     services.startInBackground();
     const LaunchArgs launchArgs =
         LaunchArgs::parse(args).withPasswordFromOutside(QProcessEnvironment::systemEnvironment(), readPasswordLine);
-    qunsetenv(kPasswordVariable);  // not handed on to anything this process starts
+    // Not handed on to anything this process starts, nor left readable in its memory.
+    base::eraseEnvironmentVariable(kPasswordVariable);
     VirnakApp* root = startUi(binding, launchArgs);
     reactToSignIn(*root);
     co_return root;

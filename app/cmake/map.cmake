@@ -6,6 +6,7 @@ virnak_app_library(app_map
     features/game/map/zone_xp.cpp
     features/game/map/minimap_background.cpp
     features/game/map/minimap_painter.cpp
+    features/game/map/map_layers.cpp
     features/game/map/map_viewer.cpp
     features/game/map/mini_icon_button.cpp
     features/game/map/zone_info_card.cpp

@@ -13,6 +13,7 @@ virnak_app_library(app_speech
     services/voice/sdl_microphone_capture.cpp
     services/voice/voice_recorder.cpp
     services/voice/sherpa_stt.cpp
+    services/voice/speech_model_check.cpp
     services/voice/eluma_model_bootstrap.cpp
     services/voice/tovan/tovan_settings.cpp
     services/voice/tovan/tovan_model_files.cpp

@@ -12,6 +12,7 @@ virnak_app_library(app_zone
     protocol/inventory_decoders.cpp
     protocol/zone_message.cpp
     net/zone_address.cpp
+    net/udp_peer.cpp
     net/v5_zone_client.cpp
     state/zone_session_state.cpp
     state/zone_session_controller.cpp

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "base/json.h"
 #include "base/log.h"
@@ -101,9 +102,15 @@ void checkPlainConnections(DeploymentLoad& load) {
     if (!s.transportSecurity && !s.gameServerHost.isEmpty() && !isLoopbackHost(s.gameServerHost))
         load.problems.append(QStringLiteral(
             "transportSecurity false is allowed only for a loopback game server host, not %1").arg(s.gameServerHost));
-    if (s.identityEndpoint.scheme() == QLatin1String("http") && !isLoopbackHost(s.identityEndpoint.host()))
-        load.problems.append(QStringLiteral("identityEndpoint may use plain http only on a loopback host, not %1")
-                                 .arg(s.identityEndpoint.host()));
+    // The web host chooses what is downloaded and run (documents, speech model manifests), and the
+    // deletion endpoint receives the player's address: neither goes in the clear beyond this machine.
+    const std::pair<const char*, const QUrl*> urls[] = {{"identityEndpoint", &s.identityEndpoint},
+                                                        {"webBaseUrl", &s.webBaseUrl},
+                                                        {"accountDeletionEndpoint", &s.accountDeletionEndpoint}};
+    for (const auto& [key, url] : urls)
+        if (url->scheme() == QLatin1String("http") && !isLoopbackHost(url->host()))
+            load.problems.append(QStringLiteral("%1 may use plain http only on a loopback host, not %2")
+                                     .arg(QLatin1String(key), url->host()));
 }
 
 // A member of the file as text; a member of another type is malformed (reported by the caller).

@@ -3,6 +3,7 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
+#include "net/udp_peer.h"
 #include "protocol/zone_tokens.h"
 #include "protocol/zone_wire_words.h"
 
@@ -101,6 +102,9 @@ bool V5ZoneClient::bindSocket(QString& error) {
         error = socket->errorString();
         return false;
     }
+    // Only the server may reach this socket: the kernel drops other senders (the source check below
+    // stays as a second line).
+    if (!fixDatagramPeer(*socket, address_, static_cast<quint16>(port_), error)) return false;
     QObject::connect(socket.get(), &QUdpSocket::readyRead, socket.get(), [this] { readPendingDatagrams(); });
     socket_ = std::move(socket);
     return true;

@@ -1,5 +1,6 @@
 #include "protocol/snapshot_decoder.h"
 
+#include <QHash>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +33,33 @@ public:
 private:
     const std::uint8_t* data_;
     qsizetype size_;
+};
+
+/// Player names decoded on this thread, each kept until the process ends and handed out as a view of
+/// its text. A view carries no shared data, so its copies cost no atomic reference count; the text
+/// it points at is never freed or changed, so a view stays valid wherever the name goes.
+class KeptNames {
+public:
+    static KeptNames& forThisThread() {
+        // Never destroyed: views may outlive the thread and static destruction.
+        thread_local KeptNames* names = new KeptNames;
+        return *names;
+    }
+
+    /// The name decoded from `utf8`; an ordinary string once the thread keeps as many as it may.
+    QString text(const char* utf8, qsizetype length) {
+        const QByteArray key = QByteArray::fromRawData(utf8, length);
+        auto it = texts_.constFind(key);
+        if (it == texts_.constEnd()) {
+            QString text = QString::fromUtf8(utf8, length);  // malformed sequences are replaced
+            if (texts_.size() >= SnapshotDecoder::kKeptNames) return text;
+            it = texts_.insert(QByteArray(utf8, length), std::move(text));
+        }
+        return QString::fromRawData(it->constData(), it->size());
+    }
+
+private:
+    QHash<QByteArray, QString> texts_;
 };
 
 ActorState actorState(int value) {
@@ -159,7 +187,7 @@ QString SnapshotDecoder::name(std::size_t index, const char* utf8, qsizetype len
     CachedName& cached = names_[index];
     if (cached.utf8.size() != length ||
         std::memcmp(cached.utf8.constData(), utf8, static_cast<std::size_t>(length)) != 0)
-        cached = CachedName{QByteArray(utf8, length), QString::fromUtf8(utf8, length)};
+        cached = CachedName{QByteArray(utf8, length), KeptNames::forThisThread().text(utf8, length)};
     return cached.text;
 }
 

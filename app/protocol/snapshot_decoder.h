@@ -19,8 +19,15 @@ std::optional<Snapshot> decodeSnapBinary(const QByteArray& bytes, const QDateTim
 /// snapshot, in the same order, so a decoder that lives as long as the session reuses the decoded
 /// name at the same place of the list when its bytes are unchanged, instead of decoding and
 /// allocating each name again. Results are identical to decodeSnapBinary's.
+///
+/// The names it hands out are views of text kept for the rest of the run on the decoding thread (the
+/// first kKeptNames distinct names; later ones are ordinary strings), so copying a snapshot's names,
+/// and dropping them, touches no reference count: those counts were most of a snapshot's cost.
 class SnapshotDecoder {
 public:
+    /// How many distinct names a thread keeps for the rest of the run.
+    static constexpr qsizetype kKeptNames = 4096;
+
     /// Without `cacheNames` every name is decoded afresh (for one-off decoding).
     explicit SnapshotDecoder(bool cacheNames = true) : cacheNames_(cacheNames) {}
 

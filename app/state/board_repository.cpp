@@ -1,5 +1,7 @@
 #include "state/board_repository.h"
 
+#include "state/board_replies.h"
+
 namespace social {
 
 namespace {
@@ -8,49 +10,15 @@ using base::json::Json;
 using nakama::Failure;
 using nakama::Result;
 using Ordered = nlohmann::ordered_json;
+using board_replies::listOf;
+using board_replies::objectOf;
+using board_replies::pageOf;
+using board_replies::recordOf;
 
 std::string s(const QString& text) { return text.toStdString(); }
 
 void putIfNotEmpty(Ordered& payload, const char* key, const QString& value) {
     if (!value.isEmpty()) payload[key] = s(value);
-}
-
-/// The reply as a JSON object, or the failure that says why not.
-Result<Json> objectOf(const Result<QString>& reply) {
-    if (!reply) return reply.failure();
-    auto parsed = base::json::parse(reply->toUtf8());
-    if (!parsed || !parsed->is_object()) return Failure::malformed(QStringLiteral("the reply is not a JSON object"));
-    return std::move(*parsed);
-}
-
-/// The records of a list-valued key: absent or null gives none; anything but an array of objects fails.
-template <typename T>
-Result<QList<T>> listOf(const Json& object, const char* key) {
-    QList<T> items;
-    const Json* list = base::json::member(object, key);
-    if (list == nullptr || list->is_null()) return items;
-    if (!list->is_array()) return Failure::malformed(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
-    for (const Json& element : *list) {
-        if (!element.is_object()) return Failure::malformed(QStringLiteral("\"%1\" holds a non-object").arg(QLatin1String(key)));
-        items.append(T::fromJson(element));
-    }
-    return items;
-}
-
-template <typename T>
-Result<BoardPage<T>> pageOf(const Result<QString>& reply, const char* key) {
-    const auto object = objectOf(reply);
-    if (!object) return object.failure();
-    auto items = listOf<T>(*object, key);
-    if (!items) return items.failure();
-    return BoardPage<T>{*items, board_json::text(*object, "cursor")};
-}
-
-template <typename T>
-Result<T> recordOf(const Result<QString>& reply) {
-    const auto object = objectOf(reply);
-    if (!object) return object.failure();
-    return T::fromJson(*object);
 }
 
 Result<nakama::Done> doneOf(const Result<QString>& reply) {

@@ -1,20 +1,25 @@
 // Frames of the screens before play on the raster backend: the entry preview scene alone (one step
 // and its drawing), the whole account-screen backdrop with the scene, its overlays and a panel, and
 // the character list's animated cards (entrance, pulse and sprites). Each reports its median frame
-// in milliseconds. Run from a release build: build/release/bench/entry/entry_frame_bench.
+// in milliseconds; the scene alone also its CPU per frame (all threads) and its target. Run from a
+// release build: build/release/bench/entry/entry_frame_bench.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGridLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <string>
 #include <vector>
 
 #include "base/event_loop.h"
 #include "base/manual_clock.h"
+#include "base/worker_pool.h"
 #include "features/auth/entry_background.h"
 #include "features/auth/entry_icons.h"
 #include "features/auth/entry_preview_game.h"
@@ -32,6 +37,25 @@ namespace {
 using bench_support::median;
 
 using Clock = std::chrono::steady_clock;
+
+// The preview scene's frame must leave most of a 60 Hz frame to the screen around it.
+constexpr double kPreviewTargetMs = 8;
+
+/// CPU time of the whole process (every thread) in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+/// The machine's load averages, to read the figures beside.
+std::string loadLabel() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) return "load unknown";
+    const QList<QByteArray> parts = file.readAll().split(' ');
+    if (parts.size() < 3) return "load unknown";
+    return "load " + parts[0].toStdString() + " " + parts[1].toStdString() + " " + parts[2].toStdString();
+}
 
 /// Runs `frame` per iteration and reports its median in milliseconds.
 template <typename Frame>
@@ -72,6 +96,7 @@ void BM_PreviewScene(benchmark::State& state) {
     }
     for (int i = 0; i < 300; ++i) scene.updateTree(1.0 / 60);  // into the hunt
     QImage target(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    const double cpuStart = processCpuMs();
     timeFrames(state, [&] {
         scene.updateTree(1.0 / 60);
         target.fill(Qt::transparent);
@@ -79,7 +104,12 @@ void BM_PreviewScene(benchmark::State& state) {
         game2d::Canvas canvas(painter);
         scene.renderTree(canvas);
     });
+    // The process's CPU per frame, all threads: above the wall time when the toolkit spreads work over
+    // its pool, below it when the frame waits for one.
+    state.counters["cpu_ms"] = (processCpuMs() - cpuStart) / double(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["target_ms"] = kPreviewTargetMs;
     state.counters["monsters"] = double(scene.mobs().size());
+    state.SetLabel(loadLabel() + ", target: median < 8 ms wall");
     ui::Motion::resetTimeSource();
 }
 
@@ -159,6 +189,7 @@ BENCHMARK(BM_RosterCards)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTim
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    base::limitToolkitPool();  // as the program runs
     game::WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
     return bench_support::runBenchmarks(argc, argv);
 }

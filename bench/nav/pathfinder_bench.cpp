@@ -1,5 +1,5 @@
 // Routes on the generated main map: the longest one across it and a typical short walk. The game
-// world plans them on the UI thread, so a long route must stay well inside a frame.
+// world plans them on the UI thread, so a long route must stay well inside a frame (target < 1 ms).
 #include <benchmark/benchmark.h>
 
 #include "features/game/pathfinding/astar.h"
@@ -23,7 +23,7 @@ QPointF poiPoint(const char* id) {
     return {poi->x, poi->y};
 }
 
-void runRoute(benchmark::State& state, QPointF from, QPointF to) {
+void runRoute(benchmark::State& state, QPointF from, QPointF to, const char* target = "target < 1 ms") {
     const nav::WalkableGrid& grid = mainGrid();
     std::size_t waypoints = 0;
     for (auto _ : state) {
@@ -32,6 +32,7 @@ void runRoute(benchmark::State& state, QPointF from, QPointF to) {
         benchmark::DoNotOptimize(route.data());
     }
     state.counters["waypoints"] = static_cast<double>(waypoints);
+    state.SetLabel(target);
 }
 
 // Corner to corner of the walkable map, the farthest two points a walk can join.
@@ -50,7 +51,7 @@ void BM_FarthestPointsOfInterest(benchmark::State& state) {
 }
 // A walk of a few metres from the safe zone to the practice field.
 void BM_TypicalShortRoute(benchmark::State& state) {
-    runRoute(state, poiPoint("safe"), poiPoint("practice"));
+    runRoute(state, poiPoint("safe"), poiPoint("practice"), "");
 }
 
 // The cell search alone, without resolving the ends and pulling the string, for the longest route.

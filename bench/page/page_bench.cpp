@@ -1,11 +1,13 @@
 // The game page over the local stack on loopback, in a release build. The bench starts the game-server
 // and zone peer programs beside the client (build/<preset>/bin), signs a player in with an unsigned
 // identity token (the local game-server peer accepts those), creates a character and then:
-//   EnterToFirstWorldFrame: from the page's creation ("enter" on the character list routes to it) to
-//     the first frame painted with the player, its state from the zone and the monsters (median over
-//     the repetitions);
-//   BusyZoneResidentMemory: the client's resident memory after a minute in a zone of 99 monsters and
-//     99 other players around the spawn (counter "rss_mb").
+//   FirstEntryOfTheRun, LaterEntries: from the page's creation ("enter" on the character list routes
+//     to it) to the first frame painted with the player, its state from the zone and the monsters; the
+//     first entry of the process (nothing parsed or decoded yet) apart from the later ones (median over
+//     the repetitions). Target < 1 s for both.
+//   BusyZone: a minute in a zone of 99 monsters and 99 other players around the spawn: the frames
+//     painted a second ("fps"), the 95th percentile of the intervals between frames ("p95_ms", target
+//     <= 16.7 ms) and the client's resident memory at the end ("rss_mb", target < 200 MB).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,9 +16,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/heap_tuning.h"
@@ -236,7 +240,36 @@ double residentMegabytes() {
     return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : 0;
 }
 
-void EnterToFirstWorldFrame(benchmark::State& state) {
+/// The times at which a widget was painted, from when this is made.
+class FrameTimes : public QObject {
+public:
+    explicit FrameTimes(QWidget* surface) {
+        clock_.start();
+        if (surface) surface->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) nanos_.push_back(clock_.nsecsElapsed());
+        return false;
+    }
+    double framesPerSecond() const {
+        return nanos_.size() < 2 ? 0 : double(nanos_.size() - 1) * 1e9 / double(nanos_.back() - nanos_.front());
+    }
+    /// The 95th percentile of the intervals between frames, in milliseconds.
+    double p95IntervalMs() const {
+        std::vector<double> intervals;
+        for (std::size_t i = 1; i < nanos_.size(); ++i) intervals.push_back(double(nanos_[i] - nanos_[i - 1]) / 1e6);
+        if (intervals.empty()) return 0;
+        std::sort(intervals.begin(), intervals.end());
+        return intervals[std::min(intervals.size() - 1, intervals.size() * 95 / 100)];
+    }
+
+private:
+    QElapsedTimer clock_;
+    std::vector<qint64> nanos_;
+};
+
+/// Enters the game page `state` times, timing each entry.
+void timeEntries(benchmark::State& state) {
     Stack& stack = Stack::instance();
     if (!stack.ready()) {
         state.SkipWithError("the local stack did not start");
@@ -253,10 +286,34 @@ void EnterToFirstWorldFrame(benchmark::State& state) {
         state.SetIterationTime(*seconds);
         stack.leave(navigator);
     }
+    state.SetLabel("target < 1 s");
 }
-BENCHMARK(EnterToFirstWorldFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 
-void BusyZoneResidentMemory(benchmark::State& state) {
+bool enteredBefore = false;
+
+// Runs first: nothing of the zone is parsed, decoded or cached yet in this process.
+void FirstEntryOfTheRun(benchmark::State& state) {
+    if (enteredBefore) {
+        state.SkipWithError("not the first entry of the run");
+        return;
+    }
+    enteredBefore = true;
+    timeEntries(state);
+}
+BENCHMARK(FirstEntryOfTheRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void LaterEntries(benchmark::State& state) {
+    if (!enteredBefore) {  // run alone: the first entry of the run is not one of these
+        enteredBefore = true;
+        std::unique_ptr<ui::Navigator> navigator;
+        game::GamePage* page = nullptr;
+        if (Stack::instance().ready() && Stack::instance().enter(navigator, page)) Stack::instance().leave(navigator);
+    }
+    timeEntries(state);
+}
+BENCHMARK(LaterEntries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+
+void BusyZone(benchmark::State& state) {
     Stack& stack = Stack::instance();
     if (!stack.ready()) {
         state.SkipWithError("the local stack did not start");
@@ -269,6 +326,8 @@ void BusyZoneResidentMemory(benchmark::State& state) {
             state.SkipWithError("no world frame within 30 s");
             break;
         }
+        enteredBefore = true;
+        FrameTimes frames(page->gameView() ? page->gameView()->surface() : nullptr);
         QElapsedTimer minute;
         minute.start();
         std::size_t players = 0;
@@ -278,6 +337,9 @@ void BusyZoneResidentMemory(benchmark::State& state) {
             QThread::usleep(500);
         }
         state.counters["rss_mb"] = residentMegabytes();
+        state.counters["fps"] = frames.framesPerSecond();
+        state.counters["p95_ms"] = frames.p95IntervalMs();
+        state.SetLabel("targets: p95_ms <= 16.7, rss_mb < 200");
         state.counters["players_seen"] = static_cast<double>(players);
         if (game::IsoHuntGame* g = page->game()) {
             state.counters["monsters_seen"] = static_cast<double>(g->isoWorld().mobs.size());
@@ -287,7 +349,7 @@ void BusyZoneResidentMemory(benchmark::State& state) {
         stack.leave(navigator);
     }
 }
-BENCHMARK(BusyZoneResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BusyZone)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPainter>
 #include <cmath>
 
@@ -43,9 +44,10 @@ public:
 protected:
     QCoro::Task<> onLoad() override {
         const ActorSpec& spec = zone_.actors()[std::size_t(index_)];
+        const bool monster = zone_.isMonster(index_);
         auto label = std::make_unique<game2d::TextComponent>(
-            index_ < kMonsters ? QStringLiteral("Crusher %1").arg(index_) : QStringLiteral("Hunter%1").arg(index_),
-            labelStyle(index_ < kMonsters ? QColor(255, 200, 170) : QColor(230, 240, 255)));
+            monster ? QStringLiteral("Crusher %1").arg(index_) : QStringLiteral("Hunter%1").arg(index_),
+            labelStyle(monster ? QColor(255, 200, 170) : QColor(230, 240, 255)));
         label->setPosition({64, -4});
         label->setAnchor({0.5, 1});
         add(std::move(label));
@@ -102,7 +104,7 @@ const char* const kPlayerSheets[] = {"male", "female", "male_vector", "female_ch
 
 }  // namespace
 
-std::unique_ptr<BusyZone> BusyZone::load() {
+std::unique_ptr<BusyZone> BusyZone::load(int actors) {
     game::WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
     std::unique_ptr<BusyZone> zone(new BusyZone);
     zone->game_ = std::make_unique<game2d::Game>();
@@ -138,17 +140,19 @@ std::unique_ptr<BusyZone> BusyZone::load() {
         if (auto* d = dynamic_cast<game::MapDecorComponent*>(c.get()))
             zone->decor_.push_back({d->sprite().image(), d->position(), d->size()});
 
-    for (int i = 0; i < kMonsters + kPlayers; ++i) {
-        const QString name = i < kMonsters ? QString::fromLatin1(kMonsterSheets[i % 8])
-                                           : QString::fromLatin1(kPlayerSheets[i % 4]);
-        ActorSpec spec;
-        spec.sheet = awaitTask(game, game::ActorAnimationSet::loadActor(name));
+    zone->actors_.resize(std::size_t(std::max(0, actors)));
+    QHash<QString, game::ActorAnimationSet::Ptr> sheets;
+    for (int i = 0; i < actors; ++i) {
+        const bool monster = zone->isMonster(i);
+        const QString name = monster ? QString::fromLatin1(kMonsterSheets[i % 8]) : QString::fromLatin1(kPlayerSheets[i % 4]);
+        ActorSpec& spec = zone->actors_[std::size_t(i)];
+        if (!sheets.contains(name)) sheets.insert(name, awaitTask(game, game::ActorAnimationSet::loadActor(name)));
+        spec.sheet = sheets.value(name);
         spec.hp = 20 + (i * 37) % 80;
-        spec.label = renderLabel(i < kMonsters ? QStringLiteral("Crusher %1").arg(i) : QStringLiteral("Hunter%1").arg(i),
-                                 i < kMonsters ? QColor(255, 200, 170) : QColor(230, 240, 255));
-        zone->actors_.push_back(spec);
+        spec.label = renderLabel(monster ? QStringLiteral("Crusher %1").arg(i) : QStringLiteral("Hunter%1").arg(i),
+                                 monster ? QColor(255, 200, 170) : QColor(230, 240, 255));
     }
-    for (int i = 0; i < kMonsters + kPlayers; ++i) world.add(std::make_unique<BusyActor>(*zone, i));
+    for (int i = 0; i < actors; ++i) world.add(std::make_unique<BusyActor>(*zone, i));
 
     const char* const npcIds[] = {"astra", "jackie", "oskel", "pete", "swat", "vangar"};
     int n = 0;

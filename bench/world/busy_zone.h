@@ -24,6 +24,7 @@ constexpr int kViewW = 1280;
 constexpr int kViewH = 720;
 constexpr int kMonsters = 99;
 constexpr int kPlayers = 99;
+constexpr int kActors = kMonsters + kPlayers;
 constexpr double kStep = 1.0 / 60;
 
 /// One moving actor of the zone: its sheet, its name label and whether it is a monster.
@@ -47,13 +48,14 @@ struct NpcSpec {
     QImage label;
 };
 
-/// A busy zone of the main map: the world loaded from the generated assets with 99 monsters and
-/// 99 players walking in the view, 6 town characters, the local player behind a building (so its
-/// decor opens), names and HP bars. The same numbers drive the SDL2 reference.
+/// A busy zone of the main map: the world loaded from the generated assets with moving actors in
+/// the view (99 monsters and 99 players by default; the first half of any count are monsters),
+/// 6 town characters, the local player behind a building (so its decor opens), names and HP bars.
+/// The same numbers drive the SDL2 reference.
 class BusyZone {
 public:
     /// Loads the world and the sheets, running the event loop until they are there.
-    static std::unique_ptr<BusyZone> load();
+    static std::unique_ptr<BusyZone> load(int actors = kActors);
     ~BusyZone();
 
     game2d::Game& game() { return *game_; }
@@ -66,6 +68,7 @@ public:
     QPointF actorPosition(int i, double t) const;
     QPointF actorVelocity(int i, double t) const;
     const std::vector<ActorSpec>& actors() const { return actors_; }
+    bool isMonster(int i) const { return i < int(actors_.size()) / 2 + int(actors_.size()) % 2; }
     const std::vector<DecorSpec>& decor() const { return decor_; }
     const std::vector<NpcSpec>& npcs() const { return npcs_; }
     const tiled::TiledMap& map() const;

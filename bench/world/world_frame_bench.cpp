@@ -1,7 +1,7 @@
-// A busy zone frame of the world (the main map, 99 monsters, 99 players, 6 town characters, decor
-// opening around the player, names and HP bars) on the raster and OpenGL backends, beside the same
-// frame written directly on SDL2's renderer, in one run. Reports each median and the ratios of ours
-// to the reference. Run from a release build under an X display (VIRNAK_TEST_DISPLAY or DISPLAY);
+// A busy zone frame of the world (the main map, 25 to 400 moving monsters and players, 6 town
+// characters, decor opening around the player, names and HP bars) on the raster and OpenGL backends,
+// beside the same frame written directly on SDL2's renderer at the same actor count, in one run.
+// Reports each median and the ratios of ours to the reference, with the raster target beside them. Run from a release build under an X display (VIRNAK_TEST_DISPLAY or DISPLAY);
 // VIRNAK_BENCH_DUMP=<folder> also saves one frame of each as PNG.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "busy_zone.h"
@@ -22,18 +24,25 @@ namespace {
 using bench_support::median;
 using bench_support::timed;
 
-busy::BusyZone& zoneFor(int which) {
-    static std::unique_ptr<busy::BusyZone> zones[2];
-    if (!zones[which]) zones[which] = busy::BusyZone::load();
-    return *zones[which];
+/// The raster frame may cost at most this share of the SDL2 reference's at every actor count.
+constexpr double kRasterTarget = 0.5;
+
+/// One zone per backend and actor count, loaded once.
+busy::BusyZone& zoneFor(int which, int actors) {
+    static std::map<std::pair<int, int>, std::unique_ptr<busy::BusyZone>> zones;
+    auto& zone = zones[{which, actors}];
+    if (!zone) zone = busy::BusyZone::load(actors);
+    return *zone;
 }
 
 /// The three renderers frame by frame in turn, so that load from elsewhere on the machine falls on
-/// all three alike. A frame is one fixed step of the zone and its drawing.
+/// all three alike. A frame is one fixed step of the zone and its drawing; the argument is the number
+/// of moving actors.
 void BM_BusyZone_SideBySide(benchmark::State& state) {
+    const int actors = int(state.range(0));
     auto gl = game2d::GlOffscreenTarget::create(QSize(busy::kViewW, busy::kViewH));
-    busy::BusyZone& rasterZone = zoneFor(0);
-    busy::BusyZone& glZone = zoneFor(1);
+    busy::BusyZone& rasterZone = zoneFor(0, actors);
+    busy::BusyZone& glZone = zoneFor(1, actors);
     auto ref = busy::SdlWorldReference::create(rasterZone);
     if (!gl || !ref) {
         state.SkipWithError("needs OpenGL and SDL2 on this display");
@@ -53,20 +62,32 @@ void BM_BusyZone_SideBySide(benchmark::State& state) {
         timed(sdl, [&] { ref->frame(); });
     }
     const double r = median(raster), o = median(opengl), s = median(sdl);
-    state.SetLabel(std::string("SDL2 renderer: ") + ref->rendererName());
+    const double ratio = s > 0 ? r / s : 0;
+    state.SetLabel(std::string(ratio <= kRasterTarget ? "meets" : "MISSES") + " raster/SDL2 <= 0.5; SDL2 renderer: " +
+                   ref->rendererName());
     state.counters["raster_median_ms"] = r;
     state.counters["opengl_median_ms"] = o;
     state.counters["sdl2_median_ms"] = s;
-    state.counters["raster_over_sdl2"] = s > 0 ? r / s : 0;
+    state.counters["raster_over_sdl2"] = ratio;
+    state.counters["raster_target"] = kRasterTarget;
     state.counters["opengl_over_sdl2"] = s > 0 ? o / s : 0;
     state.counters["draw_calls"] = gl->batchDrawer().lastFrameDrawCalls();
 }
 
-BENCHMARK(BM_BusyZone_SideBySide)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
+BENCHMARK(BM_BusyZone_SideBySide)
+    ->ArgName("actors")
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5)
+    ->UseRealTime();
 
 /// Saves one frame of each renderer as PNG files in `dir`, to look at what is measured.
 void dumpFrames(const QString& dir) {
-    busy::BusyZone& zone = zoneFor(0);
+    busy::BusyZone& zone = zoneFor(0, busy::kActors);
     QImage raster(busy::kViewW, busy::kViewH, QImage::Format_ARGB32_Premultiplied);
     game2d::drawRaster(raster, [&](game2d::Canvas& c) { zone.game().renderTree(c); }, Qt::black);
     raster.save(dir + "/busy_zone_raster.png");

@@ -1,5 +1,5 @@
-// Hot paths of the zone protocol: decoding a full snapshot (15 to 20 arrive per second) and
-// dispatching server text lines.
+// Hot paths of the zone protocol: decoding a full snapshot (15 to 20 arrive per second; in a session,
+// target < 3 us) and dispatching server text lines.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -89,6 +89,7 @@ void BM_DecodeFullSnapshotInSession(benchmark::State& state) {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
     zone::SnapshotDecoder decoder;
     for (auto _ : state) benchmark::DoNotOptimize(decoder.decode(bytes, at));
+    state.SetLabel("target < 3 us");
 }
 BENCHMARK(BM_DecodeFullSnapshotInSession);
 

@@ -1,14 +1,79 @@
 #include "base/qt_scheduler.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace base {
+
+namespace {
+
+/// The frame timer of the application's thread, shared by all its schedulers. It runs while a callback
+/// is registered and goes away with the application.
+class FrameTicker final : public QObject {
+public:
+    using Callback = std::shared_ptr<const std::function<void()>>;
+
+    /// The ticker, made on first use; none off the application's thread or without an application.
+    static FrameTicker* instance() {
+        auto* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) return nullptr;
+        if (!current()) current() = new FrameTicker(app);
+        return current();
+    }
+    /// The ticker if it exists; never makes one.
+    static FrameTicker* existing() { return current(); }
+
+    std::uint64_t add(std::function<void()> fn) {
+        const std::uint64_t key = nextKey_++;
+        callbacks_.emplace(key, std::make_shared<const std::function<void()>>(std::move(fn)));
+        if (!timer_.isActive()) timer_.start();
+        return key;
+    }
+
+    void remove(std::uint64_t key) {
+        callbacks_.erase(key);
+        if (callbacks_.empty()) timer_.stop();
+    }
+
+private:
+    explicit FrameTicker(QObject* parent) : QObject(parent) {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(static_cast<int>(QtScheduler::kFrameMs));
+        connect(&timer_, &QTimer::timeout, this, [this] { run(); });
+    }
+
+    static QPointer<FrameTicker>& current() {
+        // Never destroyed: schedulers that are themselves static may ask for it while the program ends.
+        static auto* ticker = new QPointer<FrameTicker>;
+        return *ticker;
+    }
+
+    void run() {
+        // This frame's callbacks, taken first: one may cancel another (which then does not run) or add
+        // one (which first runs next frame).
+        const std::vector<std::pair<std::uint64_t, Callback>> due(callbacks_.begin(), callbacks_.end());
+        for (const auto& [key, fn] : due)
+            if (callbacks_.count(key) > 0) (*fn)();
+    }
+
+    QTimer timer_;
+    std::map<std::uint64_t, Callback> callbacks_;  // in the order they were added
+    std::uint64_t nextKey_ = 1;
+};
+
+}  // namespace
 
 QtScheduler::QtScheduler() = default;
 
 QtScheduler::~QtScheduler() {
     for (auto& [id, timer] : timers_) delete timer;
+    if (FrameTicker* ticker = FrameTicker::existing())
+        for (const auto& [id, key] : frameKeys_) ticker->remove(key);
 }
 
 TimerId QtScheduler::singleShot(std::int64_t delayMs, std::function<void()> fn) {
@@ -16,10 +81,23 @@ TimerId QtScheduler::singleShot(std::int64_t delayMs, std::function<void()> fn) 
 }
 
 TimerId QtScheduler::periodic(std::int64_t intervalMs, std::function<void()> fn) {
+    if (intervalMs == kFrameMs) {
+        if (FrameTicker* ticker = FrameTicker::instance()) {
+            const TimerId id = nextId_++;
+            frameKeys_.emplace(id, ticker->add(std::move(fn)));
+            return id;
+        }
+    }
     return start(std::max<std::int64_t>(1, intervalMs), true, std::move(fn));
 }
 
 void QtScheduler::cancel(TimerId id) {
+    if (auto frame = frameKeys_.find(id); frame != frameKeys_.end()) {
+        const std::uint64_t key = frame->second;
+        frameKeys_.erase(frame);
+        if (FrameTicker* ticker = FrameTicker::existing()) ticker->remove(key);
+        return;
+    }
     auto it = timers_.find(id);
     if (it == timers_.end()) return;
     it->second->stop();

@@ -10,9 +10,15 @@ class QTimer;
 
 namespace base {
 
-/// Scheduler on Qt timers of the calling thread's event loop (precise timers).
+/// Scheduler on Qt timers of the calling thread's event loop (precise timers). On the application's
+/// thread, periodic timers of one display frame's interval, from every scheduler there, share a single
+/// timer: they all run in one turn of the loop, so that what they repaint is painted once a frame rather
+/// than once for each of them. A new one first runs at that timer's next frame.
 class QtScheduler final : public Scheduler {
 public:
+    /// The interval of the display's frames.
+    static constexpr std::int64_t kFrameMs = 16;
+
     QtScheduler();
     ~QtScheduler() override;
 
@@ -25,6 +31,8 @@ private:
 
     QObject context_;
     std::unordered_map<TimerId, QTimer*> timers_;
+    // Ids of this scheduler's frame callbacks, to their keys in the shared frame timer.
+    std::unordered_map<TimerId, std::uint64_t> frameKeys_;
     TimerId nextId_ = 1;
 };
 

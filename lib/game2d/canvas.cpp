@@ -1,7 +1,11 @@
 #include "game2d/canvas.h"
 
+#include <QRegion>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "game2d/palette_image.h"
 #include "game2d/sprite_batch.h"
 
 namespace game2d {
@@ -71,6 +75,16 @@ void Canvas::drawBatch(const SpriteBatch& batch, BlendMode mode, double opacity)
 void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity,
                        BlendMode mode) {
     if (opacity <= 0) return;
+    if (image.format() == QImage::Format_Indexed8 && !isGpu()) {
+        // A one-pixel border of the page is kept, so that filtering at the edges reads what it would
+        // read on the page itself.
+        const QRect rect = source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(image.rect());
+        const QImage expanded = expandPaletteRect(image, rect);
+        if (!expanded.isNull()) {
+            drawImage(expanded, source.translated(-rect.topLeft()), target, opacity, mode);
+            return;
+        }
+    }
     QPainter& p = painter();
     const double old = p.opacity();
     p.setOpacity(old * opacity);
@@ -95,6 +109,79 @@ void Canvas::fillRect(const QRectF& rect, const QBrush& brush, BlendMode mode) {
     p.setCompositionMode(compositionModeFor(mode));
     p.fillRect(rect, brush);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void Canvas::washColours(const QRectF& rect, const std::vector<Wash>& washes) {
+    if (washes.empty() || washByTable(rect, washes)) return;
+    for (const Wash& wash : washes) fillRect(rect, wash.colour, wash.mode);
+}
+
+namespace {
+
+/// What a run of washes makes of each value of each channel of an opaque pixel, learnt by painting
+/// them over a strip of all 256 values with the painter itself; the last few runs are kept.
+struct ChannelTables {
+    std::array<std::uint8_t, 256> red{}, green{}, blue{};
+};
+
+const ChannelTables& tablesFor(const std::vector<Canvas::Wash>& washes) {
+    struct Entry {
+        std::vector<Canvas::Wash> washes;
+        ChannelTables tables;
+    };
+    // The tints ease towards their targets a little each frame; a few entries are enough. UI thread only.
+    static std::vector<Entry> recent;
+    for (const Entry& e : recent)
+        if (e.washes == washes) return e.tables;
+    QImage strip(256, 1, QImage::Format_RGB32);
+    auto* line = reinterpret_cast<QRgb*>(strip.scanLine(0));
+    for (int v = 0; v < 256; ++v) line[v] = qRgb(v, v, v);
+    {
+        QPainter p(&strip);
+        for (const Canvas::Wash& wash : washes) {
+            p.setCompositionMode(compositionModeFor(wash.mode));
+            p.fillRect(strip.rect(), wash.colour);
+        }
+    }
+    Entry entry{washes, {}};
+    line = reinterpret_cast<QRgb*>(strip.scanLine(0));
+    for (int v = 0; v < 256; ++v) {
+        entry.tables.red[std::size_t(v)] = std::uint8_t(qRed(line[v]));
+        entry.tables.green[std::size_t(v)] = std::uint8_t(qGreen(line[v]));
+        entry.tables.blue[std::size_t(v)] = std::uint8_t(qBlue(line[v]));
+    }
+    if (recent.size() >= 4) recent.erase(recent.begin());
+    recent.push_back(std::move(entry));
+    return recent.back().tables;
+}
+
+}  // namespace
+
+bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {
+    if (!layers_.empty() || isGpu()) return false;
+    QPainter& p = root_;
+    auto* image = p.device() && p.device()->devType() == QInternal::Image ? static_cast<QImage*>(p.device()) : nullptr;
+    if (!image || image->format() != QImage::Format_RGB32) return false;
+    // Only a view that keeps rectangles upright maps the rectangle onto whole rows of pixels.
+    const QTransform toDevice = p.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) return false;
+    for (const Wash& wash : washes)
+        if (wash.mode == BlendMode::DestinationOut) return false;
+    QRect device = toDevice.mapRect(rect).toAlignedRect().intersected(image->rect());
+    if (p.hasClipping()) {
+        if (p.clipRegion().rectCount() > 1) return false;  // only a rectangle clips to a rectangle
+        device = device.intersected(toDevice.mapRect(p.clipBoundingRect()).toAlignedRect());
+    }
+    if (device.isEmpty()) return true;
+    const ChannelTables& t = tablesFor(washes);
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        auto* px = reinterpret_cast<QRgb*>(image->scanLine(y)) + device.left();
+        for (int x = 0; x < device.width(); ++x) {
+            const QRgb c = px[x];
+            px[x] = qRgb(t.red[qRed(c)], t.green[qGreen(c)], t.blue[qBlue(c)]);
+        }
+    }
+    return true;
 }
 
 void Canvas::saveLayer(const QRectF& bounds) {
@@ -145,23 +232,25 @@ void drawBatchRaster(QPainter& painter, const SpriteBatch& batch, BlendMode mode
         if (alpha <= 0) continue;
         QTransform t = s.transform.toQTransform();
         if (s.flipX) t = QTransform(-1, 0, 0, 1, s.source.width(), 0) * t;
-        painter.setTransform(t * base);
-        const QRectF target(0, 0, s.source.width(), s.source.height());
-        if (mode == BlendMode::Additive && alpha < 1) {
-            // QPainter's plus with opacity fades the saturated sum; the source must be faded before adding.
-            // Alpha is kept in 64 steps so that fading particles reuse a few cached images.
-            painter.setOpacity(1.0);
-            const QImage& faded = batch.tintedSource(s, std::round(alpha * 64) / 64);
-            painter.drawImage(target, faded, QRectF(faded.rect()));
+        t *= base;
+        const bool additiveFade = mode == BlendMode::Additive && alpha < 1;
+        if (!additiveFade && (s.tint.rgb() & 0xffffffu) == 0xffffffu) {
+            painter.setTransform(t);
+            painter.setOpacity(alpha);
+            painter.drawImage(QRectF(0, 0, s.source.width(), s.source.height()), batch.image(), s.source);
             continue;
         }
-        painter.setOpacity(alpha);
-        if ((s.tint.rgb() & 0xffffffu) == 0xffffffu) {
-            painter.drawImage(target, batch.image(), s.source);
-        } else {
-            const QImage& tinted = batch.tintedSource(s);
-            painter.drawImage(target, tinted, QRectF(tinted.rect()));
-        }
+        // A sprite that needs an image of its own gets it at the size it is drawn, not larger: a
+        // particle cell drawn a quarter of its size is tinted over a sixteenth of the pixels.
+        const double deviceScale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+        const int reduction = SpriteBatch::reductionFor(s.source.size(), deviceScale);
+        // QPainter's plus with opacity fades the saturated sum; the source must be faded before adding.
+        // Alpha is kept in 32 steps so that a fading particle needs a new image every few frames only.
+        const double faded = additiveFade ? std::round(alpha * 32) / 32 : 1.0;
+        const QImage source = batch.tintedSource(s, faded, reduction);
+        painter.setTransform(QTransform::fromScale(s.source.width() / source.width(), s.source.height() / source.height()) * t);
+        painter.setOpacity(additiveFade ? 1.0 : alpha);
+        painter.drawImage(QPointF(0, 0), source);
     }
     painter.setTransform(base);
     painter.setOpacity(baseOpacity);

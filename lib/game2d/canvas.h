@@ -56,6 +56,19 @@ public:
     /// Fills a local rectangle with a brush (colour or gradient) in a blend mode.
     void fillRect(const QRectF& rect, const QBrush& brush, BlendMode mode = BlendMode::Normal);
 
+    /// One colour filled over a rectangle in a blend mode, as a step of washColours.
+    struct Wash {
+        QColor colour;
+        BlendMode mode = BlendMode::Normal;
+        bool operator==(const Wash&) const = default;
+    };
+    /// Fills a local rectangle with each wash in turn, as fillRect would. On an opaque raster image
+    /// (RGB32) a run of flat colours changes each channel of each pixel by a fixed curve of its own
+    /// value, so the washes are worked out once on a strip of all 256 values and the rectangle's
+    /// pixels are looked up in that table: a full-screen soft-light fill costs the painter many times
+    /// as much. Elsewhere (a layer, a translucent target, OpenGL, a turned view) it fills.
+    void washColours(const QRectF& rect, const std::vector<Wash>& washes);
+
     /// Opens an offscreen layer over `bounds` (local); drawing goes there until restoreLayer,
     /// which composes it onto the target below with normal blending. Holes cut inside the layer
     /// (destination-out) therefore show what was drawn before the layer.
@@ -65,6 +78,8 @@ public:
 private:
     struct Layer;
     std::optional<QRect> deviceClip() const;
+    /// Looks the pixels of `rect` up in the table of `washes`; false when the target cannot be.
+    bool washByTable(const QRectF& rect, const std::vector<Wash>& washes);
 
     QPainter& root_;
     BatchDrawer* gpu_;

@@ -5,13 +5,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "base/log.h"
+#include "base/worker_pool.h"
 
 namespace game2d {
 
 namespace {
 // Outside the coroutine: temporaries with captures inside a co_await expression are not safe with GCC 12.
 QFuture<QImage> decodeInWorker(const QString& path) {
-    return QtConcurrent::run([path] {
+    return QtConcurrent::run(&base::workerPool(), [path] {
         QImageReader reader(path);
         QImage decoded = reader.read();
         // Palette images stay one byte a pixel (the painter draws them as they are); the rest are
@@ -83,7 +84,7 @@ QStringList ImageCache::keys() const { return images_.keys(); }
 ImageCache::DecodedSize ImageCache::decodedSize() const {
     DecodedSize s;
     for (const QImage& image : images_) {
-        s.bytes += qint64(image.width()) * image.height() * 4;
+        s.bytes += image.sizeInBytes();
         ++s.count;
     }
     return s;
@@ -92,7 +93,7 @@ ImageCache::DecodedSize ImageCache::decodedSize() const {
 qint64 ImageCache::decodedBytes(const std::function<bool(const QString&)>& pred) const {
     qint64 bytes = 0;
     for (auto it = images_.constBegin(); it != images_.constEnd(); ++it)
-        if (pred(it.key())) bytes += qint64(it->width()) * it->height() * 4;
+        if (pred(it.key())) bytes += it->sizeInBytes();
     return bytes;
 }
 

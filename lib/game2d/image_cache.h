@@ -31,7 +31,8 @@ public:
     void clearCache();
     QStringList keys() const;
 
-    /// Bytes (width x height x 4) and count of the images already decoded; loads in flight are skipped.
+    /// Bytes held and count of the images already decoded (a palette image holds one byte a pixel);
+    /// loads in flight are skipped.
     struct DecodedSize {
         qint64 bytes = 0;
         int count = 0;

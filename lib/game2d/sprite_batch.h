@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -54,25 +53,23 @@ public:
     std::uint64_t id() const { return id_; }
     std::uint64_t version() const { return version_; }
 
-    /// The source rectangle of `sprite` multiplied by the tint's colour and by `alpha` (the tint's own
-    /// alpha and the flip are not applied), for the raster backend; cached per rectangle, colour and alpha.
-    const QImage& tintedSource(const BatchSprite& sprite, double alpha = 1.0) const;
+    /// How many times the raster backend halves a source of `size` drawn `deviceScale` times as large:
+    /// as long as the halved source is magnified no more than about 1.4 times.
+    static int reductionFor(QSizeF size, double deviceScale);
+
+    /// The source rectangle of `sprite` reduced `reduction` times (see reductionFor), multiplied by the
+    /// tint's colour and by `alpha` (the tint's own alpha and the flip are not applied), for the raster
+    /// backend. Kept per image, rectangle, reduction, colour and alpha in one process-wide cache of some
+    /// twenty megabytes, shared by every batch, that lets the least recently used go first.
+    QImage tintedSource(const BatchSprite& sprite, double alpha = 1.0, int reduction = 0) const;
 
 private:
+    QImage reducedSource(const QRect& source, int reduction) const;
+
     QImage image_;
     std::vector<BatchSprite> sprites_;
     std::uint64_t id_;
     std::uint64_t version_ = 0;
-    struct TintKey {
-        int x, y, w, h;
-        QRgb rgb;
-        int alpha;
-        bool operator==(const TintKey&) const = default;
-        friend size_t qHash(const TintKey& k, size_t seed = 0) {
-            return qHashMulti(seed, k.x, k.y, k.w, k.h, k.rgb, k.alpha);
-        }
-    };
-    mutable QHash<TintKey, QImage> tinted_;
 };
 
 }  // namespace game2d

@@ -44,6 +44,9 @@ void drawStampCentred(QPainter& p, QPointF centre, const QImage& image, double o
     p.save();
     p.resetTransform();
     p.setOpacity(p.opacity() * opacity);
+    // A copy at whole pixels needs no filtering; with the hint on, the raster engine takes its general
+    // path (spread over its thread pool for tall images) instead of a plain blend.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(topLeft / dpr, image);
     p.restore();
 }

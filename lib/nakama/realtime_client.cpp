@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/event_loop.h"
+#include "base/log.h"
 
 namespace nakama {
 
@@ -50,6 +51,7 @@ struct RealtimeCore : std::enable_shared_from_this<RealtimeCore> {
     int nextCid = 1;
     base::StreamController<ChannelMessage> messages;
     std::vector<std::coroutine_handle<>> closeWaiters;
+    bool loggedOversized = false;
 
     // Error texts of the socket can carry the request's address; the token never leaves.
     QString redact(QString text) const {
@@ -85,7 +87,7 @@ struct RealtimeCore : std::enable_shared_from_this<RealtimeCore> {
             });
         }
         if (open) {
-            socket->sendTextMessage(QString::fromUtf8(frame));
+            socket->sendBinaryMessage(frame);
         } else {
             outbox.push_back(std::move(frame));
         }
@@ -103,11 +105,11 @@ struct RealtimeCore : std::enable_shared_from_this<RealtimeCore> {
 
     void onConnected() {
         open = true;
-        for (const QByteArray& frame : std::exchange(outbox, {})) socket->sendTextMessage(QString::fromUtf8(frame));
+        for (const QByteArray& frame : std::exchange(outbox, {})) socket->sendBinaryMessage(frame);
     }
 
-    void onText(const QString& text) {
-        const auto envelope = decodeRealtimeEnvelope(text.toUtf8());
+    void onFrame(const QByteArray& frame) {
+        const auto envelope = decodeRealtimeEnvelope(frame);
         if (!envelope) return;
         if (!envelope->cid.isEmpty()) {
             const auto it = pending.find(envelope->cid);
@@ -118,7 +120,21 @@ struct RealtimeCore : std::enable_shared_from_this<RealtimeCore> {
             complete(p);
             return;
         }
-        if (const auto* message = std::get_if<ChannelMessage>(&envelope->body)) messages.add(*message);
+        if (const auto* message = std::get_if<ChannelMessage>(&envelope->body)) {
+            // A message's text is short; an oversized line is a broken or hostile server's, and is
+            // dropped so the room's line cap keeps memory bounded.
+            const qsizetype bytes = message->content.toUtf8().size();
+            if (bytes > kRealtimeMaxMessageContentBytes) {
+                if (!std::exchange(loggedOversized, true)) {
+                    base::logLine(QStringLiteral("realtime"),
+                                  QStringLiteral("dropped a channel message of %1 bytes (more than %2)")
+                                      .arg(bytes)
+                                      .arg(kRealtimeMaxMessageContentBytes));
+                }
+                return;
+            }
+            messages.add(*message);
+        }
     }
 
     void onEnded() {
@@ -180,7 +196,7 @@ QUrl realtimeUrl(const RealtimeEndpoint& endpoint, const QString& token) {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("lang"), QStringLiteral("en"));
     query.addQueryItem(QStringLiteral("status"), QStringLiteral("false"));
-    query.addQueryItem(QStringLiteral("format"), QStringLiteral("json"));
+    query.addQueryItem(QStringLiteral("format"), QStringLiteral("protobuf"));
     query.addQueryItem(QStringLiteral("token"), token);
     url.setQuery(query);
     return url;
@@ -191,6 +207,8 @@ RealtimeClient::RealtimeClient(const RealtimeEndpoint& endpoint, const QString& 
     : core_(std::make_shared<detail::RealtimeCore>(token, scheduler, std::move(callbacks))) {
     auto* socket = new QWebSocket();
     core_->socket = socket;
+    socket->setMaxAllowedIncomingFrameSize(kRealtimeMaxIncomingBytes);
+    socket->setMaxAllowedIncomingMessageSize(kRealtimeMaxIncomingBytes);
     if (endpoint.useTls) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         if (!endpoint.extraCaCertificates.isEmpty()) ssl.addCaCertificates(endpoint.extraCaCertificates);
@@ -198,7 +216,9 @@ RealtimeClient::RealtimeClient(const RealtimeEndpoint& endpoint, const QString& 
     }
     detail::RealtimeCore* core = core_.get();
     QObject::connect(socket, &QWebSocket::connected, socket, [core] { core->onConnected(); });
-    QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [core](const QString& text) { core->onText(text); });
+    // Envelopes travel as binary messages; a text message is no envelope of this form and is ignored.
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
+                     [core](const QByteArray& frame) { core->onFrame(frame); });
     QObject::connect(socket, &QWebSocket::disconnected, socket, [core] { core->onEnded(); });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
                      [core, socket](QAbstractSocket::SocketError) { core->onError(socket->errorString()); });

@@ -29,6 +29,11 @@ struct RealtimeEndpoint {
     QList<QSslCertificate> extraCaCertificates;
 };
 
+/// The largest frame, and message, the socket accepts; a larger one closes the connection.
+inline constexpr qint64 kRealtimeMaxIncomingBytes = 1024 * 1024;
+/// The longest content (UTF-8 bytes) of a received channel message; a longer one is dropped.
+inline constexpr qsizetype kRealtimeMaxMessageContentBytes = 4096;
+
 /// The socket's address with the session token in its query. Carries a secret: never log or show it.
 QUrl realtimeUrl(const RealtimeEndpoint& endpoint, const QString& token);
 
@@ -41,7 +46,7 @@ namespace detail {
 struct RealtimeCore;
 }
 
-/// One client of the game server's realtime socket (JSON envelopes). It starts connecting when it is
+/// One client of the game server's realtime socket (protobuf envelopes in binary messages). It starts connecting when it is
 /// made; requests made before the connection is open wait for it. Each request carries its own id
 /// and is answered by the reply with that id, by a failure when the socket ends, or by a
 /// DEADLINE_EXCEEDED failure when its time-out (on the given scheduler) passes first.

@@ -1,127 +1,110 @@
 #include "nakama/realtime_envelope.h"
 
-#include <QDateTime>
-#include <QTimeZone>
+#include <string>
+
+#include "nakama/reply_conversions.h"
+#include "nakama_realtime.pb.h"
 
 namespace nakama {
 
 namespace {
 
-using base::json::Json;
+namespace rt = nakama::realtime;
 
-QString text(const Json& object, std::string_view key) {
-    return base::json::readQString(object, key).value_or(QString());
-}
+QString fromStd(const std::string& text) { return QString::fromStdString(text); }
 
 std::string std8(const QString& value) { return value.toStdString(); }
 
-std::int64_t time(const Json& object, std::string_view key) { return parseRealtimeTime(text(object, key)); }
-
-RealtimeChannel channelFrom(const Json& object) {
-    return {text(object, "id"), text(object, "room_name"), text(object, "user_id_one"), text(object, "user_id_two")};
+RealtimeChannel channelFrom(const rt::Channel& c) {
+    return {fromStd(c.id()), fromStd(c.room_name()), fromStd(c.user_id_one()), fromStd(c.user_id_two())};
 }
 
-ChannelMessageAck ackFrom(const Json& object) {
-    return {text(object, "channel_id"), text(object, "message_id"), text(object, "username"),
-            time(object, "create_time"), time(object, "update_time")};
+ChannelMessageAck ackFrom(const rt::ChannelMessageAck& a) {
+    return {fromStd(a.channel_id()), fromStd(a.message_id()), fromStd(a.username()), timestampMs(a.create_time()),
+            timestampMs(a.update_time())};
 }
 
-RealtimeError errorFrom(const Json& object) {
-    return {static_cast<int>(base::json::readInt(object, "code").value_or(0)), text(object, "message")};
+RealtimeError errorFrom(const rt::Error& e) { return {e.code(), fromStd(e.message())}; }
+
+QByteArray bytesOf(const rt::Envelope& envelope) {
+    QByteArray bytes(static_cast<qsizetype>(envelope.ByteSizeLong()), Qt::Uninitialized);
+    envelope.SerializeToArray(bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
 }
 
-QByteArray envelope(const QString& cid, const char* key, Json body) {
-    return base::json::dumpBytes(Json{{"cid", std8(cid)}, {key, std::move(body)}});
+rt::Envelope withCid(const QString& cid) {
+    rt::Envelope envelope;
+    envelope.set_cid(std8(cid));
+    return envelope;
 }
 
 }  // namespace
 
-std::optional<RealtimeEnvelope> decodeRealtimeEnvelope(const QByteArray& bytes) {
-    const auto parsed = base::json::parse(bytes);
-    if (!parsed || !parsed->is_object()) return std::nullopt;
+std::optional<RealtimeEnvelope> decodeRealtimeEnvelope(const QByteArray& frame) {
+    rt::Envelope parsed;
+    if (!parsed.ParseFromArray(frame.constData(), static_cast<int>(frame.size()))) return std::nullopt;
     RealtimeEnvelope envelope;
-    envelope.cid = text(*parsed, "cid");
-    if (const Json* body = base::json::readObject(*parsed, "channel"); body && body->is_object()) {
-        envelope.body = channelFrom(*body);
-    } else if (const Json* body = base::json::readObject(*parsed, "channel_message"); body && body->is_object()) {
-        envelope.body = channelMessageFromJson(*body);
-    } else if (const Json* body = base::json::readObject(*parsed, "channel_message_ack"); body && body->is_object()) {
-        envelope.body = ackFrom(*body);
-    } else if (const Json* body = base::json::readObject(*parsed, "error"); body && body->is_object()) {
-        envelope.body = errorFrom(*body);
+    envelope.cid = fromStd(parsed.cid());
+    switch (parsed.message_case()) {
+    case rt::Envelope::kChannel:
+        envelope.body = channelFrom(parsed.channel());
+        break;
+    case rt::Envelope::kChannelMessage:
+        envelope.body = channelMessageFromReply(parsed.channel_message());
+        break;
+    case rt::Envelope::kChannelMessageAck:
+        envelope.body = ackFrom(parsed.channel_message_ack());
+        break;
+    case rt::Envelope::kError:
+        envelope.body = errorFrom(parsed.error());
+        break;
+    default:  // a request echoed back, an empty reply, or a body we do not read
+        break;
     }
     return envelope;
 }
 
 QByteArray encodeChannelJoin(const QString& cid, const QString& target, ChannelType type, bool persistence,
                              bool hidden) {
-    return envelope(cid, "channel_join",
-                    Json{{"target", std8(target)},
-                         {"type", static_cast<int>(type)},
-                         {"persistence", persistence},
-                         {"hidden", hidden}});
+    rt::Envelope envelope = withCid(cid);
+    rt::ChannelJoin* join = envelope.mutable_channel_join();
+    join->set_target(std8(target));
+    join->set_type(static_cast<int>(type));
+    join->mutable_persistence()->set_value(persistence);
+    join->mutable_hidden()->set_value(hidden);
+    return bytesOf(envelope);
 }
 
 QByteArray encodeChannelLeave(const QString& cid, const QString& channelId) {
-    return envelope(cid, "channel_leave", Json{{"channel_id", std8(channelId)}});
+    rt::Envelope envelope = withCid(cid);
+    envelope.mutable_channel_leave()->set_channel_id(std8(channelId));
+    return bytesOf(envelope);
 }
 
 QByteArray encodeChannelMessageSend(const QString& cid, const QString& channelId, const QString& content) {
-    return envelope(cid, "channel_message_send", Json{{"channel_id", std8(channelId)}, {"content", std8(content)}});
+    rt::Envelope envelope = withCid(cid);
+    rt::ChannelMessageSend* send = envelope.mutable_channel_message_send();
+    send->set_channel_id(std8(channelId));
+    send->set_content(std8(content));
+    return bytesOf(envelope);
 }
 
 QByteArray encodeChannelMessageUpdate(const QString& cid, const QString& channelId, const QString& messageId,
                                       const QString& content) {
-    return envelope(cid, "channel_message_update",
-                    Json{{"channel_id", std8(channelId)}, {"message_id", std8(messageId)}, {"content", std8(content)}});
+    rt::Envelope envelope = withCid(cid);
+    rt::ChannelMessageUpdate* update = envelope.mutable_channel_message_update();
+    update->set_channel_id(std8(channelId));
+    update->set_message_id(std8(messageId));
+    update->set_content(std8(content));
+    return bytesOf(envelope);
 }
 
 QByteArray encodeChannelMessageRemove(const QString& cid, const QString& channelId, const QString& messageId) {
-    return envelope(cid, "channel_message_remove",
-                    Json{{"channel_id", std8(channelId)}, {"message_id", std8(messageId)}});
-}
-
-Json channelMessageToJson(const ChannelMessage& m) {
-    Json object{{"channel_id", std8(m.channelId)},
-                {"message_id", std8(m.messageId)},
-                {"code", m.code},
-                {"sender_id", std8(m.senderId)},
-                {"username", std8(m.username)},
-                {"content", std8(m.content)},
-                {"create_time", std8(formatRealtimeTime(m.createTimeMs))},
-                {"update_time", std8(formatRealtimeTime(m.updateTimeMs))},
-                {"persistent", m.persistent}};
-    if (!m.roomName.isEmpty()) object["room_name"] = std8(m.roomName);
-    if (!m.userIdOne.isEmpty()) object["user_id_one"] = std8(m.userIdOne);
-    if (!m.userIdTwo.isEmpty()) object["user_id_two"] = std8(m.userIdTwo);
-    return object;
-}
-
-ChannelMessage channelMessageFromJson(const Json& object) {
-    ChannelMessage m;
-    m.channelId = text(object, "channel_id");
-    m.messageId = text(object, "message_id");
-    m.code = static_cast<int>(base::json::readInt(object, "code").value_or(0));
-    m.senderId = text(object, "sender_id");
-    m.username = text(object, "username");
-    m.content = text(object, "content");
-    m.createTimeMs = time(object, "create_time");
-    m.updateTimeMs = time(object, "update_time");
-    m.persistent = base::json::readBool(object, "persistent").value_or(false);
-    m.roomName = text(object, "room_name");
-    m.userIdOne = text(object, "user_id_one");
-    m.userIdTwo = text(object, "user_id_two");
-    return m;
-}
-
-QString formatRealtimeTime(std::int64_t ms) {
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(Qt::ISODateWithMs);
-}
-
-std::int64_t parseRealtimeTime(const QString& value) {
-    if (value.isEmpty()) return 0;
-    const QDateTime time = QDateTime::fromString(value, Qt::ISODateWithMs);
-    return time.isValid() ? time.toMSecsSinceEpoch() : 0;
+    rt::Envelope envelope = withCid(cid);
+    rt::ChannelMessageRemove* remove = envelope.mutable_channel_message_remove();
+    remove->set_channel_id(std8(channelId));
+    remove->set_message_id(std8(messageId));
+    return bytesOf(envelope);
 }
 
 }  // namespace nakama

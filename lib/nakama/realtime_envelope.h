@@ -6,7 +6,6 @@
 #include <optional>
 #include <variant>
 
-#include "base/json.h"
 #include "nakama/channel_message.h"
 
 namespace nakama {
@@ -44,10 +43,10 @@ struct RealtimeEnvelope {
     std::variant<std::monostate, RealtimeChannel, ChannelMessage, ChannelMessageAck, RealtimeError> body;
 };
 
-/// Reads one text frame; none when it is no JSON object.
-std::optional<RealtimeEnvelope> decodeRealtimeEnvelope(const QByteArray& text);
+/// Reads one binary frame (an envelope in the protocol's protobuf form); none when it is no envelope.
+std::optional<RealtimeEnvelope> decodeRealtimeEnvelope(const QByteArray& frame);
 
-// Requests, in the JSON form of the realtime API (snake_case fields, the request id as "cid").
+// Requests, as envelopes in protobuf form with the request id as "cid".
 QByteArray encodeChannelJoin(const QString& cid, const QString& target, ChannelType type, bool persistence,
                              bool hidden);
 QByteArray encodeChannelLeave(const QString& cid, const QString& channelId);
@@ -55,14 +54,5 @@ QByteArray encodeChannelMessageSend(const QString& cid, const QString& channelId
 QByteArray encodeChannelMessageUpdate(const QString& cid, const QString& channelId, const QString& messageId,
                                       const QString& content);
 QByteArray encodeChannelMessageRemove(const QString& cid, const QString& channelId, const QString& messageId);
-
-/// A channel message as its JSON object, and back (absent fields read as empty or 0).
-base::json::Json channelMessageToJson(const ChannelMessage& message);
-ChannelMessage channelMessageFromJson(const base::json::Json& object);
-
-/// Times travel as RFC 3339 texts in UTC with milliseconds ("2026-01-02T03:04:05.678Z").
-QString formatRealtimeTime(std::int64_t ms);
-/// 0 when the text is no such time.
-std::int64_t parseRealtimeTime(const QString& text);
 
 }  // namespace nakama

@@ -53,24 +53,26 @@ std::int64_t timestampMs(const google::protobuf::Timestamp& time) {
     return seconds * 1000 + nanos / 1'000'000;
 }
 
+ChannelMessage channelMessageFromReply(const api::ChannelMessage& m) {
+    ChannelMessage message;
+    message.channelId = fromStd(m.channel_id());
+    message.messageId = fromStd(m.message_id());
+    message.code = m.has_code() ? m.code().value() : 0;
+    message.senderId = fromStd(m.sender_id());
+    message.username = fromStd(m.username());
+    message.content = fromStd(m.content());
+    message.createTimeMs = timestampMs(m.create_time());
+    message.updateTimeMs = timestampMs(m.update_time());
+    message.persistent = m.has_persistent() && m.persistent().value();
+    message.roomName = fromStd(m.room_name());
+    message.userIdOne = fromStd(m.user_id_one());
+    message.userIdTwo = fromStd(m.user_id_two());
+    return message;
+}
+
 ChannelMessageList messageListFromReply(const api::ChannelMessageList& reply) {
     ChannelMessageList list;
-    for (const api::ChannelMessage& m : reply.messages()) {
-        ChannelMessage message;
-        message.channelId = fromStd(m.channel_id());
-        message.messageId = fromStd(m.message_id());
-        message.code = m.has_code() ? m.code().value() : 0;
-        message.senderId = fromStd(m.sender_id());
-        message.username = fromStd(m.username());
-        message.content = fromStd(m.content());
-        message.createTimeMs = timestampMs(m.create_time());
-        message.updateTimeMs = timestampMs(m.update_time());
-        message.persistent = m.has_persistent() && m.persistent().value();
-        message.roomName = fromStd(m.room_name());
-        message.userIdOne = fromStd(m.user_id_one());
-        message.userIdTwo = fromStd(m.user_id_two());
-        list.messages.append(message);
-    }
+    for (const api::ChannelMessage& m : reply.messages()) list.messages.append(channelMessageFromReply(m));
     list.nextCursor = fromStd(reply.next_cursor());
     list.prevCursor = fromStd(reply.prev_cursor());
     return list;

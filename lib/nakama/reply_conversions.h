@@ -21,6 +21,8 @@ Result<Session> sessionFromReply(const api::Session& reply);
 Account accountFromReply(const api::Account& reply);
 QList<StorageObject> objectsFromReply(const api::StorageObjects& reply);
 QList<StorageAck> acksFromReply(const api::StorageObjectAcks& reply);
+/// One channel message, as a history page lists it and the realtime socket delivers it.
+ChannelMessage channelMessageFromReply(const api::ChannelMessage& reply);
 ChannelMessageList messageListFromReply(const api::ChannelMessageList& reply);
 FriendList friendListFromReply(const api::FriendList& reply);
 /// A function's reply payload; none when it is empty.

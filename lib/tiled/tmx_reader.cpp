@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "base/log.h"
+#include "base/worker_pool.h"
 
 namespace tiled {
 
@@ -336,7 +337,7 @@ QCoro::Task<MapResult> awaitMap(QFuture<MapResult> future) { co_return co_await 
 
 // Not a coroutine itself: the worker gets its own copies before anything is awaited.
 QCoro::Task<MapResult> readMapInWorker(QByteArray tmx, TilesetSources tilesets) {
-    return awaitMap(QtConcurrent::run([tmx = std::move(tmx), tilesets = std::move(tilesets)] {
+    return awaitMap(QtConcurrent::run(&base::workerPool(), [tmx = std::move(tmx), tilesets = std::move(tilesets)] {
         return readMap(tmx, tilesets);
     }));
 }

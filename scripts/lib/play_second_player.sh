@@ -35,7 +35,7 @@ play_second_player() {
   trap 'exit 130' INT TERM
   export DBUS_SESSION_BUS_ADDRESS="$VIRNAK_TEST_KEYRING_BUS"
 
-  read_account_args "$@"
+  read_account_args "$@" || return 2
   if [[ -n "$account" ]]; then
     [[ -z "$password" ]] && password="${VIRNAK_PASSWORD:-}"
     [[ -n "$password" && "$password" != "-" ]] && ensure_account "$account" "$password" >/dev/null

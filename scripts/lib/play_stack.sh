@@ -49,13 +49,19 @@ ensure_account() {
 }
 
 # Reads the client arguments that name the account: sets account, password and character_given.
+# A password written after "--password" is refused (the client refuses it too): every user of the
+# machine can read a command line. Fails with a message then.
 read_account_args() {
-  local args=("$@") i
+  local args=("$@") i given=""
   account="" password="" character_given=""
   for ((i = 0; i + 1 < ${#args[@]}; i++)); do
     [[ "${args[i]}" == "--account" ]] && account="${args[i + 1]}"
-    [[ "${args[i]}" == "--password" ]] && password="${args[i + 1]}"
+    [[ "${args[i]}" == "--password" ]] && password="${args[i + 1]}" given=1
     [[ "${args[i]}" == "--character" ]] && character_given=1
   done
+  if [[ -n "$given" && "$password" != "-" ]]; then
+    log "a password after \"--password\" is refused: give \"--password -\" and the password on standard input, or set VIRNAK_PASSWORD"
+    return 1
+  fi
   return 0
 }

@@ -13,6 +13,7 @@
 #include "game_server/peer_realtime.h"
 #include "game_server/peer_state.h"
 #include "game_server/peer_tokens.h"
+#include "game_server/peer_wire.h"
 #include "nakama/auth_header.h"
 #include "nakama_api.grpc.pb.h"
 
@@ -249,23 +250,7 @@ public:
         const int limit = request->has_limit() ? std::clamp(request->limit().value(), 1, 100) : 1;
         const bool forward = request->has_forward() && request->forward().value();
         const PeerHistoryPage page = state_.chat().list(*channel, limit, forward, request->cursor());
-        for (const PeerMessage& m : page.messages) {
-            api::ChannelMessage* out = reply->add_messages();
-            out->set_channel_id(m.channelId);
-            out->set_message_id(m.messageId);
-            out->mutable_code()->set_value(m.code);
-            out->set_sender_id(m.senderId);
-            out->set_username(m.username);
-            out->set_content(m.content);
-            out->mutable_create_time()->set_seconds(m.createMs / 1000);
-            out->mutable_create_time()->set_nanos(int(m.createMs % 1000) * 1'000'000);
-            out->mutable_update_time()->set_seconds(m.updateMs / 1000);
-            out->mutable_update_time()->set_nanos(int(m.updateMs % 1000) * 1'000'000);
-            out->mutable_persistent()->set_value(true);
-            out->set_room_name(channel->roomName);
-            out->set_user_id_one(channel->userIdOne);
-            out->set_user_id_two(channel->userIdTwo);
-        }
+        for (const PeerMessage& m : page.messages) writeChannelMessage(m, *channel, reply->add_messages());
         reply->set_next_cursor(page.nextCursor);
         return grpc::Status::OK;
     }
@@ -531,6 +516,10 @@ int GameServerPeer::realtimePort() const { return impl_->realtime_ ? impl_->real
 
 void GameServerPeer::dropRealtimeConnections() {
     if (impl_->realtime_) impl_->realtime_->dropConnections();
+}
+
+void GameServerPeer::sendRawRealtimeFrame(const QByteArray& frame) {
+    if (impl_->realtime_) impl_->realtime_->sendRawToAll(frame);
 }
 
 int GameServerPeer::realtimeConnections() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -127,6 +128,8 @@ public:
     int realtimePort() const;
     /// Closes every realtime connection from the server's side.
     void dropRealtimeConnections();
+    /// Sends `frame` as one binary message, as it stands, on every realtime connection.
+    void sendRawRealtimeFrame(const QByteArray& frame);
     int realtimeConnections() const;
     /// The payload texts of the reports received through "chat_report".
     std::vector<std::string> reports() const;

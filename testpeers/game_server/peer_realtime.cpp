@@ -14,16 +14,18 @@
 #include "base/json.h"
 #include "game_server/peer_state.h"
 #include "game_server/peer_tokens.h"
-#include "nakama/realtime_envelope.h"
+#include "game_server/peer_wire.h"
+#include "nakama_realtime.pb.h"
 
 namespace game_server_peer {
 
 namespace {
 
-using base::json::Json;
+namespace rt = ::nakama::realtime;
 
 // Error codes of the realtime API.
 constexpr int kRuntimeException = 0;
+constexpr int kUnrecognizedPayload = 1;
 constexpr int kBadInput = 3;
 constexpr int kBlocked = 3;  // the friend relation of a block
 
@@ -33,39 +35,34 @@ struct Connection {
     std::set<std::string> channels;
 };
 
-nakama::ChannelMessage toWire(const PeerMessage& m, const PeerChannel& channel) {
-    nakama::ChannelMessage wire;
-    wire.channelId = QString::fromStdString(m.channelId);
-    wire.messageId = QString::fromStdString(m.messageId);
-    wire.code = m.code;
-    wire.senderId = QString::fromStdString(m.senderId);
-    wire.username = QString::fromStdString(m.username);
-    wire.content = QString::fromStdString(m.content);
-    wire.createTimeMs = m.createMs;
-    wire.updateTimeMs = m.updateMs;
-    wire.persistent = true;
-    wire.roomName = QString::fromStdString(channel.roomName);
-    wire.userIdOne = QString::fromStdString(channel.userIdOne);
-    wire.userIdTwo = QString::fromStdString(channel.userIdTwo);
-    return wire;
-}
-
-Json ackOf(const PeerMessage& m, const PeerChannel& channel) {
-    return Json{{"channel_id", m.channelId},
-                {"message_id", m.messageId},
-                {"code", m.code},
-                {"username", m.username},
-                {"create_time", nakama::formatRealtimeTime(m.createMs).toStdString()},
-                {"update_time", nakama::formatRealtimeTime(m.updateMs).toStdString()},
-                {"persistent", true},
-                {"room_name", channel.roomName},
-                {"user_id_one", channel.userIdOne},
-                {"user_id_two", channel.userIdTwo}};
+void writeAck(const PeerMessage& m, const PeerChannel& channel, rt::ChannelMessageAck* ack) {
+    ack->set_channel_id(m.channelId);
+    ack->set_message_id(m.messageId);
+    ack->mutable_code()->set_value(m.code);
+    ack->set_username(m.username);
+    setTimestamp(ack->mutable_create_time(), m.createMs);
+    setTimestamp(ack->mutable_update_time(), m.updateMs);
+    ack->mutable_persistent()->set_value(true);
+    ack->set_room_name(channel.roomName);
+    ack->set_user_id_one(channel.userIdOne);
+    ack->set_user_id_two(channel.userIdTwo);
 }
 
 bool isJsonObject(const std::string& text) {
     const auto parsed = base::json::parse(text);
     return parsed && parsed->is_object();
+}
+
+/// The request kinds the peer serves, by the name failures are injected under.
+const char* requestKind(rt::Envelope::MessageCase body) {
+    switch (body) {
+    case rt::Envelope::kChannelJoin: return "channel_join";
+    case rt::Envelope::kChannelLeave: return "channel_leave";
+    case rt::Envelope::kChannelMessageSend: return "channel_message_send";
+    case rt::Envelope::kChannelMessageUpdate: return "channel_message_update";
+    case rt::Envelope::kChannelMessageRemove: return "channel_message_remove";
+    default: return nullptr;
+    }
 }
 
 }  // namespace
@@ -106,6 +103,10 @@ public:
         for (QWebSocket* socket : std::vector<QWebSocket*>(sockets())) socket->close();
     }
 
+    void sendRaw(const QByteArray& frame) {
+        for (QWebSocket* socket : std::vector<QWebSocket*>(sockets())) socket->sendBinaryMessage(frame);
+    }
+
     int count() const { return int(connections_.size()); }
 
 private:
@@ -120,14 +121,15 @@ private:
             socket->setParent(this);
             const QUrlQuery query(socket->requestUrl());
             const auto user = backend_.authenticate(query.queryItemValue(QStringLiteral("token")).toStdString());
-            if (!user || query.queryItemValue(QStringLiteral("format")) != QStringLiteral("json")) {
+            // Only the protobuf form is served: a client asking for another is refused at the door.
+            if (!user || query.queryItemValue(QStringLiteral("format")) != QStringLiteral("protobuf")) {
                 socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Auth token invalid"));
                 socket->deleteLater();
                 continue;
             }
             connections_[socket] = Connection{*user, randomHex(8), {}};
-            connect(socket, &QWebSocket::textMessageReceived, this,
-                    [this, socket](const QString& text) { handle(socket, text.toStdString()); });
+            connect(socket, &QWebSocket::binaryMessageReceived, this,
+                    [this, socket](const QByteArray& frame) { handle(socket, frame); });
             connect(socket, &QWebSocket::disconnected, this, [this, socket] {
                 connections_.erase(socket);
                 socket->deleteLater();
@@ -135,123 +137,164 @@ private:
         }
     }
 
-    void send(QWebSocket* socket, const Json& envelope) {
-        socket->sendTextMessage(QString::fromStdString(base::json::dump(envelope)));
+    void send(QWebSocket* socket, const rt::Envelope& envelope) {
+        const std::string bytes = envelope.SerializeAsString();
+        socket->sendBinaryMessage(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     }
 
-    void reply(QWebSocket* socket, const std::string& cid, const char* key, Json body) {
-        send(socket, Json{{"cid", cid}, {key, std::move(body)}});
+    static rt::Envelope replyTo(const std::string& cid) {
+        rt::Envelope envelope;
+        envelope.set_cid(cid);
+        return envelope;
     }
 
     void error(QWebSocket* socket, const std::string& cid, int code, const std::string& message) {
-        reply(socket, cid, "error", Json{{"code", code}, {"message", message}});
+        rt::Envelope envelope = replyTo(cid);
+        envelope.mutable_error()->set_code(code);
+        envelope.mutable_error()->set_message(message);
+        send(socket, envelope);
     }
 
     void broadcast(const PeerMessage& message, const PeerChannel& channel) {
-        const Json body = nakama::channelMessageToJson(toWire(message, channel));
+        const QByteArray frame = channelMessageFrame(message, channel);
         for (const auto& [socket, connection] : connections_) {
-            if (connection.channels.count(channel.id) > 0) send(socket, Json{{"channel_message", body}});
+            if (connection.channels.count(channel.id) > 0) socket->sendBinaryMessage(frame);
         }
     }
 
-    void handle(QWebSocket* socket, const std::string& text) {
-        const auto envelope = base::json::parse(text);
-        if (!envelope || !envelope->is_object()) return;
-        const std::string cid = base::json::readString(*envelope, "cid").value_or("");
-        for (const char* kind : {"channel_join", "channel_leave", "channel_message_send", "channel_message_update",
-                                 "channel_message_remove"}) {
-            const Json* body = base::json::readObject(*envelope, kind);
-            if (body == nullptr || !body->is_object()) continue;
-            if (const auto failure = backend_.injectionFor(kind, text)) {
-                if (failure->kind == InjectedFailure::Kind::status) {
-                    error(socket, cid, failure->code == kBadInput ? kBadInput : kRuntimeException, failure->message);
-                }
-                return;  // a hang never answers
+    void handle(QWebSocket* socket, const QByteArray& frame) {
+        rt::Envelope envelope;
+        if (!envelope.ParseFromArray(frame.constData(), static_cast<int>(frame.size()))) {
+            return error(socket, {}, kUnrecognizedPayload, "Could not read the message.");
+        }
+        const char* kind = requestKind(envelope.message_case());
+        if (kind == nullptr) return error(socket, envelope.cid(), kUnrecognizedPayload, "Unrecognized message.");
+        if (const auto failure = backend_.injectionFor(kind, envelope.ShortDebugString())) {
+            if (failure->kind == InjectedFailure::Kind::status) {
+                error(socket, envelope.cid(), failure->code == kBadInput ? kBadInput : kRuntimeException,
+                      failure->message);
             }
-            dispatch(socket, cid, kind, *body);
-            return;
+            return;  // a hang never answers
         }
-        error(socket, cid, 1, "Unrecognized message.");
+        dispatch(socket, envelope);
     }
 
-    void dispatch(QWebSocket* socket, const std::string& cid, const std::string& kind, const Json& body) {
+    void dispatch(QWebSocket* socket, const rt::Envelope& request) {
         Connection& connection = connections_[socket];
-        const auto field = [&](const char* key) { return base::json::readString(body, key).value_or(""); };
+        const std::string& cid = request.cid();
         backend_.withState([&](PeerState& state) {
-            PeerChat& chat = state.chat();
-            if (kind == "channel_join") return join(socket, cid, connection, state, body);
-            if (kind == "channel_leave") {
-                connection.channels.erase(field("channel_id"));
-                return send(socket, Json{{"cid", cid}});
+            switch (request.message_case()) {
+            case rt::Envelope::kChannelJoin: return join(socket, cid, connection, state, request.channel_join());
+            case rt::Envelope::kChannelLeave:
+                connection.channels.erase(request.channel_leave().channel_id());
+                return send(socket, replyTo(cid));
+            case rt::Envelope::kChannelMessageSend: {
+                const auto& body = request.channel_message_send();
+                return sendMessage(socket, cid, connection, state.chat(), body.channel_id(), body.content());
             }
-            PeerChannel* channel = chat.channel(field("channel_id"));
-            if (channel == nullptr || connection.channels.count(channel->id) == 0) {
-                return error(socket, cid, kBadInput, "Must join channel before sending messages.");
+            case rt::Envelope::kChannelMessageUpdate: {
+                const auto& body = request.channel_message_update();
+                return changeMessage(socket, cid, connection, state.chat(), body.channel_id(), body.message_id(),
+                                     &body.content());
             }
-            const std::int64_t now = backend_.nowMs();
-            if (kind == "channel_message_send") {
-                if (!isJsonObject(field("content"))) return error(socket, cid, kBadInput, "Invalid message content.");
-                // Two users of whom one has blocked the other exchange no direct messages (the refusal avoids
-                // the word a client reads as a word filter).
-                if (!channel->userIdOne.empty()) {
-                    const std::string& self = connection.user.userId;
-                    const std::string& other =
-                        channel->userIdOne == self ? channel->userIdTwo : channel->userIdOne;
-                    if (chat.relation(other, self) == kBlocked || chat.relation(self, other) == kBlocked)
-                        return error(socket, cid, kBadInput,
-                                     "Direct messages are not allowed between these users.");
-                }
-                const PeerMessage& stored = chat.append(
-                    *channel, PeerMessage{{}, randomHex(16), 0, connection.user.userId, connection.user.username,
-                                          field("content"), now, now});
-                const PeerMessage copy = stored;
-                reply(socket, cid, "channel_message_ack", ackOf(copy, *channel));
-                return broadcast(copy, *channel);
+            case rt::Envelope::kChannelMessageRemove: {
+                const auto& body = request.channel_message_remove();
+                return changeMessage(socket, cid, connection, state.chat(), body.channel_id(), body.message_id(),
+                                     nullptr);
             }
-            PeerMessage* message = chat.message(*channel, field("message_id"));
-            if (message == nullptr) return error(socket, cid, kBadInput, "Message not found.");
-            if (message->senderId != connection.user.userId) {
-                return error(socket, cid, kBadInput, "Message does not belong to the sender.");
+            default: return;
             }
-            if (kind == "channel_message_update") {
-                if (!isJsonObject(field("content"))) return error(socket, cid, kBadInput, "Invalid message content.");
-                message->content = field("content");
-                message->updateMs = now;
-                PeerMessage update = *message;
-                update.code = 1;
-                reply(socket, cid, "channel_message_ack", ackOf(update, *channel));
-                return broadcast(update, *channel);
-            }
-            PeerMessage removal = *message;
-            removal.code = 2;
-            removal.content = "{}";
-            removal.updateMs = now;
-            chat.remove(*channel, removal.messageId);
-            reply(socket, cid, "channel_message_ack", ackOf(removal, *channel));
-            broadcast(removal, *channel);
         });
     }
 
-    void join(QWebSocket* socket, const std::string& cid, Connection& connection, PeerState& state, const Json& body) {
-        const std::string target = base::json::readString(body, "target").value_or("");
-        const std::int64_t type = base::json::readInt(body, "type").value_or(0);
+    /// The channel `id` when this connection has joined it; otherwise answers the error and gives none.
+    PeerChannel* joined(QWebSocket* socket, const std::string& cid, const Connection& connection, PeerChat& chat,
+                        const std::string& id) {
+        PeerChannel* channel = chat.channel(id);
+        if (channel == nullptr || connection.channels.count(channel->id) == 0) {
+            error(socket, cid, kBadInput, "Must join channel before sending messages.");
+            return nullptr;
+        }
+        return channel;
+    }
+
+    void acknowledge(QWebSocket* socket, const std::string& cid, const PeerMessage& message,
+                     const PeerChannel& channel) {
+        rt::Envelope envelope = replyTo(cid);
+        writeAck(message, channel, envelope.mutable_channel_message_ack());
+        send(socket, envelope);
+    }
+
+    void sendMessage(QWebSocket* socket, const std::string& cid, const Connection& connection, PeerChat& chat,
+                     const std::string& channelId, const std::string& content) {
+        PeerChannel* channel = joined(socket, cid, connection, chat, channelId);
+        if (channel == nullptr) return;
+        if (!isJsonObject(content)) return error(socket, cid, kBadInput, "Invalid message content.");
+        // Two users of whom one has blocked the other exchange no direct messages (the refusal avoids
+        // the word a client reads as a word filter).
+        if (!channel->userIdOne.empty()) {
+            const std::string& self = connection.user.userId;
+            const std::string& other = channel->userIdOne == self ? channel->userIdTwo : channel->userIdOne;
+            if (chat.relation(other, self) == kBlocked || chat.relation(self, other) == kBlocked)
+                return error(socket, cid, kBadInput, "Direct messages are not allowed between these users.");
+        }
+        const std::int64_t now = backend_.nowMs();
+        const PeerMessage stored = chat.append(*channel, PeerMessage{{}, randomHex(16), 0, connection.user.userId,
+                                                                     connection.user.username, content, now, now});
+        acknowledge(socket, cid, stored, *channel);
+        broadcast(stored, *channel);
+    }
+
+    /// Updates the message to `content`, or removes it when there is none.
+    void changeMessage(QWebSocket* socket, const std::string& cid, const Connection& connection, PeerChat& chat,
+                       const std::string& channelId, const std::string& messageId, const std::string* content) {
+        PeerChannel* channel = joined(socket, cid, connection, chat, channelId);
+        if (channel == nullptr) return;
+        PeerMessage* message = chat.message(*channel, messageId);
+        if (message == nullptr) return error(socket, cid, kBadInput, "Message not found.");
+        if (message->senderId != connection.user.userId) {
+            return error(socket, cid, kBadInput, "Message does not belong to the sender.");
+        }
+        const std::int64_t now = backend_.nowMs();
+        if (content != nullptr) {
+            if (!isJsonObject(*content)) return error(socket, cid, kBadInput, "Invalid message content.");
+            message->content = *content;
+            message->updateMs = now;
+            PeerMessage update = *message;
+            update.code = 1;
+            acknowledge(socket, cid, update, *channel);
+            return broadcast(update, *channel);
+        }
+        PeerMessage removal = *message;
+        removal.code = 2;
+        removal.content = "{}";
+        removal.updateMs = now;
+        chat.remove(*channel, removal.messageId);
+        acknowledge(socket, cid, removal, *channel);
+        broadcast(removal, *channel);
+    }
+
+    void join(QWebSocket* socket, const std::string& cid, Connection& connection, PeerState& state,
+              const rt::ChannelJoin& body) {
+        const std::string& target = body.target();
         PeerChannel* channel = nullptr;
-        if ((type == 0 || type == 1) && !target.empty()) {
+        if ((body.type() == 0 || body.type() == 1) && !target.empty()) {
             channel = &state.chat().room(target);
-        } else if (type == 2 && target != connection.user.userId && state.accountByUserId(target) != nullptr) {
+        } else if (body.type() == 2 && target != connection.user.userId && state.accountByUserId(target) != nullptr) {
             channel = &state.chat().direct(connection.user.userId, target);
         }
         if (channel == nullptr) return error(socket, cid, kBadInput, "Invalid channel target or type.");
         connection.channels.insert(channel->id);
-        const Json self{{"user_id", connection.user.userId},
-                        {"session_id", connection.sessionId},
-                        {"username", connection.user.username}};
-        reply(socket, cid, "channel",
-              Json{{"id", channel->id},
-                   {"self", self},
-                   {"room_name", channel->roomName},
-                   {"user_id_one", channel->userIdOne},
-                   {"user_id_two", channel->userIdTwo}});
+        rt::Envelope envelope = replyTo(cid);
+        rt::Channel* reply = envelope.mutable_channel();
+        reply->set_id(channel->id);
+        reply->mutable_self()->set_user_id(connection.user.userId);
+        reply->mutable_self()->set_session_id(connection.sessionId);
+        reply->mutable_self()->set_username(connection.user.username);
+        reply->set_room_name(channel->roomName);
+        reply->set_user_id_one(channel->userIdOne);
+        reply->set_user_id_two(channel->userIdTwo);
+        send(socket, envelope);
     }
 
     RealtimeBackend& backend_;
@@ -296,6 +339,10 @@ void RealtimeServer::stop() {
 
 void RealtimeServer::dropConnections() {
     if (worker_) onWorker(worker_.get(), [&] { worker_->dropAll(); });
+}
+
+void RealtimeServer::sendRawToAll(const QByteArray& frame) {
+    if (worker_) onWorker(worker_.get(), [&] { worker_->sendRaw(frame); });
 }
 
 int RealtimeServer::connections() const {

@@ -33,7 +33,7 @@ public:
 };
 
 /// The realtime socket of the peer: a websocket server on 127.0.0.1 on a thread of its own, speaking
-/// the JSON envelopes of chat channels (join, leave, send, update, remove, delivery to every member).
+/// the protobuf envelopes (binary messages) of chat channels (join, leave, send, update, remove, delivery to every member).
 class RealtimeServer {
 public:
     explicit RealtimeServer(RealtimeBackend& backend);
@@ -47,6 +47,8 @@ public:
     int port() const { return port_; }
     /// Closes every open connection, as a server restart would.
     void dropConnections();
+    /// Sends `frame` as one binary message to every open connection, as it stands (for hostile-peer tests).
+    void sendRawToAll(const QByteArray& frame);
     int connections() const;
 
     class Worker;

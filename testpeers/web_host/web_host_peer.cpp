@@ -118,13 +118,17 @@ QList<WebHostRequest> WebHostPeer::requestsFor(const QString& path) const {
     return out;
 }
 
-std::optional<WebHostFault> WebHostPeer::takeFault(const QString& path) {
+std::optional<WebHostFault> WebHostPeer::takeFault(const QString& path, const QString& range) {
     auto it = faults_.find(path);
-    if (it == faults_.end() || it->isEmpty()) return std::nullopt;
-    WebHostFault& fault = it->first();
-    const WebHostFault taken = fault;
-    if (--fault.times <= 0) it->removeFirst();
-    return taken;
+    if (it == faults_.end()) return std::nullopt;
+    for (qsizetype i = 0; i < it->size(); ++i) {
+        WebHostFault& fault = (*it)[i];
+        if (!fault.range.isEmpty() && fault.range != range) continue;
+        const WebHostFault taken = fault;
+        if (--fault.times <= 0) it->removeAt(i);
+        return taken;
+    }
+    return std::nullopt;
 }
 
 void WebHostPeer::onConnection() {
@@ -159,7 +163,7 @@ void WebHostPeer::onReadable(QTcpSocket* socket) {
 }
 
 void WebHostPeer::respond(QTcpSocket* socket, const QString& path, const QString& range) {
-    const auto fault = takeFault(path);
+    const auto fault = takeFault(path, range);
     if (fault && fault->kind == WebHostFault::Kind::status) {
         socket->write(headers(static_cast<int>(fault->bytes), 0));
         closeAfterWrite(socket);

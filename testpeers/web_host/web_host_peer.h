@@ -12,7 +12,8 @@ class QTcpSocket;
 
 namespace testpeers {
 
-/// How the peer misbehaves for one path. Each fault applies to the next `times` requests of the path.
+/// How the peer misbehaves for one path. Each fault applies to the next `times` requests of the path
+/// (with `range` set, only to those whose "Range" header is exactly that).
 struct WebHostFault {
     enum class Kind {
         dropAfter,    // sends the headers and `bytes` bytes of the body, then closes the connection
@@ -27,6 +28,7 @@ struct WebHostFault {
     qint64 bytes = 0;
     int delayMs = 0;
     int times = 1;
+    QString range{};
 };
 
 /// One request as the peer saw it.
@@ -66,7 +68,7 @@ private:
     void onConnection();
     void onReadable(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const QString& path, const QString& range);
-    std::optional<WebHostFault> takeFault(const QString& path);
+    std::optional<WebHostFault> takeFault(const QString& path, const QString& range);
 
     QTcpServer* server_;
     QHash<QString, QByteArray> files_;

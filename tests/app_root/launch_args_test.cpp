@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/log.h"
 #include "launch_args.h"
 
 namespace {
@@ -56,6 +57,7 @@ struct OutsideCase {
     std::optional<QString> stdinLine;
     std::optional<QString> expected;
     bool readsStdin;
+    bool refused = false;  // the literal password is refused with its message
 };
 
 void PrintTo(const OutsideCase& c, std::ostream* os) {
@@ -69,6 +71,7 @@ TEST_P(LaunchPasswordFromOutside, keepsThePasswordOutOfTheProcessList) {
     QProcessEnvironment environment;
     if (c.environmentPassword) environment.insert(QString::fromLatin1(app::kPasswordVariable), c.environmentPassword);
     int reads = 0;
+    base::LogCapture log;
     const LaunchArgs args = LaunchArgs::parse(c.args).withPasswordFromOutside(environment, [&] {
         ++reads;
         return c.stdinLine;
@@ -76,13 +79,21 @@ TEST_P(LaunchPasswordFromOutside, keepsThePasswordOutOfTheProcessList) {
     EXPECT_EQ(args.password, c.expected);
     EXPECT_EQ(reads, c.readsStdin ? 1 : 0);
     EXPECT_EQ(args.account, LaunchArgs::parse(c.args).account);
+    EXPECT_EQ(log.matching(app::kLiteralPasswordRefused).size(), c.refused ? 1 : 0);
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains("s3cret-literal")) << "the refused value is never logged";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, LaunchPasswordFromOutside,
     testing::Values(
         OutsideCase{"environment", {"--account", "a@b.c"}, "from-env", {}, text("from-env"), false},
-        OutsideCase{"commandLineWins", {"--account", "a@b.c", "--password", "cli"}, "from-env", {}, text("cli"), false},
+        OutsideCase{"literalIsRefused", {"--account", "a@b.c", "--password", "s3cret-literal"}, "from-env", {},
+                    std::nullopt, false, true},
+        OutsideCase{"literalWithoutAccountIsRefused", {"--password", "s3cret-literal"}, nullptr, {}, std::nullopt,
+                    false, true},
+        OutsideCase{"emptyLiteralIsRefused", {"--account", "a@b.c", "--password", ""}, nullptr, {}, std::nullopt, false,
+                    true},
         OutsideCase{"emptyEnvironmentIsNone", {"--account", "a@b.c"}, "", {}, std::nullopt, false},
         OutsideCase{"noAccountNoEnvironment", {"--character", "x"}, "from-env", {}, std::nullopt, false},
         OutsideCase{"standardInput", {"--account", "a@b.c", "--password", "-"}, "from-env", text("from-stdin"),

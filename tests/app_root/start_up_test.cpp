@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <cstdlib>
 #include <memory>
 
 #include "base/log.h"
@@ -74,12 +75,22 @@ TEST(StartUp, runsTheRootInsideOneContainerWithTheParsedLaunchArgs) {
     WiredNetwork network(binding.pair.platform());
     SilentChannel identity(binding.pair.platform(), "virnak/firebase_core");
     base::LogCapture log;
-    app::VirnakApp* root = QCoro::waitFor(app::main(binding, {"--character", "Hunter 1"}));
+    // The password variable is read once and its bytes are overwritten before it leaves the environment.
+    const QByteArray secret("env-secret-value");
+    qputenv(app::kPasswordVariable, secret);
+    const char* held = std::getenv(app::kPasswordVariable);
+    ASSERT_NE(held, nullptr);
+    app::VirnakApp* root =
+        QCoro::waitFor(app::main(binding, {"--character", "Hunter 1", "--password", "s3cret-literal"}));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->parentWidget(), &binding.view);
     const app::LaunchArgs& args = root->container().read(app::launchArgsProvider);
     EXPECT_EQ(args.characterName, QString("Hunter 1"));
     EXPECT_FALSE(args.account.has_value());
+    EXPECT_FALSE(args.password.has_value()) << "a password on the command line is refused";
+    EXPECT_EQ(log.matching(app::kLiteralPasswordRefused).size(), 1);
+    EXPECT_EQ(std::getenv(app::kPasswordVariable), nullptr);
+    EXPECT_EQ(QByteArray(held, secret.size()), QByteArray(secret.size(), '\0'));
     // The connectivity state started with the application and asked the platform.
     ASSERT_NE(root->container().read(app::connectivityProvider), nullptr);
     EXPECT_TRUE(engine_test::pumpUntil([&] { return network.checks > 0; }));

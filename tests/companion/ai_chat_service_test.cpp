@@ -72,8 +72,9 @@ TEST(GearSummary, namesTheFirstEightAndCountsTheRest) {
 
 class AiChatTurnTest : public ChatServiceTest {
 protected:
-    QString send(const QString& text, const QString& lang = QStringLiteral("ko"), bool withSession = true) {
-        return gameserver_test::run(service.send(haru(), lang, lang, text, QStringLiteral("u1"), client_.get(),
+    QString send(const QString& text, const QString& lang = QStringLiteral("ko"), bool withSession = true,
+                 const AiChatContext& context = haru()) {
+        return gameserver_test::run(service.send(context, lang, lang, text, QStringLiteral("u1"), client_.get(),
                                                  withSession ? session_ : std::nullopt));
     }
     AiChatService service;
@@ -128,6 +129,38 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"refused", "ja", true, ChatReply::refusal(500), "（空の応答が届きました。もう一度お試しください。）"},
                       FailureCase{"blankAnswer", "fr", true, ChatReply::text(QStringLiteral("  ")),
                                   "(Empty response — please try again.)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GuardCase {
+    const char* name;
+    int level;
+    const char* reply;
+    const char* line;  // the console line, up to the reply's length
+};
+
+class AiChatGuardTest : public AiChatTurnTest, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(AiChatGuardTest, namesWhatItFoundButNeverPrintsTheConversation) {
+    AiChatContext context = haru();
+    context.level = GetParam().level;
+    const QString reply = QString::fromUtf8(GetParam().reply);
+    chatPeer.enqueue(ChatReply::text(reply));
+    ::testing::internal::CaptureStdout();
+    const QString shown = send(QStringLiteral("비밀 질문: 어디로 갈까?"), QStringLiteral("ko"), true, context);
+    const QString console = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(shown, reply) << "the guard does not change the reply";
+    EXPECT_TRUE(console.contains(QString::fromUtf8(GetParam().line) + QStringLiteral(" → len=%1").arg(reply.size())))
+        << console.toStdString();
+    EXPECT_FALSE(console.contains(reply)) << console.toStdString();
+    EXPECT_FALSE(console.contains(QStringLiteral("비밀 질문"))) << console.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Findings, AiChatGuardTest,
+    ::testing::Values(GuardCase{"inventedMonster", 12, "폐허에 가면 드래곤이 나와요.",
+                                "AI_GUARD 환각 의심 용어 폐허, 드래곤"},
+                      GuardCase{"expWhereNone", 143, "강남에서 경험치를 모아 보세요.",
+                                "AI_GUARD EXP 추천 의심(레벨 143 은 EXP 사냥터 없음)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AiChatTurnTest, aBlankQuestionSendsNothing) {

@@ -92,6 +92,12 @@ TEST(DeploymentSettings, missingAndMalformedValuesAreEachReported) {
          "transportSecurity false is allowed only for a loopback"},
         {"plain identity far away", R"({"identityEndpoint": "http://identity.example.com"})", {},
          "identityEndpoint may use plain http only on a loopback host"},
+        {"plain web host far away", R"({"webBaseUrl": "http://www.example.com/files"})", {},
+         "webBaseUrl may use plain http only on a loopback host, not www.example.com"},
+        {"plain web host from the environment", kSound, env({{"VIRNAK_WEB_BASE_URL", "http://10.0.0.5:8088"}}),
+         "webBaseUrl may use plain http only on a loopback host"},
+        {"plain deletion endpoint far away", R"({"accountDeletionEndpoint": "http://functions.example.com/d"})", {},
+         "accountDeletionEndpoint may use plain http only on a loopback host"},
     };
     for (const auto& c : cases) {
         const auto load = core::parseDeploymentSettings(c.json, c.environment);
@@ -105,7 +111,9 @@ TEST(DeploymentSettings, missingAndMalformedValuesAreEachReported) {
     for (const char* host : {"127.0.0.1", "localhost", "::1"}) {
         const auto local = core::parseDeploymentSettings(
             kSound, env({{"VIRNAK_GAME_SERVER_HOST", host}, {"VIRNAK_TRANSPORT_SECURITY", "false"},
-                         {"VIRNAK_IDENTITY_ENDPOINT", "http://127.0.0.1:9099"}}));
+                         {"VIRNAK_IDENTITY_ENDPOINT", "http://127.0.0.1:9099"},
+                         {"VIRNAK_WEB_BASE_URL", "http://localhost:8088"},
+                         {"VIRNAK_ACCOUNT_DELETION_ENDPOINT", "http://[::1]:8088/d"}}));
         EXPECT_TRUE(local.ok()) << host << ": " << local.problems.join("; ").toStdString();
     }
 }

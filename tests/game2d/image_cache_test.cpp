@@ -50,6 +50,10 @@ TEST(ImageCache, keepsPaletteImagesAndConvertsTheRest) {
     EXPECT_EQ(indexed->format(), QImage::Format_Indexed8);
     EXPECT_EQ(qAlpha(indexed->pixel(0, 0)), 128) << "the palette keeps its alpha";
     EXPECT_EQ(rgba->format(), QImage::Format_ARGB32_Premultiplied);
+    // Sizes are what the images hold: the palette image's 4 bytes a row (and its colours), not 16.
+    EXPECT_EQ(cache.decodedBytes([](const QString& k) { return k == "palette.png"; }), indexed->sizeInBytes());
+    EXPECT_LT(indexed->sizeInBytes(), 4 * 4 * 4);
+    EXPECT_EQ(cache.decodedSize().bytes, indexed->sizeInBytes() + 4 * 4 * 4);
 }
 
 TEST(ImageCache, aMissingOrBrokenFileIsEmptyWithALogLineAndIsNotCached) {

@@ -93,6 +93,62 @@ TEST_F(RenderCompare, additiveBlendingAddsUpAndTakesTheBatchOpacity) {
     });
 }
 
+// Tinted and faded sprites drawn far smaller than their source, as particles are: the raster backend
+// tints a reduced copy of the source, which must land on the same pixels as the full source would.
+TEST_F(RenderCompare, tintedSpritesDrawnSmallAreTheirSourceReduced) {
+    game2d::SpriteBatch normal(texture()), additive(texture());
+    const double scales[] = {0.6, 0.35, 0.2};
+    for (int i = 0; i < 3; ++i) {
+        const double x = 6 + i * 30;
+        normal.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(scales[i] * 2.5, 0.3 * i, {16, 16}, {x + 10, 14}),
+                   QColor(255, 140, 60, 200));
+        additive.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(scales[i] * 2.5, 0, {16, 16}, {x + 10, 46}),
+                     QColor(120, 200, 255, 150));
+    }
+    expectSame(
+        [&](game2d::Canvas& c) {
+            c.fillRect(QRectF(0, 32, 96, 32), QColor(200, 60, 40));
+            c.drawBatch(normal);
+            c.drawBatch(additive, game2d::BlendMode::Additive);
+        },
+        24, 0.06);
+}
+
+// Sheets are packed on 8-bit palette pages; the raster backend draws them through a full-colour copy.
+TEST_F(RenderCompare, paletteSpritesDrawLikeTheirFullColourImage) {
+    QImage page = texture().convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_Indexed8);
+    ASSERT_EQ(page.format(), QImage::Format_Indexed8);
+    const QImage fullColour = page.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto scene = [](const QImage& image) {
+        return [image](game2d::Canvas& c) {
+            // One to one at a fractional position, a packed frame of part of the page, and scaled up.
+            c.drawImage(image, QRectF(0, 0, 32, 32), QRectF(3.4, 5.6, 32, 32));
+            c.drawImage(image, QRectF(16, 0, 16, 32), QRectF(40, 4, 16, 32));
+            c.drawImage(image, QRectF(8, 8, 16, 16), QRectF(60, 20, 34, 40), 0.8);
+        };
+    };
+    QImage fromPalette(kSize, QImage::Format_ARGB32_Premultiplied), fromFull(kSize, QImage::Format_ARGB32_Premultiplied);
+    game2d::drawRaster(fromPalette, scene(page), kBackground);
+    game2d::drawRaster(fromFull, scene(fullColour), kBackground);
+    const PixelDifference d = comparePixels(fromPalette, fromFull, 1);
+    EXPECT_EQ(d.overTolerance, 0) << "worst " << d.worst;
+    expectSame(scene(page));
+}
+
+// A tinted source larger than the whole cache of tinted sources is still drawn (and not kept).
+TEST_F(RenderCompare, aTintedSourceLargerThanTheCacheIsStillDrawn) {
+    QImage big(3000, 2500, QImage::Format_ARGB32_Premultiplied);
+    big.fill(QColor(200, 200, 200));
+    game2d::SpriteBatch batch(big);
+    // Drawn at full size, the tinted copy of the source alone is 30 MB; twice, to draw it after the first.
+    batch.add(QRectF(0, 0, 3000, 2500), game2d::SpriteTransform::make(1, 0, {0, 0}, {-1500, -1200}), QColor(255, 0, 0));
+    batch.add(QRectF(0, 0, 3000, 2500), game2d::SpriteTransform::make(1, 0, {0, 0}, {-1450, -1200}), QColor(255, 0, 0));
+    QImage raster(kSize, QImage::Format_ARGB32_Premultiplied);
+    game2d::drawRaster(raster, [&](game2d::Canvas& c) { c.drawBatch(batch); }, kBackground);
+    EXPECT_EQ(QColor(raster.pixel(2, 2)), QColor(200, 0, 0));
+    EXPECT_EQ(QColor(raster.pixel(94, 62)), QColor(200, 0, 0));
+}
+
 TEST_F(RenderCompare, rotatedAndScaledSpritesAboutTheirAnchor) {
     game2d::SpriteBatch batch(texture());
     batch.add(QRectF(0, 0, 32, 32), game2d::SpriteTransform::make(1, M_PI / 2, {16, 16}, {24, 32}));

@@ -1,15 +1,19 @@
 // The full-screen map's rules that need no running game: the projection and its inverse, the
 // experience badge, when the painter repaints, what it paints where, and the cached picture of the
-// walkable cells.
+// walkable cells, and the viewer's kept ground and zone images.
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
 #include "core/world_metrics.h"
+#include "features/game/map/map_layers.h"
 #include "features/game/map/minimap_background.h"
 #include "features/game/map/minimap_painter.h"
 #include "features/game/map/zone_info_card.h"
@@ -19,6 +23,7 @@
 
 namespace {
 
+using game_map::MapLayers;
 using game_map::MinimapBackground;
 using game_map::MinimapPainter;
 
@@ -234,6 +239,88 @@ TEST(MinimapBackgroundPicture, isRecordedOnceAndAgainOnlyForAnotherGrid) {
         EXPECT_DOUBLE_EQ(MinimapPainter::unproject(QPointF(0, 0), kW, kH).x(),
                          -core::WorldMetrics::instance().worldHalfExtentCm());
     }
+}
+
+/// The largest difference of one channel between two images of one size.
+int largestChannelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            for (const int shift : {0, 8, 16, 24})
+                largest = std::max(largest, std::abs(int((rowA[x] >> shift) & 0xFF) - int((rowB[x] >> shift) & 0xFF)));
+        }
+    }
+    return largest;
+}
+
+TEST(MapLayersPicture, aRefreshShowsTheWholeMapAndRedrawsTheStillPartsOnlyWhenTheyChange) {
+    struct View {
+        MinimapPainter painter;
+        QSize size{480, 270};
+        qreal dpr = 1;
+        QTransform transform;
+    };
+    const auto image = [](const View& v) {
+        QImage out(v.size * v.dpr, QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(v.dpr);
+        out.fill(Qt::transparent);
+        return out;
+    };
+    View view;
+    view.painter.playerCm = QPointF(20, -1186);
+    view.painter.pathCm = {{20, -1186}, {400, -1500}, {1200, -2600}, {4418, -2280}};
+    for (const nav::MobZoneBox& box : nav::kMobZoneBoxes())
+        if (const auto poi = nav::poiById(box.id)) view.painter.labels.push_back({QPointF(poi->x, poi->y), poi->label, poi->id});
+
+    const struct {
+        const char* change;
+        std::function<void(View&)> apply;
+        bool redraws;
+    } steps[] = {
+        {"first paint", [](View&) {}, true},
+        {"the player walked", [](View& v) {
+             v.painter.playerCm = QPointF(400, -1500);
+             v.painter.pathCm.erase(v.painter.pathCm.begin());
+         }, false},
+        {"the player stopped", [](View& v) { v.painter.pathCm.clear(); }, false},
+        {"zoomed in", [](View& v) {
+             v.transform = QTransform::fromTranslate(-240, -135) * QTransform::fromScale(2.5, 2.5) *
+                           QTransform::fromTranslate(240, 135);
+             v.painter.zoom = 2.5;
+         }, true},
+        {"panned", [](View& v) { v.transform = v.transform * QTransform::fromTranslate(-30, 12); }, true},
+        {"a zone selected", [](View& v) { v.painter.selectedZoneId = v.painter.labels.front().poiId; }, true},
+        {"names in another language", [](View& v) {
+             v.painter.lang = l10n::Lang::Ko;
+             for (game_map::ZoneLabel& label : v.painter.labels) label.name = QStringLiteral("구역 ") + label.name;
+         }, true},
+        {"the view resized", [](View& v) { v.size = QSize(400, 300); }, true},
+        {"a denser screen", [](View& v) { v.dpr = 2; }, true},
+        {"another map", [](View&) { nav::WalkableGrid::switchMapTo(QStringLiteral("busan")); }, true},
+        {"the player walked on it", [](View& v) { v.painter.playerCm = QPointF(0, 0); }, false},
+    };
+    MapLayers layers;
+    for (const auto& step : steps) {
+        step.apply(view);
+        const int before = layers.renderCount();
+        QImage refreshed = image(view);
+        {
+            QPainter p(&refreshed);
+            layers.paint(p, view.painter, view.size, view.dpr, view.transform);
+        }
+        EXPECT_EQ(layers.renderCount() - before, step.redraws ? 1 : 0) << step.change;
+        QImage whole = image(view);
+        {
+            QPainter p(&whole);
+            p.setTransform(view.transform);
+            view.painter.paint(p, QSizeF(view.size));
+        }
+        // The kept images are blended where the whole paint blends each shape: rounding may differ.
+        EXPECT_LE(largestChannelDifference(refreshed, whole), 2) << step.change;
+    }
+    nav::WalkableGrid::switchMapTo(QStringLiteral("virnak_2km"));
 }
 
 }  // namespace

@@ -214,7 +214,8 @@ const std::vector<Screen>& screens() {
         {"aiChatSheet", [](S& s) { s.tap("hud-chat"); s.tapTab("chatTabs", 4); }, "aiChatSheet"},
         {"boardSheet", [](S& s) { s.tap("hud-board"); }, "boardSheet"},
         {"boardPostView", [](S& s) { s.tap("hud-board"); s.tap("post_"); }, "boardPostView"},
-        {"boardWriteView", [](S& s) { s.tap("hud-board"); s.tap("boardWrite"); }, "boardWriteView"},
+        // A category first: Write before the categories have loaded only says there are none.
+        {"boardWriteView", [](S& s) { s.tap("hud-board"); s.tap("chip_"); s.tap("boardWrite"); }, "boardWriteView"},
         {"guideSheet", [](S& s) { s.tap("hud-guide"); }, "guideSheet"},
         {"gearSheet", [](S& s) { s.tap("control-inventory"); }, "gearSheet"},
         // With the HP potion automatic the sheet shows its HP-threshold row: its tallest form.

@@ -1,4 +1,5 @@
 #include "base/log.h"
+#include "game_server/peer_wire.h"
 #include "social_fixture.h"
 
 namespace {
@@ -21,6 +22,17 @@ protected:
     }
 
     int calls(const char* target) const { return int(peer_.callsTo(target).size()); }
+
+    /// Bob's own socket in the trade room, and his line "before" arrived at Alice's.
+    void writeBeforeInTrade(std::shared_ptr<nakama::RealtimeClient>& writer, nakama::RealtimeChannel& channel) {
+        writer = std::make_shared<nakama::RealtimeClient>(endpoint(), bob.session->token(), clock_,
+                                                          nakama::RealtimeClient::Callbacks{});
+        const auto joined = run(writer->joinChannel(QStringLiteral("virnak:trade"), nakama::ChannelType::room, true, false));
+        ASSERT_TRUE(joined);
+        channel = *joined;
+        ASSERT_TRUE(run(writer->sendChannelMessage(channel.id, QStringLiteral(R"({"message":"before"})"))));
+        ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList{"before"}; }));
+    }
 };
 
 TEST_F(ChatControllerTest, messagesOfEachRoomArriveOnTheOtherClientInOrder) {
@@ -242,6 +254,51 @@ TEST_F(ChatControllerTest, everyJoinedRoomIsJoinedAgainOnTheNewSocket) {
     ASSERT_EQ(send(bob, GroupChannel::trade, QStringLiteral("back")), true);
     ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList({"while away", "back"}); }));
     writer.reset();
+}
+
+// A frame with a channel message of the room whose text is `size` bytes, sent by the server as it stands.
+QByteArray oversizedLine(const nakama::RealtimeChannel& room, qsizetype size) {
+    const game_server_peer::PeerMessage message{room.id.toStdString(), "huge-" + std::to_string(size), 0, "someone",
+                                                "someone", std::string(std::size_t(size), 'x'), 0, 0};
+    return game_server_peer::channelMessageFrame(message, {room.id.toStdString(), room.roomName.toStdString(), {}, {}, {}});
+}
+
+TEST_F(ChatControllerTest, anOverLongLineIsDroppedAndTheLinesAroundItArrive) {
+    join(alice, GroupChannel::trade);
+    std::shared_ptr<nakama::RealtimeClient> writer;
+    nakama::RealtimeChannel channel;
+    ASSERT_NO_FATAL_FAILURE(writeBeforeInTrade(writer, channel));
+
+    base::LogCapture log;
+    peer_.sendRawRealtimeFrame(oversizedLine(channel, nakama::kRealtimeMaxMessageContentBytes + 1));
+    peer_.sendRawRealtimeFrame(oversizedLine(channel, 64 * 1024));
+    ASSERT_TRUE(run(writer->sendChannelMessage(channel.id, QStringLiteral(R"({"message":"after"})"))));
+    ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList({"before", "after"}); }))
+        << alice.texts(GroupChannel::trade).size();
+    EXPECT_TRUE(alice.party->socket() && alice.party->socket()->isConnected());
+    // Logged once per socket: alice's, bob's and the writer's each saw both lines.
+    EXPECT_EQ(log.matching(QStringLiteral("dropped a channel message")).size(), 3);
+    writer.reset();
+}
+
+TEST_F(ChatControllerTest, aFrameOverTheSocketLimitClosesTheSocketAndTheClientReconnects) {
+    join(alice, GroupChannel::trade);
+    std::shared_ptr<nakama::RealtimeClient> writer;
+    nakama::RealtimeChannel channel;
+    ASSERT_NO_FATAL_FAILURE(writeBeforeInTrade(writer, channel));
+    writer.reset();
+
+    // The socket refuses the 16 MiB frame without keeping it, and closes, as on any close.
+    peer_.sendRawRealtimeFrame(oversizedLine(channel, 16 * 1024 * 1024));
+    ASSERT_TRUE(waitUntil([&] { return alice.party->socket() == nullptr; }));
+    clock_.advance(1000);  // the client reconnects and joins its room again
+    ASSERT_TRUE(waitUntil([&] { return alice.party->socket() && alice.party->socket()->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return alice.room(GroupChannel::trade).joined; }));
+    ASSERT_TRUE(waitUntil([&] { return bob.party->socket() && bob.party->socket()->isConnected(); }));
+    run(bob.chat->ensureJoined(GroupChannel::trade));
+    ASSERT_EQ(send(bob, GroupChannel::trade, QStringLiteral("after")), true);
+    ASSERT_TRUE(waitUntil([&] { return alice.texts(GroupChannel::trade) == QStringList({"before", "after"}); }))
+        << alice.texts(GroupChannel::trade).join(',').toStdString();
 }
 
 TEST_F(ChatControllerTest, aDirectMessageOnTheSameSocketIsNotARoomLine) {

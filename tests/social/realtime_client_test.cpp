@@ -35,7 +35,7 @@ TEST(RealtimeUrl, carriesTheTokenInTheQueryAndTheSchemeOfTheTransport) {
     EXPECT_EQ(secure.scheme(), QStringLiteral("wss"));
     EXPECT_EQ(secure.path(), QStringLiteral("/ws"));
     EXPECT_TRUE(secure.query().contains(QStringLiteral("token=tok")));
-    EXPECT_TRUE(secure.query().contains(QStringLiteral("format=json")));
+    EXPECT_TRUE(secure.query().contains(QStringLiteral("format=protobuf")));
     EXPECT_EQ(nakama::realtimeUrl({QStringLiteral("127.0.0.1"), 7352, false, {}}, {}).scheme(), QStringLiteral("ws"));
 }
 

@@ -21,7 +21,7 @@ protected:
         : stt(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(),
                              pinOf(fileBytes(standinRecognizerDir() + "/tokens.txt")),
                              pinOf(fileBytes(standinRecognizerDir() + "/model.int8.onnx"))}),
-          manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir()}),
+          manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin()}),
           bootstrap(stt, manager, clock) {
         host.peer.serve("/models/sense-voice/tokens.txt", fileBytes(standinRecognizerDir() + "/tokens.txt"));
         host.peer.serve("/models/sense-voice/model.int8.onnx", fileBytes(standinRecognizerDir() + "/model.int8.onnx"));
@@ -63,6 +63,65 @@ TEST_F(BootstrapTest, startWaitsFourSecondsAndRunsOnce) {
     runTask(std::move(second));
     EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::ready);
     EXPECT_EQ(host.peer.requestsFor("/models/tovan/manifest.json").size(), 1);
+}
+
+/// A bootstrap whose recognizer model is pinned to `model`: a well-formed file, maybe of another kind.
+class BootstrapModelCheckTest : public ::testing::Test {
+protected:
+    explicit BootstrapModelCheckTest(const QByteArray& model = fileBytes(vadModelPath()))
+        : stt(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(),
+                             pinOf(fileBytes(standinRecognizerDir() + "/tokens.txt")), pinOf(model)}),
+          manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin()}),
+          bootstrap(stt, manager, clock) {
+        host.peer.serve("/models/sense-voice/tokens.txt", fileBytes(standinRecognizerDir() + "/tokens.txt"));
+        host.peer.serve("/models/sense-voice/model.int8.onnx", model);
+        serveStandinSynthesizer(host.peer);
+    }
+
+    /// Sets the check program for this process; restored when the test ends.
+    void useCheckProgram(const QByteArray& path) { qputenv("VIRNAK_SPEECH_PROBE", path); }
+    void TearDown() override { qputenv("VIRNAK_SPEECH_PROBE", program); }
+
+    QByteArray program = qgetenv("VIRNAK_SPEECH_PROBE");
+    WebHostFixture host;
+    base::ManualClock clock;
+    voice::SherpaStt stt;
+    voice::TovanModelManager manager;
+    ElumaModelBootstrap bootstrap;
+};
+
+TEST_F(BootstrapModelCheckTest, aPinnedModelOfTheWrongKindIsAnErrorAndThisProcessGoesOn) {
+    ASSERT_FALSE(program.isEmpty());
+    runTask(bootstrap.start(true));  // the library would end the process loading it as a recognizer
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::error);
+    EXPECT_TRUE(bootstrap.error().contains("speech recognition model was refused")) << bootstrap.error().toStdString();
+    EXPECT_TRUE(bootstrap.error().contains("vocab_size")) << bootstrap.error().toStdString();
+    EXPECT_FALSE(runTask(stt.ensureReady()));
+    EXPECT_FALSE(stt.exists());
+
+    // The verdict is kept for these digests: the next attempt refuses without running the program.
+    useCheckProgram("/nonexistent/virnak-speech-probe");
+    runTask(bootstrap.retry());
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::error);
+    EXPECT_TRUE(bootstrap.error().contains("vocab_size")) << bootstrap.error().toStdString();
+}
+
+class BootstrapRightModelTest : public BootstrapModelCheckTest {
+protected:
+    BootstrapRightModelTest() : BootstrapModelCheckTest(fileBytes(standinRecognizerDir() + "/model.int8.onnx")) {}
+};
+
+TEST_F(BootstrapRightModelTest, aCheckThatCannotRunIsAnErrorAndIsNotRemembered) {
+    useCheckProgram("/nonexistent/virnak-speech-probe");
+    runTask(bootstrap.start(true));
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::error);
+    EXPECT_TRUE(bootstrap.error().contains("could not be checked")) << bootstrap.error().toStdString();
+
+    useCheckProgram(program);
+    runTask(bootstrap.retry());
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::ready);
+    EXPECT_TRUE(bootstrap.error().isEmpty());
+    EXPECT_TRUE(runTask(stt.ensureReady()));
 }
 
 struct CombineCase {

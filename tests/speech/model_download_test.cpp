@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <functional>
 
 #include "services/voice/model_file_download.h"
 #include "support/speech_test_support.h"
@@ -54,20 +56,33 @@ TEST_F(ModelDownloadTest, freshDownloadLandsVerifiedWithProgressAndNoPartialFile
     EXPECT_TRUE(host.peer.requestsFor(kPath).at(0).range.isEmpty());
 }
 
+// A connection closed mid-body is a dropped transfer even when the HTTP layer reports a clean finish:
+// the response announced more bytes (Content-Length) than arrived. The partial file keeps what came,
+// and the next attempt resumes it, through a resumed answer that drops too. (The HTTP layer may send a
+// dropped request again on its own; the second fault is kept for the resumed request.)
 TEST_F(ModelDownloadTest, dropMidFileKeepsPartialAndNextAttemptResumesWithRange) {
     host.peer.inject(kPath, {WebHostFault::Kind::dropAfter, 120'000});
+    host.peer.inject(kPath, {WebHostFault::Kind::dropAfter, 100'000, 0, 1, QStringLiteral("bytes=120000-")});
     const ModelFileResult broken = download();
     EXPECT_FALSE(broken.ok);
-    EXPECT_EQ(QFileInfo(partialPath()).size(), 120'000);
+    EXPECT_EQ(QFileInfo(partialPath()).size(), 120'000) << broken.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(localPath()));
+
+    const ModelFileResult brokenAgain = download();
+    EXPECT_FALSE(brokenAgain.ok);
+    EXPECT_EQ(QFileInfo(partialPath()).size(), 220'000) << brokenAgain.error.toStdString();
 
     progress.clear();
     const ModelFileResult resumed = download();
     ASSERT_TRUE(resumed.ok) << resumed.error.toStdString();
     EXPECT_EQ(fileBytes(localPath()), content);
-    EXPECT_EQ(host.peer.requestsFor(kPath).last().range, QStringLiteral("bytes=120000-"));
+    QStringList ranges;  // a request the HTTP layer repeated by itself counts once
+    for (const auto& request : host.peer.requestsFor(kPath))
+        if (!request.range.isEmpty()) ranges.append(request.range);
+    ranges.removeDuplicates();
+    EXPECT_EQ(ranges, QStringList({"bytes=120000-", "bytes=220000-"}));
     ASSERT_FALSE(progress.empty());
-    EXPECT_GT(progress.front(), 0.4);  // counted from the bytes already held
+    EXPECT_GT(progress.front(), 0.7);  // counted from the bytes already held
 }
 
 struct RestartCase {
@@ -130,10 +145,52 @@ TEST_F(ModelDownloadTest, intactFileIsKeptWithoutARequest) {
     EXPECT_TRUE(host.peer.requests().isEmpty());
 }
 
-TEST_F(ModelDownloadTest, pinWithoutDigestIsRefusedWithoutARequest) {
-    const ModelFileResult result = download({kModelSize, {}});
+// A verified file is not hashed again while its path, size and modification time hold: bytes changed
+// behind the check's back with the time put back still pass, and a new modification time hashes again.
+TEST_F(ModelDownloadTest, aVerifiedFileIsHashedAgainOnlyWhenItsModificationTimeChanges) {
+    writeFile(localPath(), content);
+    ASSERT_TRUE(runTask(voice::fileMatchesPin(localPath(), pinOf(content))));
+    const QDateTime verifiedAt = QFileInfo(localPath()).lastModified();
+
+    QByteArray changed = content;
+    changed[5] = static_cast<char>(changed[5] ^ 1);
+    writeFile(localPath(), changed);
+    QFile file(localPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(verifiedAt, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(runTask(voice::fileMatchesPin(localPath(), pinOf(content))));  // remembered, not re-read
+
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(verifiedAt.addSecs(1), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_FALSE(runTask(voice::fileMatchesPin(localPath(), pinOf(content))));
+}
+
+TEST_F(ModelDownloadTest, aCompleteBodyShorterThanThePinFailsAndLeavesNoPartial) {
+    host.peer.serve(kPath, content.left(kModelSize - 1'000));
+    const ModelFileResult result = download();
     EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QStringLiteral("model size mismatch != %1").arg(kModelSize));
+    EXPECT_FALSE(QFileInfo::exists(partialPath()));
+    EXPECT_FALSE(QFileInfo::exists(localPath()));
+}
+
+TEST_F(ModelDownloadTest, pinWithoutDigestOrSizeIsRefusedWithoutARequest) {
+    const struct {
+        voice::ModelFilePin pin;
+        const char* error;
+    } cases[] = {
+        {{kModelSize, {}}, "no pinned digest for sense-voice.int8.onnx"},
+        {{0, pinOf(content).sha256}, "no pinned size for sense-voice.int8.onnx"},
+    };
+    for (const auto& c : cases) {
+        const ModelFileResult result = download(c.pin);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, QString::fromLatin1(c.error));
+    }
     EXPECT_TRUE(host.peer.requests().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(partialPath()));
 }
 
 TEST_F(ModelDownloadTest, refusedStatusFailsWithItsCode) {
@@ -143,12 +200,33 @@ TEST_F(ModelDownloadTest, refusedStatusFailsWithItsCode) {
     EXPECT_EQ(result.error, QStringLiteral("model download HTTP 404"));
 }
 
+// Never more than the pinned size reaches the disk: a body without a length is cut off there, one that
+// announces more (whole, or as the rest of a resumed file) is refused before its first byte. Either way
+// the partial file is deleted.
 TEST_F(ModelDownloadTest, bodyLongerThanThePinnedSizeIsCutOffAndDropped) {
-    host.peer.inject(kPath, {WebHostFault::Kind::endless});
-    const ModelFileResult result = download();
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(QFileInfo::exists(partialPath()));
-    EXPECT_FALSE(QFileInfo::exists(localPath()));
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* range;  // the request's Range header
+    } cases[] = {
+        {"endless body without a length", [&] { host.peer.inject(kPath, {WebHostFault::Kind::endless}); }, ""},
+        {"announced one byte longer", [&] { host.peer.serve(kPath, content + "x"); }, ""},
+        {"resumed, announced one byte longer than the rest",
+         [&] {
+             host.peer.serve(kPath, content + "x");
+             writeFile(partialPath(), content.left(1000));
+         },
+         "bytes=1000-"},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        const ModelFileResult result = download();
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_EQ(result.error, QStringLiteral("model larger than %1 bytes").arg(kModelSize)) << c.name;
+        EXPECT_EQ(host.peer.requestsFor(kPath).last().range, QString::fromLatin1(c.range)) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(partialPath())) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(localPath())) << c.name;
+    }
 }
 
 TEST_F(ModelDownloadTest, partialLargerThanThePinIsDiscardedAndTheFileFetchedWhole) {

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include "services/voice/tovan/tovan_model_manager.h"
 #include "services/voice/tovan/tovan_settings.h"
@@ -22,9 +23,10 @@ const QString kManifestPath = QStringLiteral("/models/tovan/manifest.json");
 
 class ModelManagerTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TovanModelManager> makeManager() {
+    std::unique_ptr<TovanModelManager> makeManager(voice::ModelFilePin manifestPin = standinManifestPin()) {
         return std::make_unique<TovanModelManager>(
-            host.network, TovanModelManager::Config{QUrl(host.peer.baseUrl()), host.supportDir(), 15'000, 10'000});
+            host.network,
+            TovanModelManager::Config{QUrl(host.peer.baseUrl()), host.supportDir(), manifestPin, 15'000, 10'000});
     }
     int fileRequests() const {
         int count = 0;
@@ -86,6 +88,80 @@ TEST_F(ModelManagerTest, manifestRefusedStatusSetsError) {
     EXPECT_EQ(manager->status().value(), TovanModelStatus::error);
 }
 
+// A manifest of the web host's own choosing: made-up files with their own digests.
+QByteArray madeUpFile(const QString& name) { return "made up " + name.toUtf8(); }
+
+QByteArray madeUpManifest() {
+    QJsonArray files;
+    for (const QString& name : voice::TovanModelFiles::requiredNames())
+        files.append(QJsonObject{{"name", name}, {"sha256", sha256Hex(madeUpFile(name))}, {"size", madeUpFile(name).size()}});
+    return QJsonDocument(QJsonObject{{"version", "evil-1"}, {"files", files}}).toJson(QJsonDocument::Compact);
+}
+
+// The deployment decides which synthesizer files load: a manifest the web host serves is used only
+// when it matches the deployment's pin. Nothing is fetched or written otherwise, and the error says why.
+struct PinCase {
+    const char* name;
+    voice::ModelFilePin pin;
+    const char* error;
+};
+
+class ManifestPinTest : public ModelManagerTest, public ::testing::WithParamInterface<PinCase> {};
+
+TEST_P(ManifestPinTest, aManifestOtherThanThePinnedOneIsRefusedBeforeAnyFileIsFetchedOrWritten) {
+    for (const QString& name : voice::TovanModelFiles::requiredNames())
+        host.peer.serve("/models/tovan/evil-1/" + name, madeUpFile(name));
+    host.peer.serve(kManifestPath, madeUpManifest());
+    auto manager = makeManager(GetParam().pin);
+    runTask(manager->ensureModel());
+    EXPECT_EQ(manager->status().value(), TovanModelStatus::error);
+    EXPECT_FALSE(manager->ready());
+    EXPECT_EQ(manager->error(), QString::fromUtf8(GetParam().error));
+    EXPECT_EQ(fileRequests(), 0);
+    EXPECT_FALSE(QDir(host.supportDir() + "/tovan").exists());
+    // Without a pin there is nothing to check a manifest against, so none is asked for.
+    EXPECT_EQ(host.peer.requestsFor(kManifestPath).size(), GetParam().pin.sha256.isEmpty() ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pins, ManifestPinTest,
+    ::testing::Values(
+        PinCase{"noPinInTheDeployment", {}, "the deployment pins no speech model manifest"},
+        PinCase{"pinOfAnotherManifest", standinManifestPin(), "manifest does not match its pin in the deployment"},
+        PinCase{"rightDigestWrongSize", {pinOf(madeUpManifest()).size + 1, pinOf(madeUpManifest()).sha256},
+                "manifest does not match its pin in the deployment"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModelManagerTest, aDigestPinnedInUpperCaseMatchesAndAnErrorClearsOnTheNextRun) {
+    serveStandinSynthesizer(host.peer);
+    host.peer.inject(kManifestPath, {testpeers::WebHostFault::Kind::status, 503});
+    voice::ModelFilePin pin = standinManifestPin();
+    pin.sha256 = pin.sha256.toUpper();
+    auto manager = makeManager(pin);
+    runTask(manager->ensureModel());
+    EXPECT_EQ(manager->error(), QStringLiteral("manifest HTTP 503"));
+    runTask(manager->ensureModel());
+    EXPECT_TRUE(manager->ready());
+    EXPECT_TRUE(manager->error().isEmpty());
+}
+
+// The local stack as scripts/play runs it: the web host serves the generated tree, and the deployment
+// file carries the generated pins under "speechModels"; the manifest served is the one pinned.
+TEST_F(ModelManagerTest, theLocalStackServesTheManifestItsDeploymentPins) {
+    ASSERT_TRUE(host.peer.serveDirectory(QStringLiteral(VIRNAK_SPEECH_WEBROOT)));
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    writeFile(data.filePath("deployment.json"),
+              "{\"speechModels\": " + fileBytes(QStringLiteral(VIRNAK_SPEECH_LOCAL_PINS)) + "}");
+    const voice::SpeechModelPins pins = voice::SpeechModelPins::load(data.path(), QProcessEnvironment());
+    ASSERT_TRUE(voice::isSha256Hex(pins.synthesizerManifest.sha256));
+    auto manager = makeManager(pins.synthesizerManifest);
+    runTask(manager->ensureModel());
+    EXPECT_TRUE(manager->ready()) << manager->error().toStdString();
+    EXPECT_EQ(fileRequests(), 7);
+}
+
+// The parser's own refusals hold even for a manifest the deployment pinned.
 struct HostileManifest {
     const char* name;
     const char* from;
@@ -99,9 +175,10 @@ TEST_P(HostileManifestTest, isRefusedBeforeAnyFileIsFetchedOrWritten) {
     QByteArray manifest = standinManifest("v1");
     manifest.replace(GetParam().from, GetParam().to);
     host.peer.serve(kManifestPath, manifest);
-    auto manager = makeManager();
+    auto manager = makeManager(pinOf(manifest));
     runTask(manager->ensureModel());
     EXPECT_EQ(manager->status().value(), TovanModelStatus::error);
+    EXPECT_TRUE(manager->error().startsWith("manifest refused: ")) << manager->error().toStdString();
     EXPECT_EQ(fileRequests(), 0);
     EXPECT_FALSE(QDir(host.supportDir() + "/tovan").exists());
 }
@@ -113,6 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileManifest{"nameWithSlash", "\"name\":\"tts.json\"", "\"name\":\"../tts.json\""},
                       HostileManifest{"nameNotText", "\"name\":\"tts.json\"", "\"name\":7"},
                       HostileManifest{"digestMissing", "\"sha256\"", "\"sha\""},
+                      HostileManifest{"sizeMissing", "\"size\"", "\"siz\""},
+                      HostileManifest{"sizeZero", "\"size\":", "\"size\":0,\"x\":"},
+                      HostileManifest{"sizeOverTheCap", "\"size\":", "\"size\":1099511627776,\"x\":"},
+                      HostileManifest{"sizeNotANumber", "\"size\":", "\"size\":\"1\",\"x\":"},
                       HostileManifest{"filesNotAList", "\"files\":[", "\"files\":{\"x\":["},
                       HostileManifest{"requiredFileMissing", "\"name\":\"voice.bin\"", "\"name\":\"voice2.bin\""},
                       HostileManifest{"notJson", "{", "<"}),

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -234,6 +235,32 @@ TEST(SnapshotDecoder, aSessionDecoderGivesTheSameNamesAsAOneOffDecode) {
         ASSERT_TRUE(cached);
         EXPECT_EQ(*cached, *decode(b));
     }
+}
+
+TEST(SnapshotDecoder, sessionNamesOutliveTheirDecoderAndStayRightPastTheKeptLimit) {
+    auto withPlayer = [](const QByteArray& name) {
+        Bytes b = fixedPart(0, 0);
+        b.u8(1);
+        player(b, 1, 0, 0, name.constData());
+        return b;
+    };
+    std::optional<Snapshot> kept;
+    {
+        zone::SnapshotDecoder first;
+        kept = first.decode(withPlayer("Keeper").data, kAt);
+    }
+    // Another decoder at the same place of the list, then names past the thread's kept limit.
+    zone::SnapshotDecoder second;
+    for (qsizetype i = 0; i <= zone::SnapshotDecoder::kKeptNames + 8; ++i) {
+        const QByteArray name = "Hunter_" + QByteArray::number(i) + "\xC3\xB6";
+        const auto snap = second.decode(withPlayer(name).data, kAt);
+        ASSERT_TRUE(snap && snap->players.size() == 1u);
+        ASSERT_EQ(snap->players.begin()->second.name, QString::fromUtf8(name)) << i;
+    }
+    ASSERT_TRUE(kept && kept->players.size() == 1u);
+    const QString name = kept->players.begin()->second.name;
+    EXPECT_EQ(name, QStringLiteral("Keeper"));
+    EXPECT_EQ(name.toUtf8(), QByteArray("Keeper")) << "its text, read after both decoders moved on";
 }
 
 TEST(EntityState, copyWithPositionChangesOnlyThePosition) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QUdpSocket>
 #include <vector>
 
@@ -245,6 +246,30 @@ TEST_F(ZoneClientTest, byeThreeTimesThenA120msPauseBeforeShutdown) {
     zonetest::settle();
     peer.poll();
     EXPECT_EQ(peer.receivedOfKind("BYE").size(), 3);
+}
+
+/// The kernel's row of the UDP socket on local port `port` in /proc/net/udp: "local remote state", the
+/// addresses as "hex-address:hex-port"; empty when there is none.
+QString kernelUdpRow(quint16 port) {
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly)) return {};
+    const QString suffix = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QStringList fields = QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() > 3 && fields[1].endsWith(suffix)) return fields.mid(1, 3).join(QLatin1Char(' '));
+    }
+    return {};
+}
+
+TEST_F(ZoneClientTest, theSocketIsConnectedToTheServerAlone) {
+    ASSERT_TRUE(connect().ok);
+    // Loopback on both sides (127.0.0.1 is 0100007F in the kernel's byte order), the server's port as
+    // the remote one, and the state "established" (01): other senders never reach the socket.
+    const QString expected = QStringLiteral("0100007F:%1 0100007F:%2 01")
+                                 .arg(client->localPort(), 4, 16, QLatin1Char('0'))
+                                 .arg(peer.port(), 4, 16, QLatin1Char('0'))
+                                 .toUpper();
+    EXPECT_EQ(kernelUdpRow(client->localPort()), expected);
 }
 
 TEST_F(ZoneClientTest, datagramsFromAnotherAddressAreIgnored) {

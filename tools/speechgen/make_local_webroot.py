@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Lays out the web host's model tree for local play from the stand-in model sets and the voice-activity
-model, and writes the pins that a local deployment gives for them.
+model, and writes the pins that a local deployment gives for them (the fixed files and the synthesizer's
+manifest).
 
 Usage: make_local_webroot.py <standin dir> <vad model> <webroot dir> <pins file>
 Tree: models/sense-voice/{model.int8.onnx,tokens.txt}, models/silero-vad/silero_vad.onnx,
@@ -45,8 +46,11 @@ def main():
     for name in SYNTHESIZER_FILES:
         entry = place(os.path.join(standin, "tovan", name), os.path.join(models, "tovan", VERSION, name))
         files.append({"name": name, "sha256": entry["sha256"], "size": entry["size"]})
-    with open(os.path.join(models, "tovan", "manifest.json"), "w") as out:
+    manifest = os.path.join(models, "tovan", "manifest.json")
+    with open(manifest, "w") as out:
         json.dump({"version": VERSION, "files": files}, out)
+    # The manifest names the synthesizer's files; the deployment pins it as it pins the other files.
+    pins["tovanManifest"] = pin(manifest)
     with open(pins_file, "w") as out:
         json.dump(pins, out)
 

@@ -109,11 +109,14 @@ QCoro::Task<QString> AiChatService::send(AiChatContext context, QString displayL
         } else {
             reply = emptyReplyText(displayLang);
         }
+        // The guard's findings go to the console; the reply itself stays out of it (the player's conversation).
         if (const QStringList terms = findSuspiciousTerms(reply); !terms.isEmpty())
-            console(QStringLiteral("AI_GUARD 환각 의심 용어 ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" → \"") +
-                    reply + '"');
+            console(QStringLiteral("AI_GUARD 환각 의심 용어 ") + terms.join(QStringLiteral(", ")) +
+                    QStringLiteral(" → len=%1").arg(reply.size()));
         if (context.level && repliesExpWhereNone(reply, computeHuntingAdvice(context.level).noExpAnywhere()))
-            console(QStringLiteral("AI_GUARD EXP 추천 의심(레벨 %1 은 EXP 사냥터 없음) → \"").arg(*context.level) + reply + '"');
+            console(QStringLiteral("AI_GUARD EXP 추천 의심(레벨 %1 은 EXP 사냥터 없음) → len=%2")
+                        .arg(*context.level)
+                        .arg(reply.size()));
     } catch (const std::exception& error) {
         core::diagLog(QStringLiteral("ai_chat send EXC: ") + QString::fromUtf8(error.what()));
         reply = failureText(displayLang) + QString::fromUtf8(error.what());

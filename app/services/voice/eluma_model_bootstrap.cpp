@@ -57,14 +57,21 @@ QCoro::Task<> ElumaModelBootstrap::start(bool immediate) {
     co_await tovan_.ensureModel();
     if (!guard) co_return;
     const bool tts = tovan_.ready();
+    QStringList problems;
+    if (!stt)
+        problems << (stt_.lastError().isEmpty() ? QStringLiteral("speech recognition is not ready") : stt_.lastError());
+    if (!tts) problems << QStringLiteral("speech synthesis is not ready");
+    error_ = problems.join(QStringLiteral("; "));  // set before the status, whose listeners may read it
     status_.setValue(stt && tts ? ElumaBootStatus::ready : ElumaBootStatus::error);
     core::diagLog(QStringLiteral("ElumaModelBootstrap: STT=%1 TTS=%2 → %3")
                       .arg(stt ? "true" : "false", tts ? "true" : "false", elumaBootStatusName(status_.value())));
+    if (!error_.isEmpty()) core::diagLog(QStringLiteral("ElumaModelBootstrap error: ") + error_);
 }
 
 QCoro::Task<> ElumaModelBootstrap::retry() {
     if (status_.value() == ElumaBootStatus::ready || status_.value() == ElumaBootStatus::downloading) co_return;
     started_ = false;
+    error_.clear();
     status_.setValue(ElumaBootStatus::idle);
     co_await start(true);
 }

@@ -30,6 +30,8 @@ public:
     QCoro::Task<> retry();
 
     base::ValueNotifier<ElumaBootStatus>& status() { return status_; }
+    /// Why the last attempt ended in `error` (which model and what failed); empty otherwise.
+    const QString& error() const { return error_; }
     /// 0.62 × the recognizer's progress + 0.38 × the synthesizer's, following both.
     base::ValueNotifier<double>& combinedProgress() { return combined_; }
     /// The combined progress as a whole percent, 0 to 100.
@@ -44,6 +46,7 @@ private:
     TovanModelManager& tovan_;
     base::Scheduler& scheduler_;
     bool started_ = false;
+    QString error_;
     base::ValueNotifier<ElumaBootStatus> status_{ElumaBootStatus::idle};
     base::ValueNotifier<double> combined_{0.0};
     base::Subscription sttProgress_;

@@ -7,20 +7,29 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
+#include <set>
+#include <tuple>
 
 #include "base/log.h"
+#include "base/worker_pool.h"
 
 namespace voice {
 namespace {
 
 const QString kTag = QStringLiteral("speech");
 
-enum class Transfer { complete, failed, restart };
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
+// failed: the partial file stays for the next attempt; discarded: it holds bytes that cannot be the
+// pinned file and is deleted.
+enum class Transfer { complete, failed, discarded, restart };
 
 struct TransferOutcome {
     Transfer transfer = Transfer::failed;
@@ -43,27 +52,45 @@ bool flushAndClose(QFile& file) {
     return ok;
 }
 
-// The first byte offset of "bytes <first>-<last>/<total>", or none.
-std::optional<qint64> contentRangeStart(const QByteArray& header) {
-    static const QRegularExpression pattern(QStringLiteral("^bytes (\\d+)-\\d+/(\\d+|\\*)$"));
+// The byte range of "bytes <first>-<last>/<total>", or none.
+struct ContentRange {
+    qint64 first = 0;
+    qint64 last = 0;
+};
+
+std::optional<ContentRange> contentRange(const QByteArray& header) {
+    static const QRegularExpression pattern(QStringLiteral("^bytes (\\d{1,18})-(\\d{1,18})/(\\d{1,18}|\\*)$"));
     const auto match = pattern.match(QString::fromLatin1(header.trimmed()));
     if (!match.hasMatch()) return std::nullopt;
-    return match.captured(1).toLongLong();
+    const ContentRange range{match.captured(1).toLongLong(), match.captured(2).toLongLong()};
+    if (range.last < range.first) return std::nullopt;
+    return range;
 }
 
 // Fetches `request.url` into the partial file, appending after `held` bytes when the server agrees.
+//
+// A body that stops short must be told apart from one that ended: the HTTP layer can report a
+// connection closed mid-body as a clean finish. The response's own length (Content-Length, or the
+// span of a 206's Content-Range) decides: fewer bytes than it announced is a dropped transfer, whose
+// partial file stays for the next attempt to resume from. A response that ends with all it announced
+// (or announced no length) has ended, and the caller checks the file against the pinned size.
 QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const ModelFileRequest& request,
                                       const QString& partialPath, qint64 held) {
     QNetworkRequest httpRequest(request.url);
     httpRequest.setTransferTimeout(request.inactivityTimeoutMs);
+    // The file's own bytes: ranges and lengths then count what lands on disk.
+    httpRequest.setRawHeader("Accept-Encoding", "identity");
     if (held > 0) httpRequest.setRawHeader("Range", "bytes=" + QByteArray::number(held) + "-");
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network.get(httpRequest),
                                                                    [](QNetworkReply* r) { r->deleteLater(); });
+    reply->setReadBufferSize(kReadBufferBytes);  // the body is not held in memory faster than it is written
     QFile file(partialPath);
     TransferOutcome outcome;
     bool started = false;
     bool stopped = false;
-    qint64 received = 0;
+    qint64 received = 0;       // bytes of the file held, counting those kept from before
+    qint64 bodyReceived = 0;   // bytes of this response's body
+    qint64 announced = -1;     // this response's body length, -1 when it gives none
     const qint64 size = request.pin.size;
 
     auto stop = [&](Transfer kind, QString error) {
@@ -71,45 +98,57 @@ QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const Mode
         outcome = {kind, std::move(error)};
         reply->abort();
     };
+    auto tooLarge = [&] { stop(Transfer::discarded, QStringLiteral("model larger than %1 bytes").arg(size)); };
     auto begin = [&]() {
         started = true;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader); length.isValid())
+            announced = length.toLongLong();
         if (status == 206 && held > 0) {
-            if (contentRangeStart(reply->rawHeader("Content-Range")) != held)
+            const std::optional<ContentRange> range = contentRange(reply->rawHeader("Content-Range"));
+            if (!range || range->first != held)
                 return stop(Transfer::restart, QStringLiteral("range answered from another offset"));
+            if (announced < 0) announced = range->last - range->first + 1;
             received = held;
+            if (announced > size - received) return tooLarge();
             if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
                 return stop(Transfer::failed, file.errorString());
         } else if (status == 200) {
+            if (announced > size) return tooLarge();
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 return stop(Transfer::failed, file.errorString());
+        } else if (status == 0) {
+            stop(Transfer::failed, QStringLiteral("model download failed: %1").arg(reply->errorString()));
         } else {
             stop(Transfer::failed, QStringLiteral("model download HTTP %1").arg(status));
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
+    // Writes what the reply holds; never past the pinned size (a longer body is cut off and fails).
+    auto consume = [&] {
         if (stopped) return;
         if (!started) begin();
         if (stopped) return;
         const QByteArray chunk = reply->readAll();
-        if (file.write(chunk) != chunk.size()) return stop(Transfer::failed, file.errorString());
-        received += chunk.size();
-        if (size > 0 && received > size)
-            return stop(Transfer::failed, QStringLiteral("model larger than %1 bytes").arg(size));
-        if (request.onProgress && size > 0) request.onProgress(static_cast<double>(received) / size);
-    });
+        if (chunk.isEmpty()) return;
+        const bool overflow = chunk.size() > size - received;
+        const qint64 keep = overflow ? size - received : chunk.size();
+        if (file.write(chunk.constData(), keep) != keep) return stop(Transfer::failed, file.errorString());
+        received += keep;
+        bodyReceived += keep;
+        if (overflow) return tooLarge();
+        if (request.onProgress) request.onProgress(static_cast<double>(received) / size);
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), consume);
     if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
+    reply->disconnect();
+    consume();  // bytes that arrived with the end
 
-    if (!stopped && !started) begin();
     if (!stopped) {
         if (reply->error() != QNetworkReply::NoError)
             outcome = {Transfer::failed, QStringLiteral("model download failed: %1").arg(reply->errorString())};
-        else if (size > 0 && received < size)
-            // The HTTP layer can report a connection closed mid-body as a clean finish; the bytes held so far
-            // stay in the partial file for the next attempt to resume from.
-            outcome = {Transfer::failed, QStringLiteral("model download ended after %1 of %2 bytes")
-                                             .arg(received)
-                                             .arg(size)};
+        else if (announced >= 0 && bodyReceived < announced)
+            outcome = {Transfer::failed,
+                       QStringLiteral("model download ended after %1 of %2 bytes").arg(bodyReceived).arg(announced)};
         else
             outcome = {Transfer::complete, {}};
     }
@@ -120,10 +159,29 @@ QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const Mode
 
 void removeFile(const QString& path) { QFile::remove(path); }
 
+// Files already checked against their pin in this run, so the large recognizer model is hashed once
+// rather than at every readiness check. A file whose size or modification time has changed since is
+// hashed again.
+using VerifiedFile = std::tuple<QString, qint64, qint64, QString>;  // path, size, mtime (ms), digest
+
+struct VerifiedFiles {
+    QMutex mutex;
+    std::set<VerifiedFile> files;
+};
+
+VerifiedFiles& verifiedFiles() {
+    static VerifiedFiles verified;
+    return verified;
+}
+
+VerifiedFile verifiedKey(const QFileInfo& info, const ModelFilePin& pin) {
+    return {info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch(), pin.sha256.toLower()};
+}
+
 }  // namespace
 
 QCoro::Task<std::optional<QString>> sha256OfFile(QString path) {
-    QFuture<std::optional<QString>> future = QtConcurrent::run(&digestNow, path);
+    QFuture<std::optional<QString>> future = QtConcurrent::run(&base::workerPool(), &digestNow, path);
     std::optional<QString> digest = co_await future;
     co_return digest;
 }
@@ -132,13 +190,25 @@ QCoro::Task<bool> fileMatchesPin(QString path, ModelFilePin pin) {
     const QFileInfo info(path);
     if (pin.sha256.isEmpty() || !info.isFile() || info.size() == 0) co_return false;
     if (pin.size > 0 && info.size() != pin.size) co_return false;
+    const VerifiedFile key = verifiedKey(info, pin);
+    {
+        QMutexLocker lock(&verifiedFiles().mutex);
+        if (verifiedFiles().files.contains(key)) co_return true;
+    }
     const std::optional<QString> digest = co_await sha256OfFile(path);
-    co_return digest && *digest == pin.sha256.toLower();
+    const bool matches = digest && *digest == pin.sha256.toLower();
+    if (matches) {
+        QMutexLocker lock(&verifiedFiles().mutex);
+        verifiedFiles().files.insert(key);
+    }
+    co_return matches;
 }
 
 QCoro::Task<ModelFileResult> ensureModelFile(QNetworkAccessManager& network, ModelFileRequest request) {
     const QString name = QFileInfo(request.localPath).fileName();
     if (!isSha256Hex(request.pin.sha256)) co_return ModelFileResult{false, "no pinned digest for " + name};
+    // The pinned size bounds what a download may write.
+    if (request.pin.size <= 0) co_return ModelFileResult{false, "no pinned size for " + name};
 
     if (QFileInfo::exists(request.localPath)) {
         const bool intact = co_await fileMatchesPin(request.localPath, request.pin);
@@ -149,12 +219,12 @@ QCoro::Task<ModelFileResult> ensureModelFile(QNetworkAccessManager& network, Mod
 
     const QString partialPath = request.localPath + ".partial";
     qint64 held = request.resume ? QFileInfo(partialPath).size() : 0;
-    if (!request.resume || (request.pin.size > 0 && held > request.pin.size) || request.pin.size <= 0) {
+    if (!request.resume || held > request.pin.size) {
         removeFile(partialPath);
         held = 0;
     }
     bool verified = false;
-    if (request.pin.size > 0 && held == request.pin.size) {
+    if (held == request.pin.size) {
         verified = co_await fileMatchesPin(partialPath, request.pin);
         if (!verified) {
             removeFile(partialPath);
@@ -170,11 +240,11 @@ QCoro::Task<ModelFileResult> ensureModelFile(QNetworkAccessManager& network, Mod
             outcome = co_await transfer(network, request, partialPath, 0);
         }
         if (outcome.transfer != Transfer::complete) {
-            if (outcome.error.startsWith(QLatin1String("model larger"))) removeFile(partialPath);
+            if (outcome.transfer == Transfer::discarded) removeFile(partialPath);
             co_return ModelFileResult{false, outcome.error};
         }
         const qint64 length = QFileInfo(partialPath).size();
-        if (request.pin.size > 0 && length != request.pin.size) {
+        if (length != request.pin.size) {
             removeFile(partialPath);
             co_return ModelFileResult{false, QStringLiteral("model size mismatch != %1").arg(request.pin.size)};
         }

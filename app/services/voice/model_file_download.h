@@ -16,7 +16,7 @@ namespace voice {
 struct ModelFileRequest {
     QUrl url;
     QString localPath;
-    ModelFilePin pin;  // a size of 0 means unknown: the digest alone decides
+    ModelFilePin pin;  // both the size and the digest are required
     bool resume = true;  // continue a partial file with a range request
     std::function<void(double)> onProgress;  // bytes held over the pinned size, when the size is known
     int inactivityTimeoutMs = 30'000;  // a transfer that sends nothing for this long fails
@@ -33,14 +33,18 @@ struct ModelFileResult {
 /// - a partial file is resumed with "Range: bytes=<held>-"; a 206 whose Content-Range does not start
 ///   where the partial file ends, or a 200, starts the file over from zero;
 /// - the body streams to the partial file, which is flushed, synced, checked (size, then SHA-256 on a
-///   worker thread) and only then renamed; a partial file that fails the check is deleted.
-/// A network failure keeps the partial file for the next attempt. A pin without a digest is refused.
+///   worker thread) and only then renamed; a partial file that fails the check is deleted;
+/// - never more than the pinned size is written: a longer body, or one announced longer, fails and its
+///   partial file is deleted.
+/// A network failure, or a body shorter than its response announced, keeps the partial file for the
+/// next attempt. A pin without a digest or without a size is refused before any request.
 QCoro::Task<ModelFileResult> ensureModelFile(QNetworkAccessManager& network, ModelFileRequest request);
 
 /// SHA-256 of a file in lower-case hexadecimal, read in blocks on a worker thread; none on failure.
 QCoro::Task<std::optional<QString>> sha256OfFile(QString path);
 
-/// Whether the file exists, has the pinned size (when known) and the pinned digest.
+/// Whether the file exists, has the pinned size (when known) and the pinned digest. A match is
+/// remembered for the run by path, size and modification time, and not hashed again while they hold.
 QCoro::Task<bool> fileMatchesPin(QString path, ModelFilePin pin);
 
 /// `base` (the web host) followed by `path` segments, each percent-encoded.

@@ -6,14 +6,15 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstring>
 
+#include "base/worker_pool.h"
 #include "services/diagnostics_log.h"
 #include "services/voice/model_file_download.h"
+#include "services/voice/speech_model_check.h"
 #include "speech/speech_library.h"
 
 namespace voice {
-namespace {
 
-const SherpaOnnxOfflineRecognizer* createRecognizer(const QString& modelPath, const QString& tokensPath) {
+const SherpaOnnxOfflineRecognizer* createSenseVoiceRecognizer(const QString& modelPath, const QString& tokensPath) {
     const speech::SpeechLibrary* library = speech::SpeechLibrary::instance();
     if (library == nullptr) return nullptr;
     const QByteArray model = QFile::encodeName(modelPath);
@@ -45,6 +46,8 @@ const SherpaOnnxOfflineRecognizer* createRecognizer(const QString& modelPath, co
         return nullptr;
     }
 }
+
+namespace {
 
 SttResult recognizeNow(const SherpaOnnxOfflineRecognizer* recognizer, const std::vector<float>& samples,
                        int sampleRate) {
@@ -136,7 +139,7 @@ QCoro::Task<bool> SherpaStt::ensureReady() {
         co_return true;
     }
     QFuture<const SherpaOnnxOfflineRecognizer*> future =
-        QtConcurrent::run(&createRecognizer, modelPath(), tokensPath());
+        QtConcurrent::run(&base::workerPool(), &createSenseVoiceRecognizer, modelPath(), tokensPath());
     const SherpaOnnxOfflineRecognizer* recognizer = co_await future;
     if (!guard) {  // its owner went away meanwhile
         if (recognizer != nullptr) speech::SpeechLibrary::instance()->destroyOfflineRecognizer(recognizer);
@@ -180,7 +183,16 @@ QCoro::Task<> SherpaStt::runDownload(std::shared_ptr<base::SharedResult<bool>> r
                                30'000};
         outcome = co_await ensureModelFile(network_, model);
     }
+    if (guard && outcome.ok) {
+        // Checked outside this process before the library ever loads them here.
+        const QStringList files{modelPath(), tokensPath()};
+        const QStringList digests{config_.modelPin.sha256, config_.tokensPin.sha256};
+        const SpeechModelCheck check =
+            co_await checkSpeechModel(SpeechModelKind::recognizer, files, digests, config_.modelFolder);
+        if (!check.ok) outcome = {false, check.error};
+    }
     if (guard) {
+        lastError_ = outcome.error;
         if (outcome.ok)
             progress_.setValue(1.0);
         else
@@ -192,14 +204,14 @@ QCoro::Task<> SherpaStt::runDownload(std::shared_ptr<base::SharedResult<bool>> r
 
 QCoro::Task<SttResult> SherpaStt::transcribeWav(QByteArray wav) {
     if (recognizer_ == nullptr) co_return SttResult{};
-    QFuture<SttResult> future = QtConcurrent::run(&recognizeWavNow, recognizer_, wav);
+    QFuture<SttResult> future = QtConcurrent::run(&base::workerPool(), &recognizeWavNow, recognizer_, wav);
     SttResult result = co_await future;
     co_return result;
 }
 
 QCoro::Task<SttResult> SherpaStt::transcribe(std::vector<float> samples, int sampleRate) {
     if (recognizer_ == nullptr) co_return SttResult{};
-    QFuture<SttResult> future = QtConcurrent::run(&recognizeNow, recognizer_, std::move(samples), sampleRate);
+    QFuture<SttResult> future = QtConcurrent::run(&base::workerPool(), &recognizeNow, recognizer_, std::move(samples), sampleRate);
     SttResult result = co_await future;
     co_return result;
 }

@@ -26,8 +26,9 @@ struct SttResult {
 };
 
 /// On-device speech recognition (SenseVoice model): downloads the model once (resumable), checks it
-/// against its pins, creates the recognizer on a worker thread and recognises clips on a worker thread,
-/// keeping Korean and English results only.
+/// against its pins and, in a child process, that the library can load it as a recognizer, creates
+/// the recognizer on a worker thread and recognises clips on a worker thread, keeping Korean and
+/// English results only.
 class SherpaStt {
 public:
     struct Config {
@@ -45,7 +46,8 @@ public:
     /// Whether the recognizer exists, downloading and creating it first when needed. A caller during
     /// creation does not wait (false); a failed creation is final for the process.
     QCoro::Task<bool> ensureReady();
-    /// Whether both model files are in place and match their pins; one download for all callers.
+    /// Whether both model files are in place, match their pins and passed the model check; one
+    /// download for all callers.
     QCoro::Task<bool> ensureDownloaded();
     /// Recognises a WAV clip (decoded from memory).
     QCoro::Task<SttResult> transcribeWav(QByteArray wav);
@@ -55,6 +57,8 @@ public:
     /// Download progress of the model file 0..1; 1 once both files are in place or the recognizer exists.
     base::ValueNotifier<double>& progress() { return progress_; }
     bool exists() const { return recognizer_ != nullptr; }
+    /// Why the last attempt to get the model files in place failed; empty after a success.
+    const QString& lastError() const { return lastError_; }
     QString tokensPath() const;
     QString modelPath() const;
 
@@ -67,9 +71,14 @@ private:
     bool initializing_ = false;
     bool failed_ = false;
     std::shared_ptr<base::SharedResult<bool>> downloadInFlight_;
+    QString lastError_;
     base::ValueNotifier<double> progress_{0.0};
     base::Lifetime lifetime_;
 };
+
+/// Creates the SenseVoice recognizer from its model and tokens files; nullptr when the library is
+/// missing or refuses them. Only for files that passed their pins and the model check.
+const SherpaOnnxOfflineRecognizer* createSenseVoiceRecognizer(const QString& modelPath, const QString& tokensPath);
 
 /// Whether a recognised language tag is accepted: empty, or containing "ko" or "en" (any case).
 bool isKoOrEn(const QString& tag);

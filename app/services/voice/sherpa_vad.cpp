@@ -5,14 +5,15 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstring>
 
+#include "base/worker_pool.h"
 #include "services/diagnostics_log.h"
 #include "services/voice/model_file_download.h"
+#include "services/voice/speech_model_check.h"
 #include "speech/speech_library.h"
 
 namespace voice {
-namespace {
 
-const SherpaOnnxVoiceActivityDetector* createDetector(const QString& modelPath) {
+const SherpaOnnxVoiceActivityDetector* createSileroDetector(const QString& modelPath) {
     const speech::SpeechLibrary* library = speech::SpeechLibrary::instance();
     if (library == nullptr) return nullptr;
     const QByteArray model = QFile::encodeName(modelPath);
@@ -34,8 +35,6 @@ const SherpaOnnxVoiceActivityDetector* createDetector(const QString& modelPath) 
         return nullptr;
     }
 }
-
-}  // namespace
 
 std::vector<float> pcm16ToFloat32(QByteArrayView chunk) {
     std::vector<float> samples(static_cast<std::size_t>(chunk.size() / 2));
@@ -72,7 +71,7 @@ QCoro::Task<bool> SherpaVad::ensureReady() {
         initializing_ = false;
         co_return true;
     }
-    QFuture<const SherpaOnnxVoiceActivityDetector*> future = QtConcurrent::run(&createDetector, modelPath());
+    QFuture<const SherpaOnnxVoiceActivityDetector*> future = QtConcurrent::run(&base::workerPool(), &createSileroDetector, modelPath());
     const SherpaOnnxVoiceActivityDetector* detector = co_await future;
     if (!guard) {  // its owner went away meanwhile
         if (detector != nullptr) speech::SpeechLibrary::instance()->destroyVoiceActivityDetector(detector);
@@ -105,12 +104,20 @@ QCoro::Task<> SherpaVad::runDownload(std::shared_ptr<base::SharedResult<bool>> r
     QDir().mkpath(config_.modelFolder);
     ModelFileRequest request{webUrl(config_.webBaseUrl, {"models", "silero-vad", "silero_vad.onnx"}),
                              modelPath(), config_.pin, false, {}, 30'000};
-    const ModelFileResult outcome = co_await ensureModelFile(network_, request);
+    ModelFileResult outcome = co_await ensureModelFile(network_, request);
+    if (guard && outcome.ok) {
+        // Checked outside this process before the library ever loads it here.
+        const QStringList files{modelPath()};
+        const QStringList digests{config_.pin.sha256};
+        const SpeechModelCheck check =
+            co_await checkSpeechModel(SpeechModelKind::voiceActivity, files, digests, config_.modelFolder);
+        if (!check.ok) outcome = {false, check.error};
+    }
     if (guard) {
         if (!outcome.ok) core::diagLog("SherpaVad: model download failed: " + outcome.error);
         downloadInFlight_.reset();
     }
-    result->complete(outcome.ok);
+    result->complete(guard && outcome.ok);
 }
 
 std::optional<bool> SherpaVad::feedPcm16(QByteArrayView chunk) {

@@ -35,7 +35,8 @@ public:
     /// Whether the detector exists, downloading the model and creating it first when needed. A caller
     /// during creation does not wait (false). A failed creation is never tried again.
     QCoro::Task<bool> ensureReady();
-    /// Whether the model file is in place and intact; one download at a time for all callers.
+    /// Whether the model file is in place, intact and passed the model check; one download at a time
+    /// for all callers.
     QCoro::Task<bool> ensureDownloaded();
     /// Feeds 16 kHz mono s16 little-endian PCM; whether speech is detected now, none without a detector.
     std::optional<bool> feedPcm16(QByteArrayView chunk);
@@ -55,6 +56,10 @@ private:
     std::shared_ptr<base::SharedResult<bool>> downloadInFlight_;
     base::Lifetime lifetime_;
 };
+
+/// Creates the Silero voice-activity detector from its model file; nullptr when the library is missing
+/// or refuses it. Only for a file that passed its pin and the model check.
+const SherpaOnnxVoiceActivityDetector* createSileroDetector(const QString& modelPath);
 
 /// Signed 16-bit little-endian samples divided by 32768 (an odd last byte is ignored).
 std::vector<float> pcm16ToFloat32(QByteArrayView chunk);

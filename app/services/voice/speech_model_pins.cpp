@@ -33,6 +33,7 @@ void SpeechModelPins::apply(const QByteArray& json) {
     applyPin(*parsed, "sileroVad", vad);
     applyPin(*parsed, "senseVoiceTokens", recognizerTokens);
     applyPin(*parsed, "senseVoiceModel", recognizerModel);
+    applyPin(*parsed, "tovanManifest", synthesizerManifest);
 }
 
 SpeechModelPins SpeechModelPins::load(const QString& dataDir, const QProcessEnvironment& environment) {

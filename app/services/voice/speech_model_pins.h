@@ -15,14 +15,17 @@ struct ModelFilePin {
     bool operator==(const ModelFilePin&) const = default;
 };
 
-/// The pins of the fixed model files (the synthesizer's files are pinned by its manifest). They are
-/// deployment settings: the object "speechModels" of data/deployment.json, or the JSON file named by
-/// $VIRNAK_SPEECH_MODEL_PINS, with the keys "sileroVad", "senseVoiceTokens" and "senseVoiceModel",
-/// each {"size": bytes, "sha256": hex}. Missing entries keep the defaults.
+/// The pins of the fixed model files and of the synthesizer's manifest (which pins the synthesizer's
+/// files in turn, so the web host alone cannot choose them). They are deployment settings: the object
+/// "speechModels" of data/deployment.json, or the JSON file named by $VIRNAK_SPEECH_MODEL_PINS, with
+/// the keys "sileroVad", "senseVoiceTokens", "senseVoiceModel" and "tovanManifest", each
+/// {"size": bytes, "sha256": hex}. Missing entries keep the defaults; a default without a digest
+/// matches nothing.
 struct SpeechModelPins {
     ModelFilePin vad{643'854, {}};
     ModelFilePin recognizerTokens{315'894, {}};
     ModelFilePin recognizerModel{239'233'841, {}};
+    ModelFilePin synthesizerManifest{0, {}};  // a size of 0: the digest alone decides
 
     /// Applies the pins found in `json` (the "speechModels" object itself) over these.
     void apply(const QByteArray& json);

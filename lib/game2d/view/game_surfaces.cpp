@@ -39,11 +39,22 @@ RasterGameSurface::RasterGameSurface(Game& game, QWidget* parent) : QWidget(pare
 
 void RasterGameSurface::paintEvent(QPaintEvent*) {
     if (observer_) observer_(true);
+    const double dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (frame_.size() != pixels || frame_.devicePixelRatio() != dpr) {
+        frame_ = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        frame_.setDevicePixelRatio(dpr);
+    }
     {
-        QPainter painter(this);
+        QPainter painter(&frame_);
         painter.fillRect(rect(), Qt::black);
         Canvas canvas(painter);
         game_.renderTree(canvas);
+    }
+    {
+        // An opaque copy at whole pixels: the painter's plain blit.
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), frame_);
     }
     if (observer_) observer_(false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QOpenGLWidget>
 #include <QWidget>
 #include <functional>
@@ -29,7 +30,8 @@ private:
     PaintObserver observer_;
 };
 
-/// Draws a game with QPainter on the widget's backing store.
+/// Draws a game with QPainter into an opaque frame image, then copies it onto the widget: on an
+/// image of its own, washes over the whole view are table look-ups rather than blends.
 class RasterGameSurface : public QWidget {
 public:
     RasterGameSurface(Game& game, QWidget* parent);
@@ -41,6 +43,7 @@ protected:
 private:
     Game& game_;
     PaintObserver observer_;
+    QImage frame_;
 };
 
 }  // namespace game2d

@@ -103,6 +103,8 @@ QByteArray standinManifest(const QString& version) {
     return QJsonDocument(QJsonObject{{"version", version}, {"files", files}}).toJson(QJsonDocument::Compact);
 }
 
+voice::ModelFilePin standinManifestPin(const QString& version) { return pinOf(standinManifest(version)); }
+
 QByteArray serveStandinSynthesizer(testpeers::WebHostPeer& peer, const QString& version) {
     for (const QString& name : voice::TovanModelFiles::requiredNames())
         peer.serve("/models/tovan/" + version + "/" + name, fileBytes(QDir(standinSynthesizerDir()).filePath(name)));

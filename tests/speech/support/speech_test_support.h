@@ -59,7 +59,9 @@ namespace speech_test {
 /// The stand-in synthesizer files served as model version `version`, with a manifest that pins them.
 /// Returns the manifest's JSON object.
 QByteArray serveStandinSynthesizer(testpeers::WebHostPeer& peer, const QString& version = QStringLiteral("v1"));
-/// A manifest for the stand-in files with `edit` applied to its JSON text.
+/// The manifest of the stand-in files as model version `version`.
 QByteArray standinManifest(const QString& version);
+/// The deployment's pin of that manifest.
+voice::ModelFilePin standinManifestPin(const QString& version = QStringLiteral("v1"));
 
 }  // namespace speech_test

@@ -3,6 +3,8 @@
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "base/worker_pool.h"
+
 namespace game_audio {
 
 namespace {
@@ -26,13 +28,13 @@ LoadedSound loadMusicNow(const QString& filePath) {
 
 // The future is held in a local: a temporary inside `co_return co_await` is destroyed twice by GCC 12.
 QCoro::Task<LoadedSound> ThreadedSoundLoader::loadEffect(QString filePath) {
-    QFuture<LoadedSound> future = QtConcurrent::run(&loadEffectNow, filePath);
+    QFuture<LoadedSound> future = QtConcurrent::run(&base::workerPool(), &loadEffectNow, filePath);
     LoadedSound loaded = co_await future;
     co_return loaded;
 }
 
 QCoro::Task<LoadedSound> ThreadedSoundLoader::loadMusic(QString filePath) {
-    QFuture<LoadedSound> future = QtConcurrent::run(&loadMusicNow, filePath);
+    QFuture<LoadedSound> future = QtConcurrent::run(&base::workerPool(), &loadMusicNow, filePath);
     LoadedSound loaded = co_await future;
     co_return loaded;
 }

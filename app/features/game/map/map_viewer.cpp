@@ -51,8 +51,7 @@ void MapViewer::setPainter(MinimapPainter painter) {
 
 void MapViewer::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setTransform(transform_);
-    painter_.paint(p, size());
+    layers_.paint(p, painter_, size(), devicePixelRatioF(), transform_);
 }
 
 void MapViewer::mousePressEvent(QMouseEvent* event) {

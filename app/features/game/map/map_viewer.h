@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "features/game/map/map_layers.h"
 #include "features/game/map/minimap_painter.h"
 
 namespace game_map {
@@ -11,7 +12,8 @@ namespace game_map {
 /// A pan-and-zoom viewer of the painted map: the map is painted at the viewer's size and shown
 /// through a scale-and-translate transform that a drag pans and the scroll wheel zooms (0.6 to 6),
 /// always keeping the painted area inside the view. A press released without dragging is a tap,
-/// reported in the map's own, untransformed coordinates.
+/// reported in the map's own, untransformed coordinates. The ground and the zones are kept as images
+/// between refreshes; a refresh that only moves the player redraws its dot and path over them.
 class MapViewer : public QWidget {
 public:
     static constexpr double kMinScale = 0.6;
@@ -34,6 +36,8 @@ public:
     const MinimapPainter& painter() const { return painter_; }
     /// Takes a new painter; repaints only when it draws something else than the current one.
     void setPainter(MinimapPainter painter);
+    /// The still parts of the map, drawn once per size, transform and look.
+    const MapLayers& layers() const { return layers_; }
 
     std::function<void(QPointF mapPoint)> onTap;
     std::function<void()> onTransformChanged;
@@ -55,6 +59,7 @@ private:
 
     QTransform transform_;
     MinimapPainter painter_;
+    MapLayers layers_;
     QPointF pressAt_;
     QPointF lastAt_;
     bool pressed_ = false;

@@ -71,18 +71,48 @@ QPointF MinimapPainter::unproject(QPointF point, double w, double h) {
 double MinimapPainter::strokeUnit() const { return kStrokeBase / (zoom <= 0 ? 1 : zoom); }
 
 void MinimapPainter::paint(QPainter& p, QSizeF size) const {
+    paintGround(p, size);
+    paintPathLayer(p, size);
+    paintZones(p, size);
+    paintPlayerLayer(p, size);
+}
+
+void MinimapPainter::paintGround(QPainter& p, QSizeF size) const {
+    const double w = size.width();
+    const double h = size.height();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    paintBackground(p, w, h, fitScale(w, h), halfExtent());
+    p.restore();
+}
+
+void MinimapPainter::paintPathLayer(QPainter& p, QSizeF size) const {
+    const double w = size.width();
+    const double h = size.height();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    paintPath(p, w, h, fitScale(w, h));
+    p.restore();
+}
+
+void MinimapPainter::paintZones(QPainter& p, QSizeF size) const {
     const double w = size.width();
     const double h = size.height();
     const double s = fitScale(w, h);
-    const double e = halfExtent();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    paintBackground(p, w, h, s, e);
-    paintPath(p, w, h, s);
     paintZoneBoxes(p, w, h, s);
     paintPois(p, w, h, s);
     paintLabels(p, w, h, s);
-    paintPlayer(p, w, h, s);
+    p.restore();
+}
+
+void MinimapPainter::paintPlayerLayer(QPainter& p, QSizeF size) const {
+    const double w = size.width();
+    const double h = size.height();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    paintPlayer(p, w, h, fitScale(w, h));
     p.restore();
 }
 
@@ -205,6 +235,11 @@ bool MinimapPainter::shouldRepaint(const MinimapPainter& previous) const {
     return zoom != previous.zoom || selectedZoneId != previous.selectedZoneId ||
            labels.size() != previous.labels.size() || playerCm != previous.playerCm ||
            pathCm != previous.pathCm;
+}
+
+bool MinimapPainter::sameGroundAndZones(const MinimapPainter& other) const {
+    return zoom == other.zoom && labels == other.labels && selectedZoneId == other.selectedZoneId &&
+           lang == other.lang;
 }
 
 }  // namespace game_map

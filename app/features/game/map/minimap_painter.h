@@ -42,9 +42,21 @@ public:
     /// The world point under a view point at the fitted scale, clamped to the map square.
     static QPointF unproject(QPointF point, double w, double h);
 
+    /// Paints the whole map: the layers below in their order.
     void paint(QPainter& painter, QSizeF size) const;
+    /// The ground under the path: the diamond and its walkable cells.
+    void paintGround(QPainter& painter, QSizeF size) const;
+    /// The player's remaining path.
+    void paintPathLayer(QPainter& painter, QSizeF size) const;
+    /// Over the path: the hunting-zone boxes, the points of interest and the zone names.
+    void paintZones(QPainter& painter, QSizeF size) const;
+    /// The player's dot, on top of everything.
+    void paintPlayerLayer(QPainter& painter, QSizeF size) const;
     /// Whether this painter draws anything other than `previous` did.
     bool shouldRepaint(const MinimapPainter& previous) const;
+    /// Whether the ground and the zones this painter draws are those `other` draws (the path and
+    /// the player aside).
+    bool sameGroundAndZones(const MinimapPainter& other) const;
 
 private:
     double strokeUnit() const;

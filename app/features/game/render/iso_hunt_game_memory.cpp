@@ -39,7 +39,7 @@ QString IsoHuntGame::debugMemoryReport() const {
         const auto image = images_.fromCache(key);
         if (!image) continue;
         const int k = int(kindOfKey(key));
-        kindBytes[k] += qint64(image->width()) * image->height() * 4;
+        kindBytes[k] += image->sizeInBytes();
         ++kindCount[k];
     }
     const qint64 gameBytes = kindBytes[0] + kindBytes[1] + kindBytes[2] + kindBytes[3];

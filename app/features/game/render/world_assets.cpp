@@ -2,10 +2,11 @@
 
 #include <QFile>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include "base/worker_pool.h"
+#include "features/game/render/asset_manifest.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ std::optional<QByteArray> readFile(const QString& path) {
     return file.readAll();
 }
 QFuture<std::optional<QByteArray>> readFileInWorker(const QString& path) {
-    return QtConcurrent::run([path] { return readFile(path); });
+    return QtConcurrent::run(&base::workerPool(), [path] { return readFile(path); });
 }
 }  // namespace
 
@@ -51,12 +52,7 @@ QCoro::Task<std::optional<QByteArray>> WorldAssets::readInWorker(QString key) {
 std::optional<QStringList> WorldAssets::manifestKeys() {
     const auto bytes = readFile(prefix() + QStringLiteral("asset_manifest.json"));
     if (!bytes) return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
-    if (!doc.isArray()) return std::nullopt;
-    QStringList keys;
-    for (const QJsonValue& value : doc.array())
-        if (value.isString()) keys << value.toString();
-    return keys;
+    return parseAssetManifest(*bytes);
 }
 
 int WorldAssets::readCount(const QString& key) { return readCounts().value(key); }

@@ -1,6 +1,7 @@
 #include "services/voice/tovan/tovan_model_manager.h"
 
 #include <QCoroSignal>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,6 +28,13 @@ std::optional<TovanManifest> refuse(QString* problem, const QString& why) {
 
 }  // namespace
 
+bool manifestMatchesPin(const QByteArray& manifest, const ModelFilePin& pin) {
+    if (!isSha256Hex(pin.sha256)) return false;
+    if (pin.size > 0 && manifest.size() != pin.size) return false;
+    const QByteArray digest = QCryptographicHash::hash(manifest, QCryptographicHash::Sha256).toHex();
+    return QString::fromLatin1(digest) == pin.sha256.toLower();
+}
+
 std::optional<TovanManifest> parseTovanManifest(const QByteArray& json, QString* problem) {
     const std::optional<Json> parsed = base::json::parse(json);
     if (!parsed || !parsed->is_object()) return refuse(problem, "not a JSON object");
@@ -46,14 +54,13 @@ std::optional<TovanManifest> parseTovanManifest(const QByteArray& json, QString*
         if (!name || !isPlainFileName(*name) || seen.contains(*name)) return refuse(problem, "bad file name");
         const auto digest = base::json::readQString(entry, "sha256");
         if (!digest || !isSha256Hex(*digest)) return refuse(problem, "missing or bad sha256 for " + *name);
-        qint64 size = 0;
-        if (const Json* sizeValue = base::json::member(entry, "size"); sizeValue != nullptr) {
-            const auto number = base::json::asInt(*sizeValue);
-            if (!number || *number < 0) return refuse(problem, "bad size for " + *name);
-            size = *number;
-        }
+        // The stated size bounds what a download may write, so it is mandatory and capped.
+        const Json* sizeValue = base::json::member(entry, "size");
+        const auto size = sizeValue != nullptr ? base::json::asInt(*sizeValue) : std::nullopt;
+        if (!size || *size <= 0 || *size > kMaxTovanModelFileBytes)
+            return refuse(problem, "missing or bad size for " + *name);
         seen.insert(*name);
-        manifest.files.append({*name, digest->toLower(), size});
+        manifest.files.append({*name, digest->toLower(), *size});
     }
     for (const QString& required : TovanModelFiles::requiredNames())
         if (!seen.contains(required)) return refuse(problem, "missing " + required);
@@ -68,8 +75,9 @@ std::optional<QString> TovanModelManager::modelDir() const {
     return files_->dir;
 }
 
-void TovanModelManager::fail(const QString& line) {
-    core::diagLog(line);
+void TovanModelManager::fail(const QString& reason) {
+    core::diagLog("TovanModel: " + reason);
+    error_ = reason;
     status_.setValue(TovanModelStatus::error);
 }
 
@@ -77,7 +85,13 @@ QCoro::Task<> TovanModelManager::ensureModel() {
     if (ready() || busy_) co_return;
     const base::LifetimeGuard guard = lifetime_.guard();
     busy_ = true;
+    error_.clear();
     status_.setValue(TovanModelStatus::checking);
+    if (!isSha256Hex(config_.manifestPin.sha256)) {
+        fail(QStringLiteral("the deployment pins no speech model manifest"));
+        busy_ = false;
+        co_return;
+    }
 
     const std::optional<QByteArray> body = co_await fetchManifest();
     if (!guard) co_return;
@@ -85,10 +99,15 @@ QCoro::Task<> TovanModelManager::ensureModel() {
         busy_ = false;
         co_return;
     }
+    if (!manifestMatchesPin(*body, config_.manifestPin)) {
+        fail(QStringLiteral("manifest does not match its pin in the deployment"));
+        busy_ = false;
+        co_return;
+    }
     QString problem;
     const std::optional<TovanManifest> manifest = parseTovanManifest(*body, &problem);
     if (!manifest) {
-        fail("TovanModel: manifest refused: " + problem);
+        fail("manifest refused: " + problem);
         busy_ = false;
         co_return;
     }
@@ -130,11 +149,11 @@ QCoro::Task<std::optional<QByteArray>> TovanModelManager::fetchManifest() {
     reply->disconnect();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (tooLarge) {
-        fail(QStringLiteral("TovanModel: manifest larger than %1 bytes").arg(kMaxManifestBytes));
+        fail(QStringLiteral("manifest larger than %1 bytes").arg(kMaxManifestBytes));
         co_return std::nullopt;
     }
     if (status != 200 || reply->error() != QNetworkReply::NoError) {
-        fail(QStringLiteral("TovanModel: manifest HTTP %1").arg(status));
+        fail(QStringLiteral("manifest HTTP %1").arg(status));
         co_return std::nullopt;
     }
     body += reply->readAll();
@@ -172,7 +191,7 @@ QCoro::Task<bool> TovanModelManager::download(const TovanManifest& manifest, con
         const ModelFileResult result = co_await ensureModelFile(network_, request);
         if (!guard) co_return false;
         if (!result.ok) {
-            fail("TovanModel: " + file.name + " " + result.error);
+            fail(file.name + " " + result.error);
             co_return false;
         }
         done += file.size;

@@ -51,11 +51,11 @@ void ZoneTintComponent::update(double dt) {
 
 void ZoneTintComponent::render(game2d::Canvas& canvas) {
     if (zoneTint_.alpha() == 0 && timeTint_.alpha() == 0) return;
-    const QRectF view = visibleWorldRectOf(*this);
+    std::vector<game2d::Canvas::Wash> washes;
     if (zoneTint_.alpha() != 0)
-        canvas.fillRect(view, zoneTint_,
-                        kind_ == ZoneKind::safe ? game2d::BlendMode::SoftLight : game2d::BlendMode::Multiply);
-    if (timeTint_.alpha() != 0) canvas.fillRect(view, timeTint_, game2d::BlendMode::Multiply);
+        washes.push_back({zoneTint_, kind_ == ZoneKind::safe ? game2d::BlendMode::SoftLight : game2d::BlendMode::Multiply});
+    if (timeTint_.alpha() != 0) washes.push_back({timeTint_, game2d::BlendMode::Multiply});
+    canvas.washColours(visibleWorldRectOf(*this), washes);
 }
 
 }  // namespace vfx

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+namespace game2d {
+
+/// A rectangle of an 8-bit palette image as premultiplied ARGB, for the raster painter: it draws
+/// palette images through its slow general path (a colour lookup per pixel on every draw, split
+/// over Qt's thread pool for tall rectangles), and premultiplied ARGB through its fast blend.
+/// `source` is clipped to the image; indices past the palette read as transparent.
+QImage expandPaletteRect(const QImage& image, const QRect& source);
+
+}  // namespace game2d
