@@ -15,7 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,12 +142,44 @@ __attribute__((no_sanitize("address", "undefined"))) bool equalEarly(const char*
     return startsWithEarly(a, b) && startsWithEarly(b, a);
 }
 
+/// The value of VIRNAK_TEST_GROUP, read from /proc/self/environ: the sanitizer asks for its defaults from
+/// the program's pre-init step, before the C library has set up `environ`, so getenv finds nothing yet.
+/// Raw system calls, since the sanitizer's interceptors of open and read are not set up either.
+__attribute__((no_sanitize("address", "undefined"))) const char* groupNameEarly() {
+    static char value[256];
+    static char entry[sizeof(value) + 32];
+    const long fd = syscall(SYS_openat, AT_FDCWD, "/proc/self/environ", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    bool found = false;
+    unsigned long length = 0;
+    char chunk[4096];
+    for (long got; !found && (got = syscall(SYS_read, fd, chunk, sizeof(chunk))) > 0;) {
+        for (long i = 0; i < got && !found; ++i) {
+            if (chunk[i] != '\0') {
+                if (length + 1 < sizeof(entry)) entry[length++] = chunk[i];
+                continue;
+            }
+            entry[length] = '\0';
+            if (startsWithEarly(entry, "VIRNAK_TEST_GROUP=")) {
+                const char* text = entry + sizeof("VIRNAK_TEST_GROUP=") - 1;
+                unsigned long n = 0;
+                for (; text[n] != '\0' && n + 1 < sizeof(value); ++n) value[n] = text[n];
+                value[n] = '\0';
+                found = true;
+            }
+            length = 0;
+        }
+    }
+    syscall(SYS_close, fd);
+    return found ? value : nullptr;
+}
+
 }  // namespace
 
 /// The address sanitizer's defaults for the chosen group: its ASAN_OPTIONS entry. The sanitizer asks
 /// before it is set up, so this reads the constant table with uninstrumented code only.
 extern "C" __attribute__((no_sanitize("address", "undefined"))) const char* __asan_default_options() {
-    const char* name = std::getenv(kGroupVariable);
+    const char* name = groupNameEarly();
     const VirnakTestGroup* group = nullptr;
     for (const VirnakTestGroup* candidate = kVirnakTestGroups; candidate->name != nullptr; ++candidate) {
         if (name != nullptr && *name != '\0' ? equalEarly(candidate->name, name) : candidate == kVirnakTestGroups)
