@@ -134,9 +134,13 @@ function(virnak_link_test_program program)
     set_property(TARGET ${program} PROPERTY CROSSCOMPILING_EMULATOR)
     # Labels are set by a script that runs after discovery: a list of several labels would not
     # survive being passed through the discovery's property list.
+    # The leak checker of this toolchain's sanitizer runtime mistakes a dynamically loaded library's
+    # thread-local block that malloc placed 16 bytes into a page for a block with a glibc header, reads
+    # a garbage range from it and dies at exit ("Tracer caught signal 11"). Not tracking
+    # __tls_get_addr keeps those blocks found through glibc's own table, so no leak goes unseen.
     set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${group}_labels.cmake)
     file(CONFIGURE OUTPUT ${labels_file} CONTENT
-      "if(${group}_TESTS)\n  set_tests_properties(\${${group}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n"
+      "if(${group}_TESTS)\n  set_tests_properties(\${${group}_TESTS} PROPERTIES LABELS \"${labels}\"\n    ENVIRONMENT_MODIFICATION \"ASAN_OPTIONS=path_list_prepend:intercept_tls_get_addr=0\")\nendif()\n"
       @ONLY)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 
