@@ -1,6 +1,7 @@
 // GoogleTest entry point of a test program: runs one group of its cases (VIRNAK_TEST_GROUP) inside a Qt
 // application object on the main thread, or, without a group named, every group in turn, each in a
 // process of its own.
+#include "support/test_display.h"
 #include "support/test_groups.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,14 @@ const VirnakTestGroup* chosenGroup() {
 bool groupHasFile(const VirnakTestGroup& group, std::string_view file) {
     for (const char* const* source = group.sources; *source != nullptr; ++source)
         if (isSource(file, *source)) return true;
+    return false;
+}
+
+/// True when a test display was given and `group` has a file whose cases draw on it.
+bool usesTestDisplay(const VirnakTestGroup& group) {
+    if (!testing_support::testDisplayGiven()) return false;
+    for (const char* file : testing_support::displayUsers())
+        if (groupHasFile(group, file)) return true;
     return false;
 }
 
@@ -207,8 +216,14 @@ int main(int argc, char** argv) {
         const auto eq = assignment.indexOf('=');
         if (eq > 0) qputenv(assignment.left(eq).constData(), assignment.mid(eq + 1));
     }
-    // Without a display the GUI tests use the offscreen platform, also when ctest only lists them.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A group whose cases draw on the test display uses it; the others, and every group without a
+    // display, use the offscreen platform, also when ctest only lists them.
+    if (usesTestDisplay(*group)) {
+        qputenv("DISPLAY", qgetenv("VIRNAK_TEST_DISPLAY"));
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     ::testing::InitGoogleTest(&argc, argv);
     if (!selectGroup(*group)) return 1;
     std::unique_ptr<QCoreApplication> app;
