@@ -75,7 +75,12 @@ function(virnak_add_fuzzer)
     add_dependencies(fuzzers ${F_NAME})
     set_property(GLOBAL APPEND PROPERTY VIRNAK_FUZZERS ${F_NAME})
   else()
-    target_sources(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
+    # The replay driver is compiled once for all fuzz targets.
+    if(NOT TARGET virnak_fuzz_replay_main)
+      add_library(virnak_fuzz_replay_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
+      virnak_warnings(virnak_fuzz_replay_main)
+    endif()
+    target_link_libraries(${F_NAME} PRIVATE virnak_fuzz_replay_main)
     # The seed corpus replays in the sanitizer build with the other tests.
     file(GLOB seeds LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz_seeds/${F_NAME}/*)
     if(seeds)

@@ -18,10 +18,19 @@ if(VIRNAK_HAS_GZ AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_link_options(-gz=zlib)
 endif()
 
-# Packed relative relocations: the sanitizers' static data is full of pointers, and the plain form
-# of their relocations would take a third of each program.
+# mold links several times faster than the default linker and with a fraction of its CPU time.
 include(CheckLinkerFlag)
-check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" VIRNAK_HAS_RELR)
+check_linker_flag(CXX "-fuse-ld=mold" VIRNAK_HAS_MOLD)
+if(VIRNAK_HAS_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+# Packed relative relocations: the sanitizers' static data is full of pointers, and the plain form
+# of their relocations would take a third of each program. Only the default linker marks such a
+# program as needing the C library's support for them, without which it does not load.
+if(NOT VIRNAK_HAS_MOLD)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" VIRNAK_HAS_RELR)
+endif()
 if(VIRNAK_HAS_RELR AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_link_options(-Wl,-z,pack-relative-relocs)
 endif()

@@ -23,9 +23,6 @@
 #include "support/required_service.h"
 #include "support/test_display.h"
 
-// The OpenGL driver keeps a few allocations until exit that the leak checker cannot attribute.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-
 namespace {
 
 using testing_support::comparePixels;

@@ -17,12 +17,6 @@
 #include "support/required_service.h"
 #include "support/test_display.h"
 
-// The OpenGL driver (Mesa's software rasteriser) and the display's bus keep a few allocations until
-// exit that the leak checker cannot attribute; leaks are checked in the other programs.
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
-}
-
 namespace {
 
 using testing_support::kUsesDisplay;

@@ -15,6 +15,8 @@ add_dependencies(world_map_asset_tests assets)
 virnak_add_gtest(NAME world_map_render_tests LABELS world GUI
   SOURCES world_render_test.cpp
   LIBS app_world
+  # The OpenGL driver keeps a few allocations until exit that the leak checker cannot attribute.
+  ENV "ASAN_OPTIONS=detect_leaks=0"
   TIMEOUT 300)
 target_compile_definitions(world_map_render_tests PRIVATE VIRNAK_ASSET_DIR="${VIRNAK_ASSET_DIR}"
   VIRNAK_WORLD_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/screenshots")

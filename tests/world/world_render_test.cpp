@@ -9,9 +9,6 @@
 #include "world_map_fixture.h"
 #include "world_render_support.h"
 
-// The OpenGL driver keeps a few allocations until exit that the leak checker cannot attribute.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-
 namespace game {
 namespace {
 
