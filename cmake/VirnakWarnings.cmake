@@ -31,7 +31,7 @@ endif()
 if(NOT VIRNAK_HAS_MOLD)
   check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" VIRNAK_HAS_RELR)
 endif()
-if(VIRNAK_HAS_RELR AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+if(NOT VIRNAK_HAS_MOLD AND VIRNAK_HAS_RELR AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_link_options(-Wl,-z,pack-relative-relocs)
 endif()
 
