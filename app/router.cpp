@@ -1,8 +1,5 @@
 #include "router.h"
 
-#include <array>
-#include <map>
-
 #include "features/auth/delete_account_page.h"
 #include "features/auth/landing_page.h"
 #include "features/auth/login_page.h"
@@ -10,14 +7,12 @@
 #include "features/auth/signup_page.h"
 #include "features/character/character_form_page.h"
 #include "features/character/character_list_page.h"
-#include "providers.h"
+#include "shell/virnak_app.h"
+#include "state/providers.h"
 #include "ui/placeholder_page.h"
 #include "ui/provider_container.h"
-#include "virnak_app.h"
 
 namespace app {
-
-ui::NavigatorKey rootNavigatorKey;
 
 namespace {
 
@@ -26,19 +21,6 @@ const QString kLogin = QStringLiteral("/login");
 const QString kSignup = QStringLiteral("/signup");
 const QString kDeleteAccount = QStringLiteral("/delete-account");
 const QString kCharacters = QStringLiteral("/characters");
-
-std::map<QString, ScreenBuilder>& screenBuilders() {
-    static std::map<QString, ScreenBuilder> builders;
-    return builders;
-}
-
-/// The registered screen of that name, or a placeholder page naming it and its location.
-QWidget* buildScreen(const QString& name, const ui::RouteMatch& m) {
-    const auto& builders = screenBuilders();
-    if (auto it = builders.find(name); it != builders.end())
-        if (QWidget* page = it->second(m)) return page;
-    return new PlaceholderPage(name, m.location);
-}
 
 std::function<QWidget*(const ui::RouteMatch&)> screen(const char* name) {
     return [name](const ui::RouteMatch& m) { return buildScreen(QString::fromLatin1(name), m); };
@@ -64,18 +46,6 @@ std::function<QWidget*(const ui::RouteMatch&)> characterForm(bool edit) {
     };
 }
 
-struct Scenario {
-    const char* word;
-    const char* screen;
-};
-constexpr std::array<Scenario, 5> kScenarios{{
-    {"manual-wasd", "ManualWasdScenarioPage"},
-    {"auto-hunt", "AutoHuntScenarioPage"},
-    {"boss-test", "BossTestScenarioPage"},
-    {"death-cycle", "DeathCycleScenarioPage"},
-    {"stress-test", "StressTestScenarioPage"},
-}};
-
 /// The refresh counter, its listener on the sign-in state and the router, owned together.
 struct RouterParts {
     base::ValueNotifier<int> refresh{0};
@@ -94,14 +64,6 @@ std::optional<QString> guardRedirect(const SignInState& state, const QString& lo
     if (!signedIn && !entry) return kSplash;
     if (signedIn && entry) return kCharacters;
     return std::nullopt;
-}
-
-void registerScreen(const QString& name, ScreenBuilder build) { screenBuilders()[name] = std::move(build); }
-
-QString scenarioScreen(const QString& scenario) {
-    for (const auto& s : kScenarios)
-        if (scenario == QLatin1String(s.word)) return QString::fromLatin1(s.screen);
-    return QStringLiteral("TestLabPage");
 }
 
 std::vector<ui::RouteSpec> appRoutes() {

@@ -6,33 +6,33 @@
 #include <QProcessEnvironment>
 #include <cstdio>
 
-#include "app_services.h"
+#include "base/environment.h"
+#include "base/log.h"
+#include "base/worker_pool.h"
 #include "engine/app_binding.h"
-#include "features/game/render/world_assets.h"
 #include "net/connectivity_provider.h"
 #include "net/deployment_settings.h"
-#include "providers.h"
 #include "net/nakama_client_provider.h"
 #include "router.h"
 #include "services/app_paths.h"
 #include "services/notification_router.h"
 #include "services/push_notification_service.h"
+#include "shell/app_services.h"
 #include "sign_in_reaction.h"
 #include "state/auth_providers.h"
+#include "state/providers.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
-#include "base/environment.h"
-#include "base/log.h"
-#include "base/worker_pool.h"
+#include "world/render/world_assets.h"
 #include <QTimer>
-#include "services/crashlytics_service.h"
-#include "services/preferences_store.h"
 #include "l10n/display_locale.h"
 #include "net/v5_config.h"
+#include "services/crashlytics_service.h"
 #include "services/firebase_core.h"
 #include "services/local_prefs.h"
+#include "services/preferences_store.h"
 #include "services/secure_store.h"
-#include "virnak_app.h"
+#include "shell/virnak_app.h"
 
 namespace app {
 

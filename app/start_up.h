@@ -3,7 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QStringList>
 
-#include "launch_args.h"
+#include "state/launch_args.h"
 
 namespace engine {
 class AppBinding;

@@ -16,8 +16,8 @@ virnak_app_library(app_companion
     services/voice/speech_services_companion.cpp
     services/voice/eluma_voice_controller.cpp
     services/voice/eluma_voice_converse.cpp
-    features/ai_chat/ai_chat_context.cpp
-    features/ai_chat/ai_chat_service.cpp
+    services/ai_chat/ai_chat_context.cpp
+    services/ai_chat/ai_chat_service.cpp
     services/narration/narration_bubble.cpp
     services/narration/narration_controller.cpp
   LIBS app_chat_wire app_speech app_companion_text app_core nakama base Qt6::Core Qt6::Network)

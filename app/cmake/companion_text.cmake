@@ -8,14 +8,14 @@ virnak_app_library(app_companion_text
     services/voice/korean_speech_text.cpp
     services/voice/sentence_splitter.cpp
     services/voice/reply_text.cpp
-    features/game/control_set/voice_assistant_reply.cpp
+    services/voice/voice_assistant_reply.cpp
     services/voice/game_facts.cpp
     services/voice/game_knowledge.cpp
     services/voice/local_answers.cpp
     services/voice/voice_fast_path.cpp
-    features/ai_chat/hunting_advice.cpp
-    features/ai_chat/reply_guard.cpp
-    features/ai_chat/virnak_system_prompt.cpp
+    services/ai_chat/hunting_advice.cpp
+    services/ai_chat/reply_guard.cpp
+    services/ai_chat/virnak_system_prompt.cpp
     services/narration/yaml_value.cpp
     services/narration/narration_context.cpp
     services/narration/narration_config.cpp

@@ -3,7 +3,7 @@
 virnak_app_library(app_core
   SOURCES
     core/auth_error_message.cpp
-    core/world_metrics.cpp
+    game_data/world_metrics.cpp
     net/connectivity_controller.cpp
     net/deployment_settings.cpp
     net/v5_config.cpp

@@ -1,6 +1,6 @@
 # The auto-combat record stored with the per-character settings.
 virnak_app_library(app_auto_combat_session
-  SOURCES features/game/render/auto_combat_session.cpp
+  SOURCES game_data/auto_combat_session.cpp
   LIBS app_voice_intents app_control_records base Qt6::Core)
 
 # Readers of the game server's replies and stored settings: no network, so the fuzz target uses them alone.
@@ -8,7 +8,7 @@ virnak_app_library(app_gameserver_replies
   SOURCES
     state/game_server_replies.cpp
     state/control_settings_values.cpp
-    features/version/version_gate.cpp
+    state/version_gate.cpp
   LIBS app_character_model app_voice_intents app_control_records app_auto_combat_session nakama_core base Qt6::Core)
 
 # The repositories of characters, expeditions and control settings, and the version check, over the
@@ -21,7 +21,7 @@ virnak_app_library(app_gameserver
     state/expedition_repository.cpp
     state/settings_write_queue.cpp
     state/control_settings_repository.cpp
-    features/version/version_gate_check.cpp
+    state/version_gate_check.cpp
   LIBS app_gameserver_replies nakama base QCoro6::Core Qt6::Core)
 
 # The one game-server client of the run, built from the deployment's settings.

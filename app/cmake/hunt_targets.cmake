@@ -2,5 +2,5 @@
 # rosters, and the choice over the landmarks and the points of interest.
 virnak_app_library(app_hunt_targets
   SOURCES
-    features/game/control_set/hunt_target.cpp
+    world/hunt_target.cpp
   LIBS app_voice_intents app_nav Qt6::Core)

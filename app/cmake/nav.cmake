@@ -9,11 +9,11 @@ add_dependencies(app_nav_bitsets assets)
 
 virnak_app_library(app_nav
   SOURCES
-    features/game/pathfinding/active_map.cpp
-    features/game/pathfinding/astar.cpp
-    features/game/pathfinding/destination_resolver.cpp
-    features/game/pathfinding/path_simplify.cpp
-    features/game/pathfinding/pathfinder.cpp
-    features/game/pathfinding/poi.cpp
-    features/game/pathfinding/walkable_grid.cpp
+    world/pathfinding/active_map.cpp
+    world/pathfinding/astar.cpp
+    world/pathfinding/destination_resolver.cpp
+    world/pathfinding/path_simplify.cpp
+    world/pathfinding/pathfinder.cpp
+    world/pathfinding/poi.cpp
+    world/pathfinding/walkable_grid.cpp
   LIBS app_core app_l10n app_nav_bitsets Qt6::Core)

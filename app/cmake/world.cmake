@@ -1,13 +1,15 @@
 # The game world: the isometric world with its map, decor, actors and sheet caches, and the game
-# object that owns it. Every source of features/game/render/ belongs to it (effects live in their
-# own folder), except the records that other slices already carry.
+# object that owns it. Every source of world/ and world/render/ belongs to it (effects, the loop's
+# helpers and the route finder live in their own folders and slices), except the records that other
+# slices already carry.
 find_package(Qt6 REQUIRED COMPONENTS Gui Concurrent)
-file(GLOB _world_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/game/render/*.cpp)
-list(REMOVE_ITEM _world_sources ${CMAKE_CURRENT_SOURCE_DIR}/features/game/render/auto_combat_session.cpp
-     ${CMAKE_CURRENT_SOURCE_DIR}/features/game/render/asset_manifest.cpp)
+file(GLOB _world_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/world/*.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/world/render/*.cpp)
+list(REMOVE_ITEM _world_sources ${CMAKE_CURRENT_SOURCE_DIR}/world/hunt_target.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/world/render/asset_manifest.cpp)
 # The asset manifest's reader alone, so its fuzz target links nothing of the world.
 virnak_app_library(app_asset_manifest
-  SOURCES features/game/render/asset_manifest.cpp
+  SOURCES world/render/asset_manifest.cpp
   LIBS Qt6::Core)
 virnak_app_library(app_world
   SOURCES ${_world_sources}

@@ -1,6 +1,6 @@
 #include "state/account_providers.h"
 
-#include "core/world_metrics.h"
+#include "game_data/world_metrics.h"
 #include "net/nakama_client_provider.h"
 #include "state/auth_providers.h"
 #include "state/game_server_providers.h"

@@ -1,7 +1,7 @@
 #include "state/auth_providers.h"
 
 #include "net/nakama_client_provider.h"
-#include "providers.h"
+#include "state/providers.h"
 #include "services/secure_store.h"
 #include "ui/provider_container.h"
 

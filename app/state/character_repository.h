@@ -6,7 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/clock.h"
-#include "features/character/character.h"
+#include "game_data/character.h"
 #include "nakama/nakama_client.h"
 #include "state/game_server_replies.h"
 

@@ -7,7 +7,7 @@
 #include "base/lifetime.h"
 #include "base/subscription.h"
 #include "base/value_notifier.h"
-#include "features/character/character.h"
+#include "game_data/character.h"
 #include "nakama/failure.h"
 #include "state/characters_loader.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-#include "features/character/character.h"
+#include "game_data/character.h"
 #include "nakama/failure.h"
 #include "state/character_repository.h"
 

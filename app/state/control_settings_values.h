@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "base/json.h"
-#include "features/game/ai_memory.h"
-#include "features/game/auto_potion.h"
-#include "features/game/hud/auto_combat_mode.h"
-#include "features/game/hud/control_pad_placement.h"
-#include "features/game/hud/party_hud_mode.h"
-#include "features/game/render/auto_combat_session.h"
+#include "game_data/ai_memory.h"
+#include "game_data/auto_combat_mode.h"
+#include "game_data/auto_combat_session.h"
+#include "game_data/auto_potion.h"
+#include "game_data/control_pad_placement.h"
+#include "game_data/party_hud_mode.h"
 #include "nakama/failure.h"
 
 namespace state::settings_values {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "features/version/version_gate.h"
 #include "state/settings_write_queue.h"
+#include "state/version_gate.h"
 #include "ui/provider.h"
 
 namespace app {

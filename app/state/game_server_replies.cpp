@@ -1,6 +1,6 @@
 #include "state/game_server_replies.h"
 
-#include "features/game/json_field_reader.h"
+#include "game_data/json_field_reader.h"
 
 namespace state {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/json.h"
-#include "features/character/character.h"
+#include "game_data/character.h"
 #include "nakama/failure.h"
 
 namespace state {

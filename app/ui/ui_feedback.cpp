@@ -1,6 +1,6 @@
 #include "ui/ui_feedback.h"
 
-#include "features/game/audio/audio_service.h"
+#include "services/audio/audio_service.h"
 #include "ui/frame.h"
 
 namespace app {

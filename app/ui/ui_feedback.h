@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "features/game/audio/audio_cue.h"
+#include "services/audio/audio_cue.h"
 
 namespace app {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "features/game/render/vfx/cinematic_skill_vfx_system.h"
-#include "features/game/render/vfx/combat_vfx_system.h"
+#include "world/render/vfx/cinematic_skill_vfx_system.h"
+#include "world/render/vfx/combat_vfx_system.h"
 
 namespace effects_bench {
 

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <memory>
 
-#include "features/game/render/vfx/combat_effects.h"
 #include "game2d/game.h"
+#include "world/render/vfx/combat_effects.h"
 
 namespace vfx {
 class CombatVfxSystem;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "effects_load.h"
-#include "features/game/render/vfx/cinematic_skill_vfx_atlas.h"
-#include "features/game/render/vfx/vfx_atlas.h"
 #include "support/sdl_target.h"
+#include "world/render/vfx/cinematic_skill_vfx_atlas.h"
+#include "world/render/vfx/vfx_atlas.h"
 
 namespace effects_bench {
 

@@ -27,10 +27,10 @@
 #include "features/auth/entry_terminal.h"
 #include "features/auth/entry_texts.h"
 #include "features/character/roster_cards.h"
-#include "features/game/render/world_assets.h"
 #include "game2d/canvas.h"
-#include "ui/motion.h"
 #include "support/bench_support.h"
+#include "ui/motion.h"
+#include "world/render/world_assets.h"
 
 namespace {
 

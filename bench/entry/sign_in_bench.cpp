@@ -24,7 +24,6 @@
 #include "game_server/game_server_peer.h"
 #include "nakama/nakama_client.h"
 #include "net/nakama_client_provider.h"
-#include "providers.h"
 #include "router.h"
 #include "run_task.h"
 #include "secure_storage_channel.h"
@@ -32,15 +31,16 @@
 #include "services/firebase_auth_service.h"
 #include "services/firebase_core.h"
 #include "services/local_prefs.h"
+#include "shell/virnak_app.h"
 #include "state/auth_controller.h"
 #include "state/auth_providers.h"
+#include "state/providers.h"
 #include "storage/in_memory_key_value_store.h"
+#include "support/bench_support.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
 #include "ui/provider_container.h"
 #include "ui/router.h"
-#include "virnak_app.h"
-#include "support/bench_support.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "app_screens.h"
 #include "engine/app_binding.h"
+#include "shell/virnak_app.h"
 #include "start_up.h"
-#include "virnak_app.h"
 #include "virnak_engine.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "features/game/map/map_layers.h"
 #include "features/game/map/minimap_background.h"
 #include "features/game/map/minimap_painter.h"
-#include "features/game/pathfinding/poi.h"
-#include "features/game/pathfinding/walkable_grid.h"
 #include "support/bench_support.h"
+#include "world/pathfinding/poi.h"
+#include "world/pathfinding/walkable_grid.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // world plans them on the UI thread, so a long route must stay well inside a frame (target < 1 ms).
 #include <benchmark/benchmark.h>
 
-#include "features/game/pathfinding/astar.h"
-#include "features/game/pathfinding/pathfinder.h"
-#include "features/game/pathfinding/poi.h"
 #include "support/bench_support.h"
+#include "world/pathfinding/astar.h"
+#include "world/pathfinding/pathfinder.h"
+#include "world/pathfinding/poi.h"
 
 namespace {
 

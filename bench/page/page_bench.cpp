@@ -26,10 +26,6 @@
 #include "base/heap_tuning.h"
 #include "base/qt_scheduler.h"
 #include "features/game/game_page.h"
-#include "features/game/render/iso_hunt_game.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/player_component.h"
-#include "features/game/render/world_assets.h"
 #include "game2d/view/game_view.h"
 #include "nakama/nakama_client.h"
 #include "state/character_repository.h"
@@ -37,9 +33,13 @@
 #include "state/expedition_repository.h"
 #include "state/settings_write_queue.h"
 #include "state/zone_session_controller.h"
+#include "support/bench_support.h"
 #include "ui/frame.h"
 #include "ui/navigator.h"
-#include "support/bench_support.h"
+#include "world/iso_hunt_game.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/player_component.h"
+#include "world/render/world_assets.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // (every alias is folded on every call) and reading a typical command reply.
 #include <benchmark/benchmark.h>
 
-#include "features/game/control_set/landmark_catalog.h"
-#include "features/game/control_set/voice_assistant_reply.h"
-#include "features/game/control_set/voice_command.h"
+#include "game_data/landmark_catalog.h"
+#include "game_data/voice_command.h"
+#include "services/voice/voice_assistant_reply.h"
 
 namespace {
 

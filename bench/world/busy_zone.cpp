@@ -6,17 +6,17 @@
 #include <QPainter>
 #include <cmath>
 
-#include "core/world_metrics.h"
-#include "features/game/render/culled_tiled_component.h"
-#include "features/game/render/direction8.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/iso_projection.h"
-#include "features/game/render/map_decor_component.h"
-#include "features/game/render/pc_hp_bar_component.h"
-#include "features/game/render/town_npc_component.h"
-#include "features/game/render/world_assets.h"
 #include "game2d/text_component.h"
+#include "game_data/world_metrics.h"
 #include "tiled/tile_atlas_packer.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/culled_tiled_component.h"
+#include "world/render/direction8.h"
+#include "world/render/iso_projection.h"
+#include "world/render/map_decor_component.h"
+#include "world/render/pc_hp_bar_component.h"
+#include "world/render/town_npc_component.h"
+#include "world/render/world_assets.h"
 
 namespace busy {
 

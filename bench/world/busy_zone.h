@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "features/game/render/actor_animation_set.h"
 #include "game2d/game.h"
+#include "world/render/actor_animation_set.h"
 
 namespace tiled {
 struct TiledMap;

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "base/manual_clock.h"
-#include "features/game/render/iso_hunt_game.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/player_component.h"
-#include "features/game/render/snapshot_interpolator.h"
-#include "features/game/render/world_assets.h"
 #include "support/bench_support.h"
+#include "world/iso_hunt_game.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/player_component.h"
+#include "world/render/snapshot_interpolator.h"
+#include "world/render/world_assets.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/manual_clock.h"
-#include "features/game/render/snapshot_interpolator.h"
+#include "world/render/snapshot_interpolator.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "busy_zone.h"
-#include "features/game/render/culled_tiled_component.h"
-#include "features/game/render/direction8.h"
 #include "support/sdl_target.h"
 #include "tiled/tile_atlas_packer.h"
 #include "tiled/tiled_map.h"
+#include "world/render/culled_tiled_component.h"
+#include "world/render/direction8.h"
 
 namespace busy {
 

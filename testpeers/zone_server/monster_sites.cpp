@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "features/game/pathfinding/poi_tables.h"
+#include "world/pathfinding/poi_tables.h"
 
 namespace zonepeer {
 

@@ -1,6 +1,6 @@
 #include "town_desk.h"
 
-#include "features/game/sheets/exchange_recipes.h"
+#include "game_data/exchange_recipes.h"
 
 namespace zonepeer {
 

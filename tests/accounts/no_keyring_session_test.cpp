@@ -9,9 +9,9 @@
 #include "base/log.h"
 #include "home_without_keyring.h"
 #include "net/nakama_client_provider.h"
-#include "providers.h"
 #include "secure_storage/secure_key_value_store.h"
 #include "state/auth_providers.h"
+#include "state/providers.h"
 #include "ui/provider_container.h"
 
 namespace accounts_test {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "base/log.h"
-#include "launch_args.h"
+#include "state/launch_args.h"
 
 namespace {
 

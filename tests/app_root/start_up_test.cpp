@@ -14,10 +14,10 @@
 #include "net/connectivity_provider.h"
 #include "net/nakama_client_provider.h"
 #include "pump.h"
-#include "providers.h"
+#include "shell/virnak_app.h"
 #include "start_up.h"
+#include "state/providers.h"
 #include "ui/motion.h"
-#include "virnak_app.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "features/game/audio/audio_manifest.h"
+#include "services/audio/audio_manifest.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 
-#include "features/game/audio/sound_category.h"
+#include "services/audio/sound_category.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "features/game/audio/footstep_scheduler.h"
-#include "features/game/audio/sfx_throttle.h"
-#include "features/game/audio/sound_pan.h"
+#include "services/audio/footstep_scheduler.h"
+#include "services/audio/sfx_throttle.h"
+#include "services/audio/sound_pan.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
-#include "features/game/settings/graphics_settings_controller.h"
-#include "features/game/settings/overhead_settings_controller.h"
+#include "services/settings/graphics_settings_controller.h"
+#include "services/settings/overhead_settings_controller.h"
 #include "support/recording_key_value_store.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "audio/offline_renderer.h"
 #include "base/log.h"
 #include "base/manual_clock.h"
-#include "features/game/audio/audio_manifest.h"
-#include "features/game/audio/audio_service.h"
-#include "features/game/audio/sound_loader.h"
+#include "services/audio/audio_manifest.h"
+#include "services/audio/audio_service.h"
+#include "services/audio/sound_loader.h"
 #include "storage/in_memory_key_value_store.h"
 
 // The sounds the build generates, read and played the way the client does at start.

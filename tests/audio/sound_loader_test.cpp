@@ -1,4 +1,4 @@
-#include "features/game/audio/sound_loader.h"
+#include "services/audio/sound_loader.h"
 
 #include <gtest/gtest.h>
 

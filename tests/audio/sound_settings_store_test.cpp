@@ -1,4 +1,4 @@
-#include "features/game/settings/sound_settings_store.h"
+#include "services/settings/sound_settings_store.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/json.h"
-#include "features/character/character.h"
+#include "game_data/character.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto value = base::json::parse(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -1,4 +1,4 @@
-#include "features/character/character.h"
+#include "game_data/character.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "features/game/hud/gear_catalog.h"
+#include "game_data/gear_catalog.h"
 
 #include <gtest/gtest.h>
 
 #include "catalog_ids.h"
-#include "features/game/hud/gear_slots.h"
-#include "features/game/hud/gear_stats.h"
+#include "game_data/gear_slots.h"
+#include "game_data/gear_stats.h"
 
 namespace catalogs {
 namespace {

@@ -1,4 +1,4 @@
-#include "features/game/hud/gear_stats.h"
+#include "game_data/gear_stats.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include "catalog_ids.h"
-#include "features/game/hud/material_catalog.h"
-#include "features/game/hud/potion_catalog.h"
+#include "game_data/material_catalog.h"
+#include "game_data/potion_catalog.h"
 
 namespace catalogs {
 namespace {

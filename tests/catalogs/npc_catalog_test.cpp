@@ -1,4 +1,4 @@
-#include "features/game/npc/npc_catalog.h"
+#include "game_data/npc_catalog.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "catalog_ids.h"
-#include "features/game/hud/quest_catalog.h"
-#include "features/game/hud/skill_catalog.h"
+#include "game_data/quest_catalog.h"
+#include "game_data/skill_catalog.h"
 
 namespace catalogs {
 namespace {

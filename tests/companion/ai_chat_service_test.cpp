@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "chat_fixture.h"
-#include "features/ai_chat/ai_chat_service.h"
+#include "services/ai_chat/ai_chat_service.h"
 
 using namespace companion_test;
 using companion::AiChatContext;

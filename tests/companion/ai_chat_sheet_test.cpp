@@ -11,15 +11,15 @@
 #include <QToolButton>
 
 #include "chat_fixture.h"
-#include "features/ai_chat/ai_chat_service.h"
 #include "features/ai_chat/ai_chat_sheet.h"
 #include "features/ai_chat/ai_guide_texts.h"
 #include "features/game/hud/voice_ui_registry.h"
 #include "scripted_speech.h"
+#include "services/ai_chat/ai_chat_service.h"
 #include "services/voice/eluma_voice_controller.h"
+#include "storage/in_memory_key_value_store.h"
 #include "support/frame_pump.h"
 #include "support/shown_navigator.h"
-#include "storage/in_memory_key_value_store.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "features/ai_chat/hunting_advice.h"
-#include "features/ai_chat/reply_guard.h"
-#include "features/ai_chat/virnak_system_prompt.h"
 #include "knowledge_scope.h"
+#include "services/ai_chat/hunting_advice.h"
+#include "services/ai_chat/reply_guard.h"
+#include "services/ai_chat/virnak_system_prompt.h"
 
 namespace companion {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/world_metrics.h"
+#include "game_data/world_metrics.h"
 
 #include <gtest/gtest.h>
 

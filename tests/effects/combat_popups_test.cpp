@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "features/game/render/vfx/crit_label_component.h"
-#include "features/game/render/vfx/damage_popup_component.h"
-#include "features/game/render/vfx/xp_popup_component.h"
 #include "game2d/game.h"
+#include "world/render/vfx/crit_label_component.h"
+#include "world/render/vfx/damage_popup_component.h"
+#include "world/render/vfx/xp_popup_component.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The particle pool: its cap, reuse of the lowest free record, ballistic steps and fading.
 #include <gtest/gtest.h>
 
-#include "features/game/render/vfx/combat_vfx_pool.h"
+#include "world/render/vfx/combat_vfx_pool.h"
 
 namespace {
 

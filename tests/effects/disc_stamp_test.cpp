@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "features/game/render/vfx/disc_stamp.h"
 #include "support/alpha_coverage.h"
+#include "world/render/vfx/disc_stamp.h"
 
 namespace {
 

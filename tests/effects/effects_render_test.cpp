@@ -11,17 +11,17 @@
 #include <QPainter>
 #include <cstdlib>
 
-#include "features/game/render/vfx/cinematic_skill_vfx_renderer.h"
-#include "features/game/render/vfx/cinematic_skill_vfx_system.h"
-#include "features/game/render/vfx/combat_vfx_renderer.h"
-#include "features/game/render/vfx/combat_vfx_system.h"
-#include "features/game/render/vfx/skill_vfx_director.h"
 #include "game2d/canvas.h"
 #include "game2d/game.h"
 #include "game2d/gl_offscreen_target.h"
 #include "support/pixel_difference.h"
 #include "support/required_service.h"
 #include "support/test_display.h"
+#include "world/render/vfx/cinematic_skill_vfx_renderer.h"
+#include "world/render/vfx/cinematic_skill_vfx_system.h"
+#include "world/render/vfx/combat_vfx_renderer.h"
+#include "world/render/vfx/combat_vfx_system.h"
+#include "world/render/vfx/skill_vfx_director.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "base/manual_clock.h"
 #include "features/game/overlays/dungeon_read_only_overlay.h"
 #include "features/game/overlays/hp_vignette.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "game2d/canvas.h"
-#include "game2d/gl_offscreen_target.h"
 #include "game2d/game.h"
+#include "game2d/gl_offscreen_target.h"
 #include "ui/motion.h"
+#include "world/iso_hunt_game.h"
 
 namespace {
 

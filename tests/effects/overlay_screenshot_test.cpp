@@ -5,18 +5,18 @@
 #include <QDir>
 #include <QPainter>
 
-#include "features/game/render/vfx/crit_label_component.h"
-#include "features/game/render/vfx/damage_popup_component.h"
-#include "features/game/render/vfx/environment_particle_system.h"
-#include "features/game/render/vfx/fade_message_component.h"
-#include "features/game/render/vfx/impact_burst_component.h"
-#include "features/game/render/vfx/potion_use_effect.h"
-#include "features/game/render/vfx/screen_fade_component.h"
-#include "features/game/render/vfx/xp_popup_component.h"
-#include "features/game/render/vfx/zone_tint_component.h"
 #include "game2d/canvas.h"
 #include "game2d/game.h"
 #include "game2d/gl_offscreen_target.h"
+#include "world/render/vfx/crit_label_component.h"
+#include "world/render/vfx/damage_popup_component.h"
+#include "world/render/vfx/environment_particle_system.h"
+#include "world/render/vfx/fade_message_component.h"
+#include "world/render/vfx/impact_burst_component.h"
+#include "world/render/vfx/potion_use_effect.h"
+#include "world/render/vfx/screen_fade_component.h"
+#include "world/render/vfx/xp_popup_component.h"
+#include "world/render/vfx/zone_tint_component.h"
 
 namespace {
 

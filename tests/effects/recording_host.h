@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "features/game/render/vfx/combat_effects.h"
-#include "features/game/render/vfx/skill_vfx_director.h"
 #include "game2d/game.h"
+#include "world/render/vfx/combat_effects.h"
+#include "world/render/vfx/skill_vfx_director.h"
 
 namespace effects_test {
 

@@ -5,11 +5,11 @@
 #include <QFontMetricsF>
 #include <cmath>
 
-#include "features/game/render/vfx/fade_message_component.h"
-#include "features/game/render/vfx/impact_burst_component.h"
-#include "features/game/render/vfx/potion_use_effect.h"
-#include "features/game/render/vfx/screen_fade_component.h"
 #include "game2d/game.h"
+#include "world/render/vfx/fade_message_component.h"
+#include "world/render/vfx/impact_burst_component.h"
+#include "world/render/vfx/potion_use_effect.h"
+#include "world/render/vfx/screen_fade_component.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "base/json.h"
-#include "features/game/settings/graphics_settings.h"
-#include "features/game/settings/overhead_settings.h"
-#include "features/game/settings/sound_settings_store.h"
+#include "services/settings/graphics_settings.h"
+#include "services/settings/overhead_settings.h"
+#include "services/settings/sound_settings_store.h"
 
 namespace {
 

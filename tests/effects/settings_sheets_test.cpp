@@ -8,7 +8,6 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
-#include "features/game/render/vfx/environment_particle_system.h"
 #include "features/game/settings/graphics_settings_sheet.h"
 #include "features/game/settings/sound_settings_sheet.h"
 #include "game2d/game.h"
@@ -20,6 +19,7 @@
 #include "ui/segmented_control.h"
 #include "ui/slider.h"
 #include "ui/switch.h"
+#include "world/render/vfx/environment_particle_system.h"
 
 namespace {
 

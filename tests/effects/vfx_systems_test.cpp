@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <cmath>
 
-#include "features/game/render/vfx/cinematic_skill_vfx_renderer.h"
-#include "features/game/render/vfx/cinematic_skill_vfx_system.h"
-#include "features/game/render/vfx/combat_vfx_renderer.h"
-#include "features/game/render/vfx/combat_vfx_system.h"
 #include "game2d/game.h"
+#include "world/render/vfx/cinematic_skill_vfx_renderer.h"
+#include "world/render/vfx/cinematic_skill_vfx_system.h"
+#include "world/render/vfx/combat_vfx_renderer.h"
+#include "world/render/vfx/combat_vfx_system.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // recycling within the view, and the tints for a table of zones and server ticks.
 #include <gtest/gtest.h>
 
-#include "features/game/render/vfx/environment_particle_system.h"
-#include "features/game/render/vfx/zone_tint_component.h"
 #include "game2d/game.h"
+#include "world/render/vfx/environment_particle_system.h"
+#include "world/render/vfx/zone_tint_component.h"
 
 namespace {
 

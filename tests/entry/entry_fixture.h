@@ -12,27 +12,27 @@
 #include <QTest>
 
 #include "account_fixture.h"
+#include "engine/method_channel.h"
 #include "features/auth/account_deletion_service.h"
 #include "features/auth/entry_context.h"
 #include "features/auth/entry_terminal.h"
 #include "features/auth/login_page.h"
-#include "engine/method_channel.h"
 #include "features/character/roster_rules.h"
 #include "identity/identity_client.h"
 #include "identity/identity_config.h"
-#include "services/local_prefs.h"
 #include "net/connectivity_provider.h"
 #include "net/nakama_client_provider.h"
-#include "providers.h"
 #include "router.h"
+#include "services/local_prefs.h"
+#include "shell/virnak_app.h"
 #include "state/auth_providers.h"
+#include "state/providers.h"
 #include "support/frame_pump.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
 #include "ui/placeholder_page.h"
 #include "ui/router.h"
-#include "virnak_app.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

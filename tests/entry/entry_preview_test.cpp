@@ -21,13 +21,13 @@
 #include "features/auth/entry_preview_surface.h"
 #include "features/auth/entry_terminal.h"
 #include "features/auth/entry_texts.h"
-#include "features/game/render/actor_animation_set.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/world_assets.h"
 #include "game2d/canvas.h"
 #include "game2d/game.h"
 #include "game2d/image_cache.h"
 #include "ui/motion.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/actor_animation_set.h"
+#include "world/render/world_assets.h"
 
 namespace {
 

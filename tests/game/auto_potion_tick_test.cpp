@@ -1,4 +1,4 @@
-#include "features/game/loop/auto_potion_tick.h"
+#include "world/loop/auto_potion_tick.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <map>
 
-#include "features/game/render/iso_projection.h"
 #include "game2d/canvas.h"
-#include "features/game/render/vfx/combat_vfx_system.h"
-#include "features/game/render/vfx/vfx_atlas.h"
 #include "routing_fixture.h"
+#include "world/render/iso_projection.h"
+#include "world/render/vfx/combat_vfx_system.h"
+#include "world/render/vfx/vfx_atlas.h"
 
 namespace {
 

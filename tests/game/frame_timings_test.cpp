@@ -1,4 +1,4 @@
-#include "features/game/loop/frame_timings.h"
+#include "world/loop/frame_timings.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/manual_clock.h"
-#include "features/game/render/iso_hunt_game.h"
-#include "features/game/render/player_component.h"
-#include "features/game/render/snapshot_interpolator.h"
-#include "features/game/render/world_assets.h"
+#include "world/iso_hunt_game.h"
+#include "world/render/player_component.h"
+#include "world/render/snapshot_interpolator.h"
+#include "world/render/world_assets.h"
 
 namespace game_test {
 

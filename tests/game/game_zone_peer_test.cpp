@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QLineF>
 
-#include "features/game/render/iso_projection.h"
 #include "game_fixture.h"
 #include "state/zone_session_controller.h"
+#include "world/render/iso_projection.h"
 #include "zone_test_peer.h"
 #include "zone_world.h"
 

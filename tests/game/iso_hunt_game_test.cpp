@@ -2,10 +2,10 @@
 #include <QSignalSpy>
 
 #include "base/stream.h"
-#include "core/world_metrics.h"
-#include "features/game/pathfinding/poi.h"
+#include "game_data/world_metrics.h"
 #include "game_fixture.h"
 #include "ui/pixmap_cache.h"
+#include "world/pathfinding/poi.h"
 
 namespace {
 

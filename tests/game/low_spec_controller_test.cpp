@@ -1,4 +1,4 @@
-#include "features/game/loop/low_spec_controller.h"
+#include "world/loop/low_spec_controller.h"
 
 #include <gtest/gtest.h>
 

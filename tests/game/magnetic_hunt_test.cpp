@@ -1,4 +1,4 @@
-#include "features/game/loop/magnetic_hunt.h"
+#include "world/loop/magnetic_hunt.h"
 
 #include <gtest/gtest.h>
 

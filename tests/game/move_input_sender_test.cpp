@@ -1,4 +1,4 @@
-#include "features/game/loop/move_input_sender.h"
+#include "world/loop/move_input_sender.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Party and trade on the game object: the reason texts in four languages, invitations and requests
 // with their timers (counted in the tree's time under the manual clock), and the zone's events.
-#include "features/game/render/party_trade_texts.h"
 #include "routing_fixture.h"
+#include "world/render/party_trade_texts.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <QKeyEvent>
 
-#include "core/world_metrics.h"
-#include "features/game/pathfinding/pathfinder.h"
-#include "features/game/pathfinding/poi.h"
-#include "features/game/render/iso_projection.h"
+#include "game_data/world_metrics.h"
 #include "game_fixture.h"
+#include "world/pathfinding/pathfinder.h"
+#include "world/pathfinding/poi.h"
+#include "world/render/iso_projection.h"
 
 namespace {
 

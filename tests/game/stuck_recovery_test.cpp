@@ -1,10 +1,10 @@
-#include "features/game/loop/stuck_recovery.h"
+#include "world/loop/stuck_recovery.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineF>
 
-#include "features/game/pathfinding/walkable_grid.h"
+#include "world/pathfinding/walkable_grid.h"
 
 namespace {
 

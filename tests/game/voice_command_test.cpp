@@ -1,8 +1,8 @@
 // Spoken commands carried out by the game object, with their Korean replies and what they send; the
 // companion's context line for a few game states; the game's own narration triggers.
-#include "features/ai_chat/hunting_advice.h"
-#include "features/game/render/snapshot_interpolator.h"
 #include "routing_fixture.h"
+#include "services/ai_chat/hunting_advice.h"
+#include "world/render/snapshot_interpolator.h"
 
 namespace {
 

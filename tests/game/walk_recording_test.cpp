@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <cmath>
 
-#include "core/world_metrics.h"
-#include "features/game/render/iso_hunt_world.h"
 #include "game2d/canvas.h"
+#include "game_data/world_metrics.h"
 #include "game_fixture.h"
+#include "world/iso_hunt_world.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Zone records fed into a loaded game through its stream subscriptions: entity actions with their
 // animations and sounds, progression and local kill credit, inventories and results, skill results,
 // whois replies and chat.
-#include "features/game/render/chat_bubble_component.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/mob_component.h"
-#include "features/game/render/remote_player_component.h"
-#include "features/game/render/vfx/fade_message_component.h"
-#include "features/game/render/vfx/screen_fade_component.h"
-#include "features/game/render/vfx/xp_popup_component.h"
 #include "routing_fixture.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/chat_bubble_component.h"
+#include "world/render/mob_component.h"
+#include "world/render/remote_player_component.h"
+#include "world/render/vfx/fade_message_component.h"
+#include "world/render/vfx/screen_fade_component.h"
+#include "world/render/vfx/xp_popup_component.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "features/game/loop/zone_tracker.h"
+#include "world/loop/zone_tracker.h"
 
 #include <gtest/gtest.h>
 
-#include "features/game/pathfinding/active_map.h"
-#include "features/game/pathfinding/poi.h"
+#include "world/pathfinding/active_map.h"
+#include "world/pathfinding/poi.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "base/log.h"
-#include "core/world_metrics.h"
+#include "game_data/world_metrics.h"
 #include "game_server_fixture.h"
 #include "nakama/auth_header.h"
 #include "state/character_repository.h"

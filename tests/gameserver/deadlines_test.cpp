@@ -2,11 +2,11 @@
 // 10 s for the character list and the progression read, none for the others.
 #include <gtest/gtest.h>
 
-#include "features/version/version_gate_check.h"
 #include "game_server_fixture.h"
 #include "state/character_repository.h"
 #include "state/control_settings_repository.h"
 #include "state/expedition_repository.h"
+#include "state/version_gate_check.h"
 
 namespace gameserver_test {
 namespace {

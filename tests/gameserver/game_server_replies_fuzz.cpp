@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "features/version/version_gate.h"
 #include "nakama/session.h"
 #include "state/control_settings_values.h"
 #include "state/game_server_replies.h"
+#include "state/version_gate.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
-#include "features/version/version_gate.h"
-#include "features/version/version_gate_check.h"
 #include "game_server_fixture.h"
+#include "state/version_gate.h"
+#include "state/version_gate_check.h"
 
 namespace gameserver_test {
 namespace {

@@ -17,9 +17,9 @@
 #include <cmath>
 
 #include "engine/app_binding.h"
-#include "providers.h"
+#include "shell/virnak_app.h"
 #include "start_up.h"
-#include "virnak_app.h"
+#include "state/providers.h"
 #include "virnak_engine.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "features/game/hud/destination_sheet.h"
 #include "features/game/hud/menu/control_menu_sheet.h"
 #include "features/game/hud/menu/game_info_dialog.h"
-#include "features/game/pathfinding/poi.h"
-#include "features/game/settings/overhead_settings_controller.h"
 #include "hud_fixture.h"
+#include "services/settings/overhead_settings_controller.h"
 #include "storage/in_memory_key_value_store.h"
 #include "ui/slider.h"
 #include "ui/switch.h"
+#include "world/pathfinding/poi.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include "base/manual_clock.h"
 #include "features/game/hud/game_hud_overlay.h"
-#include "features/game/render/iso_hunt_game.h"
-#include "features/game/render/player_component.h"
-#include "features/game/render/world_assets.h"
 #include "game2d/view/game_view.h"
 #include "state/zone_session_controller.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
+#include "world/render/player_component.h"
+#include "world/render/world_assets.h"
 #include "zone_test_peer.h"
 #include "zone_world.h"
 

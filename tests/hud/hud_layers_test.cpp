@@ -19,12 +19,12 @@
 #include "features/game/hud/reward_toast_layer.h"
 #include "features/game/hud/top_bar.h"
 #include "features/game/hud/voice_ui_registry.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "loaded_game.h"
+#include "support/frame_pump.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
-#include "support/frame_pump.h"
-#include "loaded_game.h"
+#include "world/iso_hunt_game.h"
 
 namespace {
 

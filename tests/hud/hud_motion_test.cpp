@@ -20,13 +20,13 @@
 #include "features/game/hud/player_block.h"
 #include "features/game/hud/pulsing_mic_button.h"
 #include "features/game/hud/top_bar.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "loaded_game.h"
 #include "scripted_speech.h"
 #include "storage/in_memory_key_value_store.h"
 #include "support/frame_pump.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <cmath>
 
-#include "features/game/render/iso_projection.h"
+#include "world/render/iso_projection.h"
 
 #include "features/game/hud/control_joystick.h"
 #include "features/game/hud/design/game_panel.h"

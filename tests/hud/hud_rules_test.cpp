@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
-#include "core/world_metrics.h"
 #include "features/game/hud/control_joystick.h"
 #include "features/game/hud/control_pad_geometry.h"
 #include "features/game/hud/stat_bar.h"
 #include "features/game/hud/stat_line.h"
 #include "features/game/hud/top_bar.h"
+#include "game_data/world_metrics.h"
 
 namespace {
 

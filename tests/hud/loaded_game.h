@@ -5,10 +5,10 @@
 #include <QThread>
 
 #include "base/manual_clock.h"
-#include "features/game/render/iso_hunt_game.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/vfx/skill_vfx_director.h"
-#include "features/game/render/world_assets.h"
+#include "world/iso_hunt_game.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/vfx/skill_vfx_director.h"
+#include "world/render/world_assets.h"
 
 namespace hud_test {
 

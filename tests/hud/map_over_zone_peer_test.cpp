@@ -8,15 +8,15 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "features/game/control_set/hunt_target.h"
 #include "features/game/map/fullscreen_map.h"
 #include "features/game/map/map_viewer.h"
 #include "features/game/map/mini_icon_button.h"
 #include "features/game/map/minimap_painter.h"
 #include "features/game/map/zone_info_card.h"
-#include "features/game/pathfinding/poi.h"
-#include "features/game/pathfinding/walkable_grid.h"
 #include "hud_fixture.h"
+#include "world/hunt_target.h"
+#include "world/pathfinding/poi.h"
+#include "world/pathfinding/walkable_grid.h"
 
 namespace {
 

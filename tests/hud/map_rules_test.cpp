@@ -12,14 +12,14 @@
 #include <functional>
 #include <optional>
 
-#include "core/world_metrics.h"
 #include "features/game/map/map_layers.h"
 #include "features/game/map/minimap_background.h"
 #include "features/game/map/minimap_painter.h"
 #include "features/game/map/zone_info_card.h"
 #include "features/game/map/zone_xp.h"
-#include "features/game/pathfinding/poi.h"
-#include "features/game/pathfinding/walkable_grid.h"
+#include "game_data/world_metrics.h"
+#include "world/pathfinding/poi.h"
+#include "world/pathfinding/walkable_grid.h"
 
 namespace {
 

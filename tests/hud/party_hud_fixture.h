@@ -10,11 +10,11 @@
 #include "base/manual_clock.h"
 #include "features/game/hud/game_hud_overlay.h"
 #include "features/game/hud/party_hud_slot.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "loaded_game.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud_test {
 

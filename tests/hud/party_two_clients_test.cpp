@@ -15,11 +15,11 @@
 #include "features/game/hud/request_cards.h"
 #include "features/game/hud/roam_range_slider.h"
 #include "features/game/hud/selected_player_bar.h"
-#include "features/game/render/iso_hunt_game.h"
-#include "features/game/render/player_component.h"
-#include "features/game/render/world_assets.h"
 #include "game2d/view/game_view.h"
 #include "hud_fixture.h"
+#include "world/iso_hunt_game.h"
+#include "world/render/player_component.h"
+#include "world/render/world_assets.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "base/manual_clock.h"
 #include "features/game/hud/potion_sheets.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "loaded_game.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
 #include "ui/slider.h"
-#include "loaded_game.h"
+#include "world/iso_hunt_game.h"
 
 namespace {
 

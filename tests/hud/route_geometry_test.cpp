@@ -5,12 +5,12 @@
 
 #include "base/manual_clock.h"
 #include "features/game/hud/auto_attack_settings_sheet.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "loaded_game.h"
 #include "support/route_geometry.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace {
 

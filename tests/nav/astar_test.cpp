@@ -1,4 +1,4 @@
-#include "features/game/pathfinding/astar.h"
+#include "world/pathfinding/astar.h"
 
 #include <gtest/gtest.h>
 

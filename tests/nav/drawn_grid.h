@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "features/game/pathfinding/walkable_grid.h"
+#include "world/pathfinding/walkable_grid.h"
 
 namespace nav::test {
 

@@ -7,10 +7,10 @@
 #include <pugixml.hpp>
 #include <set>
 
-#include "features/game/pathfinding/astar.h"
-#include "features/game/pathfinding/pathfinder.h"
-#include "features/game/pathfinding/poi.h"
-#include "features/game/pathfinding/walkable_grid.h"
+#include "world/pathfinding/astar.h"
+#include "world/pathfinding/pathfinder.h"
+#include "world/pathfinding/poi.h"
+#include "world/pathfinding/walkable_grid.h"
 
 namespace nav {
 namespace {

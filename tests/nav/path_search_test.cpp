@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "drawn_grid.h"
-#include "features/game/pathfinding/destination_resolver.h"
-#include "features/game/pathfinding/path_simplify.h"
-#include "features/game/pathfinding/pathfinder.h"
+#include "world/pathfinding/destination_resolver.h"
+#include "world/pathfinding/path_simplify.h"
+#include "world/pathfinding/pathfinder.h"
 
 namespace nav {
 namespace {

@@ -1,10 +1,10 @@
-#include "features/game/pathfinding/poi.h"
+#include "world/pathfinding/poi.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "features/game/pathfinding/active_map.h"
+#include "world/pathfinding/active_map.h"
 
 namespace nav {
 namespace {

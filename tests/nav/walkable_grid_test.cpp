@@ -1,12 +1,12 @@
-#include "features/game/pathfinding/walkable_grid.h"
+#include "world/pathfinding/walkable_grid.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "core/world_metrics.h"
 #include "drawn_grid.h"
-#include "features/game/pathfinding/active_map.h"
+#include "game_data/world_metrics.h"
+#include "world/pathfinding/active_map.h"
 
 namespace nav {
 namespace {

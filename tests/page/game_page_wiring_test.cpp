@@ -5,15 +5,15 @@
 
 #include "base/log.h"
 #include "features/game/hud/game_hud_overlay.h"
-#include "features/game/hud/top_bar.h"
 #include "features/game/hud/reward_toast_layer.h"
-#include "features/game/render/snapshot_interpolator.h"
-#include "features/game/render/vfx/environment_particle_system.h"
-#include "features/game/render/vfx/zone_tint_component.h"
-#include "features/game/settings/graphics_settings_controller.h"
+#include "features/game/hud/top_bar.h"
 #include "game2d/view/game_view.h"
 #include "page_stack_fixture.h"
+#include "services/settings/graphics_settings_controller.h"
 #include "storage/in_memory_key_value_store.h"
+#include "world/render/snapshot_interpolator.h"
+#include "world/render/vfx/environment_particle_system.h"
+#include "world/render/vfx/zone_tint_component.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "base/manual_clock.h"
-#include "core/world_metrics.h"
 #include "features/game/auto_combat_restore.h"
 #include "features/game/connection_watchdog.h"
 #include "features/game/inventory_resync_debouncer.h"
 #include "features/game/quick_slot_migration.h"
-#include "features/game/render/chat_bubble_component.h"
-#include "features/game/render/iso_hunt_world.h"
 #include "features/game/welcome_tuning.h"
+#include "game_data/world_metrics.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/chat_bubble_component.h"
 
 namespace {
 

@@ -12,21 +12,21 @@
 #include <QTemporaryDir>
 #include <set>
 
-#include "app_services.h"
-#include "features/game/control_set/voice_intent.h"
 #include "features/game/hud/party_menu.h"
 #include "features/game/hud/party_widgets.h"
-#include "features/game/render/remote_player_component.h"
-#include "features/game/render/town_npc_component.h"
 #include "game2d/camera_component.h"
 #include "game2d/view/game_view.h"
+#include "game_data/voice_intent.h"
 #include "root_game_fixture.h"
-#include "started_app_services.h"
 #include "services/voice/speech_model_pins.h"
+#include "shell/app_services.h"
 #include "stack_player.h"
+#include "started_app_services.h"
 #include "state/board_repository.h"
 #include "storage/in_memory_key_value_store.h"
 #include "support/painter_warnings.h"
+#include "world/render/remote_player_component.h"
+#include "world/render/town_npc_component.h"
 
 namespace {
 

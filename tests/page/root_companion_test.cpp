@@ -5,19 +5,19 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "app_services.h"
 #include "features/game/hud/design/game_panel.h"
 #include "features/game/hud/global_voice_mic_dock.h"
 #include "features/game/hud/potion_quick_bar.h"
 #include "features/game/hud/pulsing_mic_button.h"
 #include "features/game/hud/skill_pad_button.h"
 #include "features/game/hud/voice_ui_registry.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/town_npc_component.h"
 #include "root_game_fixture.h"
+#include "shell/app_services.h"
 #include "storage/in_memory_key_value_store.h"
 #include "ui/motion.h"
 #include "ui/ticker_mode.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/town_npc_component.h"
 
 namespace {
 

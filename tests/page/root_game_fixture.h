@@ -14,15 +14,15 @@
 #include "features/game/game_screens.h"
 #include "net/nakama_client_provider.h"
 #include "page_stack_fixture.h"
-#include "providers.h"
 #include "router.h"
 #include "services/local_prefs.h"
+#include "shell/virnak_app.h"
 #include "state/auth_providers.h"
 #include "state/board_repository.h"
+#include "state/providers.h"
 #include "state/social_providers.h"
 #include "state/zone_session_provider.h"
 #include "ui/router.h"
-#include "virnak_app.h"
 
 namespace page_test {
 

@@ -10,10 +10,7 @@
 #include <map>
 #include <QTest>
 
-#include "app_services.h"
 #include "engine/method_channel.h"
-#include "services/voice/speech_model_pins.h"
-#include "storage/in_memory_key_value_store.h"
 #include "features/about/about_sheet.h"
 #include "features/auth/entry_dialogs.h"
 #include "features/auth/entry_texts.h"
@@ -24,9 +21,6 @@
 #include "features/game/game_page_texts.h"
 #include "features/game/hud/destination_sheet.h"
 #include "features/game/hud/potion_sheets.h"
-#include "features/game/render/iso_hunt_game.h"
-#include "features/game/render/remote_player_component.h"
-#include "features/game/render/town_npc_component.h"
 #include "features/game/sheets/expedition_report_sheet.h"
 #include "features/game/sheets/guide_sheet.h"
 #include "features/game/sheets/onboarding_topic_sheet.h"
@@ -35,9 +29,15 @@
 #include "game2d/camera_component.h"
 #include "game2d/view/game_view.h"
 #include "root_game_fixture.h"
+#include "services/voice/speech_model_pins.h"
+#include "shell/app_services.h"
 #include "started_app_services.h"
 #include "state/board_repository.h"
+#include "storage/in_memory_key_value_store.h"
 #include "support/route_geometry.h"
+#include "world/iso_hunt_game.h"
+#include "world/render/remote_player_component.h"
+#include "world/render/town_npc_component.h"
 
 namespace {
 

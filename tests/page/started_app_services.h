@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "app_services.h"
 #include "services/voice/speech_model_pins.h"
+#include "shell/app_services.h"
 #include "storage/in_memory_key_value_store.h"
 
 namespace page_test {

@@ -10,11 +10,11 @@
 #include "features/dm/dm_chat_view.h"
 #include "features/game/hud/party_menu.h"
 #include "features/game/hud/party_widgets.h"
-#include "features/game/render/remote_player_component.h"
 #include "net/v5_zone_client.h"
 #include "stack_player.h"
 #include "state/board_repository.h"
 #include "ui/text_field.h"
+#include "world/render/remote_player_component.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "features/game/hud/design/hud_glyphs.h"
-#include "features/game/hud/gear_catalog.h"
-#include "features/game/hud/material_catalog.h"
 #include "features/game/sheets/trade_rows.h"
+#include "game_data/gear_catalog.h"
+#include "game_data/material_catalog.h"
 #include "ui/fonts.h"
 
 namespace {

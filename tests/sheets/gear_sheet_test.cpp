@@ -6,14 +6,14 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "features/game/hud/gear_catalog.h"
 #include "features/game/sheets/extent_grid_layout.h"
 #include "features/game/sheets/gear_mannequin.h"
 #include "features/game/sheets/gear_sheet.h"
 #include "features/game/sheets/tab_cross_fade.h"
-#include "ui/motion.h"
+#include "game_data/gear_catalog.h"
 #include "gear_desk.h"
 #include "sheets_fixture.h"
+#include "ui/motion.h"
 
 namespace {
 

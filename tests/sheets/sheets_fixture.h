@@ -11,12 +11,12 @@
 
 #include "base/manual_clock.h"
 #include "base/subscription.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "sheet_navigator.h"
 #include "state/zone_session_controller.h"
 #include "support/shown_navigator.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
+#include "world/iso_hunt_game.h"
 #include "zone_test_peer.h"
 
 namespace sheets_test {

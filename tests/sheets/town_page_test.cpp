@@ -4,10 +4,10 @@
 #include <QAbstractButton>
 #include <QTest>
 
-#include "features/game/render/town_npc_component.h"
 #include "features/game/sheets/quest_sheet.h"
 #include "features/game/sheets/town_npc_sheet.h"
 #include "page_stack_fixture.h"
+#include "world/render/town_npc_component.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include "base/manual_clock.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
-#include "features/game/audio/audio_cue.h"
-#include "providers.h"
 #include "router.h"
+#include "services/audio/audio_cue.h"
+#include "shell/virnak_app.h"
+#include "state/providers.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
 #include "ui/placeholder_page.h"
 #include "ui/router.h"
 #include "ui/ui_feedback.h"
-#include "virnak_app.h"
 
 namespace shell_test {
 

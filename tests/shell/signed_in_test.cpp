@@ -6,12 +6,12 @@
 #include "engine/binary_messenger.h"
 #include "features/version/version_gate_overlay.h"
 #include "net/nakama_client_provider.h"
-#include "providers.h"
 #include "router.h"
+#include "shell/virnak_app.h"
 #include "shell_fixture.h"
 #include "state/auth_providers.h"
+#include "state/providers.h"
 #include "ui/motion.h"
-#include "virnak_app.h"
 
 namespace {
 

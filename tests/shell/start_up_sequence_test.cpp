@@ -4,15 +4,15 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "app_services.h"
 #include "base/log.h"
-#include "features/game/hud/global_voice_mic_dock.h"
 #include "engine/app_binding.h"
 #include "features/game/game_page_deps.h"
+#include "features/game/hud/global_voice_mic_dock.h"
 #include "pump.h"
 #include "services/secure_store.h"
+#include "shell/app_services.h"
+#include "shell/virnak_app.h"
 #include "start_up.h"
-#include "virnak_app.h"
 
 // The whole start-up of the application, once per process (its services live for the run).
 namespace {

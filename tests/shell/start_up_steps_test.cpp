@@ -6,16 +6,16 @@
 #include <QWidget>
 #include <stdexcept>
 
-#include "app_services.h"
-#include "background_start.h"
 #include "base/log.h"
 #include "engine/app_binding.h"
-#include "listening_mute.h"
 #include "pump.h"
 #include "services/secure_store.h"
+#include "shell/app_services.h"
+#include "shell/background_start.h"
+#include "shell/listening_mute.h"
+#include "shell/virnak_app.h"
 #include "start_up.h"
 #include "support/service_fixture.h"
-#include "virnak_app.h"
 
 namespace {
 

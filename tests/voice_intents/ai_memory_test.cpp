@@ -1,4 +1,4 @@
-#include "features/game/ai_memory.h"
+#include "game_data/ai_memory.h"
 
 #include <gtest/gtest.h>
 

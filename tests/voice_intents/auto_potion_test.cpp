@@ -1,4 +1,4 @@
-#include "features/game/auto_potion.h"
+#include "game_data/auto_potion.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "features/game/hud/auto_combat_mode.h"
-#include "features/game/hud/control_pad_placement.h"
-#include "features/game/hud/party_hud_mode.h"
-#include "features/game/hud/quick_slots.h"
+#include "game_data/auto_combat_mode.h"
+#include "game_data/control_pad_placement.h"
+#include "game_data/party_hud_mode.h"
+#include "game_data/quick_slots.h"
 
 namespace {
 

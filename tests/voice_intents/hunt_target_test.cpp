@@ -1,4 +1,4 @@
-#include "features/game/control_set/hunt_target.h"
+#include "world/hunt_target.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <climits>
 #include <ostream>
 
-#include "features/game/pathfinding/active_map.h"
+#include "world/pathfinding/active_map.h"
 
 namespace game {
 

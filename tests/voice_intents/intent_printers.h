@@ -5,7 +5,7 @@
 #include <optional>
 #include <ostream>
 
-#include "features/game/control_set/voice_intent.h"
+#include "game_data/voice_intent.h"
 
 // Readable failure output for the intent records.
 namespace game {

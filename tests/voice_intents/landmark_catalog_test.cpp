@@ -1,4 +1,4 @@
-#include "features/game/control_set/landmark_catalog.h"
+#include "game_data/landmark_catalog.h"
 
 #include <gtest/gtest.h>
 

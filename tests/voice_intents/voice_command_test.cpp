@@ -1,5 +1,5 @@
-#include "features/game/control_set/voice_assistant_reply.h"
-#include "features/game/control_set/voice_command.h"
+#include "game_data/voice_command.h"
+#include "services/voice/voice_assistant_reply.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "base/json.h"
-#include "features/game/control_set/landmark_catalog.h"
-#include "features/game/control_set/voice_assistant_reply.h"
-#include "features/game/control_set/voice_command.h"
+#include "game_data/landmark_catalog.h"
+#include "game_data/voice_command.h"
 #include "intent_printers.h"
+#include "services/voice/voice_assistant_reply.h"
 
 namespace {
 

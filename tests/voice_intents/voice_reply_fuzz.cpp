@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "base/json.h"
-#include "features/game/ai_memory.h"
-#include "features/game/auto_potion.h"
-#include "features/game/control_set/voice_assistant_reply.h"
-#include "features/game/control_set/voice_command.h"
+#include "game_data/ai_memory.h"
+#include "game_data/auto_potion.h"
+#include "game_data/voice_command.h"
+#include "services/voice/voice_assistant_reply.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "base/log.h"
-#include "features/game/render/actor_animation_set.h"
-#include "features/game/render/archetype_kind.h"
-#include "features/game/render/direction8.h"
 #include "game2d/gl_offscreen_target.h"
 #include "game2d/image_cache.h"
 #include "game2d/sprite_component.h"
+#include "world/render/actor_animation_set.h"
+#include "world/render/archetype_kind.h"
+#include "world/render/direction8.h"
 
 namespace game {
 namespace {

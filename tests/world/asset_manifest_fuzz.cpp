@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "features/game/render/asset_manifest.h"
+#include "world/render/asset_manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray json(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -3,11 +3,11 @@
 
 #include <QImage>
 
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/tile_bounds_debug_component.h"
 #include "game2d/canvas.h"
 #include "game2d/game.h"
 #include "tiled/tiled_map.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/tile_bounds_debug_component.h"
 
 namespace game {
 namespace {

@@ -6,8 +6,8 @@
 #include <QWheelEvent>
 
 #include "base/event_loop.h"
-#include "features/game/render/camera_controls.h"
-#include "features/game/render/camera_pointer_input.h"
+#include "world/render/camera_controls.h"
+#include "world/render/camera_pointer_input.h"
 #include "world_actors_fixture.h"
 
 namespace game {

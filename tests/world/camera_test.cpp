@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "base/event_loop.h"
-#include "features/game/render/camera_controls.h"
-#include "features/game/render/camera_lead_target.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/remote_player_component.h"
-#include "features/game/render/town_npc_component.h"
 #include "game2d/effects.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/camera_controls.h"
+#include "world/render/camera_lead_target.h"
+#include "world/render/remote_player_component.h"
+#include "world/render/town_npc_component.h"
 #include "world_actors_fixture.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "features/game/render/chat_bubble_component.h"
+#include "world/render/chat_bubble_component.h"
 #include "world_actors_fixture.h"
 
 namespace game {

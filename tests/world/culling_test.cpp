@@ -2,13 +2,13 @@
 // changes, and the decor's see-through rule.
 #include <gtest/gtest.h>
 
-#include "features/game/render/culled_tiled_component.h"
-#include "features/game/render/map_decor_component.h"
-#include "features/game/render/pc_hp_bar_component.h"
-#include "features/game/render/town_npc_component.h"
 #include "game2d/game.h"
 #include "tiled/tile_atlas_packer.h"
 #include "tiled/tiled_map.h"
+#include "world/render/culled_tiled_component.h"
+#include "world/render/map_decor_component.h"
+#include "world/render/pc_hp_bar_component.h"
+#include "world/render/town_npc_component.h"
 
 namespace game {
 namespace {

@@ -7,13 +7,13 @@
 #include <set>
 
 #include "base/log.h"
-#include "features/game/pathfinding/walkable_grid.h"
-#include "features/game/render/culled_tiled_component.h"
-#include "features/game/render/map_decor_component.h"
-#include "features/game/render/tile_bounds_debug_component.h"
+#include "game2d/timer_component.h"
 #include "tiled/tile_atlas_packer.h"
 #include "tiled/tmx_reader.h"
-#include "game2d/timer_component.h"
+#include "world/pathfinding/walkable_grid.h"
+#include "world/render/culled_tiled_component.h"
+#include "world/render/map_decor_component.h"
+#include "world/render/tile_bounds_debug_component.h"
 #include "world_map_fixture.h"
 
 namespace game {

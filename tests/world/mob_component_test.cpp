@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "features/game/render/actor_shapes.h"
-#include "features/game/render/mob_component.h"
 #include "game2d/effects.h"
 #include "game2d/text_component.h"
+#include "world/render/actor_shapes.h"
+#include "world/render/mob_component.h"
 #include "world_actors_fixture.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "features/game/render/iso_projection.h"
 #include "game2d/position_component.h"
+#include "world/render/iso_projection.h"
 
 namespace game {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "features/game/render/actor_shapes.h"
-#include "features/game/render/chat_bubble_component.h"
-#include "features/game/render/remote_player_component.h"
 #include "game2d/text_component.h"
+#include "world/render/actor_shapes.h"
+#include "world/render/chat_bubble_component.h"
+#include "world/render/remote_player_component.h"
 #include "world_actors_fixture.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "features/game/render/iso_hunt_world.h"
+#include "world/iso_hunt_world.h"
 
 namespace game {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "base/log.h"
 #include "base/manual_clock.h"
-#include "features/game/render/actor_animation_set.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/sheet_eviction.h"
 #include "game2d/image_cache.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/actor_animation_set.h"
+#include "world/render/sheet_eviction.h"
 
 namespace game {
 namespace {

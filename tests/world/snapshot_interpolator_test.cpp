@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "base/manual_clock.h"
-#include "features/game/render/snapshot_interpolator.h"
+#include "world/render/snapshot_interpolator.h"
 
 namespace game {
 namespace {

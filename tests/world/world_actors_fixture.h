@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/manual_clock.h"
-#include "features/game/render/actor_animation_set.h"
-#include "features/game/render/actor_context.h"
-#include "features/game/render/snapshot_interpolator.h"
 #include "game2d/game.h"
+#include "world/render/actor_animation_set.h"
+#include "world/render/actor_context.h"
+#include "world/render/snapshot_interpolator.h"
 
 namespace game::testing {
 

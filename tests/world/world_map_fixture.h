@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "features/game/render/actor_animation_set.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/world_assets.h"
 #include "game2d/game.h"
 #include "game2d/sprite_component.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/actor_animation_set.h"
+#include "world/render/world_assets.h"
 
 namespace world_test {
 

@@ -2,10 +2,10 @@
 // all 16 facings, drawn by the OpenGL and the raster backends and compared pixel by pixel.
 #include <gtest/gtest.h>
 
-#include "features/game/render/iso_projection.h"
-#include "features/game/render/map_decor_component.h"
 #include "game2d/sprite_component.h"
 #include "support/required_service.h"
+#include "world/render/iso_projection.h"
+#include "world/render/map_decor_component.h"
 #include "world_map_fixture.h"
 #include "world_render_support.h"
 

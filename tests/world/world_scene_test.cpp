@@ -11,16 +11,16 @@
 #include <numbers>
 
 #include "base/event_loop.h"
-#include "features/game/render/chat_bubble_component.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/iso_projection.h"
-#include "features/game/render/sheet_eviction.h"
-#include "features/game/render/mob_component.h"
-#include "features/game/render/remote_player_component.h"
-#include "features/game/render/town_npc_component.h"
-#include "features/game/render/world_assets.h"
 #include "game2d/image_cache.h"
 #include "game2d/sprite_component.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/chat_bubble_component.h"
+#include "world/render/iso_projection.h"
+#include "world/render/mob_component.h"
+#include "world/render/remote_player_component.h"
+#include "world/render/sheet_eviction.h"
+#include "world/render/town_npc_component.h"
+#include "world/render/world_assets.h"
 #include "world_actors_fixture.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/mob_component.h"
-#include "features/game/render/remote_player_component.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/mob_component.h"
+#include "world/render/remote_player_component.h"
 #include "world_actors_fixture.h"
 
 namespace game {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/manual_clock.h"
-#include "features/game/pathfinding/poi_tables.h"
 #include "monster_sites.h"
 #include "state/zone_session_controller.h"
+#include "world/pathfinding/poi_tables.h"
 #include "zone_test_peer.h"
 #include "zone_test_support.h"
 #include "zone_world.h"

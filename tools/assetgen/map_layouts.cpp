@@ -5,8 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "features/game/pathfinding/poi_tables.h"
 #include "map_builder.h"
+#include "world/pathfinding/poi_tables.h"
 
 namespace assetgen {
 namespace {

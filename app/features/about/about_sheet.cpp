@@ -10,15 +10,15 @@
 #include "features/auth/entry_terminal.h"
 #include "features/auth/entry_texts.h"
 #include "net/v5_config.h"
-#include "router.h"
 #include "services/firebase_auth_service.h"
+#include "shell/navigation.h"
+#include "shell/virnak_app.h"
 #include "state/auth_controller.h"
 #include "state/auth_providers.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
 #include "ui/provider_container.h"
-#include "virnak_app.h"
 
 namespace entry {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "base/subscription.h"
-#include "features/version/version_gate_provider.h"
 #include "l10n/localized_text.h"
+#include "state/version_gate_provider.h"
 
 class QVBoxLayout;
 

@@ -8,12 +8,12 @@
 #include "features/about/frame_end.h"
 #include "features/auth/entry_dialogs.h"
 #include "features/auth/entry_texts.h"
-#include "router.h"
+#include "shell/navigation.h"
+#include "shell/virnak_app.h"
 #include "state/auth_controller.h"
 #include "state/auth_providers.h"
 #include "ui/navigator.h"
 #include "ui/provider_container.h"
-#include "virnak_app.h"
 
 namespace entry {
 

@@ -11,9 +11,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "features/ai_chat/ai_chat_service.h"
 #include "features/ai_chat/ai_guide_texts.h"
 #include "features/game/hud/voice_ui_registry.h"
+#include "services/ai_chat/ai_chat_service.h"
 #include "services/diagnostics_log.h"
 #include "services/voice/eluma_voice_controller.h"
 #include "ui/fonts.h"

@@ -9,9 +9,9 @@
 #include "base/lifetime.h"
 #include "base/subscription.h"
 #include "base/value_notifier.h"
-#include "features/ai_chat/ai_chat_context.h"
-#include "features/ai_chat/chat_message.h"
 #include "nakama/nakama_client.h"
+#include "services/ai_chat/ai_chat_context.h"
+#include "services/ai_chat/chat_message.h"
 
 class QLabel;
 class QPlainTextEdit;

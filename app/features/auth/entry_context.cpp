@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "features/game/audio/audio_service.h"
-#include "router.h"
+#include "services/audio/audio_service.h"
 #include "services/local_prefs.h"
+#include "shell/navigation.h"
 #include "ui/provider_container.h"
 
 namespace entry {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "features/game/render/direction8.h"
 #include "game2d/canvas.h"
+#include "world/render/direction8.h"
 
 namespace entry {
 

@@ -4,10 +4,10 @@
 #include <QPointF>
 #include <optional>
 
-#include "features/game/render/actor_animation_set.h"
 #include "features/auth/soft_ellipse_image.h"
-#include "features/game/render/scaled_actor_visual.h"
 #include "game2d/sprite_component.h"
+#include "world/render/actor_animation_set.h"
+#include "world/render/scaled_actor_visual.h"
 
 namespace entry {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "features/game/render/actor_animation_set.h"
-#include "features/game/render/iso_hunt_world.h"
 #include "ui/motion.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/actor_animation_set.h"
 
 namespace entry {
 

@@ -8,9 +8,9 @@
 #include "base/clock.h"
 #include "features/auth/entry_preview_actor.h"
 #include "features/auth/entry_preview_effects.h"
-#include "features/game/render/direction8.h"
-#include "features/game/render/vfx/impact_burst_component.h"
 #include "game2d/timer_component.h"
+#include "world/render/direction8.h"
+#include "world/render/vfx/impact_burst_component.h"
 
 namespace entry {
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "features/game/render/actor_animation_set.h"
 #include "game2d/game.h"
+#include "world/render/actor_animation_set.h"
 
 namespace base {
 class Scheduler;

@@ -17,15 +17,15 @@
 #include "features/auth/guest_gate.h"
 #include "net/connectivity_provider.h"
 #include "net/nakama_client_provider.h"
+#include "shell/navigation.h"
 #include "state/auth_controller.h"
 #include "state/auth_providers.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
-#include "ui/provider_container.h"
-#include "router.h"
-#include "ui/router.h"
 #include "ui/progress_ring.h"
+#include "ui/provider_container.h"
+#include "ui/router.h"
 
 namespace entry {
 

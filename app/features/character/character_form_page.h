@@ -7,7 +7,7 @@
 #include "base/lifetime.h"
 #include "base/subscription.h"
 #include "features/auth/entry_context.h"
-#include "features/character/character.h"
+#include "game_data/character.h"
 
 class QAbstractButton;
 class QBoxLayout;

@@ -21,19 +21,19 @@
 #include "features/character/popup_menu.h"
 #include "features/character/roster_cards.h"
 #include "features/character/roster_rules.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "providers.h"
 #include "services/local_prefs.h"
 #include "state/account_providers.h"
 #include "state/auth_controller.h"
 #include "state/auth_providers.h"
+#include "state/providers.h"
 #include "ui/button.h"
 #include "ui/frame.h"
 #include "ui/navigator.h"
+#include "ui/progress_ring.h"
 #include "ui/provider_container.h"
 #include "ui/router.h"
 #include "ui/ui_feedback.h"
-#include "ui/progress_ring.h"
+#include "world/iso_hunt_world.h"
 
 namespace character {
 

@@ -10,7 +10,7 @@
 #include "base/lifetime.h"
 #include "base/subscription.h"
 #include "features/auth/entry_context.h"
-#include "features/character/character.h"
+#include "game_data/character.h"
 #include "state/characters_listing.h"
 
 class QAbstractButton;

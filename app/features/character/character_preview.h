@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "features/character/character.h"
+#include "game_data/character.h"
 
 namespace character {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "features/character/character.h"
+#include "game_data/character.h"
 #include "l10n/localized_text.h"
 #include "ui/tween.h"
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "features/character/character.h"
+#include "game_data/character.h"
 
 namespace character {
 

@@ -7,10 +7,10 @@
 #include "features/dm/dm_chat_view.h"
 #include "features/dm/dm_thread_list.h"
 #include "net/nakama_client_provider.h"
-#include "router.h"
+#include "shell/navigation.h"
+#include "shell/virnak_app.h"
 #include "state/auth_providers.h"
 #include "state/social_providers.h"
-#include "virnak_app.h"
 
 namespace social_entry {
 

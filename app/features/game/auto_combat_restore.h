@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "features/game/hud/auto_combat_mode.h"
+#include "game_data/auto_combat_mode.h"
 
 namespace game {
 

@@ -6,8 +6,6 @@
 
 #include "features/game/game_page_texts.h"
 #include "features/game/inventory_resync_debouncer.h"
-#include "features/game/render/camera_pointer_input.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "game2d/view/game_view.h"
 #include "state/chat_controller.h"
 #include "state/party_controller.h"
@@ -15,6 +13,8 @@
 #include "ui/button.h"
 #include "ui/frame.h"
 #include "ui/progress_ring.h"
+#include "world/iso_hunt_game.h"
+#include "world/render/camera_pointer_input.h"
 
 namespace game {
 

@@ -7,8 +7,6 @@
 #include "features/game/game_page.h"
 #include "features/game/game_page_texts.h"
 #include "features/game/inventory_resync_debouncer.h"
-#include "features/game/render/camera_pointer_input.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "features/game/welcome_tuning.h"
 #include "game2d/view/game_view.h"
 #include "state/chat_controller.h"
@@ -16,6 +14,8 @@
 #include "state/zone_session_controller.h"
 #include "ui/button.h"
 #include "ui/frame.h"
+#include "world/iso_hunt_game.h"
+#include "world/render/camera_pointer_input.h"
 
 namespace game {
 

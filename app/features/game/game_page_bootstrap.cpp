@@ -8,7 +8,6 @@
 #include "features/game/game_page_texts.h"
 #include "features/game/hud/voice_ui_registry.h"
 #include "features/game/quick_slot_migration.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "game2d/view/game_view.h"
 #include "state/character_repository.h"
 #include "state/control_settings_repository.h"
@@ -16,6 +15,7 @@
 #include "state/party_controller.h"
 #include "state/zone_session_controller.h"
 #include "ui/frame.h"
+#include "world/iso_hunt_game.h"
 
 namespace game {
 

@@ -3,12 +3,12 @@
 #include "base/log.h"
 #include "features/game/game_page.h"
 #include "features/game/game_page_texts.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "features/group_chat/group_chat_texts.h"
 #include "state/chat_controller.h"
 #include "state/party_controller.h"
 #include "state/zone_session_controller.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace game {
 

@@ -9,10 +9,10 @@
 
 #include "base/clock.h"
 #include "features/game/hud/menu/control_menu_host.h"
-#include "features/version/version_gate.h"
 #include "l10n/localized_text.h"
 #include "nakama/session.h"
 #include "state/game_server_replies.h"
+#include "state/version_gate.h"
 #include "ui/provider.h"
 
 namespace state {

@@ -4,21 +4,21 @@
 #include <coroutine>
 
 #include "base/log.h"
-#include "core/world_metrics.h"
 #include "features/game/game_page.h"
 #include "features/game/game_page_dialogs.h"
 #include "features/game/game_page_texts.h"
 #include "features/game/inventory_resync_debouncer.h"
-#include "features/game/render/camera_pointer_input.h"
-#include "features/game/render/iso_hunt_game.h"
-#include "features/game/render/iso_hunt_world.h"
-#include "features/game/render/player_component.h"
 #include "game2d/view/game_view.h"
+#include "game_data/world_metrics.h"
 #include "state/character_repository.h"
 #include "state/expedition_repository.h"
 #include "state/party_controller.h"
 #include "state/zone_session_controller.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/camera_pointer_input.h"
+#include "world/render/player_component.h"
 
 namespace game {
 

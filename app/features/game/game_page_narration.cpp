@@ -1,7 +1,7 @@
 #include "features/game/game_page_narration.h"
 
-#include "features/game/render/iso_hunt_game.h"
 #include "services/narration/narration_controller.h"
+#include "world/iso_hunt_game.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 // The one-sheet-at-a-time rule of the sheets the game asks for.
 #include "features/game/game_page.h"
 #include "features/game/hud/voice_ui_registry.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "ui/frame.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace game {
 

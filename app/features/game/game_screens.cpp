@@ -1,7 +1,7 @@
 #include "features/game/game_screens.h"
 
 #include "features/game/game_page.h"
-#include "router.h"
+#include "shell/navigation.h"
 
 namespace game {
 

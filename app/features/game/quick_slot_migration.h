@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "features/game/hud/quick_slots.h"
+#include "game_data/quick_slots.h"
 
 namespace game {
 

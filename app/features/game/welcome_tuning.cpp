@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/world_metrics.h"
-#include "features/game/render/chat_bubble_component.h"
-#include "features/game/render/iso_hunt_world.h"
+#include "game_data/world_metrics.h"
+#include "world/iso_hunt_world.h"
+#include "world/render/chat_bubble_component.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
 #include "features/group_chat/group_chat_entry.h"
 
-#include "features/group_chat/chat_dialogs.h"
 #include "features/dm/social_entry.h"
+#include "features/group_chat/chat_dialogs.h"
 #include "features/group_chat/group_chat_sheet.h"
-#include "router.h"
+#include "shell/navigation.h"
+#include "shell/virnak_app.h"
 #include "state/auth_providers.h"
 #include "state/social_providers.h"
-#include "virnak_app.h"
 
 namespace group_chat {
 

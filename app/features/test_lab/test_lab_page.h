@@ -9,8 +9,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/lifetime.h"
-#include "features/character/character.h"
 #include "features/test_lab/test_lab_deps.h"
+#include "game_data/character.h"
 
 class QLabel;
 class QGridLayout;

@@ -6,13 +6,13 @@
 #include "features/test_lab/test_lab_page.h"
 #include "features/test_lab/test_scenario_page.h"
 #include "net/nakama_client_provider.h"
-#include "router.h"
+#include "shell/navigation.h"
+#include "shell/virnak_app.h"
 #include "state/account_providers.h"
 #include "state/zone_session_provider.h"
 #include "ui/navigator.h"
 #include "ui/provider_container.h"
 #include "ui/router.h"
-#include "virnak_app.h"
 
 namespace test_lab {
 

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "features/game/render/iso_hunt_game.h"
 #include "features/test_lab/test_lab_page.h"
 #include "game2d/view/game_view.h"
 #include "state/character_repository.h"
@@ -14,6 +13,7 @@
 #include "ui/frame.h"
 #include "ui/navigator.h"
 #include "ui/progress_ring.h"
+#include "world/iso_hunt_game.h"
 
 namespace test_lab {
 

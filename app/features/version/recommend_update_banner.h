@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-#include "features/version/gate_state.h"
 #include "features/version/update_required_page.h"
 #include "l10n/localized_text.h"
+#include "state/gate_state.h"
 
 namespace app {
 

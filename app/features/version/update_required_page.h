@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "features/version/gate_state.h"
 #include "l10n/localized_text.h"
+#include "state/gate_state.h"
 
 namespace app {
 

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "base/subscription.h"
-#include "features/version/gate_state.h"
 #include "features/version/recommend_update_banner.h"
 #include "features/version/update_required_page.h"
 #include "l10n/localized_text.h"
+#include "state/gate_state.h"
 
 namespace app {
 

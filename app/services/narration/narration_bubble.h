@@ -5,7 +5,7 @@
 
 #include "base/clock.h"
 #include "base/value_notifier.h"
-#include "features/game/settings/process_wide.h"
+#include "core/process_wide.h"
 
 namespace companion {
 

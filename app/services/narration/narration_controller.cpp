@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "base/json.h"
-#include "features/game/control_set/landmark_catalog.h"
+#include "game_data/landmark_catalog.h"
 #include "services/diagnostics_log.h"
 #include "services/narration/narration_bubble.h"
 #include "services/voice/deepseek_chat.h"

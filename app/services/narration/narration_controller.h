@@ -12,7 +12,7 @@
 #include "base/clock.h"
 #include "base/lifetime.h"
 #include "base/value_notifier.h"
-#include "features/game/settings/process_wide.h"
+#include "core/process_wide.h"
 #include "services/narration/narration_config.h"
 #include "services/narration/narration_context.h"
 #include "services/narration/narration_copy.h"

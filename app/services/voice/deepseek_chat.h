@@ -10,7 +10,7 @@
 
 #include "base/clock.h"
 #include "base/json.h"
-#include "features/game/settings/process_wide.h"
+#include "core/process_wide.h"
 
 class QNetworkAccessManager;
 

@@ -8,7 +8,7 @@
 
 #include "base/clock.h"
 #include "base/shared_result.h"
-#include "features/game/settings/process_wide.h"
+#include "core/process_wide.h"
 #include "nakama/nakama_client.h"
 
 namespace companion {

@@ -4,8 +4,7 @@
 #include <QRegularExpression>
 
 #include "base/shared_result.h"
-#include "features/ai_chat/virnak_system_prompt.h"
-#include "features/game/control_set/voice_assistant_reply.h"
+#include "services/ai_chat/virnak_system_prompt.h"
 #include "services/diagnostics_log.h"
 #include "services/memory_probe.h"
 #include "services/voice/deepseek_chat.h"
@@ -14,6 +13,7 @@
 #include "services/voice/local_answers.h"
 #include "services/voice/reply_text.h"
 #include "services/voice/sentence_splitter.h"
+#include "services/voice/voice_assistant_reply.h"
 #include "services/voice/voice_fast_path.h"
 
 namespace companion {

@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "features/game/hud/material_catalog.h"
-#include "features/game/hud/potion_catalog.h"
-#include "features/game/npc/npc_catalog.h"
+#include "game_data/material_catalog.h"
+#include "game_data/npc_catalog.h"
+#include "game_data/potion_catalog.h"
 
 namespace companion {
 namespace {

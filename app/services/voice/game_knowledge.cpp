@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "features/game/hud/gear_catalog.h"
+#include "game_data/gear_catalog.h"
 #include "services/voice/game_facts.h"
 
 namespace companion {

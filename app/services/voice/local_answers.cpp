@@ -8,8 +8,8 @@
 #include <array>
 #include <initializer_list>
 
-#include "features/ai_chat/hunting_advice.h"
-#include "features/game/control_set/landmark_catalog.h"
+#include "game_data/landmark_catalog.h"
+#include "services/ai_chat/hunting_advice.h"
 #include "services/voice/korean_speech_text.h"
 
 namespace companion {

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "features/game/control_set/landmark_catalog.h"
+#include "game_data/landmark_catalog.h"
 #include "services/voice/korean_speech_text.h"
 
 namespace companion {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "features/game/control_set/voice_intent.h"
+#include "game_data/voice_intent.h"
 
 namespace companion {
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "features/game/audio/one_time_start.h"
-#include "features/game/audio/sound_loader.h"
+#include "services/audio/one_time_start.h"
+#include "services/audio/sound_loader.h"
 
 namespace audio_test {
 

@@ -10,8 +10,8 @@
 
 #include "base/log.h"
 #include "base/manual_clock.h"
-#include "features/game/audio/audio_manifest.h"
-#include "features/game/audio/audio_service.h"
+#include "services/audio/audio_manifest.h"
+#include "services/audio/audio_service.h"
 #include "support/audio_test_support.h"
 #include "support/recording_key_value_store.h"
 #include "support/scripted_sound_loader.h"

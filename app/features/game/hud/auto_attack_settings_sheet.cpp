@@ -11,9 +11,9 @@
 #include "features/game/hud/menu/control_menu_texts.h"
 #include "features/game/hud/potion_sheets.h"
 #include "features/game/hud/sheet_parts.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "ui/button.h"
 #include "ui/slider.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud {
 

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "features/game/render/iso_hunt_game.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud {
 

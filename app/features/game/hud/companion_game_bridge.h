@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/ai_chat/ai_chat_context.h"
 #include "features/game/hud/global_voice_mic_dock.h"
+#include "services/ai_chat/ai_chat_context.h"
 #include "services/narration/narration_controller.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "features/game/hud/design/hud_glyphs.h"
-#include "features/game/hud/enum_names.h"
+#include "game_data/enum_names.h"
 
 namespace hud {
 

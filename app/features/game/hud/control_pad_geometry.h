@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "features/game/hud/control_action.h"
-#include "features/game/hud/control_pad_placement.h"
+#include "game_data/control_pad_placement.h"
 
 namespace hud {
 

@@ -9,8 +9,8 @@
 #include "features/game/hud/menu/control_menu_texts.h"
 #include "features/game/hud/potion_sheets.h"
 #include "features/game/hud/sheet_parts.h"
-#include "features/game/pathfinding/poi.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "world/iso_hunt_game.h"
+#include "world/pathfinding/poi.h"
 
 namespace hud {
 

@@ -10,11 +10,11 @@
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_icon_button.h"
 #include "features/game/hud/design/hud_style.h"
-#include "features/game/hud/gear_catalog.h"
-#include "features/game/hud/skill_catalog.h"
 #include "features/game/hud/skill_pad_button.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "game_data/gear_catalog.h"
+#include "game_data/skill_catalog.h"
 #include "ui/fonts.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud {
 

@@ -18,13 +18,13 @@
 #include "features/game/hud/request_cards.h"
 #include "features/game/hud/reward_toast_layer.h"
 #include "features/game/hud/selected_player_bar.h"
-#include "features/game/hud/skill_catalog.h"
 #include "features/game/hud/top_bar.h"
 #include "features/game/hud/voice_closable.h"
 #include "features/game/hud/voice_ui_registry.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "game_data/skill_catalog.h"
 #include "ui/frame.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud {
 

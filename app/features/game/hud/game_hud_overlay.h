@@ -8,9 +8,9 @@
 #include "base/clock.h"
 #include "base/subscription.h"
 #include "features/game/hud/coach_mark.h"
-#include "features/game/hud/control_pad_placement.h"
 #include "features/game/hud/hud_companion_link.h"
 #include "features/game/hud/hud_host_actions.h"
+#include "game_data/control_pad_placement.h"
 #include "l10n/localized_text.h"
 
 namespace game {

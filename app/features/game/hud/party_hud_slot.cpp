@@ -6,7 +6,7 @@
 #include "features/game/hud/party_menu.h"
 #include "features/game/hud/party_panel.h"
 #include "features/game/hud/party_widgets.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud {
 

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/elided_label.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_progress_bar.h"
 #include "features/game/hud/design/hud_style.h"
@@ -19,8 +18,9 @@
 #include "features/game/hud/party_texts.h"
 #include "features/game/hud/party_widgets.h"
 #include "features/game/hud/roam_range_slider.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "ui/elided_label.h"
 #include "ui/fonts.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud {
 

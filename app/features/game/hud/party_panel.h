@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "features/game/hud/party_hud_mode.h"
+#include "game_data/party_hud_mode.h"
 #include "l10n/localized_text.h"
 #include "protocol/party_records.h"
 

@@ -11,12 +11,12 @@
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_icon_button.h"
 #include "features/game/hud/design/hud_style.h"
-#include "features/game/hud/potion_catalog.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "game_data/potion_catalog.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
 #include "ui/tap_effect.h"
 #include "ui/ticker_mode.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud {
 

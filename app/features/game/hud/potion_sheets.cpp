@@ -14,16 +14,16 @@
 #include <memory>
 
 #include "base/subscription.h"
-#include "features/game/hud/auto_combat_mode.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_style.h"
-#include "features/game/hud/potion_catalog.h"
 #include "features/game/hud/sheet_parts.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "game_data/auto_combat_mode.h"
+#include "game_data/potion_catalog.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
 #include "ui/slider.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud {
 

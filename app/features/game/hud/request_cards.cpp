@@ -8,14 +8,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/elided_label.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/design/hud_surface.h"
 #include "features/game/hud/party_texts.h"
 #include "features/game/hud/party_widgets.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "ui/elided_label.h"
 #include "ui/fonts.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud {
 

@@ -10,13 +10,13 @@
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/design/hud_surface.h"
-#include "features/game/hud/gear_catalog.h"
-#include "features/game/hud/material_catalog.h"
-#include "features/game/hud/potion_catalog.h"
-#include "features/game/pathfinding/poi.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "game_data/gear_catalog.h"
+#include "game_data/material_catalog.h"
+#include "game_data/potion_catalog.h"
 #include "ui/fonts.h"
 #include "ui/tween.h"
+#include "world/iso_hunt_game.h"
+#include "world/pathfinding/poi.h"
 
 namespace hud {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/world_metrics.h"
-#include "features/game/hud/gear_catalog.h"
+#include "game_data/gear_catalog.h"
+#include "game_data/world_metrics.h"
 
 namespace hud {
 

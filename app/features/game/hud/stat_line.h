@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "features/game/hud/gear_stats.h"
+#include "game_data/gear_stats.h"
 #include "l10n/localized_text.h"
 #include "protocol/zone_records.h"
 

@@ -6,20 +6,20 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/world_metrics.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_icon_button.h"
 #include "features/game/hud/design/hud_progress_bar.h"
 #include "features/game/hud/design/hud_status_chip.h"
 #include "features/game/hud/design/hud_style.h"
-#include "features/game/hud/gear_catalog.h"
-#include "features/game/hud/gear_stats.h"
 #include "features/game/hud/party_buff_chip.h"
 #include "features/game/hud/player_block.h"
 #include "features/game/hud/stat_bar.h"
 #include "features/game/hud/stat_line.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "game_data/gear_catalog.h"
+#include "game_data/gear_stats.h"
+#include "game_data/world_metrics.h"
 #include "ui/fonts.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud {
 

@@ -9,9 +9,9 @@
 #include "features/game/map/map_viewer.h"
 #include "features/game/map/mini_icon_button.h"
 #include "features/game/map/zone_info_card.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace game_map {
 

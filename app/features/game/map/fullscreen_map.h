@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "base/clock.h"
-#include "features/game/pathfinding/poi.h"
 #include "l10n/localized_text.h"
+#include "world/pathfinding/poi.h"
 
 class QLabel;
 

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "core/world_metrics.h"
 #include "features/game/map/minimap_background.h"
+#include "game_data/world_metrics.h"
 
 namespace game_map {
 

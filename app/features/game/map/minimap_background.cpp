@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "features/game/pathfinding/walkable_grid.h"
+#include "world/pathfinding/walkable_grid.h"
 
 namespace game_map {
 

@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
-#include "core/world_metrics.h"
 #include "features/game/map/minimap_background.h"
-#include "features/game/pathfinding/poi.h"
-#include "features/game/pathfinding/walkable_grid.h"
+#include "game_data/world_metrics.h"
 #include "ui/fonts.h"
+#include "world/pathfinding/poi.h"
+#include "world/pathfinding/walkable_grid.h"
 
 namespace game_map {
 

@@ -6,12 +6,12 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "features/game/control_set/hunt_target.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/map/mini_icon_button.h"
 #include "features/game/map/zone_xp.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
+#include "world/hunt_target.h"
 
 namespace game_map {
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "features/game/pathfinding/poi.h"
 #include "l10n/localized_text.h"
+#include "world/pathfinding/poi.h"
 
 namespace game_map {
 

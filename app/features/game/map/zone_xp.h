@@ -3,7 +3,7 @@
 #include <optional>
 #include <span>
 
-#include "features/game/control_set/hunt_target.h"
+#include "world/hunt_target.h"
 
 namespace game_map {
 

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "features/game/overlays/fill_parent.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "ui/fonts.h"
+#include "world/iso_hunt_game.h"
 
 namespace game_overlays {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "features/game/overlays/fill_parent.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "world/iso_hunt_game.h"
 
 namespace game_overlays {
 

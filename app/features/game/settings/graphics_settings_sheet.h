@@ -3,8 +3,8 @@
 #include <QCoro/QCoroTask>
 
 #include "base/subscription.h"
-#include "features/game/settings/graphics_settings_controller.h"
 #include "features/game/settings/settings_sheet_frame.h"
+#include "services/settings/graphics_settings_controller.h"
 
 namespace ui {
 class Navigator;

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "features/game/audio/sound_category.h"
 #include "features/game/settings/settings_sheet_texts.h"
+#include "services/audio/sound_category.h"
 #include "services/voice/eluma_voice_controller.h"
 #include "ui/button.h"
 #include "ui/navigator.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/subscription.h"
-#include "features/game/audio/audio_service.h"
 #include "features/game/settings/settings_sheet_frame.h"
+#include "services/audio/audio_service.h"
 #include "services/voice/tovan/tovan_settings.h"
 
 class QComboBox;

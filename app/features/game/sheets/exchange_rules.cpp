@@ -1,7 +1,7 @@
 #include "features/game/sheets/exchange_rules.h"
 
-#include "features/game/sheets/exchange_recipes.h"
 #include "features/game/sheets/npc_exchange_texts.h"
+#include "game_data/exchange_recipes.h"
 
 namespace sheets::exchange_rules {
 

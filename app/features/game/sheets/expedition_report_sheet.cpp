@@ -6,11 +6,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "features/game/hud/gear_catalog.h"
-#include "features/game/pathfinding/poi.h"
 #include "features/game/sheets/sheet_kit.h"
+#include "game_data/gear_catalog.h"
 #include "ui/button.h"
 #include "ui/navigator.h"
+#include "world/pathfinding/poi.h"
 
 namespace sheets {
 

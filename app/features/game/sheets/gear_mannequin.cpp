@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "features/game/hud/gear_catalog.h"
-#include "features/game/hud/gear_slots.h"
-#include "features/game/hud/gear_stats.h"
+#include "game_data/gear_catalog.h"
+#include "game_data/gear_slots.h"
+#include "game_data/gear_stats.h"
 #include "ui/fonts.h"
 #include "ui/tween.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/world_metrics.h"
-#include "features/game/hud/gear_catalog.h"
-#include "features/game/hud/gear_stats.h"
-#include "features/game/hud/material_catalog.h"
+#include "game_data/gear_catalog.h"
+#include "game_data/gear_stats.h"
+#include "game_data/material_catalog.h"
+#include "game_data/world_metrics.h"
 
 namespace sheets {
 

@@ -14,13 +14,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/world_metrics.h"
-#include "features/game/hud/gear_catalog.h"
-#include "features/game/hud/gear_slots.h"
-#include "features/game/hud/gear_stats.h"
-#include "features/game/hud/material_catalog.h"
-#include "features/game/hud/potion_catalog.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/extent_grid_layout.h"
 #include "features/game/sheets/gear_mannequin.h"
 #include "features/game/sheets/gear_sheet_texts.h"
@@ -28,10 +21,17 @@
 #include "features/game/sheets/sheet_kit.h"
 #include "features/game/sheets/supply_crate_dialog.h"
 #include "features/game/sheets/tab_cross_fade.h"
+#include "game_data/gear_catalog.h"
+#include "game_data/gear_slots.h"
+#include "game_data/gear_stats.h"
+#include "game_data/material_catalog.h"
+#include "game_data/potion_catalog.h"
+#include "game_data/world_metrics.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace sheets {
 

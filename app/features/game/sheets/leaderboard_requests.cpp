@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "features/game/json_field_reader.h"
+#include "game_data/json_field_reader.h"
 #include "nakama/nakama_client.h"
 #include "state/game_server_replies.h"
 

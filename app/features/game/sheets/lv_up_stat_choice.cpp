@@ -5,11 +5,11 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/lv_up_stat_texts.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace sheets {
 

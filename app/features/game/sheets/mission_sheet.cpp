@@ -5,9 +5,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/mission_progress.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace sheets {
 

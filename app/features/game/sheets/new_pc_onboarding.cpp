@@ -6,13 +6,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/lang_pick.h"
 #include "features/game/sheets/onboarding_parts.h"
 #include "features/game/sheets/onboarding_topic_sheet.h"
 #include "features/game/sheets/sheet_kit.h"
 #include "storage/key_value_store.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace sheets {
 

@@ -8,13 +8,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "features/game/hud/gear_catalog.h"
-#include "features/game/hud/material_catalog.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/exchange_rules.h"
 #include "features/game/sheets/npc_exchange_texts.h"
+#include "game_data/gear_catalog.h"
+#include "game_data/material_catalog.h"
 #include "ui/button.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace sheets {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "features/game/hud/quest_catalog.h"
 #include "features/game/sheets/town_npc_texts.h"
+#include "game_data/quest_catalog.h"
 
 namespace sheets::quest_board {
 

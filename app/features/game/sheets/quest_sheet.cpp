@@ -9,14 +9,14 @@
 #include <QVBoxLayout>
 
 #include "features/game/hud/design/hud_glyphs.h"
-#include "features/game/hud/quest_catalog.h"
-#include "features/game/hud/skill_catalog.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/quest_board.h"
 #include "features/game/sheets/town_npc_texts.h"
+#include "game_data/quest_catalog.h"
+#include "game_data/skill_catalog.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace sheets {
 

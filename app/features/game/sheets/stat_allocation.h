@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "core/world_metrics.h"
+#include "game_data/world_metrics.h"
 #include "protocol/zone_records.h"
 
 namespace sheets {

@@ -11,13 +11,13 @@
 #include <cmath>
 
 #include "features/game/hud/design/hud_glyphs.h"
-#include "features/game/hud/material_catalog.h"
-#include "features/game/hud/potion_catalog.h"
 #include "features/game/sheets/sheet_kit.h"
-#include "features/game/render/iso_hunt_game.h"
+#include "game_data/material_catalog.h"
+#include "game_data/potion_catalog.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace sheets {
 

@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "features/game/hud/voice_closable.h"
-#include "features/game/npc/npc_catalog.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/mission_sheet.h"
 #include "features/game/sheets/npc_exchange_sheet.h"
 #include "features/game/sheets/quest_sheet.h"
 #include "features/game/sheets/town_npc_texts.h"
+#include "game_data/npc_catalog.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace sheets {
 

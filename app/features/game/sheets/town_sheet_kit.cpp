@@ -7,9 +7,9 @@
 #include <QScrollArea>
 
 #include "features/game/hud/design/hud_glyphs.h"
-#include "features/game/hud/gear_catalog.h"
-#include "features/game/hud/material_catalog.h"
-#include "features/game/hud/potion_catalog.h"
+#include "game_data/gear_catalog.h"
+#include "game_data/material_catalog.h"
+#include "game_data/potion_catalog.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"

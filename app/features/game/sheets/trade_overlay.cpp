@@ -13,7 +13,6 @@
 #include <algorithm>
 
 #include "features/game/hud/design/hud_glyphs.h"
-#include "features/game/render/iso_hunt_game.h"
 #include "features/game/sheets/scroll_place.h"
 #include "features/game/sheets/sheet_kit.h"
 #include "features/game/sheets/trade_texts.h"
@@ -21,6 +20,7 @@
 #include "ui/elided_label.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace sheets {
 

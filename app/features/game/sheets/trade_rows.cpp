@@ -5,10 +5,10 @@
 #include <charconv>
 #include <limits>
 
-#include "features/game/hud/gear_catalog.h"
-#include "features/game/hud/gear_slots.h"
-#include "features/game/hud/potion_catalog.h"
 #include "features/game/sheets/trade_texts.h"
+#include "game_data/gear_catalog.h"
+#include "game_data/gear_slots.h"
+#include "game_data/potion_catalog.h"
 
 namespace sheets {
 

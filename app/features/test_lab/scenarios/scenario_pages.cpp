@@ -1,8 +1,8 @@
 // The five scripted scenarios of the test lab.
-#include "features/game/render/iso_hunt_game.h"
-#include "features/game/render/player_component.h"
 #include "features/test_lab/test_scenario_page.h"
 #include "state/zone_session_controller.h"
+#include "world/iso_hunt_game.h"
+#include "world/render/player_component.h"
 
 namespace test_lab {
 

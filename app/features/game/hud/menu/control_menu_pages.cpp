@@ -13,11 +13,11 @@
 #include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/menu/control_menu_texts.h"
 #include "features/game/hud/sheet_parts.h"
-#include "features/game/render/iso_hunt_game.h"
-#include "features/game/settings/overhead_settings_controller.h"
+#include "services/settings/overhead_settings_controller.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/switch.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud {
 

@@ -20,10 +20,10 @@
 #include "features/game/hud/potion_sheets.h"
 #include "features/game/hud/sheet_parts.h"
 #include "features/game/hud/voice_closable.h"
-#include "features/game/render/iso_hunt_game.h"
-#include "features/game/settings/overhead_settings_controller.h"
+#include "services/settings/overhead_settings_controller.h"
 #include "ui/fonts.h"
 #include "ui/switch.h"
+#include "world/iso_hunt_game.h"
 
 namespace hud {
 

@@ -1,0 +1,48 @@
+#include "shell/navigation.h"
+
+#include <array>
+#include <map>
+
+#include "ui/placeholder_page.h"
+
+namespace app {
+
+ui::NavigatorKey rootNavigatorKey;
+
+namespace {
+
+std::map<QString, ScreenBuilder>& screenBuilders() {
+    static std::map<QString, ScreenBuilder> builders;
+    return builders;
+}
+
+struct Scenario {
+    const char* word;
+    const char* screen;
+};
+constexpr std::array<Scenario, 5> kScenarios{{
+    {"manual-wasd", "ManualWasdScenarioPage"},
+    {"auto-hunt", "AutoHuntScenarioPage"},
+    {"boss-test", "BossTestScenarioPage"},
+    {"death-cycle", "DeathCycleScenarioPage"},
+    {"stress-test", "StressTestScenarioPage"},
+}};
+
+}  // namespace
+
+void registerScreen(const QString& name, ScreenBuilder build) { screenBuilders()[name] = std::move(build); }
+
+QWidget* buildScreen(const QString& name, const ui::RouteMatch& m) {
+    const auto& builders = screenBuilders();
+    if (auto it = builders.find(name); it != builders.end())
+        if (QWidget* page = it->second(m)) return page;
+    return new PlaceholderPage(name, m.location);
+}
+
+QString scenarioScreen(const QString& scenario) {
+    for (const auto& s : kScenarios)
+        if (scenario == QLatin1String(s.word)) return QString::fromLatin1(s.screen);
+    return QStringLiteral("TestLabPage");
+}
+
+}  // namespace app

@@ -1,0 +1,389 @@
+#include "world/render/actor_animation_set.h"
+
+#include <QRegularExpression>
+#include <array>
+#include <cmath>
+#include <set>
+
+#include "atlas/texture_atlas.h"
+#include "base/log.h"
+#include "game2d/image_cache.h"
+#include "game2d/sprite_component.h"
+#include "world/render/archetype_kind.h"
+#include "world/render/world_assets.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::array<const char*, kDirectionCount> kSuffixes = {"E", "ESE", "SE", "SSE", "S", "SSW", "SW", "WSW",
+                                                                "W", "WNW", "NW", "NNW", "N", "NNE", "NE", "ENE"};
+
+struct RowSpec {
+    ActorState state;
+    const char* prefix;
+    double secondsPerFrame;
+    bool loop;
+};
+// The respawn row is never filled: lookups fall back to idle.
+constexpr std::array<RowSpec, 6> kRows = {{{ActorState::idle, "idle", 0.12, true},
+                                           {ActorState::walk, "walk", 0.08, true},
+                                           {ActorState::attack, "attack", 0.05, false},
+                                           {ActorState::hit, "hit", 0.07, false},
+                                           {ActorState::death, "death", 0.1, false},
+                                           {ActorState::run, "run", 0.05, true}}};
+
+constexpr double kNpcSecondsPerFrame = 0.14;
+const QString kActorTag = QStringLiteral("actor");
+const QString kAssetsPrefix = QStringLiteral("assets/");
+
+struct Caches {
+    QHash<QString, QString> atlasTexts;  // by path relative to "assets/"
+    std::optional<QHash<QString, QString>> manifest;
+    std::set<QString> missingKinds;
+    QHash<QString, QString> npcAtlasTexts;
+    std::optional<std::set<QString>> npcManifest;
+};
+Caches& caches() {
+    static Caches c;
+    return c;
+}
+game2d::ImageCache& npcPageImages() {
+    static game2d::ImageCache* cache = new game2d::ImageCache(WorldAssets::prefix() + kAssetsPrefix);
+    return *cache;
+}
+
+std::optional<QString> atlasText(QHash<QString, QString>& cache, const QString& path) {
+    if (auto it = cache.constFind(path); it != cache.constEnd()) return *it;
+    const auto bytes = WorldAssets::read(kAssetsPrefix + path);
+    if (!bytes) return std::nullopt;
+    const QString text = QString::fromUtf8(*bytes);
+    cache.insert(path, text);
+    return text;
+}
+
+QString folderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+std::vector<game2d::Sprite> spritesOf(const std::vector<const atlas::AtlasRegion*>& regions,
+                                      const atlas::AtlasData& data, const QHash<QString, QImage>& pages) {
+    std::vector<game2d::Sprite> sprites;
+    for (const atlas::AtlasRegion* r : regions) {
+        if (r->page < 0 || r->page >= static_cast<int>(data.pages.size())) continue;
+        const QImage page = pages.value(data.pages[std::size_t(r->page)].imagePath);
+        if (page.isNull()) continue;
+        sprites.emplace_back(page, QRectF(r->bounds), QPointF(r->placementInFrame().topLeft()),
+                             QSizeF(r->originalSize));
+    }
+    return sprites;
+}
+
+// Frames of one region sorted by frame index, the first of each index kept.
+std::vector<const atlas::AtlasRegion*> orderedFrames(const atlas::AtlasData& data, const QString& region) {
+    const auto found = data.findRegions(region);
+    const atlas::FrameSelection selection = atlas::selectFrames(found);
+    if (selection.dropped > 0)
+        base::logLine(kActorTag, QStringLiteral("⚠️ atlas region \"%1\": 중복 프레임 %2개 무시 (사용 %3). atlas/png "
+                                                "세대 불일치 의심 — sheet.py 로 재생성 권장.")
+                                     .arg(region)
+                                     .arg(selection.dropped)
+                                     .arg(selection.frames.size()));
+    return selection.frames;
+}
+
+// Loads an atlas's text and its page images through the given caches.
+struct LoadedAtlas {
+    atlas::AtlasData data;
+    QHash<QString, QImage> pages;
+    QString text;
+    QString error;
+};
+QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QString>& texts, game2d::ImageCache& images, QString path) {
+    LoadedAtlas loaded;
+    const auto text = atlasText(texts, path);
+    if (!text) {
+        loaded.error = QStringLiteral("atlas file not found: ") + path;
+        co_return loaded;
+    }
+    atlas::AtlasResult parsed = atlas::parseAtlas(*text);
+    if (!parsed) {
+        loaded.error = parsed.error;
+        co_return loaded;
+    }
+    loaded.text = *text;
+    loaded.data = std::move(*parsed.atlas);
+    const QString folder = folderOf(path);
+    for (const atlas::AtlasPage& page : loaded.data.pages) {
+        const std::optional<QImage> image = co_await images.load(folder + page.imagePath);
+        if (!image) {
+            loaded.error = QStringLiteral("atlas page not found: ") + folder + page.imagePath;
+            co_return loaded;
+        }
+        loaded.pages.insert(page.imagePath, *image);
+    }
+    co_return loaded;
+}
+
+void reportMissing(const QString& name) {
+    auto& missing = caches().missingKinds;
+    if (!missing.insert(name).second) return;
+    base::logLine(kActorTag,
+                  QStringLiteral("⚠️ 아틀라스 없음 → 안 보임. texture packing 필요: \"%1\"\n"
+                                 "        → ./.claude/skills/texture-packer/scripts/sheet.py --kind <pc|mob> --name %1 "
+                                 "--character game-assets/<characters|monsters>/<model> --animations <variant>\n"
+                                 "        (누적 %2종 · 전체 목록: ActorAnimationSet.printMissingAtlasReport())")
+                      .arg(name)
+                      .arg(missing.size()));
+}
+
+}  // namespace
+
+QString directionSuffix(int direction) { return QString::fromLatin1(kSuffixes[std::size_t(direction & 15)]); }
+
+ActorAnimationSet::Animation ActorAnimationSet::getDir16(ActorState state, int direction) const {
+    const int d = direction & 15;
+    const Animation& own = animations[std::size_t(state)][std::size_t(d)];
+    return own ? own : animations[std::size_t(ActorState::idle)][std::size_t(d)];
+}
+
+double ActorAnimationSet::durationDir16(ActorState state, int direction) const {
+    const Animation& own = animations[std::size_t(state)][std::size_t(direction & 15)];
+    return own ? own->totalDuration() : 0.0;
+}
+
+double ActorAnimationSet::displayScaleFor(ActorState state) const {
+    auto it = displayScales.find(state);
+    return it == displayScales.end() ? 1.0 : it->second;
+}
+
+bool ActorAnimationSet::isPlaceholder() const { return this == placeholder().get(); }
+
+ActorAnimationSet::Ptr ActorAnimationSet::placeholder() {
+    static const Ptr set = [] {
+        auto s = std::make_shared<ActorAnimationSet>();
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        pixel.fill(Qt::transparent);
+        const auto animation = game2d::SpriteAnimation::fromFrames({game2d::Sprite(pixel)}, 1.0, true);
+        for (auto& row : s->animations) row.fill(animation);
+        return Ptr(s);
+    }();
+    return set;
+}
+
+std::map<ActorState, double> ActorAnimationSet::parseDisplayScales(const QString& atlasText) {
+    static const QString kPrefix = QStringLiteral("virnak.actionScale.");
+    std::map<ActorState, double> scales;
+    static const QRegularExpression kLineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& raw : atlasText.split(kLineBreak)) {
+        const QString line = raw.trimmed();
+        if (!line.startsWith(kPrefix)) continue;
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0) continue;
+        const QString key = line.mid(kPrefix.size(), colon - kPrefix.size()).trimmed();
+        bool ok = false;
+        const double value = line.mid(colon + 1).trimmed().toDouble(&ok);
+        if (!ok || !(value > 0) || !std::isfinite(value)) continue;
+        for (const RowSpec& row : kRows)
+            if (key == QLatin1String(row.prefix)) scales[row.state] = 1.0 / value;
+    }
+    return scales;
+}
+
+ActorAnimationSet::Ptr ActorAnimationSet::fromAtlas(const QString& text, const QHash<QString, QImage>& pages,
+                                                    const QString& folder, const QString& name) {
+    auto set = std::make_shared<ActorAnimationSet>();
+    const atlas::AtlasResult parsed = atlas::parseAtlas(text);
+    if (parsed) {
+        const atlas::AtlasData& data = *parsed.atlas;
+        for (int d = 0; d < kDirectionCount; ++d) {
+            for (const RowSpec& row : kRows) {
+                const QString region = QLatin1String(row.prefix) + QLatin1Char('_') + directionSuffix(d);
+                auto sprites = spritesOf(orderedFrames(data, region), data, pages);
+                if (sprites.empty()) continue;
+                set->animations[std::size_t(row.state)][std::size_t(d)] =
+                    game2d::SpriteAnimation::fromFrames(std::move(sprites), row.secondsPerFrame, row.loop);
+            }
+            auto& run = set->animations[std::size_t(ActorState::run)][std::size_t(d)];
+            if (!run) run = set->animations[std::size_t(ActorState::walk)][std::size_t(d)];
+        }
+    }
+    set->displayScales = parseDisplayScales(text);
+    set->imageSource = folder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".png");
+    return set;
+}
+
+const QHash<QString, QString>& ActorAnimationSet::atlasManifest() {
+    auto& manifest = caches().manifest;
+    if (manifest) return *manifest;
+    manifest.emplace();
+    const auto keys = WorldAssets::manifestKeys();
+    if (!keys) return *manifest;
+    for (const QString& key : *keys) {
+        if (!key.endsWith(QLatin1String(".atlas"))) continue;
+        for (const char* folder : {"pc", "mob"}) {
+            const QString prefix = kAssetsPrefix + QLatin1String(folder) + QLatin1Char('/');
+            if (!key.startsWith(prefix)) continue;
+            const QString rest = key.mid(prefix.size());
+            const QString name = rest.left(rest.indexOf(QLatin1Char('/')));
+            if (name.isEmpty() || !rest.contains(QLatin1Char('/'))) continue;
+            manifest->insert(name, QLatin1String(folder));
+            break;
+        }
+    }
+    return *manifest;
+}
+
+bool ActorAnimationSet::hasActorAtlas(const QString& name) { return atlasManifest().contains(name); }
+
+game2d::ImageCache& ActorAnimationSet::atlasPageImages() {
+    static game2d::ImageCache* cache = new game2d::ImageCache(WorldAssets::prefix() + kAssetsPrefix);
+    return *cache;
+}
+
+namespace {
+QString atlasPathOf(const QString& folder, const QString& name) {
+    return folder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".atlas");
+}
+}  // namespace
+
+void ActorAnimationSet::prefetchActor(const QString& name) {
+    if (!hasActorAtlas(name)) return;
+    const QString path = atlasPathOf(atlasManifest().value(name), name);
+    const auto text = atlasText(caches().atlasTexts, path);
+    if (!text) return;
+    const atlas::AtlasResult parsed = atlas::parseAtlas(*text);
+    if (!parsed) return;
+    for (const atlas::AtlasPage& page : parsed.atlas->pages) atlasPageImages().prefetch(folderOf(path) + page.imagePath);
+}
+
+QCoro::Task<ActorAnimationSet::AtlasLoad> ActorAnimationSet::loadActorAtlas(QString name) {
+    const QString folder = atlasManifest().value(name, QStringLiteral("pc"));
+    const QString path = atlasPathOf(folder, name);
+    LoadedAtlas loaded = co_await loadAtlasFiles(caches().atlasTexts, atlasPageImages(), path);
+    if (!loaded.error.isEmpty()) co_return AtlasLoad{nullptr, loaded.error};
+    co_return AtlasLoad{fromAtlas(loaded.text, loaded.pages, folder, name), {}};
+}
+
+QCoro::Task<ActorAnimationSet::Ptr> ActorAnimationSet::loadActor(QString name) {
+    if (!hasActorAtlas(name)) {
+        reportMissing(name);
+        co_return placeholder();
+    }
+    AtlasLoad load = co_await loadActorAtlas(name);
+    if (!load.set) {
+        base::logLine(kActorTag, QStringLiteral("⚠️ 아틀라스 로드 실패 \"%1\": %2 — placeholder(자산 확인 필요)")
+                                     .arg(name, load.error));
+        co_return placeholder();
+    }
+    co_return load.set;
+}
+
+QCoro::Task<ActorAnimationSet::Ptr> ActorAnimationSet::loadMobSheet(int archetypeIndex, bool boss) {
+    return loadActor(archetypeSheetName(archetypeFromIndex(archetypeIndex), boss));
+}
+
+void ActorAnimationSet::desyncPhase(game2d::SpriteAnimationComponent& component, double phase) {
+    game2d::SpriteAnimationTicker* ticker = component.animationTicker();
+    if (!ticker || !ticker->animation().loop) return;
+    const double total = ticker->animation().totalDuration();
+    if (!(total > 0)) return;
+    const double product = phase * 0.6180339887498949;
+    const double fraction = product - std::floor(product);
+    if (fraction > 0) ticker->update(total * fraction);
+}
+
+QString ActorAnimationSet::kindForAppearanceCode(int code) {
+    static const std::array<const char*, 4> kLooks = {"vector", "quantum", "chrome", "geminian"};
+    const QString base = (code & 1) ? QStringLiteral("female") : QStringLiteral("male");
+    const int set = code >> 1;
+    if (set >= 1 && set <= 4) return base + QLatin1Char('_') + QLatin1String(kLooks[std::size_t(set - 1)]);
+    return base;
+}
+
+int ActorAnimationSet::setIndexForKind(const QString& kind) {
+    if (kind.endsWith(QLatin1String("_vector"))) return 1;
+    if (kind.endsWith(QLatin1String("_quantum"))) return 2;
+    if (kind.endsWith(QLatin1String("_chrome"))) return 3;
+    if (kind.endsWith(QLatin1String("_geminian"))) return 4;
+    return 0;
+}
+
+QStringList ActorAnimationSet::pageKeysForSource(const QString& imageSource) {
+    if (!imageSource.endsWith(QLatin1String(".png"))) return {imageSource};
+    const QString stem = imageSource.chopped(4);
+    QStringList keys;
+    for (const QString& key : atlasPageImages().keys()) {
+        if (!key.startsWith(stem) || !key.endsWith(QLatin1String(".png"))) continue;
+        const QStringView middle = QStringView(key).mid(stem.size(), key.size() - stem.size() - 4);
+        if (std::all_of(middle.begin(), middle.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) keys << key;
+    }
+    return keys;
+}
+
+qint64 ActorAnimationSet::atlasPageBytesForKey(const QString& imageSource) {
+    qint64 bytes = 0;
+    for (const QString& key : pageKeysForSource(imageSource))
+        if (auto image = atlasPageImages().fromCache(key)) bytes += image->sizeInBytes();
+    return bytes;
+}
+
+void ActorAnimationSet::clearAtlasPage(const QString& imageSource) {
+    for (const QString& key : pageKeysForSource(imageSource)) atlasPageImages().clear(key);
+}
+
+std::pair<qint64, int> ActorAnimationSet::debugAtlasPageBytes() {
+    const auto size = atlasPageImages().decodedSize();
+    return {size.bytes, size.count};
+}
+
+void ActorAnimationSet::resetForTesting() {
+    caches() = Caches{};
+    atlasPageImages().clearCache();
+    npcPageImages().clearCache();
+}
+
+NpcAnimationSet::Animation NpcAnimationSet::getDir8(NpcState state, int facing) const {
+    const int f = facing & 7;
+    const Animation& own = animations[std::size_t(state)][std::size_t(f)];
+    return own ? own : animations[std::size_t(NpcState::idle)][std::size_t(f)];
+}
+
+NpcAnimationSet::Ptr NpcAnimationSet::fromAtlas(const QString& text, const QHash<QString, QImage>& pages) {
+    auto set = std::make_shared<NpcAnimationSet>();
+    const atlas::AtlasResult parsed = atlas::parseAtlas(text);
+    if (!parsed) return set;
+    // Town characters show the idle frames facing south in every state and facing, in atlas order.
+    auto sprites = spritesOf(parsed.atlas->findRegions(QStringLiteral("idle_S")), *parsed.atlas, pages);
+    if (sprites.empty()) return set;
+    const auto animation = game2d::SpriteAnimation::fromFrames(std::move(sprites), kNpcSecondsPerFrame, true);
+    for (auto& row : set->animations) row.fill(animation);
+    return set;
+}
+
+bool NpcAnimationSet::hasNpcAtlas(const QString& id) {
+    auto& manifest = caches().npcManifest;
+    if (!manifest) {
+        manifest.emplace();
+        const QString prefix = kAssetsPrefix + QStringLiteral("npc/");
+        for (const QString& key : WorldAssets::manifestKeys().value_or(QStringList())) {
+            if (!key.startsWith(prefix) || !key.endsWith(QLatin1String(".atlas"))) continue;
+            const QString rest = key.mid(prefix.size());
+            const QString first = rest.left(rest.indexOf(QLatin1Char('/')));
+            if (!first.isEmpty()) manifest->insert(first);
+        }
+    }
+    return manifest->contains(id);
+}
+
+QCoro::Task<NpcAnimationSet::Load> NpcAnimationSet::loadNpc(QString id) {
+    const QString path = QStringLiteral("npc/") + id + QLatin1Char('/') + id + QStringLiteral(".atlas");
+    LoadedAtlas loaded = co_await loadAtlasFiles(caches().npcAtlasTexts, npcPageImages(), path);
+    if (!loaded.error.isEmpty()) co_return Load{nullptr, loaded.error};
+    co_return Load{fromAtlas(loaded.text, loaded.pages), {}};
+}
+
+std::pair<qint64, int> NpcAnimationSet::debugNpcPageBytes() {
+    const auto size = npcPageImages().decodedSize();
+    return {size.bytes, size.count};
+}
+
+}  // namespace game
