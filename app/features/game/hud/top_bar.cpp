@@ -253,16 +253,8 @@ QWidget* TopBar::buildExpanded() {
     const auto followAuto = [this, autoBadge] {
         autoBadge->setVisible(game_.autoCombat.value().mode == AutoCombatMode::magnetic);
     };
-    followHp();
-    followMp();
-    followXp();
+    followBars(followHp, followMp, followXp);
     followAuto();
-    blockSubscriptions_.push_back(game_.hp.listen([followHp](int) { followHp(); }));
-    blockSubscriptions_.push_back(game_.maxHp.listen([followHp](int) { followHp(); }));
-    blockSubscriptions_.push_back(game_.mp.listen([followMp](int) { followMp(); }));
-    blockSubscriptions_.push_back(game_.maxMp.listen([followMp](int) { followMp(); }));
-    blockSubscriptions_.push_back(game_.xpReady.listen([followXp](bool) { followXp(); }));
-    blockSubscriptions_.push_back(game_.xpPct.listen([followXp](int) { followXp(); }));
     blockSubscriptions_.push_back(game_.level.listen([followXp](int) { followXp(); }));
     blockSubscriptions_.push_back(game_.autoCombat.listen([followAuto](const auto&) { followAuto(); }));
     return content;
@@ -327,18 +319,23 @@ QWidget* TopBar::buildCollapsed() {
         xp->setValue(game_.xpPct.value() / 100.0);
     };
     followName();
-    followHp();
-    followMp();
-    followXp();
     blockSubscriptions_.push_back(game_.pcTitle.listen([followName](const QString&) { followName(); }));
     blockSubscriptions_.push_back(game_.level.listen([followName](int) { followName(); }));
-    blockSubscriptions_.push_back(game_.hp.listen([followHp](int) { followHp(); }));
-    blockSubscriptions_.push_back(game_.maxHp.listen([followHp](int) { followHp(); }));
-    blockSubscriptions_.push_back(game_.mp.listen([followMp](int) { followMp(); }));
-    blockSubscriptions_.push_back(game_.maxMp.listen([followMp](int) { followMp(); }));
-    blockSubscriptions_.push_back(game_.xpReady.listen([followXp](bool) { followXp(); }));
-    blockSubscriptions_.push_back(game_.xpPct.listen([followXp](int) { followXp(); }));
+    followBars(followHp, followMp, followXp);
     return content;
+}
+
+void TopBar::followBars(const std::function<void()>& hp, const std::function<void()>& mp,
+                        const std::function<void()>& xp) {
+    hp();
+    mp();
+    xp();
+    blockSubscriptions_.push_back(game_.hp.listen([hp](int) { hp(); }));
+    blockSubscriptions_.push_back(game_.maxHp.listen([hp](int) { hp(); }));
+    blockSubscriptions_.push_back(game_.mp.listen([mp](int) { mp(); }));
+    blockSubscriptions_.push_back(game_.maxMp.listen([mp](int) { mp(); }));
+    blockSubscriptions_.push_back(game_.xpReady.listen([xp](bool) { xp(); }));
+    blockSubscriptions_.push_back(game_.xpPct.listen([xp](int) { xp(); }));
 }
 
 void TopBar::rebuildBuffs() {
