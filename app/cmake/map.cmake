@@ -11,4 +11,4 @@ virnak_app_library(app_map
     features/game/map/mini_icon_button.cpp
     features/game/map/zone_info_card.cpp
     features/game/map/fullscreen_map.cpp
-  LIBS app_hud app_world app_hunt_targets app_nav app_core app_l10n ui QCoro6::Core Qt6::Widgets)
+  LIBS app_hud app_sheet_kit app_world app_hunt_targets app_nav app_core app_l10n ui QCoro6::Core Qt6::Widgets)

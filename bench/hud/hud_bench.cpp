@@ -20,6 +20,7 @@
 #include "game2d/view/game_view.h"
 #include "state/zone_session_controller.h"
 #include "support/bench_support.h"
+#include "support/zone_session_game.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
 #include "world/iso_hunt_game.h"
@@ -91,24 +92,8 @@ private:
         world_ = std::make_unique<zonepeer::ZoneWorld>(peer_, clock_, 7, layout);
         world_->start();
         session_ = std::make_unique<zone::ZoneSessionController>(clock_, clock_);
-        game_ = std::make_unique<game::IsoHuntGame>(
-            game::IsoHuntGameEnv{clock_, clock_}, [this] {
-                if (auto* c = session_->client()) c->sendAttack();
-            },
-            [this](bool on, int hx, int hy, int leash) {
-                if (auto* c = session_->client()) c->sendAuto(on, hx, hy, leash);
-            },
-            [this](int x, int y) {
-                if (auto* c = session_->client()) c->sendInput(x, y);
-            },
-            character::CharacterGender::male, QStringLiteral("Tester"), game::IsoHuntGameOptions{});
-        bool done = false, ok = false;
-        [](zone::ZoneSessionController& c, zone::ZoneConnectRequest r, bool& d, bool& o) -> QCoro::Task<> {
-            o = co_await c.connect(std::move(r));
-            d = true;
-        }(*session_, zone::ZoneConnectRequest{"acc1", "c1", "Tester", "n0nce", peer_.udpAddr()}, done, ok);
-        if (!peer_.waitFor([&] { return done; }, 5000) || !ok) return false;
-        game_->attachSnapshotStream(session_->snapshots());
+        game_ = testing_support::makeSessionGame(clock_, *session_, character::CharacterGender::male);
+        if (!testing_support::connectSessionGame(*session_, peer_, *game_)) return false;
         navigator_ = std::make_unique<ui::Navigator>();
         navigator_->resize(kWidth, kHeight);
         view_ = new game2d::GameView(*game_, clock_, clock_, game2d::GameView::Backend::Raster);

@@ -5,6 +5,7 @@
 
 #include "game_fixture.h"
 #include "state/zone_session_controller.h"
+#include "support/zone_session_game.h"
 #include "world/render/iso_projection.h"
 #include "zone_test_peer.h"
 #include "zone_world.h"
@@ -43,33 +44,15 @@ protected:
     }
 
     void makeGame(character::CharacterGender gender, game::IsoHuntGameOptions options) {
-        game = std::make_unique<game::IsoHuntGame>(
-            game::IsoHuntGameEnv{clock, clock},
-            [this] {
-                ++sent.attacks;
-                if (auto* c = session->client()) c->sendAttack();
-            },
-            [this](bool on, int hx, int hy, int leash) {
-                sent.toggles.push_back({on, hx, hy, leash});
-                if (auto* c = session->client()) c->sendAuto(on, hx, hy, leash);
-            },
-            [this](int x, int y) {
-                sent.inputs.push_back({x, y, clock.nowMs()});
-                if (auto* c = session->client()) c->sendInput(x, y);
-            },
-            gender, QStringLiteral("Tester"), std::move(options));
+        game = testing_support::makeSessionGame(
+            clock, *session, gender, std::move(options),
+            {.attack = [this] { ++sent.attacks; },
+             .autoHunt = [this](bool on, int hx, int hy, int leash) { sent.toggles.push_back({on, hx, hy, leash}); },
+             .input = [this](int x, int y) { sent.inputs.push_back({x, y, clock.nowMs()}); }});
     }
 
     void connectGame() {
-        bool done = false;
-        bool ok = false;
-        [](zone::ZoneSessionController& c, zone::ZoneConnectRequest r, bool& d, bool& o) -> QCoro::Task<> {
-            o = co_await c.connect(std::move(r));
-            d = true;
-        }(*session, zone::ZoneConnectRequest{"acc1", "c1", "Tester", "n0nce", peer.udpAddr()}, done, ok);
-        ASSERT_TRUE(peer.waitFor([&] { return done; }, 5000));
-        ASSERT_TRUE(ok);
-        game->attachSnapshotStream(session->snapshots());
+        ASSERT_TRUE(testing_support::connectSessionGame(*session, peer, *game)) << "the session joins the zone";
         progs = session->progressions().listen([this](const zone::ProgressionEvent& e) { progressions.push_back(e); });
         events = session->events().listen([this](const zone::EntityAction& a) { actions.push_back(a); });
         loadedPlayer();

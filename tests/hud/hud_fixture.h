@@ -12,6 +12,7 @@
 #include "features/game/hud/game_hud_overlay.h"
 #include "game2d/view/game_view.h"
 #include "state/zone_session_controller.h"
+#include "support/zone_session_game.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
 #include "world/iso_hunt_game.h"
@@ -46,21 +47,12 @@ protected:
         options.onUsePotion = [this](const QString& id) {
             if (auto* c = session->client()) c->sendUseItem(id);
         };
-        game = std::make_unique<game::IsoHuntGame>(
-            game::IsoHuntGameEnv{clock, clock}, [this] {
-                if (auto* c = session->client()) c->sendAttack();
-            },
-            [this](bool on, int hx, int hy, int leash) {
-                if (auto* c = session->client()) c->sendAuto(on, hx, hy, leash);
-            },
-            [this](int x, int y) {
-                if (auto* c = session->client()) c->sendInput(x, y);
-            },
-            character::CharacterGender::male, QStringLiteral("Tester"), std::move(options));
+        game = testing_support::makeSessionGame(clock, *session, character::CharacterGender::male,
+                                                std::move(options));
         game->onSkillUse = [this](const QString& id) {
             if (auto* c = session->client()) c->sendSkill(id);
         };
-        connectSession();
+        ASSERT_TRUE(testing_support::connectSessionGame(*session, peer, *game)) << "the session joins the zone";
         navigator = std::make_unique<ui::Navigator>();
         navigator->resize(kWidth, kHeight);
         view = new game2d::GameView(*game, clock, clock, game2d::GameView::Backend::Raster);
@@ -80,17 +72,6 @@ protected:
         settle();
         ui::Motion::resetTimeSource();
         ui::Motion::setReducedOverride(std::nullopt);
-    }
-
-    void connectSession() {
-        bool done = false, ok = false;
-        [](zone::ZoneSessionController& c, zone::ZoneConnectRequest r, bool& d, bool& o) -> QCoro::Task<> {
-            o = co_await c.connect(std::move(r));
-            d = true;
-        }(*session, zone::ZoneConnectRequest{"acc1", "c1", "Tester", "n0nce", peer.udpAddr()}, done, ok);
-        ASSERT_TRUE(peer.waitFor([&] { return done; }, 5000));
-        ASSERT_TRUE(ok);
-        game->attachSnapshotStream(session->snapshots());
     }
 
     /// Puts the HUD over the view.

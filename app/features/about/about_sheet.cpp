@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 #include "state/auth_controller.h"
 #include "state/auth_providers.h"
 #include "ui/button.h"
+#include "ui/elided_value_label.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
 #include "ui/provider_container.h"
@@ -28,24 +28,6 @@ QString loginEmailOr(const core::FirebaseAuthService& firebase, const QString& f
     return fallback;
 }
 
-namespace {
-
-/// A value that may be wider than its row (a long e-mail address): it keeps its whole text and shows
-/// as much as fits, with an ellipsis in the middle, against the row's right edge.
-class ElidedValue final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect(), int(alignment()), fontMetrics().elidedText(text(), Qt::ElideMiddle, width()));
-    }
-};
-
-}  // namespace
-
 AboutInfoRow::AboutInfoRow(const QString& label, const QString& value, QColor valueColor, QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
@@ -53,8 +35,8 @@ AboutInfoRow::AboutInfoRow(const QString& label, const QString& value, QColor va
     row->setSpacing(16);
     row->addWidget(plainLabel(label, 15, QColor(255, 255, 255, 150), this));
     row->addStretch(1);
-    auto* valueLabel = new ElidedValue(this);
-    valueLabel->setTextFormat(Qt::PlainText);
+    // A long value (an e-mail address) keeps its ends, against the row's right edge.
+    auto* valueLabel = new ui::ElidedValueLabel(Qt::ElideMiddle, this);
     valueLabel->setText(value);
     QFont font = valueLabel->font();
     font.setPixelSize(15);
@@ -65,8 +47,6 @@ AboutInfoRow::AboutInfoRow(const QString& label, const QString& value, QColor va
     valueLabel->setPalette(palette);
     valueLabel->setObjectName(QStringLiteral("aboutValue"));
     valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    valueLabel->setMinimumWidth(0);
-    valueLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(valueLabel, 2);
 }
 

@@ -4,29 +4,16 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "ui/fonts.h"
+#include "ui/popup_layer.h"
 
 namespace character {
 
 namespace {
-
-/// The full-window layer holding the menu; a press outside the menu closes it.
-class MenuLayer : public QWidget {
-public:
-    explicit MenuLayer(QWidget* window) : QWidget(window) {
-        setGeometry(window->rect());
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { deleteLater(); }
-};
 
 /// One row: the tinted icon box and the label.
 class MenuRowButton : public QAbstractButton {
@@ -69,15 +56,15 @@ private:
 
 void showPopupMenu(QWidget* anchor, const QString& name, std::vector<PopupMenuRow> rows) {
     QWidget* window = anchor->window();
-    auto* layer = new MenuLayer(window);
+    auto* layer = new ui::PopupLayer(window);
     auto* menu = new QFrame(layer);
+    layer->setBox(menu);
     menu->setObjectName(name);
     menu->setAttribute(Qt::WA_StyledBackground);
     menu->setStyleSheet(QStringLiteral("QFrame#%1 { background: #1A1A1E; border-radius: 12px; }").arg(name));
     auto* column = new QVBoxLayout(menu);
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(0);
-    QPointer<QWidget> layerGuard(layer);
     for (const PopupMenuRow& row : rows) {
         if (row.label.isEmpty()) {
             auto* divider = new QFrame(menu);
@@ -87,18 +74,15 @@ void showPopupMenu(QWidget* anchor, const QString& name, std::vector<PopupMenuRo
             continue;
         }
         auto* button = new MenuRowButton(row, menu);
-        QObject::connect(button, &QAbstractButton::clicked, layer, [layerGuard, action = row.action] {
-            if (layerGuard) layerGuard->deleteLater();
+        QObject::connect(button, &QAbstractButton::clicked, layer, [layer, action = row.action] {
+            layer->dismiss();
             if (action) action();
         });
         column->addWidget(button);
     }
     menu->setFixedWidth(220);
     menu->adjustSize();
-    QPoint at = anchor->mapTo(window, QPoint(anchor->width() - menu->width(), anchor->height()));
-    at.setX(std::clamp(at.x(), 8, std::max(8, window->width() - menu->width() - 8)));
-    at.setY(std::clamp(at.y(), 8, std::max(8, window->height() - menu->height() - 8)));
-    menu->move(at);
+    layer->placeBox(anchor->mapTo(window, QPoint(anchor->width() - menu->width(), anchor->height())));
     layer->show();
     layer->raise();
 }

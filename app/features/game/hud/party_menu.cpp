@@ -18,6 +18,7 @@
 #include "features/game/hud/party_texts.h"
 #include "features/game/hud/party_widgets.h"
 #include "features/game/hud/roam_range_slider.h"
+#include "features/game/sheets/sheet_kit.h"
 #include "ui/elided_label.h"
 #include "ui/fonts.h"
 #include "world/iso_hunt_game.h"
@@ -32,16 +33,6 @@ constexpr double kMinMenuHeight = 210;
 constexpr double kMaxMenuHeight = 520;
 constexpr int kGapBelowButton = 7;
 constexpr int kPadding = 10;
-
-constexpr l10n::LocalizedText kCloseMenu{.en = "Close", .ko = "닫기", .ja = "閉じる", .zh = "关闭"};
-
-QLabel* textLabel(const QString& text, const QFont& font, QColor color) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
-    return label;
-}
 
 /// The menu's box: a dark blue gradient with an accent border.
 class DropdownBox : public QWidget {
@@ -291,8 +282,8 @@ QWidget* PartyMenu::buildTitle(int count, const QString& names) {
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(1);
-    auto* heading = textLabel(party_texts::menuTitle(lang_, count), ui::Fonts::text(code, 14, QFont::ExtraBold),
-                              QColor(kLightText));
+    auto* heading = sheet_kit::label(party_texts::menuTitle(lang_, count), QColor(kLightText),
+                                     ui::Fonts::text(code, 14, QFont::ExtraBold));
     heading->setObjectName(QStringLiteral("party-menu-title"));
     texts->addWidget(heading);
     auto* namesRow = new QHBoxLayout;
@@ -305,7 +296,7 @@ QWidget* PartyMenu::buildTitle(int count, const QString& names) {
     namesRow->addWidget(nameLine, 1);
     texts->addLayout(namesRow);
     row->addLayout(texts, 1);
-    auto* close = new PartyHudIconButton(Glyph::close, kCloseMenu.in(lang_), [this] {
+    auto* close = new PartyHudIconButton(Glyph::close, sheet_kit::kClose.in(lang_), [this] {
         if (close_) callCopy(close_);
     });
     close->setObjectName(QStringLiteral("partyHudMenuCloseButton"));
@@ -327,7 +318,7 @@ QWidget* PartyMenu::memberRow(const zone::PartyMemberStat& member, bool self, bo
 
     QLabel* face = nullptr;
     if (member.leader) {
-        face = textLabel(party_texts::crown(), ui::Fonts::text(QStringLiteral("en"), 13), Qt::white);
+        face = sheet_kit::label(party_texts::crown(), Qt::white, ui::Fonts::text(QStringLiteral("en"), 13));
         face->setAlignment(Qt::AlignCenter);
     } else {
         face = partyIconLabel(Glyph::person, 16, tint);
@@ -339,7 +330,7 @@ QWidget* PartyMenu::memberRow(const zone::PartyMemberStat& member, bool self, bo
     middle->setSpacing(2);
     middle->addWidget(new ui::ElidedLabel(member.displayName(), self ? QColor(kBadgeAmber) : QColor(Qt::white),
                                          ui::Fonts::text(code, 11, self ? QFont::Bold : QFont::Normal)));
-    middle->addWidget(textLabel(party_texts::levelText(member.level), ui::Fonts::text(code, 9), QColor(kGrey)));
+    middle->addWidget(sheet_kit::label(party_texts::levelText(member.level), QColor(kGrey), ui::Fonts::text(code, 9)));
     middle->addWidget(makeMiniHpBar(member.hpRatio()));
     layout->addLayout(middle, 1);
 

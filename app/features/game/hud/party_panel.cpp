@@ -14,6 +14,7 @@
 #include "features/game/hud/design/hud_surface.h"
 #include "features/game/hud/party_texts.h"
 #include "features/game/hud/party_widgets.h"
+#include "features/game/sheets/sheet_kit.h"
 #include "ui/fonts.h"
 
 namespace hud {
@@ -24,11 +25,9 @@ constexpr l10n::LocalizedText kDensity{.en = "Party panel size", .ko = "파티 �
 constexpr l10n::LocalizedText kHide{.en = "Hide party panel", .ko = "파티 패널 숨기기", .ja = "パーティパネルを隠す", .zh = "隐藏队伍面板"};
 constexpr l10n::LocalizedText kMenu{.en = "Party menu", .ko = "파티 메뉴", .ja = "パーティメニュー", .zh = "队伍菜单"};
 
+/// A label of the sheet kit that lets presses through to the panel under it.
 QLabel* textLabel(const QString& text, const QFont& font, QColor color) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    QLabel* label = sheet_kit::label(text, color, font);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

@@ -11,6 +11,7 @@
 #include "features/game/hud/design/hud_progress_bar.h"
 #include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/party_texts.h"
+#include "features/game/sheets/sheet_kit.h"
 #include "ui/fonts.h"
 
 namespace hud {
@@ -33,9 +34,7 @@ QString leaderShownName(const zone::PartyLeadStateReceived& lead) {
 }
 
 QLabel* partyIconLabel(char16_t glyph, int pixelSize, QColor color, QWidget* parent) {
-    auto* label = new QLabel(glyphText(glyph), parent);
-    label->setFont(ui::Fonts::icons(pixelSize));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    QLabel* label = sheet_kit::label(glyphText(glyph), color, ui::Fonts::icons(pixelSize), parent);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;

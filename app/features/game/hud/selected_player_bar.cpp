@@ -175,12 +175,11 @@ QWidget* buildContextStatusChip(l10n::Lang lang, const QString& text) {
 
 SelectedPlayerMenu::SelectedPlayerMenu(std::vector<Entry> entries, QRect anchor, l10n::Lang lang,
                                        std::function<void(const QString&)> onSelected, QWidget* parent)
-    : QWidget(parent), onSelected_(std::move(onSelected)) {
+    : ui::PopupLayer(parent), onSelected_(std::move(onSelected)) {
     setObjectName(QStringLiteral("remote-player-more-menu"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    if (parent) setGeometry(parent->rect());
-    box_ = new TintedBox(QColor(0xF2161E29), withAlpha(Qt::white, 0.1), 8, this);
-    auto* column = new QVBoxLayout(box_);
+    auto* box = new TintedBox(QColor(0xF2161E29), withAlpha(Qt::white, 0.1), 8, this);
+    setBox(box);
+    auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(0);
     const QFont font = ui::Fonts::text(l10n::langCode(lang), 13);
@@ -205,23 +204,14 @@ SelectedPlayerMenu::SelectedPlayerMenu(std::vector<Entry> entries, QRect anchor,
         buttons_.push_back(button);
         column->addWidget(button);
     }
-    box_->setFixedSize(width, 8 + 40 * int(entries.size()));
+    box->setFixedSize(width, 8 + 40 * int(entries.size()));
     // Over the button where it fits, kept inside the screen.
-    const QSize screen = size();
-    const int x = std::clamp(anchor.right() + 1 - width, 8, std::max(8, screen.width() - width - 8));
-    const int y = std::clamp(anchor.top() - box_->height() - 4, 8, std::max(8, screen.height() - box_->height() - 8));
-    box_->move(x, y);
-}
-
-void SelectedPlayerMenu::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-    if (!box_->geometry().contains(event->position().toPoint())) choose(QString());
+    placeBox(QPoint(anchor.right() + 1 - width, anchor.top() - box->height() - 4));
 }
 
 void SelectedPlayerMenu::choose(const QString& value) {
-    hide();
-    deleteLater();
-    if (onSelected_ && !value.isEmpty()) callCopy(onSelected_, value);
+    dismiss();
+    if (onSelected_) callCopy(onSelected_, value);
 }
 
 // --- The bar -------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "base/subscription.h"
 #include "l10n/localized_text.h"
 #include "ui/navigator.h"
+#include "ui/popup_layer.h"
 
 class QAbstractButton;
 
@@ -32,7 +33,7 @@ struct SelectedPlayerHost {
 
 /// The overflow menu of the selected player: Block and Report (only for a player whose account is
 /// known from a zone chat line) and Close, in a dark popup over the screen. A press outside closes it.
-class SelectedPlayerMenu : public QWidget {
+class SelectedPlayerMenu : public ui::PopupLayer {
 public:
     struct Entry {
         QString value;  // "block", "report" or "close"
@@ -44,16 +45,11 @@ public:
                        std::function<void(const QString&)> onSelected, QWidget* parent);
     /// The entry buttons, in order.
     const std::vector<QAbstractButton*>& entryButtons() const { return buttons_; }
-    QWidget* box() const { return box_; }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void choose(const QString& value);
 
     std::function<void(const QString&)> onSelected_;
-    QWidget* box_;
     std::vector<QAbstractButton*> buttons_;
 };
 

@@ -1,6 +1,5 @@
 #include "features/game/hud/sheet_parts.h"
 
-#include "ui/fonts.h"
 #include "ui/navigator.h"
 
 namespace hud {
@@ -23,11 +22,7 @@ QCoro::Task<> runSheet(QWidget* context, SheetContent* content, const QString& n
 }
 
 QLabel* sheetLabel(const QString& text, int px, const QString& style, l10n::Lang lang, QFont::Weight weight) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(ui::Fonts::text(l10n::langCode(lang), px, weight));
-    l->setStyleSheet(style);
-    return l;
+    return sheet_kit::styledLabel(text, sheet_kit::font(lang, px, weight), style);
 }
 
 }  // namespace hud

@@ -15,6 +15,7 @@
 #include "features/game/hud/player_block.h"
 #include "features/game/hud/stat_bar.h"
 #include "features/game/hud/stat_line.h"
+#include "features/game/sheets/sheet_kit.h"
 #include "game_data/gear_catalog.h"
 #include "game_data/gear_stats.h"
 #include "game_data/world_metrics.h"
@@ -40,21 +41,6 @@ constexpr l10n::LocalizedText kAutoNearby{
 
 QString code(l10n::Lang lang) { return l10n::langCode(lang); }
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QString& style) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(style);
-    return label;
-}
-
-QLabel* chevron(char16_t glyph, int px, const QString& color) {
-    auto* label = new QLabel(glyphText(glyph));
-    label->setFont(ui::Fonts::icons(px));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color));
-    return label;
-}
-
 }  // namespace
 
 StatHudLine::StatHudLine(game::IsoHuntGame& game, l10n::Lang lang, QWidget* parent)
@@ -65,12 +51,13 @@ StatHudLine::StatHudLine(game::IsoHuntGame& game, l10n::Lang lang, QWidget* pare
     column->setSpacing(2);
     auto* first = new QHBoxLayout;
     first->setSpacing(5);
-    title_ = plainLabel({}, ui::Fonts::text(code(lang), 16, QFont::Bold), QStringLiteral("color: #FFD740;"));
-    setBadge_ = plainLabel({}, ui::Fonts::text(code(lang), 12, QFont::Bold), {});
+    title_ = sheet_kit::styledLabel({}, ui::Fonts::text(code(lang), 16, QFont::Bold),
+                                    QStringLiteral("color: #FFD740;"));
+    setBadge_ = sheet_kit::styledLabel({}, ui::Fonts::text(code(lang), 12, QFont::Bold), {});
     first->addWidget(title_, 1);
     first->addWidget(setBadge_);
     column->addLayout(first);
-    stats_ = plainLabel({}, ui::Fonts::text(code(lang), 13), QStringLiteral("color: #5BD8F7;"));
+    stats_ = sheet_kit::styledLabel({}, ui::Fonts::text(code(lang), 13), QStringLiteral("color: #5BD8F7;"));
     stats_->setObjectName(QStringLiteral("stat-hud-line-stats"));
     stats_->setMinimumWidth(0);
     stats_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -250,7 +237,7 @@ QWidget* TopBar::buildExpanded() {
     autoBadge->setObjectName(QStringLiteral("auto-combat-badge"));
     column->addSpacing(3);
     column->addWidget(autoBadge, 0, Qt::AlignLeft);
-    column->addWidget(chevron(Glyph::expandLess, 17, QStringLiteral("#B7C2CC")), 0, Qt::AlignRight);
+    column->addWidget(sheet_kit::glyphLabel(Glyph::expandLess, 17, QColor(0xB7C2CC)), 0, Qt::AlignRight);
 
     const auto followHp = [this, hp] {
         const double r = std::clamp(barRatio(game_.hp.value(), game_.maxHp.value()), 0.0, 1.0);
@@ -266,16 +253,8 @@ QWidget* TopBar::buildExpanded() {
     const auto followAuto = [this, autoBadge] {
         autoBadge->setVisible(game_.autoCombat.value().mode == AutoCombatMode::magnetic);
     };
-    followHp();
-    followMp();
-    followXp();
+    followBars(followHp, followMp, followXp);
     followAuto();
-    blockSubscriptions_.push_back(game_.hp.listen([followHp](int) { followHp(); }));
-    blockSubscriptions_.push_back(game_.maxHp.listen([followHp](int) { followHp(); }));
-    blockSubscriptions_.push_back(game_.mp.listen([followMp](int) { followMp(); }));
-    blockSubscriptions_.push_back(game_.maxMp.listen([followMp](int) { followMp(); }));
-    blockSubscriptions_.push_back(game_.xpReady.listen([followXp](bool) { followXp(); }));
-    blockSubscriptions_.push_back(game_.xpPct.listen([followXp](int) { followXp(); }));
     blockSubscriptions_.push_back(game_.level.listen([followXp](int) { followXp(); }));
     blockSubscriptions_.push_back(game_.autoCombat.listen([followAuto](const auto&) { followAuto(); }));
     return content;
@@ -292,11 +271,13 @@ QWidget* TopBar::buildCollapsed() {
     auto* nameColumn = new QVBoxLayout(names);
     nameColumn->setContentsMargins(0, 0, 0, 0);
     nameColumn->setSpacing(5);
-    auto* name = plainLabel({}, ui::Fonts::text(code(lang_), 16, QFont::Black), QStringLiteral("color: #F4F7FA;"));
+    auto* name = sheet_kit::styledLabel({}, ui::Fonts::text(code(lang_), 16, QFont::Black),
+                                        QStringLiteral("color: #F4F7FA;"));
     name->setObjectName(QStringLiteral("pc-name"));
-    auto* level = plainLabel({}, ui::Fonts::text(code(lang_), 12, QFont::Bold),
-                             QStringLiteral("color: #FFC857; background: rgba(255,200,87,40);"
-                                            " border: 1px solid rgba(255,200,87,150); border-radius: 5px; padding: 0 4px;"));
+    auto* level = sheet_kit::styledLabel(
+        {}, ui::Fonts::text(code(lang_), 12, QFont::Bold),
+        QStringLiteral("color: #FFC857; background: rgba(255,200,87,40);"
+                       " border: 1px solid rgba(255,200,87,150); border-radius: 5px; padding: 0 4px;"));
     level->setObjectName(QStringLiteral("pc-level"));
     nameColumn->addWidget(name);
     nameColumn->addWidget(level, 0, Qt::AlignLeft);
@@ -318,7 +299,7 @@ QWidget* TopBar::buildCollapsed() {
     barColumn->addWidget(xp);
     row->addWidget(bars, 0, Qt::AlignVCenter);
     row->addSpacing(6);
-    row->addWidget(chevron(Glyph::expandMore, 12, QStringLiteral("#71808D")));
+    row->addWidget(sheet_kit::glyphLabel(Glyph::expandMore, 12, QColor(0x71808D)));
 
     static const QRegularExpression levelPart(QStringLiteral("\\s*\\(Lv[^)]*\\)\\s*$"));
     const auto followName = [this, name, level] {
@@ -338,18 +319,23 @@ QWidget* TopBar::buildCollapsed() {
         xp->setValue(game_.xpPct.value() / 100.0);
     };
     followName();
-    followHp();
-    followMp();
-    followXp();
     blockSubscriptions_.push_back(game_.pcTitle.listen([followName](const QString&) { followName(); }));
     blockSubscriptions_.push_back(game_.level.listen([followName](int) { followName(); }));
-    blockSubscriptions_.push_back(game_.hp.listen([followHp](int) { followHp(); }));
-    blockSubscriptions_.push_back(game_.maxHp.listen([followHp](int) { followHp(); }));
-    blockSubscriptions_.push_back(game_.mp.listen([followMp](int) { followMp(); }));
-    blockSubscriptions_.push_back(game_.maxMp.listen([followMp](int) { followMp(); }));
-    blockSubscriptions_.push_back(game_.xpReady.listen([followXp](bool) { followXp(); }));
-    blockSubscriptions_.push_back(game_.xpPct.listen([followXp](int) { followXp(); }));
+    followBars(followHp, followMp, followXp);
     return content;
+}
+
+void TopBar::followBars(const std::function<void()>& hp, const std::function<void()>& mp,
+                        const std::function<void()>& xp) {
+    hp();
+    mp();
+    xp();
+    blockSubscriptions_.push_back(game_.hp.listen([hp](int) { hp(); }));
+    blockSubscriptions_.push_back(game_.maxHp.listen([hp](int) { hp(); }));
+    blockSubscriptions_.push_back(game_.mp.listen([mp](int) { mp(); }));
+    blockSubscriptions_.push_back(game_.maxMp.listen([mp](int) { mp(); }));
+    blockSubscriptions_.push_back(game_.xpReady.listen([xp](bool) { xp(); }));
+    blockSubscriptions_.push_back(game_.xpPct.listen([xp](int) { xp(); }));
 }
 
 void TopBar::rebuildBuffs() {

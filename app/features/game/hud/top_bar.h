@@ -82,6 +82,9 @@ private:
     void refreshMenuBadge();
     QWidget* buildExpanded();
     QWidget* buildCollapsed();
+    /// Shows the game's HP, MP and experience through the block's bars now and whenever they change.
+    void followBars(const std::function<void()>& hp, const std::function<void()>& mp,
+                    const std::function<void()>& xp);
     void open(const std::function<void()>& action, const std::function<void()>& fallback);
 
     game::IsoHuntGame& game_;

@@ -9,6 +9,7 @@
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/map/mini_icon_button.h"
 #include "features/game/map/zone_xp.h"
+#include "features/game/sheets/sheet_kit.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "world/hunt_target.h"
@@ -22,7 +23,6 @@ using l10n::LocalizedText;
 constexpr LocalizedText kMonstersHere{.en = "Monsters here", .ko = "등장 몬스터", .ja = "出現モンスター", .zh = "出现的怪物"};
 constexpr LocalizedText kMoveHere{.en = "Move here", .ko = "여기로 이동", .ja = "ここへ移動", .zh = "移动到这里"};
 constexpr LocalizedText kExpPrefix{.en = "EXP ", .ko = "경험치 ", .ja = "経験値 ", .zh = "经验值 "};
-constexpr LocalizedText kClear{.en = "Close", .ko = "닫기", .ja = "閉じる", .zh = "关闭"};
 
 constexpr QRgb kCardFill = 0xF2141420;
 constexpr QRgb kCardBorder = 0x5533FFAA;
@@ -31,19 +31,9 @@ constexpr QRgb kMonsterRed = 0xFFFF5252;
 constexpr QRgb kMoveFill = 0xFF1E7A5A;
 constexpr char16_t kRunningFigure = 0xe566;
 
-QLabel* textLabel(const QString& text, l10n::Lang lang, int px, QColor color, QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ui::Fonts::text(l10n::langCode(lang), px, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
-    return label;
-}
-
+/// A glyph of the icon font in a label of the sheet kit.
 QLabel* iconLabel(char16_t glyph, int px, QRgb color) {
-    auto* label = new QLabel(hud::glyphText(glyph));
-    label->setFont(ui::Fonts::icons(px));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QColor::fromRgba(color).name(QColor::HexArgb)));
-    return label;
+    return sheet_kit::label(hud::glyphText(glyph), QColor::fromRgba(color), ui::Fonts::icons(px));
 }
 
 QColor white(double alpha) { return QColor(255, 255, 255, int(alpha * 255)); }
@@ -98,20 +88,20 @@ ZoneInfoCard::ZoneInfoCard(const nav::Poi& zone, std::optional<int> playerLevel,
     auto* title = new QHBoxLayout;
     title->setSpacing(8);
     title->addWidget(iconLabel(hud::Glyph::place, 20, kPinAmber));
-    auto* name = textLabel(zone.displayName(lang), lang, 17, Qt::white, QFont::Bold);
+    auto* name = sheet_kit::textLabel(zone.displayName(lang), 17, Qt::white, lang, nullptr, QFont::Bold);
     name->setObjectName(QStringLiteral("zone-card-name"));
     title->addWidget(name, 1);
     if (const std::optional<int> pct = zoneXpPct(roster, playerLevel)) {
         badge_ = new ExpBadge(*pct, lang);
         title->addWidget(badge_);
     }
-    auto* clear = new PlainIconButton(hud::Glyph::close, 28, 20, 0xB3FFFFFF, kClear.in(lang));
+    auto* clear = new PlainIconButton(hud::Glyph::close, 28, 20, 0xB3FFFFFF, sheet_kit::kClose.in(lang));
     clear->setObjectName(QStringLiteral("zone-card-close"));
     QObject::connect(clear, &QAbstractButton::clicked, [onClose] { onClose(); });
     title->addWidget(clear);
     column->addLayout(title);
 
-    column->addWidget(textLabel(kMonstersHere.in(lang), lang, 12, white(0.6)));
+    column->addWidget(sheet_kit::textLabel(kMonstersHere.in(lang), 12, white(0.6), lang));
     for (const game::PoiMob& mob : roster) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("zone-roster-row"));
@@ -119,10 +109,11 @@ ZoneInfoCard::ZoneInfoCard(const nav::Poi& zone, std::optional<int> playerLevel,
         line->setContentsMargins(0, 1, 0, 1);
         line->setSpacing(8);
         line->addWidget(iconLabel(hud::Glyph::pets, 16, kMonsterRed));
-        auto* mobName = textLabel(mob.name, lang, 14, Qt::white);
+        auto* mobName = sheet_kit::textLabel(mob.name, 14, Qt::white, lang);
         mobName->setObjectName(QStringLiteral("zone-roster-name"));
         line->addWidget(mobName, 1);
-        auto* level = textLabel(QStringLiteral("Lv%1 \u00D7%2").arg(mob.level).arg(mob.count), lang, 13, white(0.7));
+        auto* level = sheet_kit::textLabel(QStringLiteral("Lv%1 \u00D7%2").arg(mob.level).arg(mob.count), 13, white(0.7),
+                                          lang);
         level->setObjectName(QStringLiteral("zone-roster-level"));
         line->addWidget(level);
         column->addWidget(row);

@@ -16,12 +16,17 @@ QFont font(l10n::Lang lang, int pixelSize, QFont::Weight weight) {
     return ui::Fonts::text(l10n::langCode(lang), pixelSize, weight);
 }
 
-QLabel* label(const QString& text, const QColor& colour, const QFont& font, QWidget* parent) {
+QLabel* styledLabel(const QString& text, const QFont& font, const QString& styleSheet, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+    label->setStyleSheet(styleSheet);
     return label;
+}
+
+QLabel* label(const QString& text, const QColor& colour, const QFont& font, QWidget* parent) {
+    return styledLabel(text, font,
+                       QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)), parent);
 }
 
 QLabel* textLabel(const QString& text, int pixelSize, const QColor& colour, l10n::Lang lang, QWidget* parent,

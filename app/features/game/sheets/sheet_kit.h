@@ -27,6 +27,8 @@ inline const QColor kAmber = QColor::fromRgba(0xFFFFC107);
 
 /// The text font of a display language.
 QFont font(l10n::Lang lang, int pixelSize, QFont::Weight weight = QFont::Normal);
+/// A label that shows its text as plain text, styled by a style sheet of its own.
+QLabel* styledLabel(const QString& text, const QFont& font, const QString& styleSheet, QWidget* parent = nullptr);
 /// A label that shows its text as plain text.
 QLabel* label(const QString& text, const QColor& colour, const QFont& font, QWidget* parent = nullptr);
 /// A plain-text label in the display language's font.

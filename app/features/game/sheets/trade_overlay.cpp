@@ -52,15 +52,6 @@ ui::ElidedLabel* elidedLabel(const QString& text, QColor colour, const QFont& fo
     return label;
 }
 
-QString glyph(char32_t code) { return QString::fromUcs4(&code, 1); }
-
-QLabel* iconLabel(char32_t code, QColor colour, int size, QWidget* parent) {
-    auto* icon = new QLabel(glyph(code), parent);
-    icon->setFont(ui::Fonts::icons(size));
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    return icon;
-}
-
 /// A panel with a rounded frame of the given colour and width.
 class FramedPanel : public QWidget {
 public:
@@ -250,7 +241,7 @@ QWidget* TradeOverlay::buildHeader(QWidget* parent, const QString& peerName) {
     auto* header = transparentBody(parent);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(iconLabel(kIconSwap, kGreen, 22, header));
+    row->addWidget(sheet_kit::glyphLabel(kIconSwap, 22, kGreen, header));
     const QString code = l10n::langCode(lang_);
     row->addWidget(sheet_kit::label(t::kTitle.in(lang_), kText, ui::Fonts::text(code, 17, QFont::Bold), header));
     row->addSpacing(12);
@@ -277,7 +268,7 @@ QWidget* TradeOverlay::buildBanner(QWidget* parent, TradeBanner banner) {
     box->setAccessibleName(text);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 6, 10, 6);
-    row->addWidget(iconLabel(icon, colour, 18, box));
+    row->addWidget(sheet_kit::glyphLabel(icon, 18, colour, box));
     auto* label = sheet_kit::label(text, colour, ui::Fonts::text(l10n::langCode(lang_), 13, QFont::DemiBold), box);
     label->setWordWrap(true);
     row->addWidget(label, 1);
@@ -295,7 +286,7 @@ QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, co
     auto* header = new QHBoxLayout();
     header->addWidget(elidedLabel(title, kText, ui::Fonts::text(code, 13, QFont::Bold), panel), 1);
     if (offer.ready) {
-        auto* check = iconLabel(kIconCheck, kGreen, 16, panel);
+        auto* check = sheet_kit::glyphLabel(kIconCheck, 16, kGreen, panel);
         check->setObjectName(own ? QStringLiteral("tradeOwnReady") : QStringLiteral("tradePeerReady"));
         header->addWidget(check);
     }

@@ -8,6 +8,8 @@
 #include "features/game/hud/sheet_parts.h"
 #include "state/characters_listing.h"
 #include "ui/button.h"
+#include "ui/elided_value_label.h"
+#include "ui/fonts.h"
 #include "ui/navigator.h"
 
 namespace hud {
@@ -33,29 +35,22 @@ public:
         row->setContentsMargins(0, 2, 0, 2);
         row->setSpacing(24);
         row->addWidget(sheetLabel(label, 14, QStringLiteral("color: #BDBDBD;"), lang));
-        value_ = sheetLabel({}, 14, QStringLiteral("color: white;"), lang, QFont::Bold);
+        value_ = new ui::ElidedValueLabel(Qt::ElideRight);
+        value_->setFont(ui::Fonts::text(l10n::langCode(lang), 14, QFont::Bold));
+        value_->setStyleSheet(QStringLiteral("color: white;"));
         value_->setObjectName(QStringLiteral("game-info-value"));
         value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         value_->setMinimumWidth(60);
         row->addWidget(value_, 1);
     }
     void setValue(const QString& text) {
-        full_ = text;
-        elide();
+        value_->setText(text);
+        value_->setToolTip(text);
     }
-    QString value() const { return full_; }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { elide(); }
+    QString value() const { return value_->text(); }
 
 private:
-    void elide() {
-        value_->setText(value_->fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, value_->width())));
-        value_->setToolTip(full_);
-    }
-    QLabel* value_;
-    QString full_;
+    ui::ElidedValueLabel* value_;
 };
 
 }  // namespace
