@@ -31,7 +31,7 @@ constexpr double kMaxMenuWidth = 320;
 constexpr double kMinMenuHeight = 210;
 constexpr double kMaxMenuHeight = 520;
 constexpr int kGapBelowButton = 7;
-constexpr int kPadding = 10;
+constexpr int kMenuPadding = 10;
 
 constexpr l10n::LocalizedText kCloseMenu{.en = "Close", .ko = "닫기", .ja = "閉じる", .zh = "关闭"};
 
@@ -218,7 +218,7 @@ QWidget* PartyMenu::buildDropdown() {
     const int width = int(placement_.width);
     box->setFixedWidth(width);
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kMenuPadding, kMenuPadding, kMenuPadding, kMenuPadding);
     column->setSpacing(8);
 
     QStringList names;

@@ -4,6 +4,7 @@
 
 #include "features/game/render/actor_shapes.h"
 #include "features/game/render/chat_bubble_component.h"
+#include "features/game/render/map_decor_component.h"
 #include "features/game/render/snapshot_interpolator.h"
 #include "game2d/canvas.h"
 #include "game2d/effects.h"
@@ -15,10 +16,6 @@ namespace game {
 namespace {
 
 constexpr QRgb kLabelColor = 0xFF66E0FF;
-
-bool overlapsStrictly(const QRectF& a, const QRectF& b) {
-    return a.right() > b.left() && b.right() > a.left() && a.bottom() > b.top() && b.bottom() > a.top();
-}
 
 }  // namespace
 
