@@ -162,12 +162,14 @@ function(virnak_pch_apply)
       list(TRANSFORM headers REPLACE "^(.+)$" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
       target_precompile_headers(${owner} PRIVATE ${headers})
     endif()
-    # C files compile without: the shared header is C++ only.
+    # C files compile without: the shared header is C++ only. A unity batch of C files would take the
+    # target's precompiled header again, so they also compile on their own.
     get_target_property(source_dir ${target} SOURCE_DIR)
     foreach(source IN LISTS sources)
       if(source MATCHES "\\.c$")
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
-        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+          SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
     target_precompile_headers(${target} REUSE_FROM ${owner})

@@ -1,6 +1,11 @@
 # Warnings as errors for our own targets; third-party and generated code opt out by not calling this.
 function(virnak_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # In a unity batch every source but the batch file itself counts as a header to GCC, which then warns
+  # about each type there that uses a type of the anonymous namespace, such as a coroutine's frame.
+  if(VIRNAK_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 option(VIRNAK_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)

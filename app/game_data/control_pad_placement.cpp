@@ -5,11 +5,11 @@
 namespace hud {
 
 namespace {
-constexpr std::array<const char*, 4> kNames{"rightCenter", "rightBottom", "leftCenter", "leftBottom"};
+constexpr std::array<const char*, 4> kPlacementNames{"rightCenter", "rightBottom", "leftCenter", "leftBottom"};
 }  // namespace
 
 QString name(ControlPadPlacement placement) {
-    return enumName(placement, kNames);
+    return enumName(placement, kPlacementNames);
 }
 
 QString toString(ControlPadPlacement placement) {
@@ -17,7 +17,7 @@ QString toString(ControlPadPlacement placement) {
 }
 
 std::optional<ControlPadPlacement> controlPadPlacementFromName(const QString& stored) {
-    return enumFromName<ControlPadPlacement>(stored, kNames);
+    return enumFromName<ControlPadPlacement>(stored, kPlacementNames);
 }
 
 }  // namespace hud

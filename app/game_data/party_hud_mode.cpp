@@ -5,11 +5,11 @@
 namespace hud {
 
 namespace {
-constexpr std::array<const char*, 2> kNames{"compact", "detailed"};
+constexpr std::array<const char*, 2> kPartyHudModeNames{"compact", "detailed"};
 }  // namespace
 
 QString name(PartyHudDensity density) {
-    return enumName(density, kNames);
+    return enumName(density, kPartyHudModeNames);
 }
 
 QString toString(PartyHudDensity density) {
@@ -17,7 +17,7 @@ QString toString(PartyHudDensity density) {
 }
 
 std::optional<PartyHudDensity> partyHudDensityFromName(const QString& stored) {
-    return enumFromName<PartyHudDensity>(stored, kNames);
+    return enumFromName<PartyHudDensity>(stored, kPartyHudModeNames);
 }
 
 }  // namespace hud

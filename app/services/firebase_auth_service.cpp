@@ -8,7 +8,7 @@ namespace core {
 
 namespace {
 
-constexpr const char* kChannel = "virnak/firebase_auth";
+constexpr const char* kAuthChannel = "virnak/firebase_auth";
 
 using identity::IdentityError;
 using identity::IdentityUser;
@@ -79,7 +79,7 @@ void FirebaseAuthService::beginInitialization() {
 QCoro::Task<std::optional<IdentityError>> FirebaseAuthService::completeInitialization(
     engine::BinaryMessenger& messenger) {
     const auto guard = lifetime_.guard();
-    const engine::MethodResult result = co_await PlatformCall(messenger, kChannel, "currentUser");
+    const engine::MethodResult result = co_await PlatformCall(messenger, kAuthChannel, "currentUser");
     if (!guard) co_return std::nullopt;
     std::optional<IdentityError> problem;
     const auto user = decodeUser(result.value);
@@ -111,7 +111,7 @@ QCoro::Task<identity::Result<engine::EncodableValue>> FirebaseAuthService::call(
     if (!messenger_) co_return notInitialized();
     const auto guard = lifetime_.guard();
     const engine::MethodResult result =
-        co_await PlatformCall(*messenger_, kChannel, std::move(method), std::move(arguments));
+        co_await PlatformCall(*messenger_, kAuthChannel, std::move(method), std::move(arguments));
     if (!guard)
         co_return IdentityError{QString::fromLatin1(identity::kOperationSuperseded),
                                 QStringLiteral("the identity service was closed")};

@@ -10,7 +10,7 @@
 namespace social {
 
 namespace {
-void log(const QString& message) { base::logLine(QStringLiteral("dm"), message); }
+void logConversation(const QString& message) { base::logLine(QStringLiteral("dm"), message); }
 }  // namespace
 
 QString decodeDmText(const QString& content) { return decodeChatPayload(content).text; }
@@ -105,7 +105,7 @@ QCoro::Task<> DmConversation::loadHistory(bool more) {
     loadingHistory_ = true;
     const auto session = deps_.currentSession();
     if (!session) {
-        log(QStringLiteral("listChannelMessages 실패: no session"));
+        logConversation(QStringLiteral("listChannelMessages 실패: no session"));
         loadingHistory_ = false;
         co_return;
     }
@@ -115,7 +115,7 @@ QCoro::Task<> DmConversation::loadHistory(bool more) {
     if (!guard) co_return;
     loadingHistory_ = false;
     if (!page) {
-        log(QStringLiteral("listChannelMessages 실패: ") + page.failure().text());
+        logConversation(QStringLiteral("listChannelMessages 실패: ") + page.failure().text());
         co_return;
     }
     const QString me = myUserId();
@@ -186,7 +186,7 @@ QCoro::Task<bool> DmConversation::send(QString text) {
     if (const auto repository = deps.repository()) {
         auto touched = co_await repository->sendTouch(peerId, peerName, myName, trimmed);
         if (!touched) touched = co_await repository->sendTouch(peerId, peerName, myName, trimmed);
-        if (!touched) log(QStringLiteral("sendTouch 재시도 실패(무시 — 메시지는 전달됨): ") + touched.failure().text());
+        if (!touched) logConversation(QStringLiteral("sendTouch 재시도 실패(무시 — 메시지는 전달됨): ") + touched.failure().text());
     }
     co_return true;
 }

@@ -11,7 +11,7 @@ constexpr double kTradeRequestSec = 60;
 constexpr double kTradeToastSec = 3;
 
 template <class... Ts>
-struct Overloaded : Ts... {
+struct TradeVisitor : Ts... {
     using Ts::operator()...;
 };
 
@@ -76,7 +76,7 @@ void IsoHuntGame::_showTradeToast(const QString& code) {
 }
 
 void IsoHuntGame::_routeTrade(const zone::ZoneTradeEvent& event) {
-    std::visit(Overloaded{
+    std::visit(TradeVisitor{
                    [&](const zone::TradeRequestReceived& e) {
                        incomingTradeRequest.setValue(e.request);
                        const std::int64_t requester = e.request.requesterId;

@@ -46,11 +46,11 @@ QString objectParticle(const QString& word) {
     return finalConsonant ? QStringLiteral("을") : QStringLiteral("를");
 }
 
-struct SlotWord {
+struct VoiceSlotWord {
     const char* slot;
     const char* ko;
 };
-constexpr SlotWord kSlots[] = {{"weapon", "무기"}, {"armor", "갑옷"}, {"accessory", "장신구"}};
+constexpr VoiceSlotWord kVoiceSlots[] = {{"weapon", "무기"}, {"armor", "갑옷"}, {"accessory", "장신구"}};
 
 }  // namespace
 
@@ -199,7 +199,7 @@ VoiceCommandResult IsoHuntGame::equipSet(const VoiceIntent& intent) {
     const QString setId = *intent.setId;
     const QString name = setKoName(setId);
     QStringList missing;
-    for (const SlotWord& slot : kSlots) {
+    for (const VoiceSlotWord& slot : kVoiceSlots) {
         const QString item = setId + QLatin1Char('_') + QLatin1String(slot.slot);
         if (inventory.value().stackables.count(item) >= 1) {
             if (named_.onEquip) named_.onEquip(item);

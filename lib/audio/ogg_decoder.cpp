@@ -4,20 +4,20 @@ namespace audio {
 
 namespace {
 
-size_t readCallback(void* out, size_t size, size_t count, void* source) {
+size_t oggRead(void* out, size_t size, size_t count, void* source) {
     if (size == 0) return 0;
     return static_cast<MemoryCursor*>(source)->read(out, size * count) / size;
 }
 
-int seekCallback(void* source, ogg_int64_t offset, int whence) {
+int oggSeek(void* source, ogg_int64_t offset, int whence) {
     return static_cast<MemoryCursor*>(source)->seek(offset, whence) < 0 ? -1 : 0;
 }
 
-long tellCallback(void* source) {
+long oggTell(void* source) {
     return static_cast<long>(static_cast<MemoryCursor*>(source)->position);
 }
 
-const ov_callbacks kCallbacks{readCallback, seekCallback, nullptr, tellCallback};
+const ov_callbacks kCallbacks{oggRead, oggSeek, nullptr, oggTell};
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace {
 constexpr double kGrad[12][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1},
                                  {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}};
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double noiseLerp(double a, double b, double t) { return a + (b - a) * t; }
 }  // namespace
 
 PerlinNoise::PerlinNoise(std::uint32_t seed, double frequency, Interpolation interpolation)
@@ -54,9 +54,9 @@ double PerlinNoise::noise3(double x, double y, double z) const {
         return g[0] * (dx - ix) + g[1] * (dy - iy) + g[2] * (dz - iz);
     };
     const double u = fade(dx), v = fade(dy), w = fade(dz);
-    const double x00 = lerp(corner(0, 0, 0), corner(1, 0, 0), u), x10 = lerp(corner(0, 1, 0), corner(1, 1, 0), u);
-    const double x01 = lerp(corner(0, 0, 1), corner(1, 0, 1), u), x11 = lerp(corner(0, 1, 1), corner(1, 1, 1), u);
-    return lerp(lerp(x00, x10, v), lerp(x01, x11, v), w);
+    const double x00 = noiseLerp(corner(0, 0, 0), corner(1, 0, 0), u), x10 = noiseLerp(corner(0, 1, 0), corner(1, 1, 0), u);
+    const double x01 = noiseLerp(corner(0, 0, 1), corner(1, 0, 1), u), x11 = noiseLerp(corner(0, 1, 1), corner(1, 1, 1), u);
+    return noiseLerp(noiseLerp(x00, x10, v), noiseLerp(x01, x11, v), w);
 }
 
 }  // namespace game2d

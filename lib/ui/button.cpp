@@ -10,9 +10,9 @@
 namespace ui {
 
 namespace {
-constexpr int kHeight = 40;
-constexpr int kPadding = 24;
-constexpr int kIconSize = 18;
+constexpr int kButtonHeight = 40;
+constexpr int kButtonPadding = 24;
+constexpr int kButtonIconSize = 18;
 constexpr int kIconGap = 8;
 constexpr int kBusyRing = 18;
 }  // namespace
@@ -62,7 +62,7 @@ void Button::resizeEvent(QResizeEvent*) {
 QSize Button::sizeHint() const {
     const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
     const int gap = text().isEmpty() ? 0 : kIconGap;
-    return {textWidth + 2 * kPadding + (icon_ ? kIconSize + gap : 0), kHeight};
+    return {textWidth + 2 * kButtonPadding + (icon_ ? kButtonIconSize + gap : 0), kButtonHeight};
 }
 
 QColor Button::background() const {
@@ -96,12 +96,12 @@ void Button::paintEvent(QPaintEvent*) {
     p.setPen(fg);
     const QFontMetrics fm(font());
     const int gap = text().isEmpty() ? 0 : kIconGap;
-    const int contentWidth = fm.horizontalAdvance(text()) + (icon_ ? kIconSize + gap : 0);
+    const int contentWidth = fm.horizontalAdvance(text()) + (icon_ ? kButtonIconSize + gap : 0);
     int x = (width() - contentWidth) / 2;
     if (icon_) {
-        p.setFont(Fonts::icons(kIconSize));
-        p.drawText(QRect(x, 0, kIconSize, height()), Qt::AlignCenter, QString(QChar(icon_)));
-        x += kIconSize + gap;
+        p.setFont(Fonts::icons(kButtonIconSize));
+        p.drawText(QRect(x, 0, kButtonIconSize, height()), Qt::AlignCenter, QString(QChar(icon_)));
+        x += kButtonIconSize + gap;
     }
     p.setFont(font());
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());

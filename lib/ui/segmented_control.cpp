@@ -8,8 +8,8 @@
 namespace ui {
 
 namespace {
-constexpr int kHeight = 32;
-constexpr int kPadding = 14;
+constexpr int kSegmentHeight = 32;
+constexpr int kSegmentPadding = 14;
 }  // namespace
 
 SegmentedControl::SegmentedControl(QStringList labels, QWidget* parent) : QWidget(parent), labels_(std::move(labels)) {
@@ -32,7 +32,7 @@ QSize SegmentedControl::sizeHint() const {
     const QFontMetrics fm(font());
     int widest = 0;
     for (const QString& label : labels_) widest = std::max(widest, fm.horizontalAdvance(label));
-    return {int(labels_.size()) * (widest + 2 * kPadding), kHeight};
+    return {int(labels_.size()) * (widest + 2 * kSegmentPadding), kSegmentHeight};
 }
 
 QRect SegmentedControl::segmentRect(int index) const {

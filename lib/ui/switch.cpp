@@ -7,7 +7,7 @@ namespace ui {
 
 namespace {
 constexpr int kWidth = 44;
-constexpr int kHeight = 24;
+constexpr int kSwitchHeight = 24;
 constexpr int kThumbMargin = 3;
 }  // namespace
 
@@ -23,19 +23,19 @@ void Switch::setAccent(QColor accent) {
     update();
 }
 
-QSize Switch::sizeHint() const { return {kWidth, kHeight}; }
+QSize Switch::sizeHint() const { return {kWidth, kSwitchHeight}; }
 
 void Switch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(0, (height() - kHeight) / 2.0, kWidth, kHeight);
+    const QRectF track = QRectF(0, (height() - kSwitchHeight) / 2.0, kWidth, kSwitchHeight);
     QColor trackColor = isChecked() ? (accent_.isValid() ? accent_ : palette().color(QPalette::Highlight))
                                     : QColor(120, 120, 128);
     if (!isEnabled()) trackColor.setAlphaF(0.38f);
     QPainterPath path;
-    path.addRoundedRect(track, kHeight / 2.0, kHeight / 2.0);
+    path.addRoundedRect(track, kSwitchHeight / 2.0, kSwitchHeight / 2.0);
     p.fillPath(path, trackColor);
-    const double diameter = kHeight - 2 * kThumbMargin;
+    const double diameter = kSwitchHeight - 2 * kThumbMargin;
     const double x = isChecked() ? track.right() - kThumbMargin - diameter : track.left() + kThumbMargin;
     QColor thumb(Qt::white);
     if (!isEnabled()) thumb.setAlphaF(0.6f);

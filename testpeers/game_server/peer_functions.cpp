@@ -15,10 +15,6 @@ namespace {
 
 using base::json::Json;
 
-constexpr int kInvalidArgument = 3;
-constexpr int kNotFound = 5;
-constexpr int kAlreadyExists = 6;
-constexpr int kFailedPrecondition = 9;
 constexpr std::size_t kMaxCharacters = 5;
 constexpr int kMaxNameLength = 16;
 
@@ -30,8 +26,6 @@ struct Call {
     std::int64_t nowMs;
 };
 
-FunctionReply ok(const Json& reply) { return {0, {}, base::json::dump(reply)}; }
-FunctionReply refuse(int code, std::string message) { return {code, std::move(message), {}}; }
 
 Json characterJson(const PeerCharacter& character) {
     return Json{{"id", character.id}, {"name", character.name}, {"gender", character.gender},

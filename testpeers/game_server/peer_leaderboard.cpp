@@ -12,7 +12,6 @@ namespace {
 
 using base::json::Json;
 
-constexpr int kInvalidArgument = 3;
 
 struct Ranked {
     const PeerCharacter* character = nullptr;

@@ -14,15 +14,11 @@ namespace {
 
 using base::json::Json;
 
-constexpr int kInvalidArgument = 3;
-constexpr int kNotFound = 5;
-constexpr int kPermissionDenied = 7;
-constexpr int kFailedPrecondition = 9;
 constexpr int kTitleMax = 100;
 constexpr int kBodyMax = 5000;
 constexpr int kCommentMax = 1000;
 
-struct Call {
+struct SocialCall {
     PeerState& state;
     const std::string& userId;
     const Json& payload;
@@ -32,13 +28,11 @@ struct Call {
     bool has(const char* key) const { return base::json::readString(payload, key).has_value(); }
 };
 
-FunctionReply ok(const Json& reply) { return {0, {}, base::json::dump(reply)}; }
-FunctionReply refuse(int code, std::string message) { return {code, std::move(message), {}}; }
 
 int length(const std::string& text) { return int(QString::fromStdString(text).size()); }
 std::string trimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
 
-std::optional<FunctionReply> checkText(const Call& call, const std::string& text, int max) {
+std::optional<FunctionReply> checkText(const SocialCall& call, const std::string& text, int max) {
     if (trimmed(text).empty()) return refuse(kInvalidArgument, "empty text");
     if (length(text) > max) return refuse(kInvalidArgument, "text too long");
     for (const std::string& word : call.state.board().blockedWords) {
@@ -50,7 +44,7 @@ std::optional<FunctionReply> checkText(const Call& call, const std::string& text
 }
 
 // The author name of a new post or comment: the one given, else the account's first character's.
-std::optional<std::string> authorOf(const Call& call) {
+std::optional<std::string> authorOf(const SocialCall& call) {
     const auto& characters = call.state.characters(call.userId);
     if (characters.empty()) return std::nullopt;
     return call.has("authorName") ? call.text("authorName") : characters.front().name;
@@ -71,7 +65,7 @@ Json commentJson(const PeerPost& post, const PeerComment& c) {
                 {"deleted", c.deleted}};
 }
 
-PeerPost* findPost(const Call& call, const std::string& categoryId, const std::string& key) {
+PeerPost* findPost(const SocialCall& call, const std::string& categoryId, const std::string& key) {
     for (auto& [category, posts] : call.state.board().posts) {
         if (!categoryId.empty() && category != categoryId) continue;
         for (PeerPost& post : posts) {
@@ -81,7 +75,7 @@ PeerPost* findPost(const Call& call, const std::string& categoryId, const std::s
     return nullptr;
 }
 
-PeerPost* findPostById(const Call& call, const std::string& postId) {
+PeerPost* findPostById(const SocialCall& call, const std::string& postId) {
     for (auto& [category, posts] : call.state.board().posts) {
         for (PeerPost& post : posts) {
             if (post.postId == postId) return &post;
@@ -97,7 +91,7 @@ PeerComment* findComment(PeerPost& post, const std::string& key) {
     return nullptr;
 }
 
-FunctionReply categoryList(Call& call) {
+FunctionReply categoryList(SocialCall& call) {
     Json list = Json::array();
     int sort = 0;
     for (const PeerBoardCategory& c : call.state.board().categories) {
@@ -106,7 +100,7 @@ FunctionReply categoryList(Call& call) {
     return ok(Json{{"categories", list}});
 }
 
-FunctionReply postList(Call& call) {
+FunctionReply postList(SocialCall& call) {
     std::vector<const PeerPost*> posts;
     for (const auto& [category, list] : call.state.board().posts) {
         if (call.has("categoryId") && category != call.text("categoryId")) continue;
@@ -120,13 +114,13 @@ FunctionReply postList(Call& call) {
     return ok(Json{{"posts", items}, {"cursor", position < posts.size() ? std::to_string(position) : ""}});
 }
 
-FunctionReply postGet(Call& call) {
+FunctionReply postGet(SocialCall& call) {
     const PeerPost* post = findPost(call, call.text("categoryId"), call.text("key"));
     if (post == nullptr) return refuse(kNotFound, "post not found");
     return ok(Json{{"post", postJson(*post)}});
 }
 
-FunctionReply postCreate(Call& call) {
+FunctionReply postCreate(SocialCall& call) {
     const std::string categoryId = call.text("categoryId");
     const auto& categories = call.state.board().categories;
     if (std::none_of(categories.begin(), categories.end(), [&](const auto& c) { return c.id == categoryId; })) {
@@ -144,7 +138,7 @@ FunctionReply postCreate(Call& call) {
     return ok(postJson(post));
 }
 
-FunctionReply postUpdate(Call& call) {
+FunctionReply postUpdate(SocialCall& call) {
     PeerPost* post = findPost(call, call.text("categoryId"), call.text("key"));
     if (post == nullptr) return refuse(kNotFound, "post not found");
     if (post->authorId != call.userId) return refuse(kPermissionDenied, "not the author");
@@ -156,7 +150,7 @@ FunctionReply postUpdate(Call& call) {
     return ok(postJson(*post));
 }
 
-FunctionReply postDelete(Call& call) {
+FunctionReply postDelete(SocialCall& call) {
     PeerPost* post = findPost(call, call.text("categoryId"), call.text("key"));
     if (post == nullptr) return refuse(kNotFound, "post not found");
     if (post->authorId != call.userId) return refuse(kPermissionDenied, "not the author");
@@ -166,7 +160,7 @@ FunctionReply postDelete(Call& call) {
     return ok(Json{{"ok", true}});
 }
 
-FunctionReply commentList(Call& call) {
+FunctionReply commentList(SocialCall& call) {
     const PeerPost* post = findPostById(call, call.text("postId"));
     if (post == nullptr) return refuse(kNotFound, "post not found");
     Json items = Json::array();
@@ -174,7 +168,7 @@ FunctionReply commentList(Call& call) {
     return ok(Json{{"comments", items}, {"cursor", ""}});
 }
 
-FunctionReply commentCreate(Call& call) {
+FunctionReply commentCreate(SocialCall& call) {
     PeerPost* post = findPostById(call, call.text("postId"));
     if (post == nullptr) return refuse(kNotFound, "post not found");
     const auto author = authorOf(call);
@@ -192,7 +186,7 @@ FunctionReply commentCreate(Call& call) {
     return ok(commentJson(*post, post->comments.back()));
 }
 
-FunctionReply commentUpdate(Call& call) {
+FunctionReply commentUpdate(SocialCall& call) {
     PeerPost* post = findPostById(call, call.text("postId"));
     PeerComment* comment = post ? findComment(*post, call.text("key")) : nullptr;
     if (comment == nullptr || comment->deleted) return refuse(kNotFound, "comment not found");
@@ -203,7 +197,7 @@ FunctionReply commentUpdate(Call& call) {
     return ok(commentJson(*post, *comment));
 }
 
-FunctionReply commentDelete(Call& call) {
+FunctionReply commentDelete(SocialCall& call) {
     PeerPost* post = findPostById(call, call.text("postId"));
     PeerComment* comment = post ? findComment(*post, call.text("key")) : nullptr;
     if (comment == nullptr) return refuse(kNotFound, "comment not found");
@@ -213,7 +207,7 @@ FunctionReply commentDelete(Call& call) {
     return ok(Json{{"ok", true}});
 }
 
-FunctionReply threadList(Call& call) {
+FunctionReply threadList(SocialCall& call) {
     std::vector<std::pair<std::string, const PeerThread*>> threads;
     for (const auto& [peer, thread] : call.state.threads()[call.userId]) threads.emplace_back(peer, &thread);
     std::stable_sort(threads.begin(), threads.end(), [](const auto& a, const auto& b) { return a.second->lastAt > b.second->lastAt; });
@@ -225,14 +219,14 @@ FunctionReply threadList(Call& call) {
     return ok(Json{{"threads", list}});
 }
 
-FunctionReply threadRead(Call& call) {
+FunctionReply threadRead(SocialCall& call) {
     auto& mine = call.state.threads()[call.userId];
     const auto it = mine.find(call.text("peerId"));
     if (it != mine.end()) it->second.unread = 0;
     return ok(Json{{"ok", true}});
 }
 
-FunctionReply sendTouch(Call& call) {
+FunctionReply sendTouch(SocialCall& call) {
     const std::string peerId = call.text("peerId");
     if (peerId.empty() || peerId == call.userId || call.state.accountByUserId(peerId) == nullptr) {
         return refuse(kInvalidArgument, "invalid peer");
@@ -257,7 +251,7 @@ FunctionReply sendTouch(Call& call) {
 
 std::optional<FunctionReply> runSocialFunction(PeerState& state, const std::string& userId, const std::string& id,
                                                const Json& payload, std::int64_t nowMs) {
-    static const std::map<std::string, std::function<FunctionReply(Call&)>> kFunctions = {
+    static const std::map<std::string, std::function<FunctionReply(SocialCall&)>> kFunctions = {
         {"board_category_list", categoryList}, {"board_post_list", postList},
         {"board_post_get", postGet},           {"board_post_create", postCreate},
         {"board_post_update", postUpdate},     {"board_post_delete", postDelete},
@@ -268,7 +262,7 @@ std::optional<FunctionReply> runSocialFunction(PeerState& state, const std::stri
     };
     const auto function = kFunctions.find(id);
     if (function == kFunctions.end()) return std::nullopt;
-    Call call{state, userId, payload, nowMs};
+    SocialCall call{state, userId, payload, nowMs};
     return function->second(call);
 }
 

@@ -6,8 +6,10 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "base/json.h"
 #include "game_server/game_server_peer.h"
 #include "game_server/peer_chat.h"
 #include "game_server/peer_social.h"
@@ -88,6 +90,18 @@ struct FunctionReply {
     std::string message;
     std::string payload;
 };
+
+/// The gRPC status codes the server functions refuse with.
+inline constexpr int kInvalidArgument = 3;
+inline constexpr int kNotFound = 5;
+inline constexpr int kAlreadyExists = 6;
+inline constexpr int kPermissionDenied = 7;
+inline constexpr int kFailedPrecondition = 9;
+
+/// A successful reply carrying `reply`.
+inline FunctionReply ok(const base::json::Json& reply) { return {0, {}, base::json::dump(reply)}; }
+/// A refusal with a status code and its message.
+inline FunctionReply refuse(int code, std::string message) { return {code, std::move(message), {}}; }
 
 /// Runs the server function `id` for `userId` with the payload text.
 FunctionReply runServerFunction(PeerState& state, const PeerConfig& config, const std::string& userId,

@@ -40,7 +40,7 @@ QString offerList(const QMap<QString, int>& items) {
     return parts.isEmpty() ? QStringLiteral("-") : parts.join(QLatin1Char(','));
 }
 
-double distance(QPointF a, QPointF b) {
+double tradeDistance(QPointF a, QPointF b) {
     return QLineF(a, b).length();
 }
 
@@ -96,7 +96,7 @@ void ZoneWorld::requestTrade(Hunter& h, std::int64_t otherSid) {
         refusal = QStringLiteral("dead");
     else if (h.tradePeerSid != 0 || other->tradePeerSid != 0)
         refusal = QStringLiteral("busy");
-    else if (distance(h.position, other->position) > kTradeRangeCm)
+    else if (tradeDistance(h.position, other->position) > kTradeRangeCm)
         refusal = QStringLiteral("range");
     if (!refusal.isEmpty()) return peer_.sendLine(QStringLiteral("TERR ") + refusal, h.client);
     const std::int64_t sid = h.client.sid;
@@ -124,7 +124,7 @@ void ZoneWorld::acceptTrade(Hunter& h, std::int64_t requesterSid) {
         refusal = QStringLiteral("dead");
     else if (h.tradePeerSid != 0 || requester->tradePeerSid != 0)
         refusal = QStringLiteral("busy");
-    else if (distance(h.position, requester->position) > kTradeRangeCm)
+    else if (tradeDistance(h.position, requester->position) > kTradeRangeCm)
         refusal = QStringLiteral("range");
     if (!refusal.isEmpty()) {
         peer_.sendLine(QStringLiteral("TERR ") + refusal, h.client);

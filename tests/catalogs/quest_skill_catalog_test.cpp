@@ -13,7 +13,7 @@ namespace {
 
 using l10n::Lang;
 
-constexpr Lang kAllLangs[] = {Lang::En, Lang::Ko, Lang::Ja, Lang::Zh};
+constexpr Lang kEveryLang[] = {Lang::En, Lang::Ko, Lang::Ja, Lang::Zh};
 
 TEST(QuestCatalog, titlesAndDescriptionsInEachLanguage) {
     EXPECT_EQ(questTitle(Lang::En, u"quest_chrome"), "Assemble the Chrome Set");
@@ -27,7 +27,7 @@ TEST(QuestCatalog, titlesAndDescriptionsInEachLanguage) {
 
 TEST(QuestCatalog, unknownIdsAreTheirOwnTitleWithoutDescription) {
     for (const QString& id : {QString("quest_5"), QString(" quest_1"), QString("Quest_1"), QString()}) {
-        for (Lang lang : kAllLangs) {
+        for (Lang lang : kEveryLang) {
             EXPECT_EQ(questTitle(lang, id), id);
             EXPECT_TRUE(questDesc(lang, id).isEmpty());
         }
@@ -76,7 +76,7 @@ TEST(SkillCatalog, labelsAreTheLongFormsInEachLanguage) {
 
 TEST(SkillCatalog, rowWithoutTextsFallsBackToItsShortName) {
     const SkillDef custom{"skill_test", "Test Shot", 0xE0B6, 0xFF000000, 1, 1, "basic", 0, 0};
-    for (Lang lang : kAllLangs) {
+    for (Lang lang : kEveryLang) {
         EXPECT_EQ(custom.displayLabel(lang), "Test Shot");
         EXPECT_TRUE(custom.displayDesc(lang).isEmpty());
     }

@@ -29,7 +29,7 @@ using hud::MicGame;
 
 namespace {
 
-void pump() { testing_support::pumpFrames(6); }
+void pumpDock() { testing_support::pumpFrames(6); }
 
 class VoiceMicDockTest : public ::testing::Test {
 protected:
@@ -42,11 +42,11 @@ protected:
         root.show();
         gameOn.setValue(1);
         buildDock();
-        pump();
+        pumpDock();
     }
     void TearDown() override {
         dock.reset();
-        pump();
+        pumpDock();
         ui::Motion::setReducedOverride(std::nullopt);
     }
     void buildDock() {
@@ -82,12 +82,12 @@ protected:
                               clock},
             &root);
         dock->show();
-        pump();
+        pumpDock();
     }
     void tap() {
         ASSERT_NE(dock->button(), nullptr);
         QTest::mouseClick(dock->button(), Qt::LeftButton);
-        pump();
+        pumpDock();
     }
     void save(const QString& name) {
         const QDir dir(QStringLiteral(VIRNAK_COMPANION_SCREENSHOT_DIR));
@@ -140,12 +140,12 @@ TEST_F(VoiceMicDockTest, aTapDrivesTheVoiceByItsState) {
     speech.heard = {QStringLiteral("ko"), QStringLiteral("물약 먹어")};
     speech.holdPlayback = true;
     tap();  // ends the turn and sends it
-    pump();
+    pumpDock();
     EXPECT_EQ(speech.stops, 1);
     EXPECT_EQ(executed, std::vector<game::VoiceAction>{game::VoiceAction::potion});
     ASSERT_EQ(voice.state().value(), ElumaVoiceState::speaking);
     tap();  // stops the speech
-    pump();
+    pumpDock();
     EXPECT_EQ(speech.ttsStops, 1);
     EXPECT_EQ(voice.state().value(), ElumaVoiceState::idle);
     EXPECT_FALSE(voice.continuous());
@@ -185,16 +185,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VoiceMicDockTest, aLongPressAsksATypedQuestion) {
     QTest::mousePress(dock->button(), Qt::LeftButton);
     clock.advance(500);
-    pump();
+    pumpDock();
     QTest::mouseRelease(dock->button(), Qt::LeftButton);
-    pump();
+    pumpDock();
     auto* field = navigator->findChild<QLineEdit*>(QStringLiteral("askAiField"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(voice.state().value(), ElumaVoiceState::idle);  // the press was no tap
     field->setText(QStringLiteral("  물약 먹어 "));
     QTest::mouseClick(navigator->findChild<QPushButton*>(QStringLiteral("askAiSend")), Qt::LeftButton);
-    pump();
-    pump();
+    pumpDock();
+    pumpDock();
     EXPECT_EQ(executed, std::vector<game::VoiceAction>{game::VoiceAction::potion});
 }
 

@@ -7,11 +7,11 @@ namespace {
 using game::AutoPotionTick;
 using game::AutoPotionTickInput;
 
-constexpr double kDt = 1.0 / 60.0;
+constexpr double kPotionTickDt = 1.0 / 60.0;
 
 AutoPotionTickInput hpAt(int hp) {
     AutoPotionTickInput in;
-    in.dt = kDt;
+    in.dt = kPotionTickDt;
     in.hasSelf = true;
     in.potions.hp = hp;
     in.potions.maxHp = 200;

@@ -8,11 +8,11 @@ using game::AutoToggle;
 using game::MagneticHunt;
 using game::MagneticTickInput;
 
-constexpr double kDt = 1.0 / 60.0;
+constexpr double kMagneticDt = 1.0 / 60.0;
 
 MagneticTickInput standingMagnetic(int rangeM) {
     MagneticTickInput in;
-    in.dt = kDt;
+    in.dt = kMagneticDt;
     in.magneticMode = true;
     in.selfPositionCm = QPointF(1200.4, -300.6);
     in.inMagneticZone = true;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QPointF kSpawn(20, -1186);
+const QPointF kSharedSpawn(20, -1186);
 
 /// One player: a session and a game wired the way the game page wires them.
 struct Player {
@@ -26,7 +26,7 @@ protected:
         game::WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
         ASSERT_TRUE(peer.start());
         zonepeer::ZoneWorldLayout layout;
-        layout.spawn = kSpawn;
+        layout.spawn = kSharedSpawn;
         layout.minCm = -9000;
         layout.maxCm = 9000;
         layout.monsterCount = 4;

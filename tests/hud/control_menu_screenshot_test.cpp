@@ -13,7 +13,7 @@ namespace {
 
 using hud_test::HudOverZonePeer;
 
-const QString kShotDir = QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR);
+const QString kMenuShotDir = QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR);
 
 class ControlMenuScreenshots : public HudOverZonePeer {
 protected:
@@ -30,9 +30,9 @@ protected:
     }
 
     void shoot(const QString& name) {
-        QDir().mkpath(kShotDir);
+        QDir().mkpath(kMenuShotDir);
         frames(3);
-        ASSERT_TRUE(navigator->grab().save(QStringLiteral("%1/%2.png").arg(kShotDir, name)));
+        ASSERT_TRUE(navigator->grab().save(QStringLiteral("%1/%2.png").arg(kMenuShotDir, name)));
     }
     void closeAll() {
         while (navigator->depth() > 1) navigator->pop();

@@ -23,7 +23,7 @@ namespace {
 using game_map::FullscreenMinimap;
 using game_map::MinimapPainter;
 
-const QString kShotDir = QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR);
+const QString kMapShotDir = QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR);
 
 class MapOverZonePeer : public hud_test::HudOverZonePeer {
 protected:
@@ -254,7 +254,7 @@ TEST_F(MapOverZonePeer, theMapInFourLanguages) {
         const char* name;
     } shots[] = {{l10n::Lang::En, "map_en"}, {l10n::Lang::Ko, "map_ko"}, {l10n::Lang::Ja, "map_ja"},
                  {l10n::Lang::Zh, "map_zh"}};
-    QDir().mkpath(kShotDir);
+    QDir().mkpath(kMapShotDir);
     game->lastProg = zone::ProgressionEvent{.level = 14};
     const nav::Poi garden = poi("gangdong_park");
     for (const auto& s : shots) {
@@ -266,7 +266,7 @@ TEST_F(MapOverZonePeer, theMapInFourLanguages) {
         tapAt(map, QPointF(station.x, station.y));
         runMs(200);
         EXPECT_NE(map.zoneCard(), nullptr) << s.name;
-        ASSERT_TRUE(navigator->grab().save(QStringLiteral("%1/%2.png").arg(kShotDir, QLatin1String(s.name))));
+        ASSERT_TRUE(navigator->grab().save(QStringLiteral("%1/%2.png").arg(kMapShotDir, QLatin1String(s.name))));
         map.close();
         runMs(300);
     }

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kShotDir = QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR);
+const QString kPartyShotDir = QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR);
 
 /// One player: a zone session, a game wired the way the game page wires it, and its HUD over its
 /// view inside a navigator of its own.
@@ -320,22 +320,22 @@ TEST_F(PartyTwoClients, picturesOfThePartyPanelMenuCardsAndBarInFourLanguages) {
         frames(2);
         if (!a.slot().partyMenuOpen()) click(a.slot().panel()->menuButton());
         frames(30);
-        QDir().mkpath(kShotDir);
-        ASSERT_TRUE(a.navigator->grab().save(QStringLiteral("%1/%2.png").arg(kShotDir, QLatin1String(s.name))));
+        QDir().mkpath(kPartyShotDir);
+        ASSERT_TRUE(a.navigator->grab().save(QStringLiteral("%1/%2.png").arg(kPartyShotDir, QLatin1String(s.name))));
         a.slot().removePartyMenuEntry();
         a.game->leadState.setValue(std::nullopt);
         a.game->leadInvite.setValue(zone::PartyLeadInviteReceived{5, b.sid, QStringLiteral("Bora")});
         a.game->incomingTradeRequest.setValue(zone::TradeRequest{b.sid, QStringLiteral("Bora")});
         frames(30);
         ASSERT_TRUE(
-            a.navigator->grab().save(QStringLiteral("%1/%2_cards.png").arg(kShotDir, QLatin1String(s.name))));
+            a.navigator->grab().save(QStringLiteral("%1/%2_cards.png").arg(kPartyShotDir, QLatin1String(s.name))));
         // The party invitation alone, and the panel hidden behind its badge.
         a.game->leadInvite.setValue(std::nullopt);
         a.game->pendingInvite.setValue(zone::PartyInvite{b.sid, QStringLiteral("Bora"), QStringLiteral("p2")});
         a.game->partyHudHidden.setValue(true);
         frames(30);
         ASSERT_TRUE(
-            a.navigator->grab().save(QStringLiteral("%1/%2_badge.png").arg(kShotDir, QLatin1String(s.name))));
+            a.navigator->grab().save(QStringLiteral("%1/%2_badge.png").arg(kPartyShotDir, QLatin1String(s.name))));
         a.game->pendingInvite.setValue(std::nullopt);
         a.game->incomingTradeRequest.setValue(std::nullopt);
         a.game->partyHudHidden.setValue(false);

@@ -16,9 +16,9 @@ namespace {
 
 using hud_test::HudOverZonePeer;
 
-const QString kShotDir = QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR);
+const QString kSidePanelShotDir = QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR);
 
-QCoro::Task<> completeInto(QCoro::Task<> task, bool* done) {
+QCoro::Task<> completeTaskInto(QCoro::Task<> task, bool* done) {
     co_await std::move(task);
     *done = true;
 }
@@ -43,7 +43,7 @@ protected:
         // The game page serves the game's open-menu hook with the control menu; the Menu button calls it.
         game->onOpenControlMenu = [this] {
             closed = false;
-            completeInto(hud::showControlMenuSheet(view, *game, {}), &closed);
+            completeTaskInto(hud::showControlMenuSheet(view, *game, {}), &closed);
         };
     }
     void TearDown() override {
@@ -203,9 +203,9 @@ TEST_F(SidePanel, comesInGoesOutAndResizesOver280MsOrAtOnceUnderReducedMotion) {
         // The panel paints mid-way without warnings; the picture shows the fade and the slide.
         const QImage midway = navigator->grab().toImage();
         if (!c.reduced && c.act != Act::resize) {
-            QDir().mkpath(kShotDir);
+            QDir().mkpath(kSidePanelShotDir);
             midway.save(QStringLiteral("%1/side_panel_%2_midway.png")
-                            .arg(kShotDir, c.act == Act::open ? QStringLiteral("opening") : QStringLiteral("closing")));
+                            .arg(kSidePanelShotDir, c.act == Act::open ? QStringLiteral("opening") : QStringLiteral("closing")));
         }
         const PanelFrame end = frameAt(start, 300);
         const QRect rest = c.act == Act::open ? restingBox() : QRect();

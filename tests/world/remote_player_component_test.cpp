@@ -53,7 +53,7 @@ protected:
     RemotePlayerComponent* pc = nullptr;
 };
 
-struct LabelCase {
+struct RemoteLabelCase {
     QString name;
     int level;
     bool showName;
@@ -62,7 +62,7 @@ struct LabelCase {
 };
 
 TEST_F(RemotePlayerTest, theLabelShowsLevelAndNameOrTheSessionId) {
-    const LabelCase cases[] = {
+    const RemoteLabelCase cases[] = {
         {"Nari", 5, true, true, "Lv5 Nari"},  {"", 5, true, true, "Lv5 P17"}, {"Nari", 0, true, true, "Nari"},
         {"Nari", 5, false, true, "Lv5"},       {"Nari", 5, true, false, "Nari"}, {"<b>x</b>", 2, true, true, "Lv2 <b>x</b>"},
     };

@@ -14,7 +14,7 @@ QStringList tokens(const char* line) {
     return ZonePacket::splitLine(QString::fromUtf8(line));
 }
 
-ZoneMessage decodeLine(const char* line) {
+ZoneMessage decodePayloadLine(const char* line) {
     return decodeZonePacket(ZonePacket{tokens(line), std::nullopt}, QDateTime::fromMSecsSinceEpoch(0));
 }
 
@@ -244,7 +244,7 @@ TEST(ResultLines, eachKind) {
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.line);
-        EXPECT_TRUE(decodeLine(c.line) == c.expected);
+        EXPECT_TRUE(decodePayloadLine(c.line) == c.expected);
     }
 }
 

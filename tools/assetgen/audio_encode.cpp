@@ -12,7 +12,7 @@
 namespace assetgen {
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kEncodeRate = 44100;
 
 short toShort(float v) {
     return static_cast<short>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
@@ -35,8 +35,8 @@ QByteArray encodeMp3(const Pcm& pcm) {
     {
         const std::lock_guard lock(setupMutex);
         gf = lame_init();
-        lame_set_in_samplerate(gf, kRate);
-        lame_set_out_samplerate(gf, kRate);
+        lame_set_in_samplerate(gf, kEncodeRate);
+        lame_set_out_samplerate(gf, kEncodeRate);
         lame_set_num_channels(gf, pcm.channels);
         lame_set_mode(gf, pcm.channels == 1 ? MONO : JOINT_STEREO);
         lame_set_brate(gf, 96);
@@ -72,7 +72,7 @@ QByteArray encodeMp3(const Pcm& pcm) {
 QByteArray encodeOgg(const Pcm& pcm, std::uint32_t serial) {
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, pcm.channels, kRate, 0.3f) != 0)
+    if (vorbis_encode_init_vbr(&vi, pcm.channels, kEncodeRate, 0.3f) != 0)
         throw std::runtime_error("Vorbis set-up failed");
     vorbis_comment vc;
     vorbis_comment_init(&vc);

@@ -26,9 +26,9 @@ namespace {
 
 using social_widgets::plainLabel;
 
-const QColor kAccent(0x6C, 0x8C, 0xFF);
-const QColor kDim(0xA0, 0xA3, 0xB4);
-constexpr char16_t kIconEdit = 0xe3c9;
+const QColor kSheetAccent(0x6C, 0x8C, 0xFF);
+const QColor kSheetDim(0xA0, 0xA3, 0xB4);
+constexpr char16_t kSheetIconEdit = 0xe3c9;
 
 }  // namespace
 
@@ -41,9 +41,9 @@ BoardSheet::BoardSheet(l10n::Lang lang, BoardDeps deps, QWidget* parent)
     auto* header = new QHBoxLayout();
     header->setContentsMargins(16, 0, 8, 4);
     header->addWidget(plainLabel(t::kBoard.in(lang), this, 18, Qt::white, true), 1);
-    auto* writeButton = new ui::Button(QString(), ui::Button::Style::text, kIconEdit, this);
+    auto* writeButton = new ui::Button(QString(), ui::Button::Style::text, kSheetIconEdit, this);
     writeButton->setObjectName(QStringLiteral("boardWrite"));
-    writeButton->setColors(Qt::transparent, kAccent);
+    writeButton->setColors(Qt::transparent, kSheetAccent);
     ui::setTooltip(writeButton, t::kWrite.in(lang));
     connect(writeButton, &QAbstractButton::clicked, this, [this] { write(); });
     header->addWidget(writeButton);
@@ -205,7 +205,7 @@ void BoardSheet::rebuild() {
         const bool selected = category.id == selectedId_;
         auto* chip = new ui::Button(category.label(), selected ? ui::Button::Style::filled : ui::Button::Style::outlined, 0);
         chip->setObjectName(QStringLiteral("chip_") + category.id);
-        chip->setColors(selected ? kAccent : QColor(0x20, 0x24, 0x2E), selected ? QColor(0x10, 0x12, 0x18) : QColor(Qt::white));
+        chip->setColors(selected ? kSheetAccent : QColor(0x20, 0x24, 0x2E), selected ? QColor(0x10, 0x12, 0x18) : QColor(Qt::white));
         connect(chip, &QAbstractButton::clicked, this, [this, id = category.id] { chooseCategory(id); });
         chips_->addWidget(chip);
     }
@@ -213,7 +213,7 @@ void BoardSheet::rebuild() {
 
     social_widgets::clearLayout(rows_);
     const auto centred = [this](const QString& text, const char* name) {
-        auto* label = plainLabel(text, this, 14, kDim);
+        auto* label = plainLabel(text, this, 14, kSheetDim);
         label->setObjectName(QString::fromLatin1(name));
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
@@ -221,7 +221,7 @@ void BoardSheet::rebuild() {
         rows_->addWidget(label, 1);
     };
     const auto ring = [this](const char* name) {
-        auto* box = ui::centredProgressRing(28, kDim, 0, this);
+        auto* box = ui::centredProgressRing(28, kSheetDim, 0, this);
         box->setObjectName(QString::fromLatin1(name));
         box->setContentsMargins(16, 16, 16, 16);
         return box;
@@ -242,7 +242,7 @@ void BoardSheet::rebuild() {
         title->setText(title->fontMetrics().elidedText(post.title, Qt::ElideRight, 460));
         top->addWidget(title, 1);
         if (post.commentCount > 0) {
-            auto* count = plainLabel(QStringLiteral("💬 %1").arg(post.commentCount), row, 12, kDim);
+            auto* count = plainLabel(QStringLiteral("💬 %1").arg(post.commentCount), row, 12, kSheetDim);
             count->setObjectName(QStringLiteral("postRowComments"));
             top->addWidget(count);
         }
@@ -250,7 +250,7 @@ void BoardSheet::rebuild() {
         auto* meta = new QHBoxLayout();
         meta->setSpacing(8);
         meta->addWidget(plainLabel(post.authorName, row, 12, QColor(0xC8, 0xCA, 0xD8)));
-        meta->addWidget(plainLabel(t::boardTime(post.createdAt), row, 12, kDim));
+        meta->addWidget(plainLabel(t::boardTime(post.createdAt), row, 12, kSheetDim));
         meta->addStretch(1);
         column->addLayout(meta);
         rows_->addWidget(row);

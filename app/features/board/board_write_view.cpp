@@ -20,8 +20,8 @@ namespace t = board_texts;
 namespace {
 
 using social_widgets::plainLabel;
-const QColor kAccent(0x6C, 0x8C, 0xFF);
-const QColor kError(0xFF, 0x8A, 0x8A);
+const QColor kWriteAccent(0x6C, 0x8C, 0xFF);
+const QColor kWriteError(0xFF, 0x8A, 0x8A);
 const QString kFieldStyle = QStringLiteral("background: #20242E; color: white; border: none; border-radius: 8px; padding: 8px;");
 
 }  // namespace
@@ -50,7 +50,7 @@ BoardWriteView::BoardWriteView(l10n::Lang lang, BoardDeps deps, QList<social::Bo
     bar->addWidget(plainLabel((editPost_ ? t::kEditPost : t::kNewPost).in(lang), this, 18, Qt::white, true), 1);
     post_ = new ui::Button(t::kPost.in(lang), ui::Button::Style::text, 0, this);
     post_->setObjectName(QStringLiteral("writePost"));
-    post_->setColors(Qt::transparent, kAccent);
+    post_->setColors(Qt::transparent, kWriteAccent);
     connect(post_, &QAbstractButton::clicked, this, [this] { save(); });
     bar->addWidget(post_);
     column->addLayout(bar);
@@ -107,7 +107,7 @@ BoardWriteView::BoardWriteView(l10n::Lang lang, BoardDeps deps, QList<social::Bo
     connect(body_, &QPlainTextEdit::textChanged, this, limitBody);
     column->addWidget(bodyCounter_);
 
-    error_ = plainLabel(QString(), this, 12, kError);
+    error_ = plainLabel(QString(), this, 12, kWriteError);
     error_->setObjectName(QStringLiteral("writeError"));
     error_->setWordWrap(true);
     error_->hide();

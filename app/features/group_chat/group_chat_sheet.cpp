@@ -23,8 +23,8 @@ namespace t = group_chat_texts;
 
 namespace {
 
-constexpr char16_t kIconForum = 0xe0bf;
-constexpr char16_t kIconPersonOff = 0xe510;
+constexpr char16_t kSheetIconForum = 0xe0bf;
+constexpr char16_t kSheetIconPersonOff = 0xe510;
 
 social::GroupChannel roomOf(GroupChatSheet::Tab tab) { return social::kGroupChannels[std::size_t(tab) - 1]; }
 bool isRoom(GroupChatSheet::Tab tab) { return tab >= GroupChatSheet::global && tab <= GroupChatSheet::lfp; }
@@ -89,7 +89,7 @@ GroupChatSheet::GroupChatSheet(l10n::Lang lang, GroupChatDeps deps, QWidget* par
 
     auto* header = new QHBoxLayout();
     header->setContentsMargins(16, 0, 8, 4);
-    auto* icon = new QLabel(QString(QChar(kIconForum)), this);
+    auto* icon = new QLabel(QString(QChar(kSheetIconForum)), this);
     icon->setFont(ui::Fonts::icons(22));
     icon->setStyleSheet(QStringLiteral("color: %1;").arg(chat_colors::primary().name()));
     header->addWidget(icon);
@@ -101,7 +101,7 @@ GroupChatSheet::GroupChatSheet(l10n::Lang lang, GroupChatDeps deps, QWidget* par
     title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: %1;").arg(chat_colors::text().name()));
     header->addWidget(title, 1);
-    auto* blocked = new ui::Button(QString(), ui::Button::Style::text, kIconPersonOff, this);
+    auto* blocked = new ui::Button(QString(), ui::Button::Style::text, kSheetIconPersonOff, this);
     blocked->setObjectName(QStringLiteral("blockedUsersButton"));
     blocked->setColors(Qt::transparent, chat_colors::text());
     ui::setTooltip(blocked, t::kBlockedUsers.in(lang));

@@ -20,7 +20,7 @@ namespace t = version_texts;
 namespace {
 
 const QColor kBackground(0x12, 0x14, 0x1C);
-const QColor kText(0xEE, 0xEE, 0xF2);
+const QColor kPageText(0xEE, 0xEE, 0xF2);
 const QColor kMuted(0x9A, 0x9E, 0xAE);
 
 QLabel* plainLabel(const QString& text, int pixelSize, const QColor& color, QWidget* parent,
@@ -53,12 +53,12 @@ QWidget* storeAddress(const QString& url, l10n::Lang lang, QWidget* parent) {
     column->setContentsMargins(0, 8, 0, 0);
     column->addWidget(plainLabel(t::kStoreLabel.in(lang), 13, kMuted, box));
     auto* row = new QHBoxLayout;
-    auto* address = plainLabel(url, 13, kText, box);
+    auto* address = plainLabel(url, 13, kPageText, box);
     address->setObjectName(QStringLiteral("storeAddress"));
     address->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     auto* copy = new ui::Button(QString(), ui::Button::Style::text, ui::Icons::contentCopy, box);
     copy->setObjectName(QStringLiteral("copyStoreAddress"));
-    copy->setColors(Qt::transparent, kText);
+    copy->setColors(Qt::transparent, kPageText);
     copy->setFixedWidth(48);
     ui::setTooltip(copy, t::kCopy.in(lang));
     QObject::connect(copy, &QAbstractButton::clicked, box, [url] { QGuiApplication::clipboard()->setText(url); });
@@ -95,11 +95,11 @@ UpdateRequiredPage::UpdateRequiredPage(const version::VersionGate& gate, l10n::L
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(16);
     layout->addStretch();
-    layout->addWidget(iconLabel(ui::Icons::cloudDownload, 72, kText, column));
-    auto* title = plainLabel(t::kUpdateRequiredTitle.in(lang), 22, kText, column, QFont::Bold);
+    layout->addWidget(iconLabel(ui::Icons::cloudDownload, 72, kPageText, column));
+    auto* title = plainLabel(t::kUpdateRequiredTitle.in(lang), 22, kPageText, column, QFont::Bold);
     title->setObjectName(QStringLiteral("updateTitle"));
     layout->addWidget(title);
-    auto* body = plainLabel(noticeOr(gate.noticeMessage, t::kDefaultUpdateBody.in(lang)), 15, kText, column);
+    auto* body = plainLabel(noticeOr(gate.noticeMessage, t::kDefaultUpdateBody.in(lang)), 15, kPageText, column);
     body->setObjectName(QStringLiteral("updateBody"));
     layout->addWidget(body);
     if (!gate.storeUrl.isEmpty()) {

@@ -3,7 +3,7 @@
 namespace companion {
 namespace {
 
-bool containsAny(const QString& text, std::initializer_list<const char*> words) {
+bool replyHasAny(const QString& text, std::initializer_list<const char*> words) {
     for (const char* word : words) {
         if (text.contains(QString::fromUtf8(word))) return true;
     }
@@ -26,8 +26,8 @@ QStringList findSuspiciousTerms(const QString& reply) {
 bool repliesExpWhereNone(const QString& reply, bool noExpAnywhere) {
     if (!noExpAnywhere) return false;
     const QString lower = reply.toLower();
-    if (!containsAny(lower, {"경험치", "exp", "xp"})) return false;
-    if (containsAny(lower, {"없", "불가", "추천하지", "어렵"})) return false;
+    if (!replyHasAny(lower, {"경험치", "exp", "xp"})) return false;
+    if (replyHasAny(lower, {"없", "불가", "추천하지", "어렵"})) return false;
     return !lower.contains('0');
 }
 

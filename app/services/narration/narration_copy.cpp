@@ -5,10 +5,10 @@
 namespace companion {
 namespace {
 
-bool isHangulSyllable(char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
+bool isHangulCodePoint(char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
 
 bool isLetter(char32_t c) {
-    return isHangulSyllable(c) || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0x3040 && c <= 0x30FF) ||
+    return isHangulCodePoint(c) || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0x3040 && c <= 0x30FF) ||
            (c >= 0x4E00 && c <= 0x9FFF);
 }
 
@@ -40,7 +40,7 @@ bool narrationTextMatchesLang(const QString& text, const QString& languageCode) 
     for (char32_t c : text.toStdU32String()) {
         if (!isLetter(c)) continue;
         ++letters;
-        if (isHangulSyllable(c)) ++hangul;
+        if (isHangulCodePoint(c)) ++hangul;
     }
     if (letters == 0) return true;
     const double ratio = static_cast<double>(hangul) / letters;

@@ -7,7 +7,7 @@ namespace {
 
 // Rounds half away from zero like std::llround, without a library call: the fraction x - trunc(x) is
 // exact for every coordinate a map can hold.
-inline long long roundCm(double x) {
+inline long long roundToCm(double x) {
     long long whole = static_cast<long long>(x);
     const double fraction = x - static_cast<double>(whole);
     if (fraction >= 0.5)
@@ -35,8 +35,8 @@ bool PathSimplify::hasLineOfSight(QPointF a, QPointF b, const WalkableGrid& grid
     long long previousY = 0;
     for (long long i = 0; i <= steps; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(steps);
-        const long long sx = roundCm(a.x() + dx * t) + grid.offsetCm();
-        const long long sy = roundCm(a.y() + dy * t) + grid.offsetCm();
+        const long long sx = roundToCm(a.x() + dx * t) + grid.offsetCm();
+        const long long sy = roundToCm(a.y() + dy * t) + grid.offsetCm();
         if (sx < 0 || sy < 0) return false;
         const long long cx = sx / WalkableGrid::kCellCm;
         const long long cy = sy / WalkableGrid::kCellCm;

@@ -26,7 +26,7 @@ struct RowSpec {
     bool loop;
 };
 // The respawn row is never filled: lookups fall back to idle.
-constexpr std::array<RowSpec, 6> kRows = {{{ActorState::idle, "idle", 0.12, true},
+constexpr std::array<RowSpec, 6> kAnimationRows = {{{ActorState::idle, "idle", 0.12, true},
                                            {ActorState::walk, "walk", 0.08, true},
                                            {ActorState::attack, "attack", 0.05, false},
                                            {ActorState::hit, "hit", 0.07, false},
@@ -182,7 +182,7 @@ std::map<ActorState, double> ActorAnimationSet::parseDisplayScales(const QString
         bool ok = false;
         const double value = line.mid(colon + 1).trimmed().toDouble(&ok);
         if (!ok || !(value > 0) || !std::isfinite(value)) continue;
-        for (const RowSpec& row : kRows)
+        for (const RowSpec& row : kAnimationRows)
             if (key == QLatin1String(row.prefix)) scales[row.state] = 1.0 / value;
     }
     return scales;
@@ -195,7 +195,7 @@ ActorAnimationSet::Ptr ActorAnimationSet::fromAtlas(const QString& text, const Q
     if (parsed) {
         const atlas::AtlasData& data = *parsed.atlas;
         for (int d = 0; d < kDirectionCount; ++d) {
-            for (const RowSpec& row : kRows) {
+            for (const RowSpec& row : kAnimationRows) {
                 const QString region = QLatin1String(row.prefix) + QLatin1Char('_') + directionSuffix(d);
                 auto sprites = spritesOf(orderedFrames(data, region), data, pages);
                 if (sprites.empty()) continue;

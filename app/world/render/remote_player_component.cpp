@@ -8,6 +8,7 @@
 #include "game2d/text_component.h"
 #include "world/render/actor_shapes.h"
 #include "world/render/chat_bubble_component.h"
+#include "world/render/map_decor_component.h"
 #include "world/render/snapshot_interpolator.h"
 
 namespace game {
@@ -15,10 +16,6 @@ namespace game {
 namespace {
 
 constexpr QRgb kLabelColor = 0xFF66E0FF;
-
-bool overlapsStrictly(const QRectF& a, const QRectF& b) {
-    return a.right() > b.left() && b.right() > a.left() && a.bottom() > b.top() && b.bottom() > a.top();
-}
 
 }  // namespace
 

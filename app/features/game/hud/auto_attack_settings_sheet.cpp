@@ -21,7 +21,6 @@ namespace {
 
 namespace texts = menu_texts;
 
-constexpr QRgb kAmber = 0xFFFFD740;
 constexpr QRgb kThresholdRed = 0xFFFF5252;
 constexpr int kMaxRadiusM = 10;
 constexpr int kMinThreshold = 5;

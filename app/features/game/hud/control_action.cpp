@@ -16,7 +16,7 @@ constexpr l10n::LocalizedText kSettings{
     .en = "Auto-attack settings", .ko = "자동 공격 설정", .ja = "自動攻撃の設定", .zh = "自动攻击设置"};
 constexpr l10n::LocalizedText kInventory{
     .en = "Weapons & Armor", .ko = "무기 · 방어구", .ja = "武器・防具", .zh = "武器·护甲"};
-constexpr l10n::LocalizedText kPotions{.en = "Potions", .ko = "물약", .ja = "ポーション", .zh = "药水"};
+constexpr l10n::LocalizedText kPotionsAction{.en = "Potions", .ko = "물약", .ja = "ポーション", .zh = "药水"};
 }  // namespace
 
 QString name(ControlAction action) { return enumName(action, kNames); }
@@ -28,7 +28,7 @@ QString label(ControlAction action, l10n::Lang lang) {
         case ControlAction::autoHunt: return kAutoHunt.in(lang);
         case ControlAction::autoHuntSettings: return kSettings.in(lang);
         case ControlAction::inventory: return kInventory.in(lang);
-        case ControlAction::potion: return kPotions.in(lang);
+        case ControlAction::potion: return kPotionsAction.in(lang);
         default: return {};
     }
 }

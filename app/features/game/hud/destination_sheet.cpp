@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "features/game/hud/design/hud_glyphs.h"
+#include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/menu/control_menu_texts.h"
 #include "features/game/hud/potion_sheets.h"
 #include "features/game/hud/sheet_parts.h"
@@ -17,8 +18,6 @@ namespace hud {
 namespace {
 
 namespace texts = menu_texts;
-
-constexpr QRgb kAmber = 0xFFFFD740;
 
 /// One dense row: the pin and the place's name; a release inside it chooses the place.
 class DestinationRow : public QWidget {

@@ -34,12 +34,12 @@ constexpr double kDimmedOpacity = 0.22;
 
 constexpr l10n::LocalizedText kShowControls{
     .en = "Show controls", .ko = "컨트롤 표시", .ja = "操作パッドを表示", .zh = "显示操作面板"};
-constexpr l10n::LocalizedText kAutoAttack{.en = "Auto-attack", .ko = "자동 공격", .ja = "自動攻撃", .zh = "自动攻击"};
+constexpr l10n::LocalizedText kCoachAutoAttack{.en = "Auto-attack", .ko = "자동 공격", .ja = "自動攻撃", .zh = "自动攻击"};
 constexpr l10n::LocalizedText kCoachDescription{.en = "Tap to set auto-attack & potions",
                                                 .ko = "눌러서 자동 공격·물약 설정",
                                                 .ja = "タップで自動攻撃・ポーション設定",
                                                 .zh = "点击设置自动攻击与药水"};
-constexpr l10n::LocalizedText kGuide{
+constexpr l10n::LocalizedText kCoachGuide{
     .en = "Tap this gear icon to set up auto-hunting after you arrive. First, choose the search range for how far to "
           "look for nearby monsters. Second, set potions to be used automatically when your health runs low.",
     .ko = "여기 이 톱니바퀴 아이콘을 누르면 도착 후 자동 사냥을 설정할 수 있어. 첫째, 주변 몬스터를 얼마나 넓게 "
@@ -56,7 +56,7 @@ QPoint aligned(QSize layer, QSize size, double a) {
 
 }  // namespace
 
-QString GameHudOverlay::autoSetupGuideText(l10n::Lang lang) { return kGuide.in(lang); }
+QString GameHudOverlay::autoSetupGuideText(l10n::Lang lang) { return kCoachGuide.in(lang); }
 QString GameHudOverlay::autoSetupDescription(l10n::Lang lang) { return kCoachDescription.in(lang); }
 
 GameHudOverlay::GameHudOverlay(game::IsoHuntGame& game, l10n::Lang lang, HudHostActions actions,
@@ -170,7 +170,7 @@ QWidget* GameHudOverlay::buildPadToggleColumn() {
     layout->setSpacing(8);
     HudIconButtonSpec autoHunt;
     autoHunt.icon = Glyph::autorenew;
-    autoHunt.label = kAutoAttack.in(lang_);
+    autoHunt.label = kCoachAutoAttack.in(lang_);
     autoHunt.size = 46;
     autoHunt.iconSize = 18;
     autoHunt.accent = QColor(kBadgeAmber);

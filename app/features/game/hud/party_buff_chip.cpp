@@ -13,15 +13,15 @@ namespace hud {
 
 namespace {
 constexpr int kBlinkMs = 500;
-constexpr int kIcon = 19;
-constexpr int kPadding = 6;
+constexpr int kChipIcon = 19;
+constexpr int kChipPadding = 6;
 }  // namespace
 
 PartyBuffChip::PartyBuffChip(char16_t icon, QColor color, int secondsLeft, const base::Clock& clock, QWidget* parent)
     : QWidget(parent), icon_(icon), color_(color), seconds_(secondsLeft), clock_(clock) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(kIcon + 2 * kPadding, kIcon + 2 * kPadding);
+    setFixedSize(kChipIcon + 2 * kChipPadding, kChipIcon + 2 * kChipPadding);
     syncBlink();
 }
 
@@ -78,7 +78,7 @@ void PartyBuffChip::paintEvent(QPaintEvent*) {
     p.fillPath(path, withAlpha(Qt::black, u ? 0.62 : 0.48));
     p.setPen(QPen(withAlpha(color_, u ? 0.95 : 0.6), border));
     p.drawPath(path);
-    p.setFont(ui::Fonts::icons(kIcon));
+    p.setFont(ui::Fonts::icons(kChipIcon));
     p.setPen(color_);
     p.drawText(rect(), Qt::AlignCenter, glyphText(icon_));
 }

@@ -32,7 +32,7 @@ constexpr double kMaxMenuWidth = 320;
 constexpr double kMinMenuHeight = 210;
 constexpr double kMaxMenuHeight = 520;
 constexpr int kGapBelowButton = 7;
-constexpr int kPadding = 10;
+constexpr int kMenuPadding = 10;
 
 /// The menu's box: a dark blue gradient with an accent border.
 class DropdownBox : public QWidget {
@@ -209,7 +209,7 @@ QWidget* PartyMenu::buildDropdown() {
     const int width = int(placement_.width);
     box->setFixedWidth(width);
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kMenuPadding, kMenuPadding, kMenuPadding, kMenuPadding);
     column->setSpacing(8);
 
     QStringList names;

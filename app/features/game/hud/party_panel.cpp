@@ -23,10 +23,10 @@ namespace {
 
 constexpr l10n::LocalizedText kDensity{.en = "Party panel size", .ko = "파티 패널 크기", .ja = "パーティパネルの大きさ", .zh = "队伍面板大小"};
 constexpr l10n::LocalizedText kHide{.en = "Hide party panel", .ko = "파티 패널 숨기기", .ja = "パーティパネルを隠す", .zh = "隐藏队伍面板"};
-constexpr l10n::LocalizedText kMenu{.en = "Party menu", .ko = "파티 메뉴", .ja = "パーティメニュー", .zh = "队伍菜单"};
+constexpr l10n::LocalizedText kPartyMenu{.en = "Party menu", .ko = "파티 메뉴", .ja = "パーティメニュー", .zh = "队伍菜单"};
 
 /// A label of the sheet kit that lets presses through to the panel under it.
-QLabel* textLabel(const QString& text, const QFont& font, QColor color) {
+QLabel* panelLabel(const QString& text, const QFont& font, QColor color) {
     QLabel* label = sheet_kit::label(text, color, font);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -44,7 +44,7 @@ QWidget* leadSummaryChip(l10n::Lang lang, const std::optional<zone::PartyLeadSta
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     if (lead->state == QLatin1String("leading")) {
-        row->addWidget(textLabel(party_texts::crown() + QString::number(lead->followers),
+        row->addWidget(panelLabel(party_texts::crown() + QString::number(lead->followers),
                                  ui::Fonts::text(code, 11, QFont::Bold), QColor(kOrangeAccent)));
         return chip;
     }
@@ -69,7 +69,7 @@ QWidget* compactMemberRow(l10n::Lang lang, const zone::PartyMemberStat& member, 
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(3, 2, 4, 3);
     layout->setSpacing(2);
-    auto* crown = textLabel(member.leader ? party_texts::crown() : QString(), ui::Fonts::text(QStringLiteral("en"), 9),
+    auto* crown = panelLabel(member.leader ? party_texts::crown() : QString(), ui::Fonts::text(QStringLiteral("en"), 9),
                             Qt::white);
     crown->setFixedWidth(13);
     crown->setObjectName(QStringLiteral("party-row-crown"));
@@ -130,7 +130,7 @@ PartyPanel::PartyPanel(l10n::Lang lang, const PartyPanelModel& model, PartyPanel
             column->addWidget(row);
         }
         if (model.members.size() > kMaxRows) {
-            auto* more = textLabel(party_texts::moreMembers(int(model.members.size() - kMaxRows)),
+            auto* more = panelLabel(party_texts::moreMembers(int(model.members.size() - kMaxRows)),
                                    ui::Fonts::text(l10n::langCode(lang), 10), withAlpha(Qt::white, 0.6));
             more->setObjectName(QStringLiteral("party-panel-more"));
             more_ = more;
@@ -162,7 +162,7 @@ QWidget* PartyPanel::buildHeader(const PartyPanelModel& model, const PartyPanelA
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(4);
     left->addWidget(partyIconLabel(Glyph::group, 14, QColor(kCyan)));
-    auto* count = textLabel(party_texts::memberCount(int(model.members.size())),
+    auto* count = panelLabel(party_texts::memberCount(int(model.members.size())),
                             ui::Fonts::text(l10n::langCode(lang_), 12, QFont::Bold), QColor(kCyan));
     count->setObjectName(QStringLiteral("party-panel-count"));
     left->addWidget(count);
@@ -177,7 +177,7 @@ QWidget* PartyPanel::buildHeader(const PartyPanelModel& model, const PartyPanelA
     densityButton_->setObjectName(QStringLiteral("party-density-button"));
     hideButton_ = new PartyHudIconButton(Glyph::visibilityOff, kHide.in(lang_), actions.hide);
     hideButton_->setObjectName(QStringLiteral("party-hide-button"));
-    menuButton_ = new PartyHudIconButton(model.menuOpen ? Glyph::close : Glyph::menu, kMenu.in(lang_),
+    menuButton_ = new PartyHudIconButton(model.menuOpen ? Glyph::close : Glyph::menu, kPartyMenu.in(lang_),
                                          actions.toggleMenu, model.menuOpen);
     menuButton_->setObjectName(QStringLiteral("partyHudMenuButton"));
     row->addWidget(densityButton_);
@@ -195,7 +195,7 @@ PartyBadge::PartyBadge(int count, std::function<void()> onTap, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
     row->addWidget(partyIconLabel(Glyph::group, 15, QColor(kCyan)));
-    row->addWidget(textLabel(QString::number(count), ui::Fonts::text(QStringLiteral("en"), 13, QFont::Bold),
+    row->addWidget(panelLabel(QString::number(count), ui::Fonts::text(QStringLiteral("en"), 13, QFont::Bold),
                              QColor(kCyan)));
     auto* surface = new HudSurface(content, QMargins(11, 6, 12, 6), 20, HudSurfaceVariant::canvas, QColor(kCyan),
                                    false, this);

@@ -40,7 +40,6 @@ constexpr LocalizedText kRoam{.en = "Roam radius to search", .ko = "몬스터 �
 constexpr LocalizedText kAutoPotion{.en = "Auto-potion", .ko = "자동 물약", .ja = "自動ポーション", .zh = "自动药水"};
 constexpr LocalizedText kClose{.en = "Close", .ko = "닫기", .ja = "閉じる", .zh = "关闭"};
 constexpr QRgb kFlaskCyan = 0xFF18FFFF;
-constexpr QRgb kAmber = 0xFFFFD740;
 
 l10n::Lang langOf(const game::IsoHuntGame& game) { return game.language.value_or(l10n::Lang::En); }
 

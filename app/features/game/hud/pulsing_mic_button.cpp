@@ -15,7 +15,7 @@ namespace {
 constexpr char16_t kMicGlyph = 0xe029;
 constexpr char16_t kBadgeGlyph = 0xe65f;  // auto_awesome
 const QColor kAmber(0xFF, 0xC8, 0x57);
-const QColor kRed(0xFF, 0x5A, 0x5A);
+const QColor kPulseRed(0xFF, 0x5A, 0x5A);
 
 double easeInOut(double x) { return x < 0.5 ? 2 * x * x : 1 - std::pow(-2 * x + 2, 2) / 2; }
 
@@ -120,7 +120,7 @@ void PulsingMicButton::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QColor(255, 255, 255, 61), 3));
         p.drawEllipse(QPointF(0, 0), ring, ring);
-        p.setPen(QPen(boot_ == voice::ElumaBootStatus::error ? kRed : kAmber, 3, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(boot_ == voice::ElumaBootStatus::error ? kPulseRed : kAmber, 3, Qt::SolidLine, Qt::RoundCap));
         const QRectF arc(-ring, -ring, 2 * ring, 2 * ring);
         if (boot_ == voice::ElumaBootStatus::downloading) {
             p.drawArc(arc, 90 * 16, -static_cast<int>(std::clamp(progress_, 0.0, 1.0) * 360 * 16));

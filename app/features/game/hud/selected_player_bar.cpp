@@ -25,8 +25,8 @@ namespace {
 
 namespace t = party_texts;
 
-constexpr int kGap = 6;
-constexpr int kPadding = 10;
+constexpr int kBarGap = 6;
+constexpr int kBarPadding = 10;
 constexpr QRgb kFlagYellow = 0xFFFFD66B;
 
 /// The bar's panel: a translucent rounded box with an accent border; its items wrap into centred
@@ -47,12 +47,12 @@ public:
 
     /// Lays the items out for a maximum width and takes the size that needs.
     void layoutFor(int maxWidth) {
-        const int inner = std::max(0, maxWidth - 2 * kPadding);
+        const int inner = std::max(0, maxWidth - 2 * kBarPadding);
         std::vector<std::vector<QWidget*>> lines(1);
         int lineWidth = 0;
         for (QWidget* item : items_) {
             const int w = std::min(inner, itemSize(item).width());
-            const int needed = lines.back().empty() ? w : lineWidth + kGap + w;
+            const int needed = lines.back().empty() ? w : lineWidth + kBarGap + w;
             if (!lines.back().empty() && needed > inner) {
                 lines.emplace_back();
                 lineWidth = w;
@@ -63,19 +63,19 @@ public:
         }
         int widest = 0;
         for (const auto& line : lines) widest = std::max(widest, lineExtent(line, inner));
-        int y = kPadding;
+        int y = kBarPadding;
         for (const auto& line : lines) {
             int height = 0;
             for (QWidget* item : line) height = std::max(height, itemSize(item).height());
-            int x = kPadding + (widest - lineExtent(line, inner)) / 2;
+            int x = kBarPadding + (widest - lineExtent(line, inner)) / 2;
             for (QWidget* item : line) {
                 const QSize s(std::min(inner, itemSize(item).width()), itemSize(item).height());
                 item->setGeometry(QRect(QPoint(x, y + (height - s.height()) / 2), s));
-                x += s.width() + kGap;
+                x += s.width() + kBarGap;
             }
-            y += height + kGap;
+            y += height + kBarGap;
         }
-        setFixedSize(widest + 2 * kPadding, y - kGap + kPadding);
+        setFixedSize(widest + 2 * kBarPadding, y - kBarGap + kBarPadding);
     }
 
 protected:
@@ -98,7 +98,7 @@ private:
     static int lineExtent(const std::vector<QWidget*>& line, int inner) {
         int w = 0;
         for (QWidget* item : line) w += std::min(inner, itemSize(item).width());
-        return w + kGap * std::max(0, int(line.size()) - 1);
+        return w + kBarGap * std::max(0, int(line.size()) - 1);
     }
 
     std::vector<QWidget*> items_;

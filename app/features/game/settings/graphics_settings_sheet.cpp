@@ -14,8 +14,8 @@ namespace game_settings {
 namespace t = settings_sheet_texts;
 
 namespace {
-constexpr double kSheetHeightFactor = 0.4;
-constexpr int kSheetRadius = 16;
+constexpr double kGraphicsSheetHeightFactor = 0.4;
+constexpr int kGraphicsSheetRadius = 16;
 constexpr std::array<ParticleLevel, 3> kLevels = {ParticleLevel::off, ParticleLevel::low, ParticleLevel::high};
 }  // namespace
 
@@ -81,11 +81,11 @@ void GraphicsSettingsSheet::apply(const GraphicsSettings& settings) {
 QCoro::Task<> GraphicsSettingsSheet::show(ui::Navigator& navigator, l10n::Lang lang,
                                           GraphicsSettingsController& controller) {
     auto* sheet = new GraphicsSettingsSheet(lang, controller);
-    ui::setRouteSurface(sheet, sheet_colors::surface(), kSheetRadius);
+    ui::setRouteSurface(sheet, sheet_colors::surface(), kGraphicsSheetRadius);
     ui::RouteOptions options;
     options.kind = ui::RouteKind::bottomSheet;
     options.name = QStringLiteral("graphicsSettingsSheet");
-    options.maxHeightFactor = kSheetHeightFactor;
+    options.maxHeightFactor = kGraphicsSheetHeightFactor;
     co_await navigator.push(options, sheet);
 }
 

@@ -21,16 +21,16 @@ namespace sheets {
 
 namespace {
 
-const QColor kGrey = QColor::fromRgba(0xFF5D6B7D);
-const QColor kGreen = QColor::fromRgba(0xFF4FD08A);
-const QColor kCyan = QColor::fromRgba(0xFF55D6F3);
+const QColor kMannequinGrey = QColor::fromRgba(0xFF5D6B7D);
+const QColor kMannequinGreen = QColor::fromRgba(0xFF4FD08A);
+const QColor kMannequinCyan = QColor::fromRgba(0xFF55D6F3);
 const QColor kBody = QColor::fromRgba(0xFF8A96A5);
 const QColor kLimb = QColor::fromRgba(0xFF667383);
 const QColor kEmptyFill = QColor::fromRgba(0xFF111923);
-const QColor kText(236, 238, 244);
-constexpr char16_t kIconGear = 0xe8f9;
+const QColor kMannequinText(236, 238, 244);
+constexpr char16_t kMannequinIconGear = 0xe8f9;
 constexpr char16_t kIconCheckOutline = 0xe92d;  // check_circle_outline
-constexpr char16_t kIconClose = 0xe5c9;         // cancel
+constexpr char16_t kIconCancel = 0xe5c9;         // cancel
 constexpr char16_t kIconMinus = 0xe15d;         // remove_circle_outline
 
 constexpr l10n::LocalizedText kEquippedWord{.en = "Equipped", .ko = "착용 중", .ja = "装備中", .zh = "已装备"};
@@ -82,7 +82,7 @@ protected:
             p.setPen(QPen(c, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawLine(a, b);
         };
-        line({0.22 * w, 0.965 * h}, {0.78 * w, 0.965 * h}, alpha(kGrey, 0.28), 1.2);
+        line({0.22 * w, 0.965 * h}, {0.78 * w, 0.965 * h}, alpha(kMannequinGrey, 0.28), 1.2);
         line({0.5 * w, 0.22 * h}, {0.5 * w, 0.91 * h}, QColor(255, 255, 255, 14), 1);
         QPainterPath cloak;
         cloak.moveTo(0.36 * w, 0.27 * h);
@@ -96,7 +96,7 @@ protected:
             p.strokePath(cloak, QPen(alpha(c, 0.82), 1.6));
         } else {
             p.fillPath(cloak, alpha(kEmptyFill, 0.42));
-            p.strokePath(cloak, QPen(alpha(kGrey, 0.28), 1));
+            p.strokePath(cloak, QPen(alpha(kMannequinGrey, 0.28), 1));
         }
         QColor body = body_;
         body.setAlphaF(0.82f);
@@ -113,10 +113,10 @@ protected:
         const double r = 0.195 * w;
         const QRectF arcBox(0.5 * w - r, 0.13 * h - r, 2 * r, 2 * r);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(helmet ? alpha(hc, 0.95) : alpha(kGrey, 0.42), helmet ? 5 : 2, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(helmet ? alpha(hc, 0.95) : alpha(kMannequinGrey, 0.42), helmet ? 5 : 2, Qt::SolidLine, Qt::RoundCap));
         // Qt counts angles counter-clockwise in 1/16 degree: 3.32 rad clockwise from +x is -3.32 rad.
         p.drawArc(arcBox, int(-3.32 * 180 / M_PI * 16), int(-2.74 * 180 / M_PI * 16));
-        line({0.32 * w, 0.145 * h}, {0.68 * w, 0.145 * h}, helmet ? alpha(hc, 0.72) : alpha(kGrey, 0.30), 1);
+        line({0.32 * w, 0.145 * h}, {0.68 * w, 0.145 * h}, helmet ? alpha(hc, 0.72) : alpha(kMannequinGrey, 0.30), 1);
         const auto pieces = [&](const char* slot, std::initializer_list<QRectF> rects) {
             const bool filled = colours_.contains(QLatin1String(slot));
             const QColor c = colours_.value(QLatin1String(slot));
@@ -124,7 +124,7 @@ protected:
                 QPainterPath path;
                 path.addRoundedRect(rect, 0.05 * w, 0.05 * w);
                 p.fillPath(path, filled ? alpha(c, 0.34) : alpha(kEmptyFill, 0.78));
-                p.strokePath(path, QPen(filled ? alpha(c, 0.9) : alpha(kGrey, 0.38), filled ? 1.7 : 1.0));
+                p.strokePath(path, QPen(filled ? alpha(c, 0.9) : alpha(kMannequinGrey, 0.38), filled ? 1.7 : 1.0));
             }
         };
         pieces("gloves", {QRectF(0.19 * w, 0.455 * h, 0.12 * w, 0.135 * h), QRectF(0.69 * w, 0.455 * h, 0.12 * w, 0.135 * h)});
@@ -152,9 +152,9 @@ protected:
                 p.drawPolyline(check, 3);
             } else {
                 p.setBrush(QColor::fromRgba(0xFF17212C));
-                p.setPen(QPen(alpha(kGrey, 0.5), 1));
+                p.setPen(QPen(alpha(kMannequinGrey, 0.5), 1));
                 p.drawEllipse(c, 6.5, 6.5);
-                p.setPen(QPen(kGrey, 1.2, Qt::SolidLine, Qt::RoundCap));
+                p.setPen(QPen(kMannequinGrey, 1.2, Qt::SolidLine, Qt::RoundCap));
                 p.drawLine(c + QPointF(-2.8, 0), c + QPointF(2.8, 0));
             }
         }
@@ -180,10 +180,10 @@ public:
         });
         const QString code = l10n::langCode(lang);
         const QString label = catalogs::slotLabel(slot, lang);
-        colour_ = item ? QColor::fromRgba(catalogs::gearColorOf(*item)) : kGrey;
+        colour_ = item ? QColor::fromRgba(catalogs::gearColorOf(*item)) : kMannequinGrey;
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 6, 8, 6);
-        auto* icon = new QLabel(QString(QChar(kIconGear)), this);
+        auto* icon = new QLabel(QString(QChar(kMannequinIconGear)), this);
         icon->setFont(ui::Fonts::icons(20));
         icon->setStyleSheet(QStringLiteral("color: %1;").arg(colour_.name()));
         row->addWidget(icon);
@@ -200,17 +200,17 @@ public:
         text(label, QColor(180, 186, 198), 10, false);
         if (item) {
             const QString name = catalogs::gearDefOf(*item).displayName(lang);
-            auto* n = text(name, kText, 12, true);
+            auto* n = text(name, kMannequinText, 12, true);
             n->setWordWrap(true);
             const QStringList effects = catalogs::gearEffectLines(*item, baseAttack);
             if (!effects.isEmpty()) text(effects.first(), colour_, 10, false);
             setAccessibleName(label + QStringLiteral(": ") + name);
         } else {
-            text(kUnequipped.in(lang), kGrey, 11, false);
+            text(kUnequipped.in(lang), kMannequinGrey, 11, false);
             setAccessibleName(label + QStringLiteral(": ") + kUnequipped.in(lang));
         }
         row->addLayout(texts, 1);
-        auto* mark = new QLabel(QString(QChar(item ? kIconClose : kIconMinus)), this);
+        auto* mark = new QLabel(QString(QChar(item ? kIconCancel : kIconMinus)), this);
         mark->setFont(ui::Fonts::icons(16));
         mark->setStyleSheet(QStringLiteral("color: %1;").arg(colour_.name()));
         row->addWidget(mark);
@@ -307,7 +307,7 @@ GearMannequin::GearMannequin(const zone::InventoryState& inventory, l10n::Lang l
     setFixedSize(width, layout_.height);
     auto* badge = new QLabel(QString(QChar(kIconCheckOutline)) + QStringLiteral(" ") + badgeText(), this);
     badge->setObjectName(QStringLiteral("mannequinBadge"));
-    const QColor accent = filledCount() == 5 ? kGreen : kCyan;
+    const QColor accent = filledCount() == 5 ? kMannequinGreen : kMannequinCyan;
     badge->setFont(ui::Fonts::text(l10n::langCode(lang), 12, QFont::DemiBold));
     badge->setText(badgeText());
     badge->setStyleSheet(QStringLiteral("color: %1;").arg(accent.name()));
@@ -354,7 +354,7 @@ void GearMannequin::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(frame, 14, 14);
     for (const SlotPlace& place : kPlaces) {
         const bool filled = slotColours_.contains(QLatin1String(place.slot));
-        const QColor c = filled ? alpha(slotColours_.value(QLatin1String(place.slot)), 0.48) : alpha(kGrey, 0.14);
+        const QColor c = filled ? alpha(slotColours_.value(QLatin1String(place.slot)), 0.48) : alpha(kMannequinGrey, 0.14);
         const QPointF a(place.from.x() * w, place.from.y() * h);
         const QPointF b(place.to.x() * w, place.to.y() * h);
         QPainterPath link;

@@ -42,8 +42,8 @@ namespace {
 const QColor kCyan = QColor::fromRgba(0xFF55D6F3);
 const QColor kGreen = QColor::fromRgba(0xFF4FD08A);
 const QColor kRed = QColor::fromRgba(0xFFFF6E6E);
-const QColor kText(236, 238, 244);
-const QColor kGrey(150, 156, 170);
+const QColor kGearText(236, 238, 244);
+const QColor kGearGrey(150, 156, 170);
 const QColor kDarkBorder = QColor::fromRgba(0xFF232C38);
 const QColor kBannerIcon = QColor::fromRgba(0xFF2FE0C6);
 /// Black at 62 % behind the sheet.
@@ -206,10 +206,10 @@ QWidget* GearSheet::buildTitle(QWidget* parent) {
     const int level = std::clamp(prog ? prog->level : 1, 1, 120);
     auto* names = new QVBoxLayout();
     names->setSpacing(0);
-    auto* nameLabel = sheet_kit::label(name, kText, ui::Fonts::text(code, 16, QFont::Bold), row);
+    auto* nameLabel = sheet_kit::label(name, kGearText, ui::Fonts::text(code, 16, QFont::Bold), row);
     nameLabel->setObjectName(QStringLiteral("gearName"));
     names->addWidget(nameLabel);
-    auto* levelLabel = sheet_kit::label(QStringLiteral("Lv ") + QString::number(level), kGrey, ui::Fonts::text(code, 12), row);
+    auto* levelLabel = sheet_kit::label(QStringLiteral("Lv ") + QString::number(level), kGearGrey, ui::Fonts::text(code, 12), row);
     levelLabel->setObjectName(QStringLiteral("gearLevel"));
     names->addWidget(levelLabel);
     line->addLayout(names, 1);
@@ -227,7 +227,7 @@ QWidget* GearSheet::buildTitle(QWidget* parent) {
     close->setObjectName(QStringLiteral("gearClose"));
     close->setAccessibleName(QStringLiteral("Close"));
     close->setFixedSize(40, 40);
-    close->setColors(Qt::transparent, kText);
+    close->setColors(Qt::transparent, kGearText);
     connect(close, &QAbstractButton::clicked, this, [this] {
         auto* navigator = ui::Navigator::of(this);
         if (navigator && navigator->top() && navigator->top()->content() == this) navigator->pop();
@@ -268,7 +268,7 @@ QWidget* GearSheet::buildTabs(QWidget* parent) {
         button->setChecked(selected);
         button->setFixedHeight(40);
         button->setColors(selected ? withAlpha(tab.colour, 0.22) : QColor(255, 255, 255, 10),
-                          selected ? tab.colour : kGrey);
+                          selected ? tab.colour : kGearGrey);
         connect(button, &QAbstractButton::clicked, this, [this, section = tab.section] { selectSection(section); });
         line->addWidget(button, 1);
     }
@@ -285,7 +285,7 @@ QWidget* GearSheet::buildBanner(QWidget* parent) {
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(10, 6, 10, 6);
     line->addWidget(sheet_kit::glyphLabel(kIconInfo, 18, kBannerIcon, box));
-    auto* text = sheet_kit::label(toastText_, kText, ui::Fonts::text(l10n::langCode(lang_), 13), box);
+    auto* text = sheet_kit::label(toastText_, kGearText, ui::Fonts::text(l10n::langCode(lang_), 13), box);
     text->setWordWrap(true);
     line->addWidget(text, 1);
     return box;
@@ -299,7 +299,7 @@ QWidget* GearSheet::buildSetsSection(QWidget* parent) {
     column->setSpacing(8);
     column->addWidget(buildStatsPanel(body));
     column->addSpacing(18);
-    column->addWidget(sheet_kit::label(t::kEquipASet.in(lang_), kText, ui::Fonts::text(l10n::langCode(lang_), 14, QFont::Bold), body));
+    column->addWidget(sheet_kit::label(t::kEquipASet.in(lang_), kGearText, ui::Fonts::text(l10n::langCode(lang_), 14, QFont::Bold), body));
     auto* cards = new QHBoxLayout();
     cards->setSpacing(8);
     const zone::InventoryState& inventory = game_.inventory.value();
@@ -330,8 +330,8 @@ QWidget* GearSheet::buildStatsPanel(QWidget* parent) {
     for (int i = 0; i < cells.size(); ++i) {
         auto* cell = new QVBoxLayout();
         cell->setSpacing(0);
-        cell->addWidget(sheet_kit::label(cells[i].label, kGrey, ui::Fonts::text(code, 11), panel));
-        auto* value = sheet_kit::label(cells[i].value, cells[i].highlighted ? kGreen : kText, ui::Fonts::text(code, 15, QFont::Bold), panel);
+        cell->addWidget(sheet_kit::label(cells[i].label, kGearGrey, ui::Fonts::text(code, 11), panel));
+        auto* value = sheet_kit::label(cells[i].value, cells[i].highlighted ? kGreen : kGearText, ui::Fonts::text(code, 15, QFont::Bold), panel);
         value->setObjectName(QStringLiteral("gearStat_%1").arg(i));
         cell->addWidget(value);
         grid->addLayout(cell, i / 4, i % 4);
@@ -341,7 +341,7 @@ QWidget* GearSheet::buildStatsPanel(QWidget* parent) {
             maxMpSubscription_ = game_.maxMp.listen([mp](int v) {
                 if (!mp) return;
                 mp->setText(QString::number(v));
-                mp->setStyleSheet(QStringLiteral("color: %1;").arg((v > 100 ? kGreen : kText).name()));
+                mp->setStyleSheet(QStringLiteral("color: %1;").arg((v > 100 ? kGreen : kGearText).name()));
             });
         }
     }
@@ -370,13 +370,13 @@ QWidget* GearSheet::buildSetCard(QWidget* parent, const SetCardModel& m) {
     if (m.level > 0) title += QStringLiteral(" +") + QString::number(m.level);
     auto* name = sheet_kit::label(title, c, ui::Fonts::text(code, 12, QFont::Bold), card);
     first->addWidget(name, 1);
-    auto* owned = sheet_kit::label(QString::number(m.owned) + QStringLiteral("/3"), m.complete ? kGreen : kGrey,
+    auto* owned = sheet_kit::label(QString::number(m.owned) + QStringLiteral("/3"), m.complete ? kGreen : kGearGrey,
                         ui::Fonts::text(code, 11, QFont::DemiBold), card);
     owned->setObjectName(QStringLiteral("setOwned"));
     first->addWidget(owned);
     column->addLayout(first);
     QString second;
-    QColor secondColour = kGrey;
+    QColor secondColour = kGearGrey;
     if (m.complete) {
         const catalogs::GearSetBonus* bonus = catalogs::kGearSetBonus.find(m.setId);
         if (bonus) {
@@ -413,8 +413,8 @@ QWidget* GearSheet::buildSetCard(QWidget* parent, const SetCardModel& m) {
         column->addWidget(sheet_kit::label(t::kEquip.in(lang_), c, ui::Fonts::text(code, 12, QFont::Bold), card));
     } else {
         auto* lockLine = new QHBoxLayout();
-        lockLine->addWidget(sheet_kit::glyphLabel(kIconLock, 12, kGrey, card));
-        lockLine->addWidget(sheet_kit::label(QString(m.tier, QChar(0x2605)), kGrey, ui::Fonts::text(code, 11), card), 1);
+        lockLine->addWidget(sheet_kit::glyphLabel(kIconLock, 12, kGearGrey, card));
+        lockLine->addWidget(sheet_kit::label(QString(m.tier, QChar(0x2605)), kGearGrey, ui::Fonts::text(code, 11), card), 1);
         column->addLayout(lockLine);
     }
     card->onTap = [this, setId = m.setId] { equipSet(setId); };
@@ -431,13 +431,13 @@ QWidget* GearSheet::buildDefaultCard(QWidget* parent, bool noSetWorn) {
     column->setContentsMargins(8, 6, 8, 6);
     column->setSpacing(2);
     auto* first = new QHBoxLayout();
-    first->addWidget(sheet_kit::glyphLabel(kIconPerson, 14, kText, card));
-    first->addWidget(sheet_kit::label(t::kDefault.in(lang_), kText, ui::Fonts::text(code, 12, QFont::Bold), card), 1);
+    first->addWidget(sheet_kit::glyphLabel(kIconPerson, 14, kGearText, card));
+    first->addWidget(sheet_kit::label(t::kDefault.in(lang_), kGearText, ui::Fonts::text(code, 12, QFont::Bold), card), 1);
     column->addLayout(first);
-    auto* line = sheet_kit::label(t::kRemoveSetLine.in(lang_), kGrey, ui::Fonts::text(code, 10), card);
+    auto* line = sheet_kit::label(t::kRemoveSetLine.in(lang_), kGearGrey, ui::Fonts::text(code, 10), card);
     line->setWordWrap(true);
     column->addWidget(line, 1);
-    auto* state = sheet_kit::label(noSetWorn ? t::kEquipped.in(lang_) : t::kEquip.in(lang_), noSetWorn ? kCyan : kText,
+    auto* state = sheet_kit::label(noSetWorn ? t::kEquipped.in(lang_) : t::kEquip.in(lang_), noSetWorn ? kCyan : kGearText,
                         ui::Fonts::text(code, 12, QFont::Bold), card);
     state->setObjectName(QStringLiteral("defaultState"));
     column->addWidget(state);
@@ -529,7 +529,7 @@ void GearSheet::buildSlotInventory(QWidget* body, QVBoxLayout* column, const QSt
         if (count > 0 && catalogs::gearDefOf(id).slot == shown) owned << id;
     std::sort(owned.begin(), owned.end());
     if (owned.isEmpty()) {
-        auto* none = sheet_kit::label(kNoneYet.in(lang_), kGrey, ui::Fonts::text(code, 13), body);
+        auto* none = sheet_kit::label(kNoneYet.in(lang_), kGearGrey, ui::Fonts::text(code, 13), body);
         none->setObjectName(QStringLiteral("gearNoneYet"));
         column->addWidget(none);
         return;
@@ -550,12 +550,12 @@ void GearSheet::buildSlotInventory(QWidget* body, QVBoxLayout* column, const QSt
         top->addWidget(sheet_kit::glyphLabel(kIconGear, 26, c, tile));
         top->addStretch(1);
         if (equipped || count > 1) {
-            auto* n = sheet_kit::label(QStringLiteral("×") + QString::number(count), equipped ? c : kGrey, ui::Fonts::text(code, 12), tile);
+            auto* n = sheet_kit::label(QStringLiteral("×") + QString::number(count), equipped ? c : kGearGrey, ui::Fonts::text(code, 12), tile);
             n->setObjectName(QStringLiteral("gearTileCount"));
             top->addWidget(n);
         }
         inner->addLayout(top);
-        auto* name = sheet_kit::label(def.displayName(lang_), kText, ui::Fonts::text(code, 13, QFont::DemiBold), tile);
+        auto* name = sheet_kit::label(def.displayName(lang_), kGearText, ui::Fonts::text(code, 13, QFont::DemiBold), tile);
         name->setWordWrap(true);
         inner->addWidget(name);
         auto* effects = sheet_kit::label(catalogs::gearEffectLines(id, base).mid(0, 2).join(QStringLiteral("  ·  ")), c,
@@ -563,7 +563,7 @@ void GearSheet::buildSlotInventory(QWidget* body, QVBoxLayout* column, const QSt
         effects->setWordWrap(true);
         inner->addWidget(effects);
         auto* stars = new QHBoxLayout();
-        stars->addWidget(sheet_kit::label(QString(catalogs::gearTier(id), QChar(0x2605)), kGrey, ui::Fonts::text(code, 11), tile));
+        stars->addWidget(sheet_kit::label(QString(catalogs::gearTier(id), QChar(0x2605)), kGearGrey, ui::Fonts::text(code, 11), tile));
         stars->addStretch(1);
         if (equipped) stars->addWidget(sheet_kit::glyphLabel(kIconCheck, 14, c, tile));
         inner->addLayout(stars);
@@ -595,7 +595,7 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
 
     auto* header = new QHBoxLayout();
     header->addWidget(sheet_kit::glyphLabel(kIconCrate, 20, kAmberTab, body));
-    header->addWidget(sheet_kit::label(kCrateTitle.in(lang_), kText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
+    header->addWidget(sheet_kit::label(kCrateTitle.in(lang_), kGearText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
     auto* crateCount = sheet_kit::label(QString::number(crates), kAmberTab, ui::Fonts::text(code, 20, QFont::Bold), body);
     crateCount->setObjectName(QStringLiteral("crateTotal"));
     header->addWidget(crateCount);
@@ -614,7 +614,7 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
             row->setContentsMargins(10, 8, 10, 8);
             row->addWidget(sheet_kit::glyphLabel(openable ? kIconCrate : kIconParts, 24, c, tile));
             auto* texts = new QVBoxLayout();
-            auto* name = sheet_kit::label(def ? def->displayLabel(lang_) : id, kText, ui::Fonts::text(code, 12), tile);
+            auto* name = sheet_kit::label(def ? def->displayLabel(lang_) : id, kGearText, ui::Fonts::text(code, 12), tile);
             name->setWordWrap(true);
             texts->addWidget(name);
             auto* n = sheet_kit::label(QStringLiteral("×") + QString::number(count), c, ui::Fonts::text(code, 13, QFont::Bold), tile);
@@ -636,8 +636,8 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
     if (!containers.isEmpty()) addTiles(containers, true);
     if (parts.isEmpty()) {
         auto* empty = new QHBoxLayout();
-        empty->addWidget(sheet_kit::glyphLabel(kIconCrate, 18, kGrey, body));
-        auto* text = sheet_kit::label(kNoneYet.in(lang_), kGrey, ui::Fonts::text(code, 13), body);
+        empty->addWidget(sheet_kit::glyphLabel(kIconCrate, 18, kGearGrey, body));
+        auto* text = sheet_kit::label(kNoneYet.in(lang_), kGearGrey, ui::Fonts::text(code, 13), body);
         text->setObjectName(QStringLiteral("gearNoneYet"));
         empty->addWidget(text, 1);
         column->addLayout(empty);
@@ -645,7 +645,7 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
     }
     auto* group = new QHBoxLayout();
     group->addWidget(sheet_kit::glyphLabel(kIconParts, 18, kCyan, body));
-    group->addWidget(sheet_kit::label(t::kParts.in(lang_), kText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
+    group->addWidget(sheet_kit::label(t::kParts.in(lang_), kGearText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
     auto* distinct = sheet_kit::label(QString::number(parts.size()), kCyan, ui::Fonts::text(code, 14, QFont::Bold), body);
     distinct->setObjectName(QStringLiteral("partsDistinct"));
     group->addWidget(distinct);
@@ -672,8 +672,8 @@ void GearSheet::buildPotionsSection(QWidget* body, QVBoxLayout* column) {
         row->setContentsMargins(10, 8, 12, 8);
         row->addWidget(sheet_kit::glyphLabel(kIconPotions, 22, c, tile));
         auto* texts = new QVBoxLayout();
-        texts->addWidget(sheet_kit::label(def.displayLabel(lang_), kText, ui::Fonts::text(code, 13, QFont::DemiBold), tile));
-        texts->addWidget(sheet_kit::label(def.displayDesc(lang_), kGrey, ui::Fonts::text(code, 11), tile));
+        texts->addWidget(sheet_kit::label(def.displayLabel(lang_), kGearText, ui::Fonts::text(code, 13, QFont::DemiBold), tile));
+        texts->addWidget(sheet_kit::label(def.displayDesc(lang_), kGearGrey, ui::Fonts::text(code, 11), tile));
         row->addLayout(texts, 1);
         auto* n = sheet_kit::label(QString::number(count), c, ui::Fonts::text(code, 22, QFont::Bold), tile);
         n->setObjectName(QStringLiteral("potionCount"));

@@ -38,7 +38,7 @@ constexpr char16_t kIconScales = 0xeaf6;     // balance
 constexpr char16_t kIconArrowUp = 0xe5ce;    // expand_less
 constexpr char16_t kIconArrowDown = 0xe5cf;  // expand_more
 const QColor kCyan = QColor::fromRgba(0xFF5BD8F7);
-const QColor kBarrier = QColor::fromRgba(0x2E000000);
+const QColor kGuideBarrier = QColor::fromRgba(0x2E000000);
 
 /// A rounded card that runs an action when tapped.
 class TappableCard : public kit::TintedBox {
@@ -356,7 +356,7 @@ QCoro::Task<> showGuideSheet(ui::Navigator& navigator, l10n::Lang lang, GuideShe
     options.name = QStringLiteral("guideSheet");
     options.maxHeightFactor = kGuideExtents[2];
     options.enableDrag = false;  // resizing is the handle's job
-    options.barrierColor = kBarrier;
+    options.barrierColor = kGuideBarrier;
     co_await navigator.push(std::move(options), new GuideListDetailSheet(std::move(spec), lang));
 }
 

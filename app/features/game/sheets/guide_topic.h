@@ -16,6 +16,13 @@ struct GuideTopic {
     std::vector<l10n::LocalizedText> paragraphs;
 };
 
+/// Icon-font glyphs that topics of both guides show.
+inline constexpr char16_t kTopicRoute = 0xe55c;     // my_location
+inline constexpr char16_t kTopicShield = 0xe9e0;    // shield
+inline constexpr char16_t kTopicUpgrade = 0xe5d8;   // arrow_upward
+inline constexpr char16_t kTopicDrink = 0xe544;     // local_drink
+inline constexpr char16_t kTopicGroups = 0xf233;    // groups
+
 /// The eleven topics of the game guide, in list order.
 const std::vector<GuideTopic>& huntingGuideTopics();
 /// The sixteen topics of the game rules, in list order.

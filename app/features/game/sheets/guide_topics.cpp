@@ -5,22 +5,17 @@ namespace sheets {
 
 namespace {
 // Icon font code points of the topic icons.
-constexpr char16_t kRoute = 0xe55c;      // my_location
 constexpr char16_t kSchool = 0xe80c;     // school
 constexpr char16_t kTarget = 0xe1b3;     // gps_fixed
 constexpr char16_t kLightbulb = 0xe0f0;  // lightbulb
-constexpr char16_t kShield = 0xe9e0;     // shield
 constexpr char16_t kInsights = 0xe8e5;   // trending_up
-constexpr char16_t kUpgrade = 0xe5d8;    // arrow_upward
-constexpr char16_t kDrink = 0xe544;      // local_drink
-constexpr char16_t kGroups = 0xf233;     // groups
 constexpr char16_t kBolt = 0xea0b;       // bolt
 constexpr char16_t kFlag = 0xe153;       // flag
 }  // namespace
 
 const std::vector<GuideTopic>& huntingGuideTopics() {
     static const std::vector<GuideTopic> topics = {
-        {kRoute, 0xFF5BD8F7,
+        {kTopicRoute, 0xFF5BD8F7,
          {.en = "Game Strategy", .ko = "게임 전략", .ja = "ゲーム戦略", .zh = "游戏攻略"},
          {.en = "Potions, stats, quests, hunting zones, gear, skills, dungeons, goal",
           .ko = "물약·능력치·퀘스트·추천 사냥터·장비·파티 스킬·던전·목표",
@@ -169,7 +164,7 @@ const std::vector<GuideTopic>& huntingGuideTopics() {
               .ja = "0mのままキャラクターを自分で動かすと、手動で狩っている感覚になります。",
               .zh = "保持0米并亲自移动角色，就像手动狩猎一样。"},
          }},
-        {kShield, 0xFF9D8CFF,
+        {kTopicShield, 0xFF9D8CFF,
          {.en = "Equipping Gear", .ko = "장비 착용", .ja = "装備の着用", .zh = "装备穿戴"},
          {.en = "Obtain the Vector Set as quickly as possible",
           .ko = "벡터 세트를 가장 빠르게 확보",
@@ -222,7 +217,7 @@ const std::vector<GuideTopic>& huntingGuideTopics() {
               .zh = "ATK是每次攻击的伤害，DEF是减伤(10 = 1%，最高1000)，CRIT是造成大伤害的几率(%)，MS是移动速度(cm/s)。"
                     "加上闪避、最大HP和最大MP，8项属性都可以通过升级强化提升。"},
          }},
-        {kUpgrade, 0xFF5EE6A8,
+        {kTopicUpgrade, 0xFF5EE6A8,
          {.en = "Stat Upgrades", .ko = "능력치 강화", .ja = "ステータス強化", .zh = "属性强化"},
          {.en = "Permanently boost 8 stats every level-up",
           .ko = "레벨업마다 8가지 능력치를 영구 강화",
@@ -255,7 +250,7 @@ const std::vector<GuideTopic>& huntingGuideTopics() {
                     "回避80%、移動速度+100%です。",
               .zh = "8项全部加满需要800点(800级以上)。强化与装备和药水相乘，总上限为闪避80%、移动速度+100%。"},
          }},
-        {kDrink, 0xFFFF6E8A,
+        {kTopicDrink, 0xFFFF6E8A,
          {.en = "Auto Potion Hunting", .ko = "물약 자동 사냥", .ja = "ポーション自動狩り", .zh = "药水自动狩猎"},
          {.en = "Stock 100 HP potions · auto-use everything else",
           .ko = "HP 물약 100개 확보 · 그 외 자동 사용",
@@ -281,7 +276,7 @@ const std::vector<GuideTopic>& huntingGuideTopics() {
               .ja = "その他のポーションは、自動使用オプションをオンにしておけば大丈夫です。",
               .zh = "其他药水只需打开自动使用选项即可。"},
          }},
-        {kGroups, 0xFF65D9FF,
+        {kTopicGroups, 0xFF65D9FF,
          {.en = "Party Hunting", .ko = "파티 사냥", .ja = "パーティ狩り", .zh = "组队狩猎"},
          {.en = "Many monsters? Form a party → one member leads",
           .ko = "몬스터 많으면 파티 결성 → 한 명이 이끌기",

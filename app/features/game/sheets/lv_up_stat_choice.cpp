@@ -17,11 +17,11 @@ namespace t = lv_up_stat_texts;
 
 namespace {
 
-const QColor kAmber(255, 160, 0);
-const QColor kGrey(150, 150, 150);
-const QColor kText(32, 32, 40);
-constexpr char16_t kIconRemove = 0xe15b;
-constexpr char16_t kIconAdd = 0xe145;
+const QColor kStatAmber(255, 160, 0);
+const QColor kStatGrey(150, 150, 150);
+const QColor kStatText(32, 32, 40);
+constexpr char16_t kStatIconRemove = 0xe15b;
+constexpr char16_t kStatIconAdd = 0xe145;
 
 struct StatLook {
     char16_t icon;
@@ -42,7 +42,7 @@ StatLook lookOf(StatKey key) {
 }
 
 QLabel* plainLabel(const QString& text, QWidget* parent, int pixelSize, QFont::Weight weight, l10n::Lang lang,
-                   QColor colour = kText) {
+                   QColor colour = kStatText) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(ui::Fonts::text(l10n::langCode(lang), pixelSize, weight));
@@ -115,7 +115,7 @@ void LvUpStatChoiceDialog::buildRow(StatKey key, QWidget* parent) {
     row.progress->setObjectName(name + QStringLiteral("_progress"));
     labels->addWidget(row.progress);
     line->addLayout(labels, 1);
-    row.minus = smallButton(QString(), kIconRemove, parent, 36);
+    row.minus = smallButton(QString(), kStatIconRemove, parent, 36);
     row.minus->setObjectName(name + QStringLiteral("_minus"));
     connect(row.minus, &QAbstractButton::clicked, this, [this, key] {
         allocation_.remove(key);
@@ -127,7 +127,7 @@ void LvUpStatChoiceDialog::buildRow(StatKey key, QWidget* parent) {
     row.pending->setAlignment(Qt::AlignCenter);
     row.pending->setFixedWidth(32);
     line->addWidget(row.pending);
-    row.plus = smallButton(QString(), kIconAdd, parent, 36);
+    row.plus = smallButton(QString(), kStatIconAdd, parent, 36);
     row.plus->setObjectName(name + QStringLiteral("_plus"));
     connect(row.plus, &QAbstractButton::clicked, this, [this, key] {
         const auto& event = game_.lvUpPoints.value();
@@ -160,7 +160,7 @@ void LvUpStatChoiceDialog::refresh() {
     text_->setText(points < 1 ? t::kNoPoints.in(lang_) : t::kInstruction.in(lang_));
     remaining_->setText(t::kRemaining.in(lang_) + QString::number(remaining) + QStringLiteral(" / ") +
                         QString::number(points));
-    remaining_->setStyleSheet(QStringLiteral("color: %1;").arg((remaining >= 1 ? kAmber : kGrey).name()));
+    remaining_->setStyleSheet(QStringLiteral("color: %1;").arg((remaining >= 1 ? kStatAmber : kStatGrey).name()));
     for (StatKey key : kStatOrder) {
         Row& row = rows_[std::size_t(key)];
         const int spent = spentOf(key, event, values);
@@ -169,7 +169,7 @@ void LvUpStatChoiceDialog::refresh() {
         const bool canAdd = allocation_.canAdd(key, spent, cap(), remaining);
         row.progress->setText(QStringLiteral("%1/%2   %3").arg(spent + pending).arg(cap()).arg(perPointText(key, values)));
         row.pending->setText(QString::number(pending));
-        row.pending->setStyleSheet(QStringLiteral("color: %1;").arg((pending >= 1 ? kAmber : kGrey).name()));
+        row.pending->setStyleSheet(QStringLiteral("color: %1;").arg((pending >= 1 ? kStatAmber : kStatGrey).name()));
         row.minus->setEnabled(allocation_.canRemove(key));
         row.plus->setEnabled(canAdd);
         row.max->setEnabled(canAdd);

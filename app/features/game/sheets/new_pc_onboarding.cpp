@@ -24,7 +24,7 @@ constexpr int kMaxWidth = 560;
 constexpr int kMargin = 20;
 constexpr int kMobileMargin = 12;
 constexpr int kCompactBelow = 430;
-const QColor kGold = QColor::fromRgba(0xFFFFC857);
+const QColor kOnboardingGold = QColor::fromRgba(0xFFFFC857);
 }  // namespace
 
 NewPcOnboarding::NewPcOnboarding(game::IsoHuntGame& game, bool mobile, l10n::Lang lang, PreferencesOpener preferences,
@@ -77,7 +77,7 @@ QWidget* NewPcOnboarding::buildHeader() {
     row->addWidget(new OnboardStarTile(pulse_, header));
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);
-    texts->addWidget(kit::label(pick(kStarterGuide, code_), kGold, kit::font(lang_, 11, QFont::Bold), header));
+    texts->addWidget(kit::label(pick(kStarterGuide, code_), kOnboardingGold, kit::font(lang_, 11, QFont::Bold), header));
     auto* line = kit::label(pick(kCheckAllThree, code_), kit::kText, kit::font(lang_, 14, QFont::DemiBold), header);
     line->setObjectName(QStringLiteral("onboarding-headline"));
     line->setMinimumWidth(40);
@@ -151,7 +151,7 @@ void NewPcOnboarding::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const int margin = mobile_ ? kMobileMargin : kMargin;
     const QRectF panel = QRectF(rect()).adjusted(margin + 0.5, 0.5, -margin - 0.5, -0.5);
-    p.setPen(QPen(kit::faded(kGold, 0.45), 1.2));
+    p.setPen(QPen(kit::faded(kOnboardingGold, 0.45), 1.2));
     p.setBrush(QColor(0x16, 0x19, 0x20, 232));
     p.drawRoundedRect(panel, 18, 18);
 }

@@ -24,11 +24,11 @@ using namespace town;
 namespace {
 
 constexpr char16_t kSwap = 0xe8d4;
-constexpr char16_t kArrow = 0xe5c8;
+constexpr char16_t kExchangeArrow = 0xe5c8;
 constexpr char16_t kInventory = 0xe179;
 
 /// Glyph and "label ×count", both faint when `dim`.
-QWidget* itemChip(const ItemLook& look, qint64 count, bool dim, l10n::Lang lang, QWidget* parent) {
+QWidget* exchangeItemChip(const ItemLook& look, qint64 count, bool dim, l10n::Lang lang, QWidget* parent) {
     auto* chip = new QWidget(parent);
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +115,7 @@ QWidget* NpcExchangeSheet::exchangeRow(const zone::NpcExchangeWire& recipe, QWid
 
     auto* input = new QVBoxLayout();
     input->setSpacing(2);
-    QWidget* in = itemChip(itemLook(recipe.inItem, lang_, false), recipe.inCount, !canExchange, lang_, row);
+    QWidget* in = exchangeItemChip(itemLook(recipe.inItem, lang_, false), recipe.inCount, !canExchange, lang_, row);
     in->setObjectName(QStringLiteral("exchangeIn"));
     input->addWidget(in);
     auto* ownedLine = new QHBoxLayout();
@@ -129,8 +129,8 @@ QWidget* NpcExchangeSheet::exchangeRow(const zone::NpcExchangeWire& recipe, QWid
     ownedLine->addStretch(1);
     input->addLayout(ownedLine);
     line->addLayout(input, 1);
-    line->addWidget(glyphLabel(kArrow, 18, QColor(255, 255, 255, 120), row));
-    QWidget* out = itemChip(itemLook(recipe.outItem, lang_, false), recipe.outCount, false, lang_, row);
+    line->addWidget(glyphLabel(kExchangeArrow, 18, QColor(255, 255, 255, 120), row));
+    QWidget* out = exchangeItemChip(itemLook(recipe.outItem, lang_, false), recipe.outCount, false, lang_, row);
     out->setObjectName(QStringLiteral("exchangeOut"));
     line->addWidget(out, 1);
     QAbstractButton* button = accentButton(t::kExchange.in(lang_), row);
@@ -175,7 +175,7 @@ ExchangeQuantityDialog::ExchangeQuantityDialog(game::IsoHuntGame& game, zone::Np
     previewIn_ = textLabel(QString(), 13, Qt::white, lang_, this);
     previewIn_->setObjectName(QStringLiteral("exchangePreviewIn"));
     preview->addWidget(previewIn_);
-    preview->addWidget(glyphLabel(kArrow, 16, QColor(255, 255, 255, 120), this));
+    preview->addWidget(glyphLabel(kExchangeArrow, 16, QColor(255, 255, 255, 120), this));
     preview->addWidget(glyphLabel(outLook.glyph, 18, outLook.colour, this));
     previewOut_ = textLabel(QString(), 13, Qt::white, lang_, this);
     previewOut_->setObjectName(QStringLiteral("exchangePreviewOut"));

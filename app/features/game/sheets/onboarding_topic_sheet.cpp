@@ -23,9 +23,9 @@ namespace {
 
 constexpr double kMaxHeightFactor = 0.85;
 const QColor kBarrier = QColor::fromRgba(0x2E000000);
-const QColor kGold = QColor::fromRgba(0xFFFFC857);
+const QColor kTopicGold = QColor::fromRgba(0xFFFFC857);
 const QColor kBrightGold = QColor::fromRgba(0xFFFFD86B);
-const QColor kGreen = QColor::fromRgba(0xFF5EE6A8);
+const QColor kTopicGreen = QColor::fromRgba(0xFF5EE6A8);
 constexpr char16_t kIconLightbulb = 0xe0f0;
 constexpr char16_t kIconMic = 0xe029;
 constexpr char16_t kIconQuestion = 0xe887;
@@ -43,7 +43,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor ring = emph_ == Emph::finale ? kGreen : emph_ == Emph::climax ? kBrightGold : kGold;
+        const QColor ring = emph_ == Emph::finale ? kTopicGreen : emph_ == Emph::climax ? kBrightGold : kTopicGold;
         const QRectF circle = QRectF(rect()).adjusted(4, 4, -4, -4);
         if (emph_ == Emph::climax) {
             p.setPen(Qt::NoPen);
@@ -91,11 +91,11 @@ QWidget* stepBlock(const MissionStep& step, l10n::Lang lang, QWidget* parent) {
         auto* ribbon = kit::label(pick(kFinalGoal, code), QColor(0x1A, 0x1D, 0x24), kit::font(lang, 12, QFont::Bold),
                                   block);
         ribbon->setStyleSheet(QStringLiteral("color: #1A1D24; background: %1; border-radius: 9px; padding: 2px 10px;")
-                                  .arg(kGold.name()));
+                                  .arg(kTopicGold.name()));
         column->addWidget(ribbon, 0, Qt::AlignHCenter);
     }
     const bool climax = step.emph == Emph::climax;
-    const QColor titleColour = climax ? kGold : step.emph == Emph::finale ? QColor(0xC8, 0xF5, 0xE0) : kit::kText;
+    const QColor titleColour = climax ? kTopicGold : step.emph == Emph::finale ? QColor(0xC8, 0xF5, 0xE0) : kit::kText;
     auto* title = kit::label(pick(step.title, code), titleColour,
                              kit::font(lang, climax ? 18 : 16, climax ? QFont::Bold : QFont::DemiBold), block);
     title->setAlignment(Qt::AlignCenter);
@@ -120,7 +120,7 @@ QWidget* buildMissionTimeline(l10n::Lang lang, QWidget* parent) {
     column->setSpacing(0);
     const auto& steps = missionSteps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (i > 0) column->addWidget(new Connector(steps[i].emph == Emph::finale ? kGreen : kGold, timeline));
+        if (i > 0) column->addWidget(new Connector(steps[i].emph == Emph::finale ? kTopicGreen : kTopicGold, timeline));
         QWidget* block = stepBlock(steps[i], lang, timeline);
         block->setObjectName(QStringLiteral("onboarding-mission-step-%1").arg(i + 1));
         column->addWidget(block);
@@ -229,14 +229,14 @@ QWidget* OnboardingTopicSheet::stepList(const std::vector<l10n::LocalizedText>& 
 }
 
 QWidget* OnboardingTopicSheet::highlightTip(const l10n::LocalizedText& tip) {
-    auto* box = new kit::TintedBox(kGold, 12, this);
+    auto* box = new kit::TintedBox(kTopicGold, 12, this);
     box->setObjectName(QStringLiteral("onboarding-key-tip"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 10, 12, 12);
     column->setSpacing(6);
     auto* head = new QHBoxLayout();
-    head->addWidget(kit::icon(kIconLightbulb, 18, kGold, box));
-    head->addWidget(kit::label(pick(kKeyTip, code_), kGold, kit::font(lang_, 14, QFont::Bold), box), 1);
+    head->addWidget(kit::icon(kIconLightbulb, 18, kTopicGold, box));
+    head->addWidget(kit::label(pick(kKeyTip, code_), kTopicGold, kit::font(lang_, 14, QFont::Bold), box), 1);
     column->addLayout(head);
     auto* text = kit::label(pick(tip, code_), kit::kText, kit::font(lang_, 14), box);
     text->setWordWrap(true);

@@ -7,20 +7,15 @@ namespace {
 // Icon font code points of the topic icons.
 constexpr char16_t kPerson = 0xe7fd;     // person
 constexpr char16_t kLayers = 0xe53b;     // layers
-constexpr char16_t kShield = 0xe9e0;     // shield
 constexpr char16_t kGift = 0xe8f6;       // card_giftcard
 constexpr char16_t kRecycle = 0xe863;    // autorenew
 constexpr char16_t kMemory = 0xe322;     // memory
 constexpr char16_t kSwap = 0xe8d4;       // swap_horiz
-constexpr char16_t kUpgrade = 0xe5d8;    // arrow_upward
 constexpr char16_t kReceipt = 0xef6e;    // receipt_long
 constexpr char16_t kBuild = 0xe869;      // build
 constexpr char16_t kTrending = 0xe8e5;   // trending_up
 constexpr char16_t kHome = 0xe88a;       // home
-constexpr char16_t kRoute = 0xe55c;      // my_location
-constexpr char16_t kDrink = 0xe544;      // local_drink
 constexpr char16_t kFire = 0xe80e;       // whatshot
-constexpr char16_t kGroups = 0xf233;     // groups
 }  // namespace
 
 const std::vector<GuideTopic>& gameRuleTopics() {
@@ -76,7 +71,7 @@ const std::vector<GuideTopic>& gameRuleTopics() {
               .ja = "防御力は防御曲線に従うため、どの攻撃も最低1のダメージを与えます。",
               .zh = "防御遵循护甲曲线，因此每次攻击至少造成1点伤害。"},
          }},
-        {kShield, 0xFF9D8CFF,
+        {kTopicShield, 0xFF9D8CFF,
          {.en = "Auxiliary Gear", .ko = "보조 장비", .ja = "補助装備", .zh = "辅助装备"},
          {.en = "Helmet·cloak·gloves·pants·boots — effect on equip (set-independent)",
           .ko = "투구·망토·장갑·바지·신발 — 착용 즉시 효과(세트와 별개)",
@@ -203,7 +198,7 @@ const std::vector<GuideTopic>& gameRuleTopics() {
               .ja = "装備画面で補給箱を開けると、ポーションか素材がランダムな数だけ出ます。",
               .zh = "在装备界面打开补给箱，会随机获得一定数量的药水或材料。"},
          }},
-        {kUpgrade, 0xFF5EE6A8,
+        {kTopicUpgrade, 0xFF5EE6A8,
          {.en = "Enhancement System", .ko = "강화 시스템", .ja = "強化システム", .zh = "强化系统"},
          {.en = "Enhance a set up to +3 with materials & batteries — failure never lowers your gear",
           .ko = "재료와 배터리로 세트를 +3까지 강화 — 실패해도 장비는 그대로",
@@ -351,7 +346,7 @@ const std::vector<GuideTopic>& gameRuleTopics() {
               .ja = "中ではモンスターのダメージも戦闘もなく、HPが自動で回復します。パーティ・取引・チャットはここで行います。",
               .zh = "区内没有怪物伤害和战斗，HP会自动恢复。组队、交易和聊天都在这里进行。"},
          }},
-        {kRoute, 0xFF65D9FF,
+        {kTopicRoute, 0xFF65D9FF,
          {.en = "Nearby Hunt & Movement", .ko = "주변 사냥과 이동", .ja = "周囲狩りと移動", .zh = "周边狩猎与移动"},
          {.en = "Range 0 m = stay put · 1 m+ = roam to find monsters",
           .ko = "탐색 0m=제자리 · 1m 이상=몬스터 찾아 이동",
@@ -380,7 +375,7 @@ const std::vector<GuideTopic>& gameRuleTopics() {
                     "しましょう。",
               .zh = "在安全区外(包括道路和小路)可能会自行移动。要让角色原地不动，请进入安全区或设为0米。"},
          }},
-        {kDrink, 0xFFFF6E8A,
+        {kTopicDrink, 0xFFFF6E8A,
          {.en = "Potions", .ko = "물약", .ja = "ポーション", .zh = "药水"},
          {.en = "HP restore · move speed · attack speed — auto-usable",
           .ko = "HP 회복 · 이동속도 · 공격속도 — 자동 사용 가능",
@@ -423,7 +418,7 @@ const std::vector<GuideTopic>& gameRuleTopics() {
               .ja = "セットの等級ごとに+5%、+10%、+15%で、手袋でさらに上がります。",
               .zh = "各级套装分别提供+5%、+10%、+15%，手套还能再提高。"},
          }},
-        {kGroups, 0xFF9D8CFF,
+        {kTopicGroups, 0xFF9D8CFF,
          {.en = "Party", .ko = "파티", .ja = "パーティ", .zh = "组队"},
          {.en = "Hunt together · shared EXP · one member leads",
           .ko = "함께 사냥 · 경험치 분배 · 한 명이 이끌기",

@@ -25,10 +25,10 @@ using namespace town;
 namespace {
 
 constexpr char16_t kPerson = 0xe7fd;
-constexpr char16_t kSwap = 0xe8d4;
-constexpr char16_t kAssignment = 0xe85d;
+constexpr char16_t kNpcSwap = 0xe8d4;
+constexpr char16_t kNpcAssignment = 0xe85d;
 constexpr char16_t kTrendingUp = 0xe8e5;
-constexpr char16_t kShield = 0xe9e0;
+constexpr char16_t kNpcShield = 0xe9e0;
 constexpr char16_t kChevron = 0xe5cc;
 
 QString optionName(TownNpcOption option) {
@@ -109,10 +109,10 @@ TownNpcSheetBody::TownNpcSheetBody(int catalogId, l10n::Lang lang, std::function
     column->addSpacing(6);
     column->addWidget(divider(this));
 
-    addOption(TownNpcOption::exchange, kSwap, t::kExchangeParts.in(lang));
-    addOption(TownNpcOption::quests, kAssignment, t::kDoQuests.in(lang));
+    addOption(TownNpcOption::exchange, kNpcSwap, t::kExchangeParts.in(lang));
+    addOption(TownNpcOption::quests, kNpcAssignment, t::kDoQuests.in(lang));
     addOption(TownNpcOption::stats, kTrendingUp, t::kAdjustStats.in(lang));
-    addOption(TownNpcOption::mission, kShield, t::kMission.in(lang));
+    addOption(TownNpcOption::mission, kNpcShield, t::kMission.in(lang));
     column->addStretch(1);
 }
 

@@ -28,18 +28,18 @@ namespace t = trade_texts;
 
 namespace {
 
-const QColor kGreen = QColor::fromRgba(0xFF33AA55);
+const QColor kTradeGreen = QColor::fromRgba(0xFF33AA55);
 const QColor kDarkGreen(30, 110, 55);
-const QColor kAmber = QColor::fromRgba(0xFFE0A030);
+const QColor kTradeAmber = QColor::fromRgba(0xFFE0A030);
 const QColor kCard(28, 31, 40);
 const QColor kPanel(38, 42, 54);
-const QColor kText(236, 238, 244);
+const QColor kTradeText(236, 238, 244);
 const QColor kDim(150, 154, 166);
 constexpr double kBackdropOpacity = 0.7;
 constexpr int kMaxCardWidth = 460;
 
 constexpr char16_t kIconSwap = 0xe8d4;
-constexpr char16_t kIconCheck = 0xe5ca;
+constexpr char16_t kTradeIconCheck = 0xe5ca;
 constexpr char16_t kIconHourglass = 0xe88b;
 constexpr char16_t kIconSync = 0xe627;
 constexpr char16_t kIconRemove = 0xe15b;
@@ -95,7 +95,7 @@ protected:
 ui::Button* stepButton(char16_t icon, QWidget* parent) {
     auto* button = new ui::Button(QString(), ui::Button::Style::outlined, icon, parent);
     button->setFixedSize(36, 36);
-    button->setColors(Qt::transparent, kText);
+    button->setColors(Qt::transparent, kTradeText);
     return button;
 }
 
@@ -241,9 +241,9 @@ QWidget* TradeOverlay::buildHeader(QWidget* parent, const QString& peerName) {
     auto* header = transparentBody(parent);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(sheet_kit::glyphLabel(kIconSwap, 22, kGreen, header));
+    row->addWidget(sheet_kit::glyphLabel(kIconSwap, 22, kTradeGreen, header));
     const QString code = l10n::langCode(lang_);
-    row->addWidget(sheet_kit::label(t::kTitle.in(lang_), kText, ui::Fonts::text(code, 17, QFont::Bold), header));
+    row->addWidget(sheet_kit::label(t::kTitle.in(lang_), kTradeText, ui::Fonts::text(code, 17, QFont::Bold), header));
     row->addSpacing(12);
     auto* peer = elidedLabel(peerName, kDim, ui::Fonts::text(code, 14), header);
     peer->setObjectName(QStringLiteral("tradePeerName"));
@@ -252,12 +252,12 @@ QWidget* TradeOverlay::buildHeader(QWidget* parent, const QString& peerName) {
 }
 
 QWidget* TradeOverlay::buildBanner(QWidget* parent, TradeBanner banner) {
-    QColor colour = kAmber;
+    QColor colour = kTradeAmber;
     char16_t icon = kIconHourglass;
     QString text = t::kWaiting.in(lang_);
     if (banner == TradeBanner::peerConfirmed) {
-        colour = kGreen;
-        icon = kIconCheck;
+        colour = kTradeGreen;
+        icon = kTradeIconCheck;
         text = t::kPeerConfirmed.in(lang_);
     } else if (banner == TradeBanner::finalizing) {
         icon = kIconSync;
@@ -276,7 +276,7 @@ QWidget* TradeOverlay::buildBanner(QWidget* parent, TradeBanner banner) {
 }
 
 QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, const zone::TradeOffer& offer, bool own) {
-    auto* panel = new FramedPanel(offer.ready ? kGreen : QColor(255, 255, 255, 40), offer.ready ? 2 : 1, parent);
+    auto* panel = new FramedPanel(offer.ready ? kTradeGreen : QColor(255, 255, 255, 40), offer.ready ? 2 : 1, parent);
     panel->setObjectName(own ? QStringLiteral("tradeOwnOffer") : QStringLiteral("tradePeerOffer"));
     panel->setFixedHeight(panelHeightFor(height()));
     auto* column = new QVBoxLayout(panel);
@@ -284,16 +284,16 @@ QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, co
     column->setSpacing(4);
     const QString code = l10n::langCode(lang_);
     auto* header = new QHBoxLayout();
-    header->addWidget(elidedLabel(title, kText, ui::Fonts::text(code, 13, QFont::Bold), panel), 1);
+    header->addWidget(elidedLabel(title, kTradeText, ui::Fonts::text(code, 13, QFont::Bold), panel), 1);
     if (offer.ready) {
-        auto* check = sheet_kit::glyphLabel(kIconCheck, 16, kGreen, panel);
+        auto* check = sheet_kit::glyphLabel(kTradeIconCheck, 16, kTradeGreen, panel);
         check->setObjectName(own ? QStringLiteral("tradeOwnReady") : QStringLiteral("tradePeerReady"));
         header->addWidget(check);
     }
     if (own && !offer.isEmpty()) {
         auto* clear = new ui::Button(t::kClear.in(lang_), ui::Button::Style::text, 0, panel);
         clear->setObjectName(QStringLiteral("tradeClear"));
-        clear->setColors(Qt::transparent, kAmber);
+        clear->setColors(Qt::transparent, kTradeAmber);
         clear->setFixedHeight(24);
         connect(clear, &QAbstractButton::clicked, this, [this] {
             game_.clearTradeOffer();
@@ -321,7 +321,7 @@ QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, co
     for (const TradeOfferLine& line : lines) {
         auto* row = new QHBoxLayout();
         row->addWidget(hud::catalogIconLabel(line.icon, line.colour, 15, body));
-        auto* label = elidedLabel(line.label, kText, ui::Fonts::text(code, 12), body);
+        auto* label = elidedLabel(line.label, kTradeText, ui::Fonts::text(code, 12), body);
         label->setObjectName(QStringLiteral("tradeOfferLine"));
         row->addWidget(label, 1);
         if (line.count > 1)
@@ -344,7 +344,7 @@ QWidget* TradeOverlay::buildTabBar(QWidget* parent) {
         auto* tab = new ui::Button(labels[i], i == tab_ ? ui::Button::Style::filled : ui::Button::Style::text, 0, bar);
         tab->setObjectName(i == 0 ? QStringLiteral("tradeTabPotions") : QStringLiteral("tradeTabGear"));
         tab->setFixedHeight(32);
-        tab->setColors(i == tab_ ? QColor(255, 255, 255, 36) : QColor(Qt::transparent), i == tab_ ? kText : kDim);
+        tab->setColors(i == tab_ ? QColor(255, 255, 255, 36) : QColor(Qt::transparent), i == tab_ ? kTradeText : kDim);
         connect(tab, &QAbstractButton::clicked, this, [this, i] { selectTab(i); });
         row->addWidget(tab, 1);
     }
@@ -377,7 +377,7 @@ QWidget* TradeOverlay::buildStepperRow(QWidget* parent, const TradeStepRow& row,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     const QString code = l10n::langCode(lang_);
-    const QColor labelColour = row.disabled ? kDim : kText;
+    const QColor labelColour = row.disabled ? kDim : kTradeText;
     layout->addWidget(hud::catalogIconLabel(row.icon, row.disabled ? kDim : row.colour, 18, line));
     auto* label = elidedLabel(row.label, labelColour, ui::Fonts::text(code, 13), line);
     label->setObjectName(QStringLiteral("tradeRowLabel"));
@@ -394,7 +394,7 @@ QWidget* TradeOverlay::buildStepperRow(QWidget* parent, const TradeStepRow& row,
     chip->setObjectName(QStringLiteral("tradeQuantity"));
     chip->setMinimumWidth(52);
     chip->setFixedHeight(32);
-    chip->setColors(QColor(255, 255, 255, 18), kText);
+    chip->setColors(QColor(255, 255, 255, 18), kTradeText);
     chip->setEnabled(!row.disabled);
     connect(chip, &QAbstractButton::clicked, this, [this, row, potions] { promptQuantity(row, potions); });
     layout->addWidget(chip);
@@ -414,14 +414,14 @@ QWidget* TradeOverlay::buildActions(QWidget* parent, bool ownReady) {
     row->setSpacing(8);
     auto* confirm = new ui::Button(ownReady ? t::kWaiting.in(lang_) : t::kConfirm.in(lang_), ui::Button::Style::filled, 0, bar);
     confirm->setObjectName(QStringLiteral("tradeConfirm"));
-    confirm->setColors(ownReady ? kDarkGreen : kGreen, Qt::white);
+    confirm->setColors(ownReady ? kDarkGreen : kTradeGreen, Qt::white);
     connect(confirm, &QAbstractButton::clicked, this, [this, ownReady] {
         game_.setTradeReady(!ownReady);
     });
     row->addWidget(confirm, 1);
     auto* cancel = new ui::Button(t::kCancel.in(lang_), ui::Button::Style::outlined, 0, bar);
     cancel->setObjectName(QStringLiteral("tradeCancel"));
-    cancel->setColors(Qt::transparent, kText);
+    cancel->setColors(Qt::transparent, kTradeText);
     connect(cancel, &QAbstractButton::clicked, this, [this] {
         game_.cancelTrade();
     });

@@ -11,9 +11,9 @@ namespace vfx {
 
 namespace {
 
-constexpr QPointF kCenterAnchor(256, 256);
-constexpr QPointF kBottomCenterAnchor(256, 496);
-constexpr double kInvisibleAlpha = 0.003;
+constexpr QPointF kCinematicCenterAnchor(256, 256);
+constexpr QPointF kCinematicBottomAnchor(256, 496);
+constexpr double kCinematicInvisibleAlpha = 0.003;
 
 int priorityFor(CinematicVfxLayer layer) {
     switch (layer) {
@@ -43,10 +43,10 @@ void CinematicSkillVfxRenderer::fillBatch(const QRectF& visible) {
             item.y > visible.bottom() + size)
             continue;
         const double alpha = item.currentAlpha();
-        if (alpha <= kInvisibleAlpha) continue;
+        if (alpha <= kCinematicInvisibleAlpha) continue;
         const double x = item.x + item.jitterX();
         const double y = item.y + item.jitterY();
-        const QPointF anchor = item.anchor == CinematicVfxAnchor::bottomCenter ? kBottomCenterAnchor : kCenterAnchor;
+        const QPointF anchor = item.anchor == CinematicVfxAnchor::bottomCenter ? kCinematicBottomAnchor : kCinematicCenterAnchor;
         batch_.add(CinematicSkillVfxAtlas::cellRect(item.spriteIndex),
                    game2d::SpriteTransform::make(size / CinematicSkillVfxAtlas::kCell, item.rot, anchor,
                                                  QPointF(x, ground ? y / 0.5 : y)),

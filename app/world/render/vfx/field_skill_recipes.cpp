@@ -1,13 +1,12 @@
 // The shield, field and party skills of the skill effect director; three of them persist per caster.
 #include <cmath>
+#include <numbers>
 
 #include "world/render/vfx/skill_vfx_director.h"
 
 namespace vfx {
 
 namespace {
-
-constexpr double kPi = M_PI;
 
 /// Length of a persistent effect: the skill's whole seconds, or `fallback` below 1.
 double persistentDuration(int duration, double fallback) { return duration >= 1 ? double(duration) : fallback; }
@@ -55,7 +54,7 @@ void SkillVfxDirector::armBurst(QPointF pos, int index, double time) {
     const int arms = count(3, 2);
     for (int i = 0; i < arms; ++i) {
         const double rho = (13 * index + 47 * i) % 145;
-        const double beta = 2 * kPi * i / arms + 4.3 * time;
+        const double beta = 2 * std::numbers::pi * i / arms + 4.3 * time;
         const QPointF q = pos + QPointF((rho + 25) * std::cos(beta), 0.5 * (rho + 25) * std::sin(beta));
         const bool cyan = i == 1;
         emit({.sprite = i % 2 == 0 ? "radio_arc_a" : "radio_arc_b", .x = q.x(), .y = q.y(), .r = cyan ? 67 : 196,
@@ -89,12 +88,12 @@ void SkillVfxDirector::glitchSlice(QPointF pos, int index, double time) {
         emit({.sprite = "glitch_bar", .x = pos.x() + dx + 6.5 * (i - 1), .y = pos.y() + dy + 3 * std::sin(i + 11 * time),
               .r = kBarColours[i][0], .g = kBarColours[i][1], .b = kBarColours[i][2], .startSize = w,
               .endSize = w * range(0.55, 1.05), .life = range(0.16, 0.3), .vx = range(-38, 38),
-              .rot = kPi / 2 + range(-0.035, 0.035), .baseAlpha = middle ? 0.88 : 0.68, .additive = !middle});
+              .rot = std::numbers::pi / 2 + range(-0.035, 0.035), .baseAlpha = middle ? 0.88 : 0.68, .additive = !middle});
     }
     if (index % 3 == 0 && !reduced())
         emit({.sprite = "slash_b", .x = pos.x() + dx, .y = pos.y() + dy, .r = 128, .g = 255, .b = 66,
               .startSize = range(28, 60), .endSize = 8, .life = 0.18, .vx = range(-90, 90), .vy = range(-80, 80),
-              .rot = range(-kPi, kPi), .spin = range(-8, 8), .baseAlpha = 0.72, .additive = true});
+              .rot = range(-std::numbers::pi, std::numbers::pi), .spin = range(-8, 8), .baseAlpha = 0.72, .additive = true});
 }
 
 void SkillVfxDirector::hijackDrone(long long caster, QPointF pos, int duration, double intensity) {
@@ -105,7 +104,7 @@ void SkillVfxDirector::hijackDrone(long long caster, QPointF pos, int duration, 
           .life = 0.6, .baseAlpha = 0.95, .fadeInFrac = 0.2, .additive = true});
     const int bolts = count(7, 3);
     for (int i = 0; i < bolts; ++i) {
-        const double beta = 2 * kPi * i / 7;
+        const double beta = 2 * std::numbers::pi * i / 7;
         emit({.sprite = "bolt", .x = a.x(), .y = a.y(), .r = 128, .g = 216, .b = 255, .startSize = range(18, 26),
               .endSize = 7, .life = range(0.24, 0.38), .vx = 170 * std::cos(beta), .vy = 120 * std::sin(beta),
               .rot = beta, .spin = 8, .additive = true});
@@ -139,7 +138,7 @@ void SkillVfxDirector::partyHeal(QPointF pos, double intensity) {
 void SkillVfxDirector::moteBurst(QPointF pos) {
     const int motes = count(11, 5);
     for (int i = 0; i < motes; ++i) {
-        const double a = range(0, 2 * kPi);
+        const double a = range(0, 2 * std::numbers::pi);
         const double rho = range(30, 105);
         const QPointF q = pos + QPointF(rho * std::cos(a), 0.5 * rho * std::sin(a));
         emit({.sprite = i % 2 == 0 ? "star" : "glow", .x = q.x(), .y = q.y(), .r = 130, .g = 255, .b = 190,
@@ -149,7 +148,7 @@ void SkillVfxDirector::moteBurst(QPointF pos) {
 }
 
 void SkillVfxDirector::partyAttack(int facing, QPointF pos, double intensity) {
-    const double theta = facing * kPi / 8;
+    const double theta = facing * std::numbers::pi / 8;
     const QPointF d(std::cos(theta), std::sin(theta));
     emit({.sprite = "ring_sharp", .x = pos.x(), .y = pos.y(), .r = 255, .g = 167, .b = 38, .startSize = 70,
           .endSize = 260, .life = 0.5, .baseAlpha = 0.9, .additive = true});
@@ -176,9 +175,9 @@ void SkillVfxDirector::partyCrit(QPointF pos, double intensity) {
     for (int i = 0; i < streaks; ++i)
         emit({.sprite = "streak", .x = pos.x() + range(-46, 46), .y = pos.y(), .r = 255, .g = 226, .b = 130,
               .startSize = range(30, 52), .endSize = range(10, 18), .life = range(0.35, 0.55),
-              .vy = range(-190, -120), .rot = kPi / 2, .baseAlpha = 0.95, .additive = true});
+              .vy = range(-190, -120), .rot = std::numbers::pi / 2, .baseAlpha = 0.95, .additive = true});
     for (int k = 0; k < 4; ++k) {
-        const double a = k * kPi / 2;
+        const double a = k * std::numbers::pi / 2;
         emit({.sprite = "star", .x = pos.x() + 54 * std::cos(a), .y = pos.y() - 40 + 27 * std::sin(a), .r = 255,
               .g = 236, .b = 150, .startSize = 30, .endSize = 9, .life = 0.5, .spin = 3, .additive = true});
     }

@@ -1,13 +1,12 @@
 // The strike skills and the generic recipe of the skill effect director.
 #include <cmath>
+#include <numbers>
 
 #include "world/render/vfx/skill_vfx_director.h"
 
 namespace vfx {
 
 namespace {
-
-constexpr double kPi = M_PI;
 
 QPointF unit(double angle) { return QPointF(std::cos(angle), std::sin(angle)); }
 
@@ -25,7 +24,7 @@ void SkillVfxDirector::generic(QPointF pos, int r, int g, int b, double intensit
 }
 
 void SkillVfxDirector::scatter(int facing, QPointF pos, double intensity) {
-    const double theta = facing * kPi / 8;
+    const double theta = facing * std::numbers::pi / 8;
     const QPointF muzzle = pos + 10 * unit(theta);
     emit({.sprite = "muzzle", .x = muzzle.x(), .y = muzzle.y(), .r = 255, .g = 238, .b = 174, .startSize = 132,
           .endSize = 48, .life = 0.2, .rot = theta, .additive = true});
@@ -44,7 +43,7 @@ void SkillVfxDirector::scatterVolley(QPointF muzzle, double theta) {
         emit({.sprite = i % 2 == 0 ? "streak" : "fire", .x = muzzle.x(), .y = muzzle.y(), .r = 255,
               .g = coin() ? 104 : 188, .b = 45, .startSize = range(42, 70), .endSize = range(8, 18),
               .life = range(0.48, 0.72), .vx = v * std::cos(phi), .vy = 0.5 * v * std::sin(phi), .ay = 135,
-              .rot = phi + kPi / 2, .spin = range(-4, 4), .additive = true});
+              .rot = phi + std::numbers::pi / 2, .spin = range(-4, 4), .additive = true});
     }
 }
 
@@ -73,18 +72,18 @@ void SkillVfxDirector::flameSea(QPointF pos, double intensity) {
 
 void SkillVfxDirector::groundIgnition(QPointF pos, int patches, double radius) {
     for (int i = 0; i < patches; ++i) {
-        const double a = range(0, 2 * kPi);
+        const double a = range(0, 2 * std::numbers::pi);
         const double d = radius * range(0.55, 1.0);
         const QPointF q = pos + QPointF(d * std::cos(a), 0.5 * d * std::sin(a));
         emit({.sprite = "flame_patch", .x = q.x(), .y = q.y() + 7, .r = 255, .g = coin() ? 162 : 104, .b = 28,
               .startSize = range(34, 58), .endSize = range(76, 122), .life = range(1.25, 1.85),
-              .rot = range(-kPi, kPi), .spin = range(-0.22, 0.22), .baseAlpha = 0.7, .fadeInFrac = 0.18});
+              .rot = range(-std::numbers::pi, std::numbers::pi), .spin = range(-0.22, 0.22), .baseAlpha = 0.7, .fadeInFrac = 0.18});
         if (!reduced() || i % 2 == 0) flameTongue(q, 0.65);
     }
 }
 
 void SkillVfxDirector::flameTongue(QPointF origin, double spread) {
-    const double a = range(0, 2 * kPi);
+    const double a = range(0, 2 * std::numbers::pi);
     const double d = range(20, 150) * std::min(spread + 0.45, 1.0);
     const QPointF q = origin + QPointF(d * std::cos(a), 0.5 * d * std::sin(a));
     emit({.sprite = "flame_tongue", .x = q.x(), .y = q.y(), .r = 255, .g = coin() ? 136 : 205, .b = 42,
@@ -98,7 +97,7 @@ void SkillVfxDirector::heatSmoke(QPointF pos) {
     for (int i = 0; i < 5; ++i)
         emit({.sprite = "smoke", .x = pos.x() + range(-125, 125), .y = pos.y() + range(-40, 30), .r = 96, .g = 52,
               .b = 44, .startSize = range(32, 54), .endSize = range(66, 98), .life = range(0.7, 1.1),
-              .vx = range(-18, 18), .vy = range(-46, -22), .rot = range(-kPi, kPi), .spin = range(-0.8, 0.8),
+              .vx = range(-18, 18), .vy = range(-46, -22), .rot = range(-std::numbers::pi, std::numbers::pi), .spin = range(-0.8, 0.8),
               .baseAlpha = 0.28});
 }
 
@@ -134,19 +133,19 @@ void SkillVfxDirector::lightningStrike(QPointF q) {
     emit({.sprite = "muzzle", .x = q.x(), .y = q.y() + 2, .r = 225, .g = 247, .b = 255, .startSize = 126,
           .endSize = 55, .life = 0.22, .additive = true});
     emit({.sprite = "scorch", .x = q.x(), .y = q.y() + 5, .r = 42, .g = 76, .b = 96, .startSize = 58, .endSize = 112,
-          .life = 1.1, .rot = range(-kPi, kPi), .baseAlpha = 0.52});
+          .life = 1.1, .rot = range(-std::numbers::pi, std::numbers::pi), .baseAlpha = 0.52});
     const int n = count(8, 3);
     for (int i = 0; i < n; ++i) {
-        const double phi = range(1.08 * kPi, 1.92 * kPi);
+        const double phi = range(1.08 * std::numbers::pi, 1.92 * std::numbers::pi);
         const double v = range(130, 310);
         emit({.sprite = "streak", .x = q.x(), .y = q.y(), .r = 126, .g = 218, .b = 255, .startSize = range(14, 25),
               .endSize = 5, .life = range(0.18, 0.34), .vx = v * std::cos(phi), .vy = v * std::sin(phi), .ay = 280,
-              .rot = phi + kPi / 2, .additive = true});
+              .rot = phi + std::numbers::pi / 2, .additive = true});
     }
 }
 
 void SkillVfxDirector::plasmaShot(int facing, QPointF pos, double intensity) {
-    const double theta = facing * kPi / 8;
+    const double theta = facing * std::numbers::pi / 8;
     const QPointF d = unit(theta);
     const QPointF muzzle = pos + 12 * d - QPointF(0, 26);
     emit({.sprite = "muzzle", .x = muzzle.x(), .y = muzzle.y(), .r = 190, .g = 255, .b = 255, .startSize = 120,
@@ -177,7 +176,7 @@ void SkillVfxDirector::homingMissile(QPointF pos, int delay, double intensity) {
     const int plume = count(9, 4);
     for (int i = 0; i < plume; ++i) {
         const bool fire = i % 2 == 0;
-        const double phi = -kPi / 2 + range(-0.28, 0.28);
+        const double phi = -std::numbers::pi / 2 + range(-0.28, 0.28);
         const double v = range(280, 480);
         VfxEmission e{.sprite = fire ? "fire" : "smoke", .x = pos.x() + range(-8, 8), .y = pos.y() - 34,
                       .r = fire ? 255 : 130, .g = fire ? 150 : 110, .b = fire ? 60 : 100,
@@ -199,12 +198,12 @@ void SkillVfxDirector::missileImpact(QPointF pos) {
                    .startSize = size, .endSize = size, .life = 0.92, .alpha = 0.82, .fadeIn = 0.06,
                    .fadeOut = 0.42, .flicker = 0.2, .flickerSpeed = 22});
     emit({.sprite = "scorch", .x = pos.x(), .y = pos.y(), .r = 60, .g = 40, .b = 34, .startSize = 60, .endSize = 150,
-          .life = 1.5, .rot = range(-kPi, kPi), .baseAlpha = 0.6});
+          .life = 1.5, .rot = range(-std::numbers::pi, std::numbers::pi), .baseAlpha = 0.6});
     emit({.sprite = "muzzle", .x = pos.x(), .y = pos.y() - 18, .r = 255, .g = 226, .b = 170, .startSize = 150,
           .endSize = 60, .life = 0.2, .additive = true});
     const int sparks = count(12, 4);
     for (int i = 0; i < sparks; ++i) {
-        const double phi = range(0, 2 * kPi);
+        const double phi = range(0, 2 * std::numbers::pi);
         const double v = range(160, 340);
         emit({.sprite = i % 2 == 0 ? "fire" : "streak", .x = pos.x(), .y = pos.y() - 10, .r = 255,
               .g = coin() ? 96 : 170, .b = 50, .startSize = range(18, 34), .endSize = 6, .life = range(0.3, 0.5),

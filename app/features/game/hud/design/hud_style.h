@@ -12,6 +12,7 @@ namespace hud {
 /// Colours with a meaning across the HUD.
 inline constexpr QRgb kAlertRed = 0xFFFF6B62;
 inline constexpr QRgb kBadgeAmber = 0xFFFFC857;
+inline constexpr QRgb kAmber = 0xFFFFD740;
 inline constexpr QRgb kLightText = 0xFFF4F7FA;
 inline constexpr QRgb kIdleTop = 0x8A263544;
 inline constexpr QRgb kIdleBottom = 0x64101721;

@@ -26,7 +26,6 @@ namespace {
 namespace texts = menu_texts;
 using game_settings::OverheadSettings;
 
-constexpr QRgb kAmber = 0xFFFFD740;
 constexpr char16_t kArrowBack = 0xe5c4;
 
 QWidget* pageDivider() {

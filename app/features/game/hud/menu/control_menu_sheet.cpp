@@ -39,8 +39,6 @@ ui::RouteResult nothingPushed() {
 }
 using l10n::LocalizedText;
 
-constexpr QRgb kAmber = 0xFFFFD740;
-
 /// Material icon code points of the list's rows.
 namespace Icon {
 constexpr char16_t personAdd = 0xe7fe;
