@@ -29,8 +29,6 @@
 
 namespace entry {
 
-namespace t = entry_texts;
-
 ProfilePage::ProfilePage(EntryContext context)
     : context_(context),
       auth_(context.container->read(state::authControllerProvider)),
@@ -58,10 +56,10 @@ ProfilePage::ProfilePage(EntryContext context)
     back->setObjectName(QStringLiteral("profile-back"));
     back->setColors(Qt::transparent, Qt::white);
     row->addWidget(back);
-    row->addWidget(plainLabel(t::kProfile.in(lang), 20, Qt::white, bar, true), 1);
+    row->addWidget(plainLabel(entry_texts::kProfile.in(lang), 20, Qt::white, bar, true), 1);
     auto* logOut = new ui::Button(QString(), ui::Button::Style::text, entry_icons::logOut, bar);
     logOut->setObjectName(QStringLiteral("profile-logout"));
-    logOut->setToolTip(t::kLogOut.in(lang));
+    logOut->setToolTip(entry_texts::kLogOut.in(lang));
     logOut->setColors(Qt::transparent, Qt::white);
     row->addWidget(logOut);
     bar->setFixedHeight(56);
@@ -109,21 +107,21 @@ void ProfilePage::applyAccount(const state::AccountState& state) {
         return;
     }
     if (state.kind == state::AccountState::Kind::Error && !form_) {
-        auto* error = plainLabel(t::kFailedToLoad.in(lang) + state.error, 14, QColor::fromRgba(0xFFFF8A82), nullptr);
+        auto* error = plainLabel(entry_texts::kFailedToLoad.in(lang) + state.error, 14, QColor::fromRgba(0xFFFF8A82), nullptr);
         error->setObjectName(QStringLiteral("profile-error"));
         error->setWordWrap(true);
         showContent(error);
         return;
     }
     if (state.kind == state::AccountState::Kind::Data && !state.account) {
-        auto* none = plainLabel(t::kNoSession.in(lang), 14, Qt::white, nullptr);
+        auto* none = plainLabel(entry_texts::kNoSession.in(lang), 14, Qt::white, nullptr);
         none->setObjectName(QStringLiteral("profile-no-session"));
         showContent(none);
         return;
     }
     if (!state.account) return;
     if (!form_) form_ = buildForm(*state.account);
-    userId_->setText(t::kUserId.in(lang) + state.account->userId);
+    userId_->setText(entry_texts::kUserId.in(lang) + state.account->userId);
     refreshGuestCard();
     showContent(form_);
 }
@@ -141,10 +139,10 @@ QWidget* ProfilePage::buildForm(const nakama::Account& account) {
     guestCard_->setStyleSheet(
         QStringLiteral("QWidget#profile-guest-card { background: rgba(255,203,98,0.14); border-radius: 12px; }"));
     auto* guestRow = new QHBoxLayout(guestCard_);
-    auto* guestText = plainLabel(t::kSaveProgress.in(lang), 13, QColor::fromRgba(kAmber), guestCard_, true);
+    auto* guestText = plainLabel(entry_texts::kSaveProgress.in(lang), 13, QColor::fromRgba(kAmber), guestCard_, true);
     guestText->setWordWrap(true);
     guestRow->addWidget(guestText, 1);
-    auto* upgrade = new ui::Button(t::kSignUp.in(lang), ui::Button::Style::filled, 0, guestCard_);
+    auto* upgrade = new ui::Button(entry_texts::kSignUp.in(lang), ui::Button::Style::filled, 0, guestCard_);
     upgrade->setObjectName(QStringLiteral("profile-upgrade"));
     upgrade->setColors(QColor(255, 203, 98, 60), QColor::fromRgba(kAmber));
     guestRow->addWidget(upgrade);
@@ -154,8 +152,8 @@ QWidget* ProfilePage::buildForm(const nakama::Account& account) {
     userId_->setObjectName(QStringLiteral("profile-user-id"));
     column->addWidget(userId_);
     const std::pair<l10n::LocalizedText, QString> values[] = {
-        {t::kUsername, account.username}, {t::kDisplayName, account.displayName}, {t::kAvatarUrl, account.avatarUrl},
-        {t::kLanguage, account.langTag},  {t::kLocation, account.location},       {t::kTimezone, account.timezone},
+        {entry_texts::kUsername, account.username}, {entry_texts::kDisplayName, account.displayName}, {entry_texts::kAvatarUrl, account.avatarUrl},
+        {entry_texts::kLanguage, account.langTag},  {entry_texts::kLocation, account.location},       {entry_texts::kTimezone, account.timezone},
     };
     int index = 0;
     for (const auto& [label, value] : values) {
@@ -170,11 +168,11 @@ QWidget* ProfilePage::buildForm(const nakama::Account& account) {
     result_->setWordWrap(true);
     result_->hide();
     column->addWidget(result_);
-    auto* save = new EntryPrimaryButton(t::kSave.in(lang), entry_icons::check, form);
+    auto* save = new EntryPrimaryButton(entry_texts::kSave.in(lang), entry_icons::check, form);
     save->setObjectName(QStringLiteral("profile-save"));
     saveButton_ = save;
     column->addWidget(save);
-    auto* remove = makeTextButton(t::kDeleteAccount.in(lang), form);
+    auto* remove = makeTextButton(entry_texts::kDeleteAccount.in(lang), form);
     static_cast<ui::Button*>(remove)->setColors(Qt::transparent, QColor::fromRgba(0xFFFF6B73));
     remove->setObjectName(QStringLiteral("profile-delete"));
     deleteButton_ = remove;
@@ -239,9 +237,9 @@ QCoro::Task<> ProfilePage::deleteAccount() {
     if (!navigator) co_return;
     const l10n::Lang lang = context_.lang;
     const base::LifetimeGuard guard = lifetime_.guard();
-    ui::RouteResult asked = showConfirmDialog(*navigator, QStringLiteral("deleteAccountDialog"), t::kDeleteAccount.in(lang),
-                                              t::kDeleteQuestion.in(lang), t::kCancel.in(lang),
-                                              t::kDeleteAccount.in(lang), true);
+    ui::RouteResult asked = showConfirmDialog(*navigator, QStringLiteral("deleteAccountDialog"), entry_texts::kDeleteAccount.in(lang),
+                                              entry_texts::kDeleteQuestion.in(lang), entry_texts::kCancel.in(lang),
+                                              entry_texts::kDeleteAccount.in(lang), true);
     const QVariant answer = co_await asked;
     if (!guard || !confirmed(answer)) co_return;
     const auto session = auth_->session();
@@ -266,7 +264,7 @@ QCoro::Task<> ProfilePage::deleteAccount() {
     if (failure && navigator) {
         const bool reauth = failure->kind == DeletionFailure::Kind::reauthRequired;
         ui::SnackBar notice;
-        notice.text = reauth ? t::kReauth.in(lang) : t::kPartlyDeleted.in(lang);
+        notice.text = reauth ? entry_texts::kReauth.in(lang) : entry_texts::kPartlyDeleted.in(lang);
         notice.objectName = reauth ? QStringLiteral("profileReauthNotice") : QStringLiteral("profilePartlyDeleted");
         navigator->showSnackBar(notice);
     }

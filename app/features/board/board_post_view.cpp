@@ -17,8 +17,6 @@
 
 namespace board {
 
-namespace t = board_texts;
-
 namespace {
 
 const QColor kAccent(0x6C, 0x8C, 0xFF);
@@ -105,7 +103,7 @@ BoardPostView::BoardPostView(l10n::Lang lang, BoardDeps deps, social::BoardPost 
     mode_->setObjectName(QStringLiteral("commentMode"));
     mode_->setWordWrap(false);
     modeRow->addWidget(mode_, 1);
-    auto* cancel = small(t::kCancel.in(lang), modeLine_, QStringLiteral("commentCancel"));
+    auto* cancel = small(board_texts::kCancel.in(lang), modeLine_, QStringLiteral("commentCancel"));
     connect(cancel, &QAbstractButton::clicked, this, [this] { cancelMode(); });
     modeRow->addWidget(cancel);
     column->addWidget(modeLine_);
@@ -268,12 +266,12 @@ QCoro::Task<> BoardPostView::deletePost() {
     auto* dialog = new QWidget();
     dialog->setObjectName(QStringLiteral("deletePostDialog"));
     auto* column = new QVBoxLayout(dialog);
-    column->addWidget(wrapped(t::kDeletePost.in(lang_), dialog, 16, QColor(0x20, 0x20, 0x28)));
+    column->addWidget(wrapped(board_texts::kDeletePost.in(lang_), dialog, 16, QColor(0x20, 0x20, 0x28)));
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    auto* cancel = new ui::Button(t::kCancel.in(lang_), ui::Button::Style::text, 0, dialog);
+    auto* cancel = new ui::Button(board_texts::kCancel.in(lang_), ui::Button::Style::text, 0, dialog);
     cancel->setObjectName(QStringLiteral("deletePostCancel"));
-    auto* confirm = new ui::Button(t::kDelete.in(lang_), ui::Button::Style::text, 0, dialog);
+    auto* confirm = new ui::Button(board_texts::kDelete.in(lang_), ui::Button::Style::text, 0, dialog);
     confirm->setObjectName(QStringLiteral("deletePostConfirm"));
     confirm->setColors(Qt::transparent, QColor(0xE5, 0x73, 0x73));
     buttons->addWidget(cancel);
@@ -322,9 +320,9 @@ void BoardPostView::rebuild() {
     auto* meta = new QHBoxLayout();
     meta->setSpacing(8);
     meta->addWidget(wrapped(post_.authorName, this, 13, Qt::white, true));
-    meta->addWidget(wrapped(t::boardTime(post_.createdAt), this, 12, kDim));
+    meta->addWidget(wrapped(board_texts::boardTime(post_.createdAt), this, 12, kDim));
     if (post_.editedAt > 0) {
-        auto* edited = wrapped(t::kEdited.in(lang_), this, 12, QColor(0x80, 0x83, 0x94));
+        auto* edited = wrapped(board_texts::kEdited.in(lang_), this, 12, QColor(0x80, 0x83, 0x94));
         edited->setObjectName(QStringLiteral("postEdited"));
         meta->addWidget(edited);
     }
@@ -340,12 +338,12 @@ void BoardPostView::rebuild() {
 
     const QList<social::BoardComment> tree = commentTree(comments_);
     const auto shown = std::count_if(tree.begin(), tree.end(), [](const auto& c) { return !c.deleted; });
-    auto* heading = wrapped(t::kComments.in(lang_) + QString::number(shown), this, 14, Qt::white, true);
+    auto* heading = wrapped(board_texts::kComments.in(lang_) + QString::number(shown), this, 14, Qt::white, true);
     heading->setObjectName(QStringLiteral("commentsHeading"));
     content_->addSpacing(16);
     content_->addWidget(heading);
     if (tree.isEmpty()) {
-        auto* none = wrapped(t::kNoComments.in(lang_), this, 13, kDim);
+        auto* none = wrapped(board_texts::kNoComments.in(lang_), this, 13, kDim);
         none->setContentsMargins(0, 16, 0, 16);
         content_->addWidget(none);
     }
@@ -361,30 +359,30 @@ void BoardPostView::rebuild() {
             arrow->setFont(ui::Fonts::icons(14));
             header->addWidget(arrow);
         }
-        header->addWidget(comment.deleted ? wrapped(t::kDeletedCommentName.in(lang_), row, 13, kDim)
+        header->addWidget(comment.deleted ? wrapped(board_texts::kDeletedCommentName.in(lang_), row, 13, kDim)
                                           : wrapped(comment.authorName, row, 13, Qt::white, true));
         if (!comment.deleted) {
-            header->addWidget(wrapped(t::boardTime(comment.createdAt), row, 11, kDim));
-            if (comment.editedAt > 0) header->addWidget(wrapped(t::kEdited.in(lang_), row, 11, kDim));
+            header->addWidget(wrapped(board_texts::boardTime(comment.createdAt), row, 11, kDim));
+            if (comment.editedAt > 0) header->addWidget(wrapped(board_texts::kEdited.in(lang_), row, 11, kDim));
         }
         header->addStretch(1);
         rowColumn->addLayout(header);
-        auto* text = comment.deleted ? wrapped(t::kDeletedCommentText.in(lang_), row, 14, kDim, false, true)
+        auto* text = comment.deleted ? wrapped(board_texts::kDeletedCommentText.in(lang_), row, 14, kDim, false, true)
                                      : wrapped(comment.body, row, 14, QColor(0xE8, 0xE9, 0xF0));
         text->setObjectName(QStringLiteral("commentText"));
         rowColumn->addWidget(text);
         if (!comment.deleted) {
             auto* actions = new QHBoxLayout();
             if (!comment.isReply()) {
-                auto* reply = small(t::kReply.in(lang_), row, QStringLiteral("commentReply"));
+                auto* reply = small(board_texts::kReply.in(lang_), row, QStringLiteral("commentReply"));
                 connect(reply, &QAbstractButton::clicked, this, [this, comment] { answer(comment); });
                 actions->addWidget(reply);
             }
             if (!me.isEmpty() && comment.authorId == me) {
-                auto* editButton = small(t::kEdit.in(lang_), row, QStringLiteral("commentEdit"));
+                auto* editButton = small(board_texts::kEdit.in(lang_), row, QStringLiteral("commentEdit"));
                 connect(editButton, &QAbstractButton::clicked, this, [this, comment] { edit(comment); });
                 actions->addWidget(editButton);
-                auto* deleteButton = small(t::kDelete.in(lang_), row, QStringLiteral("commentDelete"));
+                auto* deleteButton = small(board_texts::kDelete.in(lang_), row, QStringLiteral("commentDelete"));
                 connect(deleteButton, &QAbstractButton::clicked, this, [this, comment] { deleteComment(comment); });
                 actions->addWidget(deleteButton);
             }
@@ -401,12 +399,12 @@ void BoardPostView::rebuild() {
     }
     content_->addStretch(1);
 
-    const QString modeText = editing_     ? t::kEditComment.in(lang_)
-                             : answering_ ? t::replyTo(lang_, answering_->authorName)
+    const QString modeText = editing_     ? board_texts::kEditComment.in(lang_)
+                             : answering_ ? board_texts::replyTo(lang_, answering_->authorName)
                                           : QString();
     mode_->setText(modeText);
     modeLine_->setVisible(!modeText.isEmpty());
-    input_->setPlaceholderText(modeText.isEmpty() ? t::kWriteComment.in(lang_) : modeText);
+    input_->setPlaceholderText(modeText.isEmpty() ? board_texts::kWriteComment.in(lang_) : modeText);
     send_->setBusy(busy_);
 }
 

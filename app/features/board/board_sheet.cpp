@@ -20,8 +20,6 @@
 
 namespace board {
 
-namespace t = board_texts;
-
 namespace {
 
 using social_widgets::plainLabel;
@@ -40,11 +38,11 @@ BoardSheet::BoardSheet(l10n::Lang lang, BoardDeps deps, QWidget* parent)
     column->setSpacing(0);
     auto* header = new QHBoxLayout();
     header->setContentsMargins(16, 0, 8, 4);
-    header->addWidget(plainLabel(t::kBoard.in(lang), this, 18, Qt::white, true), 1);
+    header->addWidget(plainLabel(board_texts::kBoard.in(lang), this, 18, Qt::white, true), 1);
     auto* writeButton = new ui::Button(QString(), ui::Button::Style::text, kSheetIconEdit, this);
     writeButton->setObjectName(QStringLiteral("boardWrite"));
     writeButton->setColors(Qt::transparent, kSheetAccent);
-    ui::setTooltip(writeButton, t::kWrite.in(lang));
+    ui::setTooltip(writeButton, board_texts::kWrite.in(lang));
     connect(writeButton, &QAbstractButton::clicked, this, [this] { write(); });
     header->addWidget(writeButton);
     auto* close = new ui::Button(QString(), ui::Button::Style::text, ui::Icons::close, this);
@@ -189,7 +187,7 @@ QCoro::Task<> BoardSheet::write() {
     if (navigator == nullptr) co_return;
     if (categories_.isEmpty()) {
         ui::SnackBar bar;
-        bar.text = t::kWriteNoCategories.in(lang_);
+        bar.text = board_texts::kWriteNoCategories.in(lang_);
         bar.durationMs = 2000;
         navigator->showSnackBar(bar);
         co_return;
@@ -229,7 +227,7 @@ void BoardSheet::rebuild() {
     if (loading_) return rows_->addWidget(ring("boardLoading"), 1);
     if (!error_.isEmpty()) return centred(error_, "boardError");
     if (posts_.isEmpty()) {
-        return centred(categories_.isEmpty() ? t::kNoCategories.in(lang_) : t::kNoPosts.in(lang_), "boardEmpty");
+        return centred(categories_.isEmpty() ? board_texts::kNoCategories.in(lang_) : board_texts::kNoPosts.in(lang_), "boardEmpty");
     }
     for (const social::BoardPost& post : posts_) {
         auto* row = new social_widgets::TapRow([this, post] { openPost(post); }, this);
@@ -250,7 +248,7 @@ void BoardSheet::rebuild() {
         auto* meta = new QHBoxLayout();
         meta->setSpacing(8);
         meta->addWidget(plainLabel(post.authorName, row, 12, QColor(0xC8, 0xCA, 0xD8)));
-        meta->addWidget(plainLabel(t::boardTime(post.createdAt), row, 12, kSheetDim));
+        meta->addWidget(plainLabel(board_texts::boardTime(post.createdAt), row, 12, kSheetDim));
         meta->addStretch(1);
         column->addLayout(meta);
         rows_->addWidget(row);

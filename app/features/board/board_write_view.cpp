@@ -15,8 +15,6 @@
 
 namespace board {
 
-namespace t = board_texts;
-
 namespace {
 
 using social_widgets::plainLabel;
@@ -47,8 +45,8 @@ BoardWriteView::BoardWriteView(l10n::Lang lang, BoardDeps deps, QList<social::Bo
         if (auto* navigator = ui::Navigator::of(this)) navigator->pop();
     });
     bar->addWidget(close);
-    bar->addWidget(plainLabel((editPost_ ? t::kEditPost : t::kNewPost).in(lang), this, 18, Qt::white, true), 1);
-    post_ = new ui::Button(t::kPost.in(lang), ui::Button::Style::text, 0, this);
+    bar->addWidget(plainLabel((editPost_ ? board_texts::kEditPost : board_texts::kNewPost).in(lang), this, 18, Qt::white, true), 1);
+    post_ = new ui::Button(board_texts::kPost.in(lang), ui::Button::Style::text, 0, this);
     post_->setObjectName(QStringLiteral("writePost"));
     post_->setColors(Qt::transparent, kWriteAccent);
     connect(post_, &QAbstractButton::clicked, this, [this] { save(); });
@@ -70,7 +68,7 @@ BoardWriteView::BoardWriteView(l10n::Lang lang, BoardDeps deps, QList<social::Bo
     title_ = new ui::TextField(this);
     title_->setObjectName(QStringLiteral("writeTitle"));
     title_->setMaxLength(kTitleMax);
-    title_->setPlaceholderText(t::kTitle.in(lang));
+    title_->setPlaceholderText(board_texts::kTitle.in(lang));
     title_->setStyleSheet(QStringLiteral("QLineEdit { ") + kFieldStyle + QStringLiteral(" }"));
     if (editPost_) title_->setText(editPost_->title);
     column->addWidget(title_);
@@ -85,7 +83,7 @@ BoardWriteView::BoardWriteView(l10n::Lang lang, BoardDeps deps, QList<social::Bo
 
     body_ = new QPlainTextEdit(this);
     body_->setObjectName(QStringLiteral("writeBody"));
-    body_->setPlaceholderText(t::kContent.in(lang));
+    body_->setPlaceholderText(board_texts::kContent.in(lang));
     body_->setStyleSheet(QStringLiteral("QPlainTextEdit { ") + kFieldStyle + QStringLiteral(" }"));
     if (editPost_) body_->setPlainText(editPost_->body);
     column->addWidget(body_, 1);
@@ -130,7 +128,7 @@ QCoro::Task<> BoardWriteView::save() {
     const QString title = title_->text().trimmed();
     const QString body = body_->toPlainText().trimmed();
     if (title.isEmpty() || body.isEmpty()) {
-        setError(t::kTitleAndContent.in(lang_));
+        setError(board_texts::kTitleAndContent.in(lang_));
         co_return;
     }
     saving_ = true;

@@ -31,8 +31,6 @@
 
 namespace character {
 
-namespace t = character_texts;
-
 namespace {
 
 /// The error box's fade in, change and fade out.
@@ -162,7 +160,7 @@ CharacterFormPage::CharacterFormPage(entry::EntryContext context, std::optional<
     back->setColors(Qt::transparent, Qt::white);
     back->setFixedSize(42, 42);
     header->addWidget(back);
-    auto* title = entry::plainLabel(characterId_ ? t::kEditCharacter.in(lang) : t::kNewCharacter.in(lang), 22, Qt::white,
+    auto* title = entry::plainLabel(characterId_ ? character_texts::kEditCharacter.in(lang) : character_texts::kNewCharacter.in(lang), 22, Qt::white,
                                     content_, true);
     title->setObjectName(QStringLiteral("character-form-title"));
     header->addWidget(title, 1);
@@ -235,7 +233,7 @@ QWidget* CharacterFormPage::buildForm() {
     auto* column = new QVBoxLayout(controls);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
-    name_ = new entry::EntryField(entry_icons::badge, t::kCharacterName.in(lang), controls);
+    name_ = new entry::EntryField(entry_icons::badge, character_texts::kCharacterName.in(lang), controls);
     name_->setObjectName(QStringLiteral("character-name-field"));
     name_->input()->setMaxLength(16);
     column->addWidget(name_);
@@ -243,12 +241,12 @@ QWidget* CharacterFormPage::buildForm() {
     count_->setObjectName(QStringLiteral("character-name-count"));
     count_->setAlignment(Qt::AlignRight);
     column->addWidget(count_);
-    column->addWidget(entry::plainLabel(t::kGender.in(lang), 13, QColor::fromRgba(entry::kAccentLight), controls, true));
+    column->addWidget(entry::plainLabel(character_texts::kGender.in(lang), 13, QColor::fromRgba(entry::kAccentLight), controls, true));
     auto* genders = new QHBoxLayout;
     genders->setSpacing(10);
-    male_ = new GenderCard(QString(QChar(0x2642)) + QStringLiteral("  ") + t::kMale.in(lang), formAccent(CharacterGender::male), controls);
+    male_ = new GenderCard(QString(QChar(0x2642)) + QStringLiteral("  ") + character_texts::kMale.in(lang), formAccent(CharacterGender::male), controls);
     male_->setObjectName(QStringLiteral("character-gender-male"));
-    female_ = new GenderCard(QString(QChar(0x2640)) + QStringLiteral("  ") + t::kFemale.in(lang),
+    female_ = new GenderCard(QString(QChar(0x2640)) + QStringLiteral("  ") + character_texts::kFemale.in(lang),
                              formAccent(CharacterGender::female), controls);
     female_->setObjectName(QStringLiteral("character-gender-female"));
     genders->addWidget(male_);
@@ -259,7 +257,7 @@ QWidget* CharacterFormPage::buildForm() {
     error_ = new CrossFadeBox(errorBox, kErrorFadeMs, controls);
     column->addWidget(error_);
     column->addStretch(1);
-    button_ = new entry::EntryPrimaryButton(characterId_ ? t::kSave.in(lang) : t::kCreate.in(lang),
+    button_ = new entry::EntryPrimaryButton(characterId_ ? character_texts::kSave.in(lang) : character_texts::kCreate.in(lang),
                                             characterId_ ? entry_icons::update : entry_icons::bolt, controls);
     button_->setObjectName(QStringLiteral("character-form-submit"));
     column->addWidget(button_);
@@ -298,8 +296,8 @@ CharacterBaseSprite* CharacterFormPage::makePreviewSprite(CharacterGender gender
     const l10n::Lang lang = context_.lang;
     auto* sprite = new CharacterBaseSprite(
         assetRoot_, gender,
-        (gender == CharacterGender::female ? t::kFemale.in(lang) : t::kMale.in(lang)) + QStringLiteral(" ") +
-            t::kLiveSprite.in(lang),
+        (gender == CharacterGender::female ? character_texts::kFemale.in(lang) : character_texts::kMale.in(lang)) + QStringLiteral(" ") +
+            character_texts::kLiveSprite.in(lang),
         true, 0);
     sprite->setObjectName(QStringLiteral("character-preview-sprite"));
     return sprite;

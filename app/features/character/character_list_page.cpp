@@ -37,8 +37,6 @@
 
 namespace character {
 
-namespace t = character_texts;
-
 namespace {
 
 constexpr int kAppBarHeight = 56;
@@ -66,7 +64,7 @@ CharacterListPage::CharacterListPage(entry::EntryContext context)
     row->setSpacing(10);
     auto* hex = entry::plainLabel(QString(QChar(0x2B22)), 18, QColor(88, 230, 255), appBar_);
     row->addWidget(hex);
-    row->addWidget(entry::plainLabel(t::kCharacters.in(lang), 20, Qt::white, appBar_, true));
+    row->addWidget(entry::plainLabel(character_texts::kCharacters.in(lang), 20, Qt::white, appBar_, true));
     slotBadge_ = entry::plainLabel({}, 12, QColor(88, 230, 255), appBar_, true);
     slotBadge_->setObjectName(QStringLiteral("roster-slot-badge"));
     row->addWidget(slotBadge_);
@@ -121,13 +119,13 @@ void CharacterListPage::apply(const state::CharactersState& s) {
             box->setObjectName(QStringLiteral("character-roster-error"));
             auto* column = new QVBoxLayout(box);
             column->addStretch(1);
-            auto* text = entry::plainLabel(t::kLoadFailed.in(lang) + (s.failure ? s.failure->text() : QString()), 15,
+            auto* text = entry::plainLabel(character_texts::kLoadFailed.in(lang) + (s.failure ? s.failure->text() : QString()), 15,
                                            Qt::white, box);
             text->setObjectName(QStringLiteral("character-roster-error-text"));
             text->setAlignment(Qt::AlignCenter);
             text->setWordWrap(true);
             column->addWidget(text);
-            auto* retry = new ui::Button(t::kRetry.in(lang), ui::Button::Style::filled, entry_icons::refresh, box);
+            auto* retry = new ui::Button(character_texts::kRetry.in(lang), ui::Button::Style::filled, entry_icons::refresh, box);
             retry->setObjectName(QStringLiteral("character-roster-retry"));
             QObject::connect(retry, &QAbstractButton::clicked, this, [this] { refresh(); });
             column->addWidget(retry, 0, Qt::AlignHCenter);
@@ -150,13 +148,13 @@ void CharacterListPage::updateAppBar(const std::optional<CharacterListResult>& l
     slotBadge_->setVisible(listing.has_value());
     if (!listing) {
         createButton_->setVisible(true);
-        createButton_->setToolTip(t::kNewCharacter.in(lang));
+        createButton_->setToolTip(character_texts::kNewCharacter.in(lang));
         return;
     }
     slotBadge_->setText(QStringLiteral("%1/%2").arg(listing->slotsUsed).arg(listing->slotsMax));
     const bool free = listing->slotsUsed < listing->slotsMax;
     createButton_->setVisible(free);
-    createButton_->setToolTip(t::newCharacterWithSlots(lang, listing->slotsUsed, listing->slotsMax));
+    createButton_->setToolTip(character_texts::newCharacterWithSlots(lang, listing->slotsUsed, listing->slotsMax));
 }
 
 void CharacterListPage::showMessage(QWidget* body) {
@@ -276,8 +274,8 @@ QCoro::Task<> CharacterListPage::confirmDelete(Character character) {
     const base::LifetimeGuard guard = lifetime_.guard();
     ui::ProviderContainer* container = context_.container;
     ui::RouteResult asked = entry::showConfirmDialog(*navigator, QStringLiteral("characterDeleteDialog"),
-                                                     t::kDeleteCharacter.in(lang), t::deleteQuestion(lang, character.name()),
-                                                     t::kCancel.in(lang), t::kDelete.in(lang), true);
+                                                     character_texts::kDeleteCharacter.in(lang), character_texts::deleteQuestion(lang, character.name()),
+                                                     character_texts::kCancel.in(lang), character_texts::kDelete.in(lang), true);
     const QVariant answer = co_await asked;
     if (!guard || !entry::confirmed(answer)) co_return;
     const std::shared_ptr<const state::CharacterRepository> repository = container->read(state::characterRepositoryProvider);
@@ -289,7 +287,7 @@ QCoro::Task<> CharacterListPage::confirmDelete(Character character) {
     }
     if (!guard || !navigator) co_return;
     ui::SnackBar notice;
-    notice.text = t::kDeleteFailed.in(lang) + removed.failure().text();
+    notice.text = character_texts::kDeleteFailed.in(lang) + removed.failure().text();
     notice.objectName = QStringLiteral("characterDeleteFailed");
     navigator->showSnackBar(notice);
 }
@@ -299,20 +297,20 @@ void CharacterListPage::openAccountMenu() {
     const QColor cyan(88, 230, 255);
     QPointer<CharacterListPage> page(this);
     showPopupMenu(menuButton_, QStringLiteral("roster-account-menu"),
-                  {{QStringLiteral("roster-menu-refresh"), entry_icons::refresh, t::kRefresh.in(lang), cyan, Qt::white,
+                  {{QStringLiteral("roster-menu-refresh"), entry_icons::refresh, character_texts::kRefresh.in(lang), cyan, Qt::white,
                     [page] {
                         if (page) page->refresh();
                     }},
-                   {QStringLiteral("roster-menu-profile"), entry_icons::person, t::kProfile.in(lang), cyan, Qt::white,
+                   {QStringLiteral("roster-menu-profile"), entry_icons::person, character_texts::kProfile.in(lang), cyan, Qt::white,
                     [page] {
                         if (page) page->context_.router().go(QStringLiteral("/profile"));
                     }},
-                   {QStringLiteral("roster-menu-about"), entry_icons::info, t::kAbout.in(lang), cyan, Qt::white,
+                   {QStringLiteral("roster-menu-about"), entry_icons::info, character_texts::kAbout.in(lang), cyan, Qt::white,
                     [page] {
                         if (page) entry::showAboutSheet(page);
                     }},
                    {},
-                   {QStringLiteral("roster-menu-logout"), entry_icons::logOut, t::kLogOut.in(lang),
+                   {QStringLiteral("roster-menu-logout"), entry_icons::logOut, character_texts::kLogOut.in(lang),
                     QColor::fromRgba(0xFFFF6B73), QColor::fromRgba(0xFFFFA0A6), [page] {
                         if (page) entry::confirmAndLogout(page);
                     }}});

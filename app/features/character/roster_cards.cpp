@@ -19,8 +19,6 @@
 
 namespace character {
 
-namespace t = character_texts;
-
 namespace {
 
 constexpr int kSpriteBoxWidth = 104;
@@ -77,7 +75,7 @@ RosterCard::RosterCard(const QString& assetRoot, l10n::Lang lang, const Characte
     auto* name = entry::plainLabel(character.name(), 17, Qt::white, texts, true);
     name->setObjectName(QStringLiteral("character-name-") + id);
     column->addWidget(name);
-    const QString genderWord = character.gender() == CharacterGender::female ? t::kFemale.in(lang) : t::kMale.in(lang);
+    const QString genderWord = character.gender() == CharacterGender::female ? character_texts::kFemale.in(lang) : character_texts::kMale.in(lang);
     auto* line = entry::plainLabel(QStringLiteral("Lv %1 · %2").arg(character.level()).arg(genderWord), 13,
                                    QColor(255, 255, 255, 158), texts);
     line->setObjectName(QStringLiteral("character-line-") + id);
@@ -92,10 +90,10 @@ RosterCard::RosterCard(const QString& assetRoot, l10n::Lang lang, const Characte
     menuButton_ = menu;
     QObject::connect(menu, &QAbstractButton::clicked, this, [this, id, lang, actions] {
         showPopupMenu(menuButton_, QStringLiteral("character-menu-") + id,
-                      {{QStringLiteral("character-menu-edit-") + id, entry_icons::edit, t::kEdit.in(lang), accent_,
+                      {{QStringLiteral("character-menu-edit-") + id, entry_icons::edit, character_texts::kEdit.in(lang), accent_,
                         Qt::white, actions.edit},
                        {},
-                       {QStringLiteral("character-menu-delete-") + id, entry_icons::deleteBin, t::kDelete.in(lang),
+                       {QStringLiteral("character-menu-delete-") + id, entry_icons::deleteBin, character_texts::kDelete.in(lang),
                         QColor::fromRgba(kDangerAccent), QColor::fromRgba(0xFFFFA0A6), actions.remove}});
     });
     applyMotion();
@@ -245,7 +243,7 @@ QPixmap RosterCard::renderDecoration() const {
 CreateCharacterCard::CreateCharacterCard(l10n::Lang lang, int slotsUsed, int slotsMax, QWidget* parent)
     : QAbstractButton(parent), slotCount_(QStringLiteral("%1/%2").arg(slotsUsed).arg(slotsMax)) {
     setObjectName(QStringLiteral("character-add-slot"));
-    setText(t::kNewCharacter.in(lang));
+    setText(character_texts::kNewCharacter.in(lang));
     setAccessibleName(text());
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(108);

@@ -18,8 +18,6 @@
 
 namespace dm {
 
-namespace t = dm_texts;
-
 namespace {
 
 using social_widgets::plainLabel;
@@ -108,7 +106,7 @@ DmChatView::DmChatView(QString peerId, QString peerName, Presentation presentati
     joining_ = ui::centredProgressRing(28, QColor(0xA0, 0xA3, 0xB4), 0, this);
     joining_->setObjectName(QStringLiteral("dmJoining"));
     column->addWidget(joining_, 1);
-    status_ = plainLabel(t::kNoConversation.in(lang_), this, 14, QColor(0xA0, 0xA3, 0xB4));
+    status_ = plainLabel(dm_texts::kNoConversation.in(lang_), this, 14, QColor(0xA0, 0xA3, 0xB4));
     status_->setObjectName(QStringLiteral("dmStatus"));
     status_->setAlignment(Qt::AlignCenter);
     column->addWidget(status_, 1);
@@ -124,7 +122,7 @@ DmChatView::DmChatView(QString peerId, QString peerName, Presentation presentati
     field_ = new ui::TextField(this);
     field_->setObjectName(QStringLiteral("dmField"));
     field_->setMaxLength(social::kChatTextMax);
-    field_->setPlaceholderText(t::kInputHint.in(lang));
+    field_->setPlaceholderText(dm_texts::kInputHint.in(lang));
     field_->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: transparent; border: none; padding: 6px; }"));
     bar->addWidget(field_, 1);
     send_ = new ui::Button(QString(), ui::Button::Style::text, kIconSend, this);
@@ -151,7 +149,7 @@ QString DmChatView::errorText() const {
     using Kind = social::DmConversation::ErrorKind;
     switch (conversation_->errorKind()) {
         case Kind::none: return {};
-        case Kind::noConnection: return t::kNoConnection.in(lang_);
+        case Kind::noConnection: return dm_texts::kNoConnection.in(lang_);
         case Kind::failure: return conversation_->errorDetail();
         case Kind::sendFailure: return social_error_texts::dmSendError(conversation_->errorDetail(), lang_);
     }

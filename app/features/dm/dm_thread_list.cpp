@@ -19,8 +19,6 @@
 
 namespace dm {
 
-namespace t = dm_texts;
-
 namespace {
 
 using social_widgets::plainLabel;
@@ -113,7 +111,7 @@ void DmThreadList::rebuild() {
         return rows_->addWidget(ring, 1);
     }
     if (!error_.isEmpty()) return centred(error_, kDim, "dmThreadsError");
-    if (threads_.isEmpty()) return centred(t::kNoThreads.in(lang_), kDimmer, "dmThreadsEmpty");
+    if (threads_.isEmpty()) return centred(dm_texts::kNoThreads.in(lang_), kDimmer, "dmThreadsEmpty");
     for (const social::DmThread& thread : threads_) {
         auto* row = new social_widgets::TapRow([this, thread] { open(thread); }, this);
         row->setObjectName(QStringLiteral("thread_") + thread.peerId);
@@ -190,7 +188,7 @@ public:
             if (auto* navigator = ui::Navigator::of(this)) navigator->pop();
         });
         bar->addWidget(close);
-        bar->addWidget(plainLabel(t::kMessages.in(lang), this, 18, Qt::white, true), 1);
+        bar->addWidget(plainLabel(dm_texts::kMessages.in(lang), this, 18, Qt::white, true), 1);
         column->addLayout(bar);
         column->addWidget(new DmThreadList(DmThreadList::Form::page, lang, std::move(deps), this), 1);
     }

@@ -18,8 +18,6 @@
 
 namespace game {
 
-namespace texts = game_page_texts;
-
 GamePage::GamePage(QString id, std::shared_ptr<GamePageDeps> deps, l10n::Lang lang, QWidget* parent)
     : QWidget(parent), id_(std::move(id)), deps_(std::move(deps)), lang_(lang), lastState_(zone().stateValue()) {
     setObjectName(QStringLiteral("GamePage"));
@@ -65,13 +63,13 @@ GamePage::GamePage(QString id, std::shared_ptr<GamePageDeps> deps, l10n::Lang la
     enteringSpinner_ = spinner;
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    enteringText_ = new QLabel(texts::kEntering.in(lang_), entering_);
+    enteringText_ = new QLabel(game_page_texts::kEntering.in(lang_), entering_);
     enteringText_->setObjectName(QStringLiteral("enteringText"));
     enteringText_->setTextFormat(Qt::PlainText);
     enteringText_->setStyleSheet(QStringLiteral("color: white;"));
     enteringText_->setAlignment(Qt::AlignHCenter);
     column->addWidget(enteringText_);
-    auto* back = new ui::Button(texts::kBackToCharacters.in(lang_), ui::Button::Style::outlined, 0, entering_);
+    auto* back = new ui::Button(game_page_texts::kBackToCharacters.in(lang_), ui::Button::Style::outlined, 0, entering_);
     back->setObjectName(QStringLiteral("enteringBack"));
     back->hide();
     backButton_ = back;

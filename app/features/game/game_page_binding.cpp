@@ -19,9 +19,6 @@
 
 namespace game {
 
-namespace texts = game_page_texts;
-
-
 QWidget* GamePage::overlayWidget(const QString& name) const {
     if (name == QLatin1String("hud")) return hudOverlay_;
     if (name == QLatin1String("trade")) return tradeOverlay_;
@@ -121,16 +118,16 @@ QString GamePage::statusLine() const {
     return std::visit(
         [this](const auto& s) -> QString {
             using S = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<S, zone::ZoneSessionError>) return texts::statusError(s.text);
+            if constexpr (std::is_same_v<S, zone::ZoneSessionError>) return game_page_texts::statusError(s.text);
             else if constexpr (std::is_same_v<S, zone::ZoneSessionServerShutdown>)
-                return texts::kServerRestarting.in(lang_);
-            else if constexpr (std::is_same_v<S, zone::ZoneSessionKicked>) return texts::statusKicked(lang_, s.reason);
+                return game_page_texts::kServerRestarting.in(lang_);
+            else if constexpr (std::is_same_v<S, zone::ZoneSessionKicked>) return game_page_texts::statusKicked(lang_, s.reason);
             else if constexpr (std::is_same_v<S, zone::ZoneSessionConnected>)
-                return texts::statusConnected(lang_, s.sid, s.udpAddr);
+                return game_page_texts::statusConnected(lang_, s.sid, s.udpAddr);
             else if constexpr (std::is_same_v<S, zone::ZoneSessionConnecting>)
-                return texts::statusConnecting(lang_, s.udpAddr);
+                return game_page_texts::statusConnecting(lang_, s.udpAddr);
             else
-                return statusText_.isEmpty() ? texts::kEntering.in(lang_) : statusText_;
+                return statusText_.isEmpty() ? game_page_texts::kEntering.in(lang_) : statusText_;
         },
         zone().stateValue());
 }

@@ -19,8 +19,6 @@
 
 namespace game {
 
-namespace texts = game_page_texts;
-
 namespace {
 
 /// Runs one save of a repository to its end without the caller waiting; the repository is kept alive
@@ -52,14 +50,14 @@ QCoro::Task<> GamePage::bootstrap() {
     std::shared_ptr<const state::CharacterRepository> characters =
         deps_->characterRepository ? deps_->characterRepository() : nullptr;
     if (!characters) {
-        statusText_ = texts::kNoSession.in(lang);
+        statusText_ = game_page_texts::kNoSession.in(lang);
         showEnteringFailure();
         co_return;
     }
     const nakama::Result<state::CharacterEnterTicket> entered = co_await characters->enter(id_);
     if (!guard) co_return;
     if (!entered) {
-        statusText_ = texts::failedToEnter(lang, entered.failure().text());
+        statusText_ = game_page_texts::failedToEnter(lang, entered.failure().text());
         showEnteringFailure();
         co_return;
     }
@@ -80,7 +78,7 @@ QCoro::Task<> GamePage::bootstrap() {
     }
     attachSettingListeners();
 
-    statusText_ = texts::connectingBootstrap(lang, ticket.udpAddr);
+    statusText_ = game_page_texts::connectingBootstrap(lang, ticket.udpAddr);
     buildView();
     rebuild();
 
@@ -93,7 +91,7 @@ QCoro::Task<> GamePage::bootstrap() {
     const std::optional<version::VersionGateStatus> gate =
         deps_->versionGateStatus ? deps_->versionGateStatus() : std::nullopt;
     if (gate == version::VersionGateStatus::forceUpdate) {
-        statusText_ = texts::kUpdateRequired.in(lang);
+        statusText_ = game_page_texts::kUpdateRequired.in(lang);
         rebuild();
         co_return;
     }
@@ -112,7 +110,7 @@ QCoro::Task<> GamePage::bootstrap() {
     if (const auto* error = std::get_if<zone::ZoneSessionError>(&zone().stateValue());
         error && error->text.contains(QStringLiteral("proto_unsupported")) && deps_->rejectWireProtocol)
         deps_->rejectWireProtocol();
-    statusText_ = texts::kZoneConnectFailed.in(lang);
+    statusText_ = game_page_texts::kZoneConnectFailed.in(lang);
     rebuild();
     // A refused first connect is a lost connection: the blocking dialog, then the character list.
     showDisconnectedDialog();

@@ -12,8 +12,6 @@
 
 namespace game {
 
-namespace texts = game_page_texts;
-
 QCoro::Task<bool> GamePage::onPartyRequest(std::int64_t sid) {
     zone::V5ZoneClient* client = zone().client();
     if (!client) {
@@ -48,7 +46,7 @@ QCoro::Task<> GamePage::reportUser(QString accountId, QString name, QString text
     const std::shared_ptr<social::ChatController> chat = deps_->chat;
     const bool reported = co_await chat->reportBubble(text, name, *reason, accountId);
     if (!guard) co_return;
-    showSnackBar(reported ? texts::kReported.in(lang_) : texts::kReportFailed.in(lang_));
+    showSnackBar(reported ? game_page_texts::kReported.in(lang_) : game_page_texts::kReportFailed.in(lang_));
 }
 
 QCoro::Task<> GamePage::blockUser(QString accountId, QString name) {
@@ -60,7 +58,7 @@ QCoro::Task<> GamePage::blockUser(QString accountId, QString name) {
     }
     if (!guard) co_return;
     // "Blocked" only for a block the server took; a refused one says so.
-    showSnackBar(blocked ? group_chat_texts::blockedNotice(lang_, name) : texts::kBlockFailed.in(lang_));
+    showSnackBar(blocked ? group_chat_texts::blockedNotice(lang_, name) : game_page_texts::kBlockFailed.in(lang_));
 }
 
 void GamePage::onTradeStateChanged() {

@@ -22,8 +22,6 @@
 
 namespace game {
 
-namespace texts = game_page_texts;
-
 namespace {
 
 /// Waits for a piece of work, but at most a bound: the waiter goes on at whichever comes first, and
@@ -63,7 +61,7 @@ QCoro::Task<std::optional<bool>> GamePage::confirm(const QString& name, const QS
     ui::Navigator* navigator = ui::Navigator::of(this);
     if (!navigator) co_return std::nullopt;
     QWidget* dialog = buildGameDialog(name, title, message,
-                                      {{name + QStringLiteral("Cancel"), texts::kCancel.in(lang_), false, false},
+                                      {{name + QStringLiteral("Cancel"), game_page_texts::kCancel.in(lang_), false, false},
                                        {name + QStringLiteral("Confirm"), confirmLabel, true, true}});
     ui::RouteResult shown = navigator->showDialog(dialog, name, false);
     const QVariant answer = co_await shown;
@@ -76,8 +74,8 @@ QCoro::Task<ui::AppExitResponse> GamePage::onExitRequested() {
     if (!zone().client()) co_return ui::AppExitResponse::exit;
     const base::LifetimeGuard guard = lifetime_.guard();
     const std::optional<bool> confirmed = co_await confirm(
-        QStringLiteral("exitDialog"), texts::kExitConfirm.in(lang_), texts::kExitMessage.in(lang_),
-        texts::kExitTitle.in(lang_));
+        QStringLiteral("exitDialog"), game_page_texts::kExitConfirm.in(lang_), game_page_texts::kExitMessage.in(lang_),
+        game_page_texts::kExitTitle.in(lang_));
     if (!guard) co_return ui::AppExitResponse::exit;
     if (confirmed != true) co_return ui::AppExitResponse::cancel;
     leaving_ = true;
@@ -98,8 +96,8 @@ QCoro::Task<> GamePage::leaveToLobbyAsync() {
     if (leaving_) co_return;
     const base::LifetimeGuard guard = lifetime_.guard();
     const std::optional<bool> confirmed = co_await confirm(
-        QStringLiteral("leaveDialog"), texts::kLeaveConfirm.in(lang_), texts::kLeaveMessage.in(lang_),
-        texts::kLeaveTitle.in(lang_));
+        QStringLiteral("leaveDialog"), game_page_texts::kLeaveConfirm.in(lang_), game_page_texts::kLeaveMessage.in(lang_),
+        game_page_texts::kLeaveTitle.in(lang_));
     if (!guard || confirmed != true || leaving_) co_return;
     leaving_ = true;
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();

@@ -12,8 +12,6 @@
 
 namespace game {
 
-namespace texts = game_page_texts;
-
 namespace {
 const QString kCharacters = QStringLiteral("/characters");
 }  // namespace
@@ -98,8 +96,8 @@ QCoro::Task<> GamePage::showDisconnectedDialog() {
     if (disconnectDialogShowing_) co_return;
     const base::LifetimeGuard guard = lifetime_.guard();
     disconnectDialogShowing_ = true;
-    co_await showMessageDialog(QStringLiteral("connectionLostDialog"), texts::kLostTitle.in(lang_),
-                               texts::kLostMessage.in(lang_), texts::kLostButton.in(lang_), true);
+    co_await showMessageDialog(QStringLiteral("connectionLostDialog"), game_page_texts::kLostTitle.in(lang_),
+                               game_page_texts::kLostMessage.in(lang_), game_page_texts::kLostButton.in(lang_), true);
     if (!guard) co_return;
     const std::shared_ptr<zone::ZoneSessionController> session = deps_->zone;
     [](std::shared_ptr<zone::ZoneSessionController> s) -> QCoro::Task<> { co_await s->disconnect(); }(session);
@@ -110,8 +108,8 @@ QCoro::Task<> GamePage::showKickDialog(zone::ZoneSessionKicked kicked) {
     kickDialogShown_ = true;
     const base::LifetimeGuard guard = lifetime_.guard();
     const QString name = kicked.name.isEmpty() ? id_ : kicked.name;
-    co_await showMessageDialog(QStringLiteral("kickDialog"), texts::kKickTitle.in(lang_),
-                               texts::kickMessage(lang_, name, kicked.reason), texts::kOk.in(lang_), false);
+    co_await showMessageDialog(QStringLiteral("kickDialog"), game_page_texts::kKickTitle.in(lang_),
+                               game_page_texts::kickMessage(lang_, name, kicked.reason), game_page_texts::kOk.in(lang_), false);
     if (!guard) co_return;
     zone().acknowledgeKick();
     clearFocusAndGo(kCharacters);
@@ -120,8 +118,8 @@ QCoro::Task<> GamePage::showKickDialog(zone::ZoneSessionKicked kicked) {
 QCoro::Task<> GamePage::showServerShutdownDialog() {
     shutdownDialogShown_ = true;
     const base::LifetimeGuard guard = lifetime_.guard();
-    co_await showMessageDialog(QStringLiteral("serverShutdownDialog"), texts::kShutdownTitle.in(lang_),
-                               texts::kShutdownMessage.in(lang_), texts::kOk.in(lang_), false);
+    co_await showMessageDialog(QStringLiteral("serverShutdownDialog"), game_page_texts::kShutdownTitle.in(lang_),
+                               game_page_texts::kShutdownMessage.in(lang_), game_page_texts::kOk.in(lang_), false);
     if (!guard) co_return;
     zone().acknowledgeKick();
     clearFocusAndGo(kCharacters);

@@ -12,8 +12,6 @@
 
 namespace group_chat {
 
-namespace t = group_chat_texts;
-
 namespace {
 
 using social_widgets::fittedLabel;
@@ -63,7 +61,7 @@ ChatBubble::ChatBubble(const social::ChatLine& line, l10n::Lang lang, std::funct
     }
     auto* body = new QHBoxLayout();
     body->setSpacing(8);
-    QLabel* text = line.deleted ? fittedLabel(t::kDeletedMessage.in(lang), bubble_, 13, withAlpha(chat_colors::text(), 0.55),
+    QLabel* text = line.deleted ? fittedLabel(group_chat_texts::kDeletedMessage.in(lang), bubble_, 13, withAlpha(chat_colors::text(), 0.55),
                                          QWIDGETSIZE_MAX, true)
                                 : fittedLabel(line.text, bubble_, 13, chat_colors::text());
     text->setObjectName(QStringLiteral("lineText"));

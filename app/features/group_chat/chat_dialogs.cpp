@@ -16,7 +16,6 @@
 
 namespace group_chat {
 
-namespace t = group_chat_texts;
 using l10n::Lang;
 
 namespace {
@@ -114,12 +113,12 @@ QCoro::Task<std::optional<MessageAction>> showMessageActions(ui::Navigator& navi
         const bool own = action == MessageAction::edit || action == MessageAction::remove;
         const auto& [text, icon] = [&]() -> std::pair<l10n::LocalizedText, char16_t> {
             switch (action) {
-                case MessageAction::edit: return {t::kEdit, kIconEdit};
-                case MessageAction::remove: return {t::kDelete, kIconDelete};
-                case MessageAction::report: return {t::kReport, kIconFlag};
-                case MessageAction::block: return {t::kBlock, kIconBlock};
+                case MessageAction::edit: return {group_chat_texts::kEdit, kIconEdit};
+                case MessageAction::remove: return {group_chat_texts::kDelete, kIconDelete};
+                case MessageAction::report: return {group_chat_texts::kReport, kIconFlag};
+                case MessageAction::block: return {group_chat_texts::kBlock, kIconBlock};
             }
-            return {t::kEdit, kIconEdit};
+            return {group_chat_texts::kEdit, kIconEdit};
         }();
         auto* row = textButton(text.in(lang), icon, sheet);
         row->setObjectName(actionName(action));
@@ -144,11 +143,11 @@ QCoro::Task<std::optional<QString>> showEditMessageDialog(ui::Navigator& navigat
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(12);
-    column->addWidget(label(t::kEditTitle.in(lang), dialog, 18, chat_colors::text(), true));
+    column->addWidget(label(group_chat_texts::kEditTitle.in(lang), dialog, 18, chat_colors::text(), true));
     auto* field = new ui::TextField(dialog);
     field->setObjectName(QStringLiteral("editField"));
     field->setMaxLength(social::kChatTextMax);
-    field->setPlaceholderText(t::kTypeMessage.in(lang));
+    field->setPlaceholderText(group_chat_texts::kTypeMessage.in(lang));
     field->setText(text);
     field->setMinimumWidth(360);
     field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
@@ -166,9 +165,9 @@ QCoro::Task<std::optional<QString>> showEditMessageDialog(ui::Navigator& navigat
     column->addWidget(counter);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    auto* cancel = textButton(t::kCancel.in(lang), 0, dialog, chat_colors::primary());
+    auto* cancel = textButton(group_chat_texts::kCancel.in(lang), 0, dialog, chat_colors::primary());
     cancel->setObjectName(QStringLiteral("editCancel"));
-    auto* save = filledButton(t::kSave.in(lang), dialog, chat_colors::primary(), chat_colors::onPrimary());
+    auto* save = filledButton(group_chat_texts::kSave.in(lang), dialog, chat_colors::primary(), chat_colors::onPrimary());
     save->setObjectName(QStringLiteral("editSave"));
     buttons->addWidget(cancel);
     buttons->addWidget(save);
@@ -190,13 +189,13 @@ QCoro::Task<bool> showDeleteMessageDialog(ui::Navigator& navigator, Lang lang) {
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(12);
-    column->addWidget(label(t::kDeleteTitle.in(lang), dialog, 18, chat_colors::text(), true));
-    column->addWidget(label(t::kDeleteQuestion.in(lang), dialog, 14, chat_colors::muted()));
+    column->addWidget(label(group_chat_texts::kDeleteTitle.in(lang), dialog, 18, chat_colors::text(), true));
+    column->addWidget(label(group_chat_texts::kDeleteQuestion.in(lang), dialog, 14, chat_colors::muted()));
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    auto* cancel = textButton(t::kCancel.in(lang), 0, dialog, chat_colors::primary());
+    auto* cancel = textButton(group_chat_texts::kCancel.in(lang), 0, dialog, chat_colors::primary());
     cancel->setObjectName(QStringLiteral("deleteCancel"));
-    auto* confirm = filledButton(t::kDelete.in(lang), dialog, chat_colors::danger(), Qt::white);
+    auto* confirm = filledButton(group_chat_texts::kDelete.in(lang), dialog, chat_colors::danger(), Qt::white);
     confirm->setObjectName(QStringLiteral("deleteConfirm"));
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
@@ -211,10 +210,10 @@ QCoro::Task<bool> showDeleteMessageDialog(ui::Navigator& navigator, Lang lang) {
 
 QCoro::Task<std::optional<QString>> showReportReasonSheet(ui::Navigator& navigator, Lang lang) {
     auto* sheet = new SheetColumn(QStringLiteral("reportReasonSheet"));
-    sheet->column()->addWidget(label(t::kReportReason.in(lang), sheet, 16, chat_colors::text(), true));
+    sheet->column()->addWidget(label(group_chat_texts::kReportReason.in(lang), sheet, 16, chat_colors::text(), true));
     const std::pair<const char*, l10n::LocalizedText> reasons[] = {
-        {"spam", t::kReasonSpam}, {"abuse", t::kReasonAbuse}, {"inappropriate", t::kReasonInappropriate},
-        {"other", t::kReasonOther}};
+        {"spam", group_chat_texts::kReasonSpam}, {"abuse", group_chat_texts::kReasonAbuse}, {"inappropriate", group_chat_texts::kReasonInappropriate},
+        {"other", group_chat_texts::kReasonOther}};
     for (const auto& [key, text] : reasons) {
         auto* row = textButton(text.in(lang), 0, sheet);
         row->setObjectName(QStringLiteral("reason_") + QLatin1String(key));
@@ -241,7 +240,7 @@ public:
         auto* icon = label(QString(QChar(kIconPersonOff)), this, 20, chat_colors::text());
         icon->setFont(ui::Fonts::icons(20));
         header->addWidget(icon);
-        header->addWidget(label(t::kBlockedUsers.in(lang), this, 16, chat_colors::text(), true), 1);
+        header->addWidget(label(group_chat_texts::kBlockedUsers.in(lang), this, 16, chat_colors::text(), true), 1);
         auto* close = textButton(QString(), ui::Icons::close, this);
         close->setObjectName(QStringLiteral("blockedClose"));
         connect(close, &QAbstractButton::clicked, this, [this] { popWith(this, QVariant()); });
@@ -267,7 +266,7 @@ private:
         if (!guard) co_return;
         clearRows();
         if (users.isEmpty()) {
-            showText(t::kNoBlockedUsers.in(lang_));
+            showText(group_chat_texts::kNoBlockedUsers.in(lang_));
             co_return;
         }
         for (const social::BlockedUser& user : users) addRow(user);
@@ -310,7 +309,7 @@ private:
         icon->setFont(ui::Fonts::icons(18));
         line->addWidget(icon);
         line->addWidget(label(user.name.isEmpty() ? user.id : user.name, row), 1);
-        auto* button = textButton(t::kUnblock.in(lang_), 0, row, chat_colors::primary());
+        auto* button = textButton(group_chat_texts::kUnblock.in(lang_), 0, row, chat_colors::primary());
         button->setObjectName(QStringLiteral("unblock"));
         connect(button, &QAbstractButton::clicked, this, [this, id = user.id] { unblock(id); });
         line->addWidget(button);

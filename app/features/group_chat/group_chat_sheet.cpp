@@ -19,8 +19,6 @@
 
 namespace group_chat {
 
-namespace t = group_chat_texts;
-
 namespace {
 
 constexpr char16_t kSheetIconForum = 0xe0bf;
@@ -38,7 +36,7 @@ public:
         : QWidget(parent), onChoose_(std::move(onChoose)) {
         setObjectName(QStringLiteral("chatTabs"));
         setFixedHeight(40);
-        const l10n::LocalizedText labels[] = {t::kTabDirect, t::kTabAll, t::kTabTrade, t::kTabParty, t::kTabAi};
+        const l10n::LocalizedText labels[] = {group_chat_texts::kTabDirect, group_chat_texts::kTabAll, group_chat_texts::kTabTrade, group_chat_texts::kTabParty, group_chat_texts::kTabAi};
         for (const auto& label : labels) labels_.append(label.in(lang));
         QFont f = font();
         f.setPixelSize(14);
@@ -93,7 +91,7 @@ GroupChatSheet::GroupChatSheet(l10n::Lang lang, GroupChatDeps deps, QWidget* par
     icon->setFont(ui::Fonts::icons(22));
     icon->setStyleSheet(QStringLiteral("color: %1;").arg(chat_colors::primary().name()));
     header->addWidget(icon);
-    auto* title = new QLabel(t::kChat.in(lang), this);
+    auto* title = new QLabel(group_chat_texts::kChat.in(lang), this);
     title->setObjectName(QStringLiteral("chatTitle"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(18);
@@ -104,7 +102,7 @@ GroupChatSheet::GroupChatSheet(l10n::Lang lang, GroupChatDeps deps, QWidget* par
     auto* blocked = new ui::Button(QString(), ui::Button::Style::text, kSheetIconPersonOff, this);
     blocked->setObjectName(QStringLiteral("blockedUsersButton"));
     blocked->setColors(Qt::transparent, chat_colors::text());
-    ui::setTooltip(blocked, t::kBlockedUsers.in(lang));
+    ui::setTooltip(blocked, group_chat_texts::kBlockedUsers.in(lang));
     header->addWidget(blocked);
     auto* closeButton = new ui::Button(QString(), ui::Button::Style::text, ui::Icons::close, this);
     closeButton->setObjectName(QStringLiteral("chatClose"));
@@ -133,7 +131,7 @@ GroupChatSheet::GroupChatSheet(l10n::Lang lang, GroupChatDeps deps, QWidget* par
     pages_->addWidget(aiPage);
     column->addWidget(pages_, 1);
 
-    signedOut_ = new QLabel(t::kSignInToChat.in(lang), this);
+    signedOut_ = new QLabel(group_chat_texts::kSignInToChat.in(lang), this);
     signedOut_->setObjectName(QStringLiteral("signInToChat"));
     signedOut_->setTextFormat(Qt::PlainText);
     signedOut_->setAlignment(Qt::AlignCenter);

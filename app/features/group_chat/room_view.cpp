@@ -18,8 +18,6 @@
 
 namespace group_chat {
 
-namespace t = group_chat_texts;
-
 namespace {
 constexpr char16_t kIconSend = 0xe163;
 }
@@ -40,7 +38,7 @@ RoomView::RoomView(social::GroupChannel room, l10n::Lang lang, social::ChatContr
     column->addWidget(list_, 1);
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { onScrolled(value); });
 
-    empty_ = new QLabel(t::kNoMessages.in(lang), this);
+    empty_ = new QLabel(group_chat_texts::kNoMessages.in(lang), this);
     empty_->setObjectName(QStringLiteral("roomEmpty"));
     empty_->setTextFormat(Qt::PlainText);
     empty_->setAlignment(Qt::AlignCenter);
@@ -53,7 +51,7 @@ RoomView::RoomView(social::GroupChannel room, l10n::Lang lang, social::ChatContr
     field_ = new ui::TextField(this);
     field_->setObjectName(QStringLiteral("messageField"));
     field_->setMaxLength(social::kChatTextMax);
-    field_->setPlaceholderText(t::kTypeMessage.in(lang));
+    field_->setPlaceholderText(group_chat_texts::kTypeMessage.in(lang));
     QFont font = field_->font();
     font.setPixelSize(13);
     field_->setFont(font);
@@ -135,7 +133,7 @@ QCoro::Task<> RoomView::sendFromField() {
     if (sent == true) {
         field_->clear();
     } else if (sent == false) {
-        snack(t::kSendFailed.in(lang_));
+        snack(group_chat_texts::kSendFailed.in(lang_));
     }
     field_->setFocus();
 }
@@ -159,7 +157,7 @@ QCoro::Task<> RoomView::edit(social::ChatLine line) {
     const auto text = co_await showEditMessageDialog(*ui::Navigator::of(this), lang_, line.text);
     if (!guard || !text) co_return;
     const bool edited = co_await chat_.editMessage(room_, line.messageId, *text);
-    if (guard && !edited) snack(t::kEditFailed.in(lang_));
+    if (guard && !edited) snack(group_chat_texts::kEditFailed.in(lang_));
 }
 
 QCoro::Task<> RoomView::remove(social::ChatLine line) {
@@ -167,7 +165,7 @@ QCoro::Task<> RoomView::remove(social::ChatLine line) {
     const bool confirmed = co_await showDeleteMessageDialog(*ui::Navigator::of(this), lang_);
     if (!guard || !confirmed) co_return;
     const bool deleted = co_await chat_.deleteMessage(room_, line.messageId);
-    if (guard && !deleted) snack(t::kDeleteFailed.in(lang_));
+    if (guard && !deleted) snack(group_chat_texts::kDeleteFailed.in(lang_));
 }
 
 QCoro::Task<> RoomView::report(social::ChatLine line) {
@@ -175,7 +173,7 @@ QCoro::Task<> RoomView::report(social::ChatLine line) {
     const auto reason = co_await showReportReasonSheet(*ui::Navigator::of(this), lang_);
     if (!guard || !reason) co_return;
     const bool reported = co_await chat_.reportMessage(line, *reason);
-    if (guard) snack(reported ? t::kReported.in(lang_) : t::kReportFailed.in(lang_));
+    if (guard) snack(reported ? group_chat_texts::kReported.in(lang_) : group_chat_texts::kReportFailed.in(lang_));
 }
 
 QCoro::Task<> RoomView::block(social::ChatLine line) {
@@ -184,7 +182,7 @@ QCoro::Task<> RoomView::block(social::ChatLine line) {
     if (!guard) co_return;
     const QString name = line.senderName.isEmpty() ? QStringLiteral("...") : line.senderName;
     // A refused block is told as such: the lines come back with the next history load.
-    snack(blocked ? t::blockedNotice(lang_, name) : t::kBlockFailed.in(lang_));
+    snack(blocked ? group_chat_texts::blockedNotice(lang_, name) : group_chat_texts::kBlockFailed.in(lang_));
 }
 
 }  // namespace group_chat

@@ -10,8 +10,6 @@
 
 namespace app {
 
-namespace t = version_texts;
-
 namespace {
 const QColor kBar(0x1E, 0x22, 0x3A);
 const QColor kText(0xF2, 0xF3, 0xF8);
@@ -30,14 +28,14 @@ RecommendUpdateBanner::RecommendUpdateBanner(const version::VersionGate& gate, l
     icon->setFont(ui::Fonts::icons(24));
     icon->setStyleSheet(QStringLiteral("color: %1;").arg(kAccent.name()));
     row->addWidget(icon);
-    auto* message = new QLabel(noticeOr(gate.noticeMessage, t::kDefaultRecommendation.in(lang)), this);
+    auto* message = new QLabel(noticeOr(gate.noticeMessage, version_texts::kDefaultRecommendation.in(lang)), this);
     message->setObjectName(QStringLiteral("bannerMessage"));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     message->setStyleSheet(QStringLiteral("color: %1;").arg(kText.name()));
     row->addWidget(message, 1);
     if (!gate.storeUrl.isEmpty()) {
-        auto* update = new ui::Button(t::kUpdateNow.in(lang), ui::Button::Style::filled, 0, this);
+        auto* update = new ui::Button(version_texts::kUpdateNow.in(lang), ui::Button::Style::filled, 0, this);
         update->setObjectName(QStringLiteral("bannerUpdateNow"));
         const QString url = gate.storeUrl;
         connect(update, &QAbstractButton::clicked, this, [openStore, url] {
@@ -45,7 +43,7 @@ RecommendUpdateBanner::RecommendUpdateBanner(const version::VersionGate& gate, l
         });
         row->addWidget(update);
     }
-    auto* later = new ui::Button(t::kLater.in(lang), ui::Button::Style::text, 0, this);
+    auto* later = new ui::Button(version_texts::kLater.in(lang), ui::Button::Style::text, 0, this);
     later->setObjectName(QStringLiteral("bannerLater"));
     later->setColors(Qt::transparent, kAccent);
     connect(later, &QAbstractButton::clicked, this, [this] { dismiss(); });

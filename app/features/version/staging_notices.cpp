@@ -10,12 +10,10 @@
 
 namespace app {
 
-namespace t = version_texts;
-
 void showStagingToast(ui::Navigator* host, l10n::Lang lang, bool staging) {
     if (!staging || !host) return;
     host->clearSnackBars();
-    host->showSnackBar({.text = t::kStagingNotice.in(lang),
+    host->showSnackBar({.text = version_texts::kStagingNotice.in(lang),
                         .background = QColor::fromRgba(kStagingAmber),
                         .icon = ui::Icons::cloud,
                         .durationMs = 5000,
@@ -37,7 +35,7 @@ QWidget* stagingServerLine(l10n::Lang lang, bool staging) {
     row->setContentsMargins(12, 6, 12, 6);
     auto* icon = new QLabel(QString(QChar(ui::Icons::cloud)), line);
     icon->setFont(ui::Fonts::icons(18));
-    auto* text = new QLabel(t::kStagingLine.in(lang), line);
+    auto* text = new QLabel(version_texts::kStagingLine.in(lang), line);
     text->setTextFormat(Qt::PlainText);
     QFont bold = text->font();
     bold.setBold(true);

@@ -15,8 +15,6 @@
 
 namespace app {
 
-namespace t = version_texts;
-
 namespace {
 
 const QColor kBackground(0x12, 0x14, 0x1C);
@@ -51,7 +49,7 @@ QWidget* storeAddress(const QString& url, l10n::Lang lang, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 8, 0, 0);
-    column->addWidget(plainLabel(t::kStoreLabel.in(lang), 13, kMuted, box));
+    column->addWidget(plainLabel(version_texts::kStoreLabel.in(lang), 13, kMuted, box));
     auto* row = new QHBoxLayout;
     auto* address = plainLabel(url, 13, kPageText, box);
     address->setObjectName(QStringLiteral("storeAddress"));
@@ -60,7 +58,7 @@ QWidget* storeAddress(const QString& url, l10n::Lang lang, QWidget* parent) {
     copy->setObjectName(QStringLiteral("copyStoreAddress"));
     copy->setColors(Qt::transparent, kPageText);
     copy->setFixedWidth(48);
-    ui::setTooltip(copy, t::kCopy.in(lang));
+    ui::setTooltip(copy, version_texts::kCopy.in(lang));
     QObject::connect(copy, &QAbstractButton::clicked, box, [url] { QGuiApplication::clipboard()->setText(url); });
     row->addWidget(address, 1);
     row->addWidget(copy);
@@ -96,14 +94,14 @@ UpdateRequiredPage::UpdateRequiredPage(const version::VersionGate& gate, l10n::L
     layout->setSpacing(16);
     layout->addStretch();
     layout->addWidget(iconLabel(ui::Icons::cloudDownload, 72, kPageText, column));
-    auto* title = plainLabel(t::kUpdateRequiredTitle.in(lang), 22, kPageText, column, QFont::Bold);
+    auto* title = plainLabel(version_texts::kUpdateRequiredTitle.in(lang), 22, kPageText, column, QFont::Bold);
     title->setObjectName(QStringLiteral("updateTitle"));
     layout->addWidget(title);
-    auto* body = plainLabel(noticeOr(gate.noticeMessage, t::kDefaultUpdateBody.in(lang)), 15, kPageText, column);
+    auto* body = plainLabel(noticeOr(gate.noticeMessage, version_texts::kDefaultUpdateBody.in(lang)), 15, kPageText, column);
     body->setObjectName(QStringLiteral("updateBody"));
     layout->addWidget(body);
     if (!gate.storeUrl.isEmpty()) {
-        auto* update = new ui::Button(t::kUpdateNow.in(lang), ui::Button::Style::filled, ui::Icons::openInNew, column);
+        auto* update = new ui::Button(version_texts::kUpdateNow.in(lang), ui::Button::Style::filled, ui::Icons::openInNew, column);
         update->setObjectName(QStringLiteral("updateNow"));
         const QString url = gate.storeUrl;
         QObject::connect(update, &QAbstractButton::clicked, this, [openStore, url] {
@@ -112,7 +110,7 @@ UpdateRequiredPage::UpdateRequiredPage(const version::VersionGate& gate, l10n::L
         layout->addWidget(update);
         layout->addWidget(storeAddress(url, lang, column));
     }
-    auto* version = plainLabel(t::kVersionLine.in(lang), 12, kMuted, column);
+    auto* version = plainLabel(version_texts::kVersionLine.in(lang), 12, kMuted, column);
     version->setObjectName(QStringLiteral("versionLine"));
     layout->addWidget(version);
     layout->addStretch();

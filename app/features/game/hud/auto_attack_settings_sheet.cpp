@@ -19,8 +19,6 @@ namespace hud {
 
 namespace {
 
-namespace texts = menu_texts;
-
 constexpr QRgb kThresholdRed = 0xFFFF5252;
 constexpr int kMaxRadiusM = 10;
 constexpr int kMinThreshold = 5;
@@ -53,7 +51,7 @@ SliderRow sliderRow(const QString& name, QColor accent, l10n::Lang lang) {
 QWidget* roamRadiusRow(game::IsoHuntGame& game, l10n::Lang lang) {
     const SliderRow r = sliderRow(QStringLiteral("roam-radius"), QColor::fromRgba(kAmber), lang);
     auto radius = std::make_shared<int>(std::clamp(game.autoCombat.value().huntMoveRangeM, 0, kMaxRadiusM));
-    const QString label = texts::kRoamRadius.in(lang);
+    const QString label = menu_texts::kRoamRadius.in(lang);
     const auto show = [r, radius, label] {
         r.text->setText(QStringLiteral("%1: %2 m").arg(label).arg(*radius));
         r.slider->setValue(double(*radius) / kMaxRadiusM);
@@ -73,7 +71,7 @@ QWidget* roamRadiusRow(game::IsoHuntGame& game, l10n::Lang lang) {
 /// The HP threshold, in steps of 5 between 5 and 95, shown only while the HP potion is automatic.
 QWidget* hpThresholdRow(game::IsoHuntGame& game, l10n::Lang lang, std::vector<base::Subscription>& subscriptions) {
     const SliderRow r = sliderRow(QStringLiteral("hp-threshold"), QColor::fromRgba(kThresholdRed), lang);
-    const QString label = texts::kHpThreshold.in(lang);
+    const QString label = menu_texts::kHpThreshold.in(lang);
     const auto follow = [r, label](const game::AutoPotionSettings& s) {
         r.row->setVisible(s.hpEnabled);
         r.text->setText(QStringLiteral("%1: %2%").arg(label).arg(s.hpThresholdPct));
@@ -106,14 +104,14 @@ QCoro::Task<> showAutoAttackSettingsSheet(QWidget* context, game::IsoHuntGame& g
     column->addSpacing(12);
 
     auto* titleRow = new QHBoxLayout;
-    auto* title = sheetLabel(texts::kAutoAttack.in(lang), 18, QStringLiteral("color: white;"), lang, QFont::Bold);
+    auto* title = sheetLabel(menu_texts::kAutoAttack.in(lang), 18, QStringLiteral("color: white;"), lang, QFont::Bold);
     title->setAlignment(Qt::AlignCenter);
     titleRow->addWidget(title, 1);
     auto* closeButton = new ui::Button({}, ui::Button::Style::text, Glyph::close);
     closeButton->setObjectName(QStringLiteral("auto-attack-settings-close"));
     closeButton->setColors(Qt::transparent, withAlpha(Qt::white, 0.7));
-    closeButton->setToolTip(texts::kClose.in(lang));
-    closeButton->setAccessibleName(texts::kClose.in(lang));
+    closeButton->setToolTip(menu_texts::kClose.in(lang));
+    closeButton->setAccessibleName(menu_texts::kClose.in(lang));
     QObject::connect(closeButton, &QAbstractButton::clicked, close);
     titleRow->addWidget(closeButton);
     column->addLayout(titleRow);
@@ -123,7 +121,7 @@ QCoro::Task<> showAutoAttackSettingsSheet(QWidget* context, game::IsoHuntGame& g
     column->addSpacing(8);
     column->addWidget(sheetDivider());
     column->addSpacing(8);
-    column->addWidget(sheetLabel(texts::kAutoPotion.in(lang), 13, QStringLiteral("color: #FFD740;"), lang, QFont::Bold));
+    column->addWidget(sheetLabel(menu_texts::kAutoPotion.in(lang), 13, QStringLiteral("color: #FFD740;"), lang, QFont::Bold));
     column->addSpacing(4);
     column->addWidget(autoPotionChipRow(game, content->subscriptions));
     column->addSpacing(8);

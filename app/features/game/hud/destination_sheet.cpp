@@ -17,8 +17,6 @@ namespace hud {
 
 namespace {
 
-namespace texts = menu_texts;
-
 /// One dense row: the pin and the place's name; a release inside it chooses the place.
 class DestinationRow : public QWidget {
 public:
@@ -63,11 +61,11 @@ QCoro::Task<> showDestinationSheet(QWidget* context, game::IsoHuntGame& game) {
     column->setSpacing(0);
     const auto close = closerFor(content);
     column->addWidget(new SheetHandle(close));
-    auto* title = sheetLabel(texts::kMoveToPlace.in(lang), 18, QStringLiteral("color: white;"), lang, QFont::Bold);
+    auto* title = sheetLabel(menu_texts::kMoveToPlace.in(lang), 18, QStringLiteral("color: white;"), lang, QFont::Bold);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(4);
-    auto* subtitle = sheetLabel(texts::kMoveToPlaceSub.in(lang), 12, QStringLiteral("color: rgba(255,255,255,178);"),
+    auto* subtitle = sheetLabel(menu_texts::kMoveToPlaceSub.in(lang), 12, QStringLiteral("color: rgba(255,255,255,178);"),
                                 lang);
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);

@@ -23,8 +23,6 @@ namespace hud {
 
 namespace {
 
-namespace t = party_texts;
-
 constexpr int kBarGap = 6;
 constexpr int kBarPadding = 10;
 constexpr QRgb kFlagYellow = 0xFFFFD66B;
@@ -278,7 +276,7 @@ QWidget* SelectedPlayerBar::buildContextActionBar(const game::SelectedRemotePc& 
     who->setFixedSize(std::min(170, 34 + 8 + nameWidth), 38);
     bar->add(who);
 
-    close_ = squareIconButton(Glyph::close, QColor(kAlertRed), withAlpha(QColor(kAlertRed), 0.1), t::kClose.in(lang_),
+    close_ = squareIconButton(Glyph::close, QColor(kAlertRed), withAlpha(QColor(kAlertRed), 0.1), party_texts::kClose.in(lang_),
                               [this] { game_.clearSelectedPc(); });
     close_->setObjectName(QStringLiteral("remote-player-close-button"));
     bar->add(close_);
@@ -288,21 +286,21 @@ QWidget* SelectedPlayerBar::buildContextActionBar(const game::SelectedRemotePc& 
 
     const bool tradeSent = game_.sentTradeRequestSid.value() == selected.sid;
     trade_ = buildContextActionButton(lang_, QColor(kPurple), Glyph::swapHoriz,
-                                      tradeSent ? t::kTradeRequested.in(lang_) : t::kTrade.in(lang_), [this, tradeSent] {
+                                      tradeSent ? party_texts::kTradeRequested.in(lang_) : party_texts::kTrade.in(lang_), [this, tradeSent] {
                                           if (tradeSent) game_.cancelTradeRequest();
                                           else game_.requestTrade();
                                       });
     trade_->setObjectName(QStringLiteral("remote-player-trade-button"));
     bar->add(trade_);
 
-    chat_ = buildContextActionButton(lang_, QColor(kGreen), Glyph::forum, t::kChat.in(lang_), [this] {
+    chat_ = buildContextActionButton(lang_, QColor(kGreen), Glyph::forum, party_texts::kChat.in(lang_), [this] {
         if (const auto current = game_.selectedPc.value()) openSelectedPcChat(*current);
     });
     chat_->setObjectName(QStringLiteral("remote-player-chat-button"));
     bar->add(chat_);
 
     more_ = squareIconButton(Glyph::moreHoriz, QColor(kLightText), withAlpha(Qt::white, 0.06),
-                             t::kMoreOptions.in(lang_), [this, selected] { openContextMenu(selected); });
+                             party_texts::kMoreOptions.in(lang_), [this, selected] { openContextMenu(selected); });
     more_->setObjectName(QStringLiteral("remote-player-more-button"));
     bar->add(more_);
     return bar;
@@ -310,13 +308,13 @@ QWidget* SelectedPlayerBar::buildContextActionBar(const game::SelectedRemotePc& 
 
 QWidget* SelectedPlayerBar::buildPartyItem(const game::SelectedRemotePc& selected) {
     if (game_.isSidPartyMember(selected.sid)) {
-        QWidget* chip = buildContextStatusChip(lang_, t::kMember.in(lang_));
+        QWidget* chip = buildContextStatusChip(lang_, party_texts::kMember.in(lang_));
         chip->setObjectName(QStringLiteral("remote-player-member-chip"));
         return chip;
     }
     if (const auto sent = game_.sentInvite.value(); sent && sent->sid == selected.sid)
         return buildContextInviteStatus();
-    const QString label = game_.partyState.value().inParty ? t::kInviteToParty.in(lang_) : t::kParty.in(lang_);
+    const QString label = game_.partyState.value().inParty ? party_texts::kInviteToParty.in(lang_) : party_texts::kParty.in(lang_);
     QAbstractButton* invite = buildContextActionButton(lang_, QColor(kCyan), Glyph::personAdd, label,
                                                        [this] { game_.requestParty(); });
     invite->setObjectName(QStringLiteral("remote-player-party-button"));
@@ -332,12 +330,12 @@ QWidget* SelectedPlayerBar::buildContextInviteStatus() {
     row->setSpacing(6);
     row->addWidget(partyIconLabel(Glyph::send, 14, QColor(kCyan)));
     const QFont labelFont = ui::Fonts::text(code, 13, QFont::Bold);
-    auto* label = new QLabel(t::kInviteSent.in(lang_));
+    auto* label = new QLabel(party_texts::kInviteSent.in(lang_));
     label->setTextFormat(Qt::PlainText);
     label->setFont(labelFont);
     label->setStyleSheet(QStringLiteral("color: #F4F7FA; background: transparent;"));
     row->addWidget(label);
-    const QString cancel = t::kCancel.in(lang_);
+    const QString cancel = party_texts::kCancel.in(lang_);
     const QFont cancelFont = ui::Fonts::text(code, 12, QFont::Bold);
     cancelInvite_ = new PaintedButton(
         cancel,
@@ -363,10 +361,10 @@ void SelectedPlayerBar::openContextMenu(const game::SelectedRemotePc& selected) 
     const std::optional<zone::ZoneChatEvent> chat = game_.chatPcInfo(selected.sid);
     std::vector<SelectedPlayerMenu::Entry> entries;
     if (chat) {
-        entries.push_back({QStringLiteral("block"), Glyph::block, QColor(kAlertRed), t::kBlock.in(lang_)});
-        entries.push_back({QStringLiteral("report"), Glyph::flag, QColor(kFlagYellow), t::kReport.in(lang_)});
+        entries.push_back({QStringLiteral("block"), Glyph::block, QColor(kAlertRed), party_texts::kBlock.in(lang_)});
+        entries.push_back({QStringLiteral("report"), Glyph::flag, QColor(kFlagYellow), party_texts::kReport.in(lang_)});
     }
-    entries.push_back({QStringLiteral("close"), Glyph::close, QColor(kAlertRed), t::kClose.in(lang_)});
+    entries.push_back({QStringLiteral("close"), Glyph::close, QColor(kAlertRed), party_texts::kClose.in(lang_)});
     const QRect anchor(more_->mapTo(navigator, QPoint(0, 0)), more_->size());
     std::weak_ptr<bool> alive = alive_;
     auto* menu = new SelectedPlayerMenu(
@@ -398,7 +396,7 @@ QCoro::Task<> SelectedPlayerBar::openSelectedPcChat(game::SelectedRemotePc selec
         if (host_.openDirectMessage) host_.openDirectMessage(*accountId, selected.name);
         co_return;
     }
-    showSnackBar(t::kPlayerInfoFailed.in(lang_));
+    showSnackBar(party_texts::kPlayerInfoFailed.in(lang_));
 }
 
 void SelectedPlayerBar::syncRemotePcMenuAutoClose() {

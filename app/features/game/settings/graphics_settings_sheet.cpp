@@ -11,8 +11,6 @@
 
 namespace game_settings {
 
-namespace t = settings_sheet_texts;
-
 namespace {
 constexpr double kGraphicsSheetHeightFactor = 0.4;
 constexpr int kGraphicsSheetRadius = 16;
@@ -26,13 +24,13 @@ GraphicsSettingsSheet::GraphicsSettingsSheet(l10n::Lang lang, GraphicsSettingsCo
     auto* header = new QHBoxLayout();
     header->setContentsMargins(0, 0, 0, 6);
     header->addWidget(addIcon(SettingsIcons::tune, this));
-    header->addWidget(addLabel(t::kGraphicsTitle.in(lang), this, 17, true), 1);
+    header->addWidget(addLabel(settings_sheet_texts::kGraphicsTitle.in(lang), this, 17, true), 1);
     rows()->addLayout(header);
 
     auto* particleRow = new QHBoxLayout();
     particleRow->addWidget(addIcon(SettingsIcons::image, this, 20));
-    particleRow->addWidget(addLabel(t::kParticles.in(lang), this), 1);
-    particles_ = new ui::SegmentedControl({t::kLevelOff.in(lang), t::kLevelLow.in(lang), t::kLevelHigh.in(lang)}, this);
+    particleRow->addWidget(addLabel(settings_sheet_texts::kParticles.in(lang), this), 1);
+    particles_ = new ui::SegmentedControl({settings_sheet_texts::kLevelOff.in(lang), settings_sheet_texts::kLevelLow.in(lang), settings_sheet_texts::kLevelHigh.in(lang)}, this);
     particles_->setObjectName(QStringLiteral("particleLevel"));
     particles_->setFont(font());
     particles_->setAccent(sheet_colors::accent());
@@ -42,11 +40,11 @@ GraphicsSettingsSheet::GraphicsSettingsSheet(l10n::Lang lang, GraphicsSettingsCo
     particleRow->addWidget(particles_);
     rows()->addLayout(particleRow);
 
-    colorGrading_ = addSwitchRow(SettingsIcons::palette, t::kColorGrading.in(lang), "colorGrading",
+    colorGrading_ = addSwitchRow(SettingsIcons::palette, settings_sheet_texts::kColorGrading.in(lang), "colorGrading",
                                  [](bool on) { return GraphicsSettings::Change{.colorGrading = on}; });
-    screenShake_ = addSwitchRow(SettingsIcons::vibration, t::kScreenShake.in(lang), "screenShake",
+    screenShake_ = addSwitchRow(SettingsIcons::vibration, settings_sheet_texts::kScreenShake.in(lang), "screenShake",
                                 [](bool on) { return GraphicsSettings::Change{.screenShake = on}; });
-    showCombo_ = addSwitchRow(SettingsIcons::whatshot, t::kComboCounter.in(lang), "showCombo",
+    showCombo_ = addSwitchRow(SettingsIcons::whatshot, settings_sheet_texts::kComboCounter.in(lang), "showCombo",
                               [](bool on) { return GraphicsSettings::Change{.showCombo = on}; });
     rows()->addStretch(1);
 

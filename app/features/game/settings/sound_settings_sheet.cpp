@@ -18,7 +18,6 @@
 
 namespace game_settings {
 
-namespace t = settings_sheet_texts;
 using game_audio::SoundCategory;
 
 namespace {
@@ -86,7 +85,7 @@ void SoundSettingsSheet::buildHeader() {
     auto* header = new QHBoxLayout();
     header->setContentsMargins(0, 0, 0, 4);
     header->addWidget(addIcon(SettingsIcons::musicNote, this));
-    header->addWidget(addLabel(t::kSoundTitle.in(lang()), this, 17, true), 1);
+    header->addWidget(addLabel(settings_sheet_texts::kSoundTitle.in(lang()), this, 17, true), 1);
     muteButton_ = new ui::Button(QString(), ui::Button::Style::text, SettingsIcons::volumeUp, this);
     muteButton_->setObjectName(QStringLiteral("muteButton"));
     muteButton_->setFixedSize(40, 40);
@@ -121,11 +120,11 @@ void SoundSettingsSheet::buildCategoryRow(SoundCategory category) {
 void SoundSettingsSheet::buildVoiceRows() {
     auto* voiceRow = new QHBoxLayout();
     voiceRow->addWidget(addIcon(SettingsIcons::mic, this, 20));
-    voiceLabel_ = addLabel(t::kElumaVoice.in(lang()), this);
+    voiceLabel_ = addLabel(settings_sheet_texts::kElumaVoice.in(lang()), this);
     voiceRow->addWidget(voiceLabel_, 1);
     voiceSwitch_ = new ui::Switch(this);
     voiceSwitch_->setObjectName(QStringLiteral("voiceAssistantSwitch"));
-    voiceSwitch_->setAccessibleName(t::kElumaVoice.in(lang()));
+    voiceSwitch_->setAccessibleName(settings_sheet_texts::kElumaVoice.in(lang()));
     voiceSwitch_->setAccent(sheet_colors::accent());
     connect(voiceSwitch_, &QAbstractButton::clicked, this,
             [this](bool on) { deps_.audio.setVoiceAssistantEnabled(on); });
@@ -137,7 +136,7 @@ void SoundSettingsSheet::buildVoiceRows() {
     auto* line = new QHBoxLayout(voiceVolumeRow_);
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(addIcon(SettingsIcons::recordVoiceOver, voiceVolumeRow_, 20));
-    auto* name = addLabel(t::kVoiceVolume.in(lang()), voiceVolumeRow_);
+    auto* name = addLabel(settings_sheet_texts::kVoiceVolume.in(lang()), voiceVolumeRow_);
     name->setMinimumWidth(96);
     line->addWidget(name);
     voiceVolume_ = new ui::Slider(voiceVolumeRow_);
@@ -169,7 +168,7 @@ QWidget* SoundSettingsSheet::buildPickerRow() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(addIcon(SettingsIcons::recordVoiceOver, row, 20));
-    line->addWidget(addLabel(t::kVoice.in(lang()), row), 1);
+    line->addWidget(addLabel(settings_sheet_texts::kVoice.in(lang()), row), 1);
     picker_ = new QComboBox(row);
     picker_->setObjectName(QStringLiteral("voicePicker"));
     picker_->setFont(font());
@@ -193,7 +192,7 @@ QWidget* SoundSettingsSheet::buildPickerRow() {
     play->setObjectName(QStringLiteral("voicePlay"));
     play->setFixedSize(40, 40);
     play->setColors(Qt::transparent, sheet_colors::accent());
-    ui::setTooltip(play, t::kVoice.in(lang()));
+    ui::setTooltip(play, settings_sheet_texts::kVoice.in(lang()));
     connect(play, &QAbstractButton::clicked, this, [this] { speakGreeting(); });
     line->addWidget(play);
     rows()->addWidget(row);
@@ -201,13 +200,13 @@ QWidget* SoundSettingsSheet::buildPickerRow() {
 }
 
 void SoundSettingsSheet::speakGreeting() {
-    if (deps_.speak) deps_.speak(t::kGreeting.in(lang()), true);
+    if (deps_.speak) deps_.speak(settings_sheet_texts::kGreeting.in(lang()), true);
 }
 
 void SoundSettingsSheet::applyMuted(bool muted) {
     muteButton_->setGlyph(muted ? SettingsIcons::volumeOff : SettingsIcons::volumeUp);
     muteButton_->setColors(Qt::transparent, muted ? sheet_colors::danger() : sheet_colors::text());
-    ui::setTooltip(muteButton_, muted ? t::kUnmute.in(lang()) : t::kMuteAll.in(lang()));
+    ui::setTooltip(muteButton_, muted ? settings_sheet_texts::kUnmute.in(lang()) : settings_sheet_texts::kMuteAll.in(lang()));
     for (const CategoryRow& row : categories_) {
         row.slider->setEnabled(!muted);
         setDimmed(row.row, muted);

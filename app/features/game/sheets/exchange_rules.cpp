@@ -5,8 +5,6 @@
 
 namespace sheets::exchange_rules {
 
-namespace t = npc_exchange_texts;
-
 const QList<zone::NpcExchangeWire>& defaultExchanges() {
     static const QList<zone::NpcExchangeWire> recipes = [] {
         QList<zone::NpcExchangeWire> list;
@@ -52,11 +50,11 @@ QList<int> numberedPresets(int maxTimes) {
 std::optional<QString> resultMessage(const zone::ExchangeEvent& event, l10n::Lang lang) {
     if (event.status == 1) {
         if (event.times < 2) return std::nullopt;
-        return t::exchanged(event.times, lang);
+        return npc_exchange_texts::exchanged(event.times, lang);
     }
-    if (event.code == QLatin1String("need_item")) return t::kNeedItem.in(lang);
-    if (event.code == QLatin1String("trading")) return t::kTrading.in(lang);
-    return t::kUnavailable.in(lang);
+    if (event.code == QLatin1String("need_item")) return npc_exchange_texts::kNeedItem.in(lang);
+    if (event.code == QLatin1String("trading")) return npc_exchange_texts::kTrading.in(lang);
+    return npc_exchange_texts::kUnavailable.in(lang);
 }
 
 }  // namespace sheets::exchange_rules

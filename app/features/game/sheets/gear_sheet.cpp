@@ -35,8 +35,6 @@
 
 namespace sheets {
 
-namespace t = gear_sheet_texts;
-
 namespace {
 
 const QColor kCyan = QColor::fromRgba(0xFF55D6F3);
@@ -252,10 +250,10 @@ QWidget* GearSheet::buildTabs(QWidget* parent) {
         const char* name;
     };
     const Tab tabs[] = {
-        {Section::sets, &t::kSets, kIconSets, kCyan, counts.sets, "gearTab_sets"},
-        {Section::armor, &t::kArmor, kIconArmor, QColor::fromRgba(0xFF6FA8FF), counts.armor, "gearTab_armor"},
-        {Section::parts, &t::kParts, kIconParts, QColor::fromRgba(0xFFFFB74D), counts.parts, "gearTab_parts"},
-        {Section::potions, &t::kPotions, kIconPotions, QColor::fromRgba(0xFFFF5252), counts.potions, "gearTab_potions"},
+        {Section::sets, &gear_sheet_texts::kSets, kIconSets, kCyan, counts.sets, "gearTab_sets"},
+        {Section::armor, &gear_sheet_texts::kArmor, kIconArmor, QColor::fromRgba(0xFF6FA8FF), counts.armor, "gearTab_armor"},
+        {Section::parts, &gear_sheet_texts::kParts, kIconParts, QColor::fromRgba(0xFFFFB74D), counts.parts, "gearTab_parts"},
+        {Section::potions, &gear_sheet_texts::kPotions, kIconPotions, QColor::fromRgba(0xFFFF5252), counts.potions, "gearTab_potions"},
     };
     for (const Tab& tab : tabs) {
         const bool selected = tab.section == section_;
@@ -299,7 +297,7 @@ QWidget* GearSheet::buildSetsSection(QWidget* parent) {
     column->setSpacing(8);
     column->addWidget(buildStatsPanel(body));
     column->addSpacing(18);
-    column->addWidget(sheet_kit::label(t::kEquipASet.in(lang_), kGearText, ui::Fonts::text(l10n::langCode(lang_), 14, QFont::Bold), body));
+    column->addWidget(sheet_kit::label(gear_sheet_texts::kEquipASet.in(lang_), kGearText, ui::Fonts::text(l10n::langCode(lang_), 14, QFont::Bold), body));
     auto* cards = new QHBoxLayout();
     cards->setSpacing(8);
     const zone::InventoryState& inventory = game_.inventory.value();
@@ -388,7 +386,7 @@ QWidget* GearSheet::buildSetCard(QWidget* parent, const SetCardModel& m) {
     } else if (!m.missingSlots.isEmpty()) {
         QStringList labels;
         for (const QString& slot : m.missingSlots) labels << catalogs::slotLabel(slot, lang_);
-        second = t::kMissing.in(lang_) + QStringLiteral(": ") + labels.join(QStringLiteral(", "));
+        second = gear_sheet_texts::kMissing.in(lang_) + QStringLiteral(": ") + labels.join(QStringLiteral(", "));
         secondColour = kRed;
     }
     auto* secondLabel = sheet_kit::label(second, secondColour, ui::Fonts::text(code, 10), card);
@@ -396,10 +394,10 @@ QWidget* GearSheet::buildSetCard(QWidget* parent, const SetCardModel& m) {
     secondLabel->setWordWrap(true);
     column->addWidget(secondLabel, 1);
     if (m.worn) {
-        QString label = t::kNeedMaterials.in(lang_);
-        if (m.enhance == SetCardModel::Enhance::max) label = t::kMax.in(lang_);
+        QString label = gear_sheet_texts::kNeedMaterials.in(lang_);
+        if (m.enhance == SetCardModel::Enhance::max) label = gear_sheet_texts::kMax.in(lang_);
         else if (m.enhance == SetCardModel::Enhance::affordable)
-            label = t::kEnhance.in(lang_) + QStringLiteral(" +") + QString::number(m.level + 1);
+            label = gear_sheet_texts::kEnhance.in(lang_) + QStringLiteral(" +") + QString::number(m.level + 1);
         const bool enabled = m.enhance == SetCardModel::Enhance::affordable;
         auto* enhance = new ui::Button(label, ui::Button::Style::filled, 0, card);
         enhance->setObjectName(QStringLiteral("setEnhance"));
@@ -410,7 +408,7 @@ QWidget* GearSheet::buildSetCard(QWidget* parent, const SetCardModel& m) {
         connect(enhance, &QAbstractButton::clicked, this, [this, setId = m.setId] { game_.enhanceSet(setId); });
         column->addWidget(enhance);
     } else if (m.complete) {
-        column->addWidget(sheet_kit::label(t::kEquip.in(lang_), c, ui::Fonts::text(code, 12, QFont::Bold), card));
+        column->addWidget(sheet_kit::label(gear_sheet_texts::kEquip.in(lang_), c, ui::Fonts::text(code, 12, QFont::Bold), card));
     } else {
         auto* lockLine = new QHBoxLayout();
         lockLine->addWidget(sheet_kit::glyphLabel(kIconLock, 12, kGearGrey, card));
@@ -432,12 +430,12 @@ QWidget* GearSheet::buildDefaultCard(QWidget* parent, bool noSetWorn) {
     column->setSpacing(2);
     auto* first = new QHBoxLayout();
     first->addWidget(sheet_kit::glyphLabel(kIconPerson, 14, kGearText, card));
-    first->addWidget(sheet_kit::label(t::kDefault.in(lang_), kGearText, ui::Fonts::text(code, 12, QFont::Bold), card), 1);
+    first->addWidget(sheet_kit::label(gear_sheet_texts::kDefault.in(lang_), kGearText, ui::Fonts::text(code, 12, QFont::Bold), card), 1);
     column->addLayout(first);
-    auto* line = sheet_kit::label(t::kRemoveSetLine.in(lang_), kGearGrey, ui::Fonts::text(code, 10), card);
+    auto* line = sheet_kit::label(gear_sheet_texts::kRemoveSetLine.in(lang_), kGearGrey, ui::Fonts::text(code, 10), card);
     line->setWordWrap(true);
     column->addWidget(line, 1);
-    auto* state = sheet_kit::label(noSetWorn ? t::kEquipped.in(lang_) : t::kEquip.in(lang_), noSetWorn ? kCyan : kGearText,
+    auto* state = sheet_kit::label(noSetWorn ? gear_sheet_texts::kEquipped.in(lang_) : gear_sheet_texts::kEquip.in(lang_), noSetWorn ? kCyan : kGearText,
                         ui::Fonts::text(code, 12, QFont::Bold), card);
     state->setObjectName(QStringLiteral("defaultState"));
     column->addWidget(state);
@@ -569,7 +567,7 @@ void GearSheet::buildSlotInventory(QWidget* body, QVBoxLayout* column, const QSt
         inner->addLayout(stars);
         tile->onTap = [this, id, slot = def.slot, name = def.displayName(lang_), equipped] {
             // Main-set pieces go on only as a whole set.
-            if (isMainSetSlot(slot)) narrateAndToast(t::kOneByOneHint.in(lang_));
+            if (isMainSetSlot(slot)) narrateAndToast(gear_sheet_texts::kOneByOneHint.in(lang_));
             else if (equipped) unequipItem(slot, name);
             else equipItem(id, name);
         };
@@ -622,7 +620,7 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
             texts->addWidget(n);
             row->addLayout(texts, 1);
             if (openable) {
-                auto* open = new ui::Button(t::kOpen.in(lang_), ui::Button::Style::outlined, 0, tile);
+                auto* open = new ui::Button(gear_sheet_texts::kOpen.in(lang_), ui::Button::Style::outlined, 0, tile);
                 open->setObjectName(QStringLiteral("openCrate_") + id);
                 open->setFixedHeight(30);
                 open->setColors(Qt::transparent, QColor::fromRgba(0xFFFFB300));
@@ -645,7 +643,7 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
     }
     auto* group = new QHBoxLayout();
     group->addWidget(sheet_kit::glyphLabel(kIconParts, 18, kCyan, body));
-    group->addWidget(sheet_kit::label(t::kParts.in(lang_), kGearText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
+    group->addWidget(sheet_kit::label(gear_sheet_texts::kParts.in(lang_), kGearText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
     auto* distinct = sheet_kit::label(QString::number(parts.size()), kCyan, ui::Fonts::text(code, 14, QFont::Bold), body);
     distinct->setObjectName(QStringLiteral("partsDistinct"));
     group->addWidget(distinct);
@@ -690,12 +688,12 @@ void GearSheet::narrateAndToast(const QString& text) {
 
 void GearSheet::equipItem(const QString& itemId, const QString& name) {
     if (const auto& equip = game_.callbacks().onEquip) equip(itemId);
-    toast(name + QStringLiteral(" · ") + t::kEquip.in(lang_));
+    toast(name + QStringLiteral(" · ") + gear_sheet_texts::kEquip.in(lang_));
 }
 
 void GearSheet::unequipItem(const QString& slot, const QString& name) {
     if (const auto& unequip = game_.callbacks().onUnequip) unequip(slot);
-    toast(name + QStringLiteral(" · ") + t::kUnequip.in(lang_));
+    toast(name + QStringLiteral(" · ") + gear_sheet_texts::kUnequip.in(lang_));
 }
 
 int GearSheet::baseAtkForLevel() const {
@@ -710,27 +708,27 @@ void GearSheet::equipSet(const QString& setId) {
     if (!m.missingSlots.isEmpty()) {
         QStringList labels;
         for (const QString& slot : m.missingSlots) labels << catalogs::slotLabel(slot, lang_);
-        narrateAndToast(t::missingForSet(labels, lang_));
+        narrateAndToast(gear_sheet_texts::missingForSet(labels, lang_));
         return;
     }
     if (const auto& equip = game_.callbacks().onEquip)
         for (const char* slot : kSetSlots) equip(setId + QLatin1Char('_') + QLatin1String(slot));
-    toast(catalogs::gearSetDisplayName(setId, lang_) + QStringLiteral(" · ") + t::kEquip.in(lang_));
+    toast(catalogs::gearSetDisplayName(setId, lang_) + QStringLiteral(" · ") + gear_sheet_texts::kEquip.in(lang_));
 }
 
 void GearSheet::unequipSet() {
     if (const auto& unequip = game_.callbacks().onUnequip)
         for (const char* slot : kSetSlots) unequip(QLatin1String(slot));
-    toast(t::kSetRemoved.in(lang_));
+    toast(gear_sheet_texts::kSetRemoved.in(lang_));
 }
 
 void GearSheet::onEnhanceResult() {
     const auto& event = game_.lastEnhance.value();
     if (!event || !isVisible()) return;
-    if (event->status == 1) toast(t::enhanced(event->level, lang_));
-    else if (event->status == 2) toast(t::kEnhanceFailed.in(lang_));
-    else if (event->code == QLatin1String("need_material")) toast(t::kNeedMaterials.in(lang_));
-    else if (event->code == QLatin1String("max_level")) toast(t::kMax.in(lang_));
+    if (event->status == 1) toast(gear_sheet_texts::enhanced(event->level, lang_));
+    else if (event->status == 2) toast(gear_sheet_texts::kEnhanceFailed.in(lang_));
+    else if (event->code == QLatin1String("need_material")) toast(gear_sheet_texts::kNeedMaterials.in(lang_));
+    else if (event->code == QLatin1String("max_level")) toast(gear_sheet_texts::kMax.in(lang_));
 }
 
 void GearSheet::openCrate(const QString& containerId) {

@@ -14,7 +14,6 @@
 
 namespace sheets {
 
-namespace t = leaderboard_texts;
 namespace kit = sheet_kit;
 
 namespace {
@@ -63,7 +62,7 @@ void TopLevelTab::show(const TopLevelLoad& load) {
     case TopLevelLoad::Phase::done: break;
     }
     if (load.rows.empty()) {
-        view_->showHint(t::kNoRecords.in(lang_));
+        view_->showHint(leaderboard_texts::kNoRecords.in(lang_));
         return;
     }
     std::vector<RankRowsModel::Row> rows;
@@ -91,7 +90,7 @@ SpeedrunDetail::SpeedrunDetail(LeaderboardServer server, int level, l10n::Lang l
         if (onBack) onBack();
     });
     header->addWidget(back);
-    auto* title = kit::label(t::detailTitle(level, lang), kit::kText, kit::font(lang, 16, QFont::Bold), this);
+    auto* title = kit::label(leaderboard_texts::detailTitle(level, lang), kit::kText, kit::font(lang, 16, QFont::Bold), this);
     title->setObjectName(QStringLiteral("speedrun-title"));
     header->addWidget(title, 1);
     column->addLayout(header);
@@ -124,7 +123,7 @@ void SpeedrunDetail::show(const SpeedrunLoad& load) {
     case SpeedrunLoad::Phase::done: break;
     }
     if (load.rows.empty()) {
-        view_->showHint(t::kNoRecords.in(lang_));
+        view_->showHint(leaderboard_texts::kNoRecords.in(lang_));
         return;
     }
     std::vector<RankRowsModel::Row> rows;
@@ -165,7 +164,7 @@ void SpeedrunTab::show(const TopLevelLoad& load) {
     }
     model_->setTopLevel(load.rows.empty() ? 0 : load.rows.front().level);
     if (model_->rowCount() == 0) {
-        view_->showHint(t::kNoLevel100.in(lang_));
+        view_->showHint(leaderboard_texts::kNoLevel100.in(lang_));
         return;
     }
     view_->showContent();
@@ -215,7 +214,7 @@ QWidget* LeaderboardSheet::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 0, 8, 4);
     row->addWidget(kit::icon(kit::kIconLeaderboard, 22, kit::kAmber, header));
-    auto* title = kit::label(t::kTitle.in(lang_), kit::kText, kit::font(lang_, 18, QFont::Bold), header);
+    auto* title = kit::label(leaderboard_texts::kTitle.in(lang_), kit::kText, kit::font(lang_, 18, QFont::Bold), header);
     title->setObjectName(QStringLiteral("leaderboard-title"));
     row->addWidget(title, 1);
     auto* close = kit::iconButton(kit::kIconClose, kit::kClose.in(lang_), header);
@@ -230,7 +229,7 @@ QWidget* LeaderboardSheet::buildTabBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 0, 12, 6);
     row->setSpacing(8);
-    const l10n::LocalizedText* labels[] = {&t::kTopLevelTab, &t::kSpeedrunTab};
+    const l10n::LocalizedText* labels[] = {&leaderboard_texts::kTopLevelTab, &leaderboard_texts::kSpeedrunTab};
     const char* names[] = {"leaderboard-tab-top", "leaderboard-tab-speedrun"};
     for (int i = 0; i < 2; ++i) {
         auto* tab = new ui::Button(labels[i]->in(lang_), ui::Button::Style::text, 0, bar);

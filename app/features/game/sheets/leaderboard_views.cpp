@@ -13,7 +13,6 @@
 
 namespace sheets {
 
-namespace t = leaderboard_texts;
 namespace kit = sheet_kit;
 
 namespace {
@@ -64,7 +63,7 @@ int LevelListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant LevelListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    if (role == Qt::DisplayRole) return t::levelEntry(levelAt(index.row()), lang_);
+    if (role == Qt::DisplayRole) return leaderboard_texts::levelEntry(levelAt(index.row()), lang_);
     if (role == Qt::UserRole) return levelAt(index.row());
     return {};
 }
@@ -156,9 +155,9 @@ QWidget* errorRetry(l10n::Lang lang, std::function<void()> retry, QWidget* paren
     column->setSpacing(10);
     column->addStretch(1);
     column->addWidget(kit::icon(kit::kIconCloudOff, 40, kit::kDimText, box), 0, Qt::AlignHCenter);
-    auto* text = kit::label(t::kError.in(lang), kit::kText, kit::font(lang, 15), box);
+    auto* text = kit::label(leaderboard_texts::kError.in(lang), kit::kText, kit::font(lang, 15), box);
     column->addWidget(text, 0, Qt::AlignHCenter);
-    auto* button = new ui::Button(t::kRetry.in(lang), ui::Button::Style::outlined, kit::kIconRefresh, box);
+    auto* button = new ui::Button(leaderboard_texts::kRetry.in(lang), ui::Button::Style::outlined, kit::kIconRefresh, box);
     button->setObjectName(QStringLiteral("leaderboard-retry"));
     button->setColors(Qt::transparent, kit::kText);
     QObject::connect(button, &QAbstractButton::clicked, box, [retry = std::move(retry)] {

@@ -7,7 +7,6 @@
 
 namespace sheets::quest_board {
 
-namespace t = town_npc_texts;
 using l10n::LocalizedText;
 
 QList<zone::QuestWire> questsFor(const QList<zone::QuestWire>& quests, int catalogId) {
@@ -36,10 +35,10 @@ std::optional<zone::QuestWire> recommended(const QList<zone::QuestWire>& list, i
 
 QString guideLine(const QList<zone::QuestWire>& list, const std::optional<zone::QuestWire>& recommendedQuest,
                   const DoneTest& done, l10n::Lang lang) {
-    if (recommendedQuest) return t::currentQuest(catalogs::questTitle(lang, recommendedQuest->id), lang);
+    if (recommendedQuest) return town_npc_texts::currentQuest(catalogs::questTitle(lang, recommendedQuest->id), lang);
     if (list.isEmpty()) return {};
     const bool someOpen = std::any_of(list.begin(), list.end(), [&](const zone::QuestWire& q) { return !done(q.id); });
-    return someOpen ? t::kLevelTooLow.in(lang) : t::kAllDone.in(lang);
+    return someOpen ? town_npc_texts::kLevelTooLow.in(lang) : town_npc_texts::kAllDone.in(lang);
 }
 
 RowState rowState(const zone::QuestWire& quest, int level, const zone::InventoryState& inventory, const DoneTest& done) {

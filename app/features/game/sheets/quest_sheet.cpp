@@ -20,7 +20,6 @@
 
 namespace sheets {
 
-namespace t = town_npc_texts;
 using namespace town;
 
 namespace {
@@ -142,7 +141,7 @@ void QuestSheet::buildList(QVBoxLayout* top, QVBoxLayout* rows, const QList<zone
     const int level = game_.level.value();
     const quest_board::DoneTest done = [this](const QString& id) { return game_.isQuestDone(id); };
     const std::optional<zone::QuestWire> recommended = quest_board::recommended(list, level, done);
-    top->addWidget(sheetHeader(kAssignment, t::kQuests.in(lang_), QStringLiteral("Lv %1").arg(level), lang_, top_));
+    top->addWidget(sheetHeader(kAssignment, town_npc_texts::kQuests.in(lang_), QStringLiteral("Lv %1").arg(level), lang_, top_));
     const QString guide = quest_board::guideLine(list, recommended, done, lang_);
     QLabel* guideLabel = textLabel(guide, 13, QColor(255, 255, 255, 200), lang_, top_);
     guideLabel->setObjectName(QStringLiteral("questGuide"));
@@ -154,7 +153,7 @@ void QuestSheet::buildList(QVBoxLayout* top, QVBoxLayout* rows, const QList<zone
 
     QWidget* parent = rows->parentWidget();
     if (list.isEmpty()) {
-        QLabel* empty = textLabel(t::kNoQuests.in(lang_), 14, QColor::fromRgba(kGreyText), lang_, parent);
+        QLabel* empty = textLabel(town_npc_texts::kNoQuests.in(lang_), 14, QColor::fromRgba(kGreyText), lang_, parent);
         empty->setObjectName(QStringLiteral("questEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         rows->addWidget(empty);
@@ -190,7 +189,7 @@ QWidget* QuestSheet::questRow(const zone::QuestWire& quest, bool isRecommended, 
     title->setObjectName(QStringLiteral("questTitle"));
     titleLine->addWidget(title);
     if (isRecommended && !state.done) {
-        QLabel* now = textLabel(t::kNow.in(lang_), 11, QColor(16, 32, 24), lang_, row, QFont::Bold);
+        QLabel* now = textLabel(town_npc_texts::kNow.in(lang_), 11, QColor(16, 32, 24), lang_, row, QFont::Bold);
         now->setObjectName(QStringLiteral("questNow"));
         now->setStyleSheet(QStringLiteral("color: #102018; background: #69F0AE; border-radius: 7px; padding: 1px 6px;"));
         titleLine->addWidget(now);
@@ -241,18 +240,18 @@ QWidget* QuestSheet::questRow(const zone::QuestWire& quest, bool isRecommended, 
     line->addLayout(texts, 1);
 
     if (state.done) {
-        QLabel* doneLabel = textLabel(t::kDone.in(lang_), 13, QColor::fromRgba(kAccentGreen), lang_, row, QFont::Bold);
+        QLabel* doneLabel = textLabel(town_npc_texts::kDone.in(lang_), 13, QColor::fromRgba(kAccentGreen), lang_, row, QFont::Bold);
         doneLabel->setObjectName(QStringLiteral("questDone"));
         line->addWidget(doneLabel, 0, Qt::AlignVCenter);
     } else if (state.levelOk) {
         QAbstractButton* action =
-            accentButton(quest.isSkillQuest() ? t::kChooseProtocol.in(lang_) : t::kComplete.in(lang_), row);
+            accentButton(quest.isSkillQuest() ? town_npc_texts::kChooseProtocol.in(lang_) : town_npc_texts::kComplete.in(lang_), row);
         action->setObjectName(QStringLiteral("questAction"));
         action->setEnabled(state.canComplete);
         QObject::connect(action, &QAbstractButton::clicked, this, [this, quest] { pressQuest(quest); });
         line->addWidget(action, 0, Qt::AlignVCenter);
     } else {
-        QLabel* levelLabel = textLabel(t::requiresLevel(quest.minLevel, lang_), 12, QColor::fromRgba(kGreyText), lang_, row);
+        QLabel* levelLabel = textLabel(town_npc_texts::requiresLevel(quest.minLevel, lang_), 12, QColor::fromRgba(kGreyText), lang_, row);
         levelLabel->setObjectName(QStringLiteral("questLevel"));
         line->addWidget(levelLabel, 0, Qt::AlignVCenter);
     }
@@ -280,11 +279,11 @@ void QuestSheet::buildSkillChoice(QVBoxLayout* top, QVBoxLayout* rows, const zon
         rebuild();
     });
     header->addWidget(back);
-    QLabel* title = textLabel(t::kChooseProtocol.in(lang_), 17, Qt::white, lang_, top_, QFont::Bold);
+    QLabel* title = textLabel(town_npc_texts::kChooseProtocol.in(lang_), 17, Qt::white, lang_, top_, QFont::Bold);
     title->setObjectName(QStringLiteral("sheetTitle"));
     header->addWidget(title, 1);
     top->addLayout(header);
-    QLabel* warning = textLabel(t::kPermanentWarning.in(lang_), 13, QColor::fromRgba(kAmber), lang_, top_);
+    QLabel* warning = textLabel(town_npc_texts::kPermanentWarning.in(lang_), 13, QColor::fromRgba(kAmber), lang_, top_);
     warning->setObjectName(QStringLiteral("skillWarning"));
     top->addWidget(warning);
     if (QWidget* b = banner(top_)) top->addWidget(b);
@@ -315,7 +314,7 @@ QWidget* QuestSheet::skillCard(const zone::QuestWire& quest, const QString& skil
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     QString name = skill ? skill->displayLabel(lang_) : skillId;
-    if (learned) name += QStringLiteral(" · ") + t::kDone.in(lang_);
+    if (learned) name += QStringLiteral(" · ") + town_npc_texts::kDone.in(lang_);
     QLabel* nameLabel = textLabel(name, 15, Qt::white, lang_, card, QFont::Bold);
     nameLabel->setObjectName(QStringLiteral("skillName"));
     texts->addWidget(nameLabel);
@@ -380,13 +379,13 @@ QCoro::Task<> QuestSheet::confirmSkillChoice(QString questId, QString skillId) {
         column->addWidget(descLabel);
     }
     if (skill) column->addWidget(textLabel(mpLine(*skill), 13, QColor(255, 255, 255, 160), lang_, dialog));
-    column->addWidget(textLabel(t::kPermanentWarning.in(lang_), 13, QColor::fromRgba(kAmber), lang_, dialog));
+    column->addWidget(textLabel(town_npc_texts::kPermanentWarning.in(lang_), 13, QColor::fromRgba(kAmber), lang_, dialog));
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    auto* cancel = new ui::Button(t::kCancel.in(lang_), ui::Button::Style::text, 0, dialog);
+    auto* cancel = new ui::Button(town_npc_texts::kCancel.in(lang_), ui::Button::Style::text, 0, dialog);
     cancel->setObjectName(QStringLiteral("skillConfirmCancel"));
     cancel->setColors(Qt::transparent, QColor(255, 255, 255, 200));
-    QAbstractButton* learn = accentButton(t::kLearn.in(lang_), dialog);
+    QAbstractButton* learn = accentButton(town_npc_texts::kLearn.in(lang_), dialog);
     learn->setObjectName(QStringLiteral("skillConfirmLearn"));
     buttons->addWidget(cancel);
     buttons->addWidget(learn);
@@ -405,9 +404,9 @@ void QuestSheet::onQuestResult(const std::optional<zone::QuestEvent>& event) {
     QString text;
     if (event->status == 1) {
         game_.completeQuest(event->questId);
-        text = t::questSucceeded(catalogs::questTitle(lang_, event->questId), lang_);
+        text = town_npc_texts::questSucceeded(catalogs::questTitle(lang_, event->questId), lang_);
         if (choosingQuestId_ && *choosingQuestId_ == event->questId) {
-            text += QLatin1Char(' ') + t::kProtocolInstalled.in(lang_);
+            text += QLatin1Char(' ') + town_npc_texts::kProtocolInstalled.in(lang_);
             choosingQuestId_.reset();
         }
         bannerOk_ = true;

@@ -19,7 +19,6 @@
 
 namespace sheets {
 
-namespace t = town_npc_texts;
 using namespace town;
 
 namespace {
@@ -109,10 +108,10 @@ TownNpcSheetBody::TownNpcSheetBody(int catalogId, l10n::Lang lang, std::function
     column->addSpacing(6);
     column->addWidget(divider(this));
 
-    addOption(TownNpcOption::exchange, kNpcSwap, t::kExchangeParts.in(lang));
-    addOption(TownNpcOption::quests, kNpcAssignment, t::kDoQuests.in(lang));
-    addOption(TownNpcOption::stats, kTrendingUp, t::kAdjustStats.in(lang));
-    addOption(TownNpcOption::mission, kNpcShield, t::kMission.in(lang));
+    addOption(TownNpcOption::exchange, kNpcSwap, town_npc_texts::kExchangeParts.in(lang));
+    addOption(TownNpcOption::quests, kNpcAssignment, town_npc_texts::kDoQuests.in(lang));
+    addOption(TownNpcOption::stats, kTrendingUp, town_npc_texts::kAdjustStats.in(lang));
+    addOption(TownNpcOption::mission, kNpcShield, town_npc_texts::kMission.in(lang));
     column->addStretch(1);
 }
 

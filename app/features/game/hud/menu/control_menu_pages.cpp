@@ -23,7 +23,6 @@ namespace hud {
 
 namespace {
 
-namespace texts = menu_texts;
 using game_settings::OverheadSettings;
 
 constexpr char16_t kArrowBack = 0xe5c4;
@@ -51,15 +50,15 @@ struct OverheadFlag {
 };
 
 constexpr std::array<OverheadFlag, 9> kOverheadFlags{{
-    {"selfHpBar", &texts::kHpBar, &OverheadSettings::selfHpBar, &OverheadSettings::Change::selfHpBar},
-    {"selfName", &texts::kName, &OverheadSettings::selfName, &OverheadSettings::Change::selfName},
-    {"selfLevel", &texts::kLevel, &OverheadSettings::selfLevel, &OverheadSettings::Change::selfLevel},
-    {"remoteHpBar", &texts::kHpBar, &OverheadSettings::remoteHpBar, &OverheadSettings::Change::remoteHpBar},
-    {"remoteName", &texts::kName, &OverheadSettings::remoteName, &OverheadSettings::Change::remoteName},
-    {"remoteLevel", &texts::kLevel, &OverheadSettings::remoteLevel, &OverheadSettings::Change::remoteLevel},
-    {"mobHpBar", &texts::kHpBar, &OverheadSettings::mobHpBar, &OverheadSettings::Change::mobHpBar},
-    {"mobName", &texts::kName, &OverheadSettings::mobName, &OverheadSettings::Change::mobName},
-    {"mobLevel", &texts::kLevel, &OverheadSettings::mobLevel, &OverheadSettings::Change::mobLevel},
+    {"selfHpBar", &menu_texts::kHpBar, &OverheadSettings::selfHpBar, &OverheadSettings::Change::selfHpBar},
+    {"selfName", &menu_texts::kName, &OverheadSettings::selfName, &OverheadSettings::Change::selfName},
+    {"selfLevel", &menu_texts::kLevel, &OverheadSettings::selfLevel, &OverheadSettings::Change::selfLevel},
+    {"remoteHpBar", &menu_texts::kHpBar, &OverheadSettings::remoteHpBar, &OverheadSettings::Change::remoteHpBar},
+    {"remoteName", &menu_texts::kName, &OverheadSettings::remoteName, &OverheadSettings::Change::remoteName},
+    {"remoteLevel", &menu_texts::kLevel, &OverheadSettings::remoteLevel, &OverheadSettings::Change::remoteLevel},
+    {"mobHpBar", &menu_texts::kHpBar, &OverheadSettings::mobHpBar, &OverheadSettings::Change::mobHpBar},
+    {"mobName", &menu_texts::kName, &OverheadSettings::mobName, &OverheadSettings::Change::mobName},
+    {"mobLevel", &menu_texts::kLevel, &OverheadSettings::mobLevel, &OverheadSettings::Change::mobLevel},
 }};
 
 /// The four segments of the look-ahead strength: amber with a black label when chosen, else clear
@@ -106,8 +105,8 @@ ControlMenuPage::ControlMenuPage(const QString& title, std::function<void()> onB
     auto* back = new ui::Button({}, ui::Button::Style::text, kArrowBack);
     back->setObjectName(QStringLiteral("control-page-back"));
     back->setColors(Qt::transparent, Qt::white);
-    back->setToolTip(texts::kBack.in(lang));
-    back->setAccessibleName(texts::kBack.in(lang));
+    back->setToolTip(menu_texts::kBack.in(lang));
+    back->setAccessibleName(menu_texts::kBack.in(lang));
     QObject::connect(back, &QAbstractButton::clicked, this, [onBack = std::move(onBack)] {
         if (onBack) onBack();
     });
@@ -128,9 +127,9 @@ ControlMenuPage::ControlMenuPage(const QString& title, std::function<void()> onB
 
 ControlVisualOptionsPage::ControlVisualOptionsPage(game_settings::OverheadSettingsController* controller,
                                                    std::function<void()> onBack, l10n::Lang lang, QWidget* parent)
-    : ControlMenuPage(texts::kOverhead.in(lang), std::move(onBack), lang, parent), controller_(controller) {
+    : ControlMenuPage(menu_texts::kOverhead.in(lang), std::move(onBack), lang, parent), controller_(controller) {
     setObjectName(QStringLiteral("control-visual-options"));
-    const l10n::LocalizedText* groups[] = {&texts::kMyCharacter, &texts::kOtherPlayers, &texts::kMonsters};
+    const l10n::LocalizedText* groups[] = {&menu_texts::kMyCharacter, &menu_texts::kOtherPlayers, &menu_texts::kMonsters};
     for (std::size_t i = 0; i < kOverheadFlags.size(); ++i) {
         if (i % 3 == 0) {
             if (i > 0) {
@@ -171,11 +170,11 @@ void ControlVisualOptionsPage::follow() {
 
 ControlAnimationPage::ControlAnimationPage(game::IsoHuntGame& game, std::function<void()> onBack, l10n::Lang lang,
                                            QWidget* parent)
-    : ControlMenuPage(texts::kAnimation.in(lang), std::move(onBack), lang, parent), game_(game) {
+    : ControlMenuPage(menu_texts::kAnimation.in(lang), std::move(onBack), lang, parent), game_(game) {
     setObjectName(QStringLiteral("control-animation"));
     content()->addSpacing(8);
-    content()->addWidget(sheetLabel(texts::kLookAhead.in(lang), 15, QStringLiteral("color: white;"), lang));
-    auto* desc = sheetLabel(texts::kLookAheadDesc.in(lang), 12, QStringLiteral("color: rgba(255,255,255,153);"), lang);
+    content()->addWidget(sheetLabel(menu_texts::kLookAhead.in(lang), 15, QStringLiteral("color: white;"), lang));
+    auto* desc = sheetLabel(menu_texts::kLookAheadDesc.in(lang), 12, QStringLiteral("color: rgba(255,255,255,153);"), lang);
     desc->setWordWrap(true);
     content()->addWidget(desc);
     content()->addSpacing(10);
@@ -200,9 +199,9 @@ ControlAnimationPage::ControlAnimationPage(game::IsoHuntGame& game, std::functio
 
     auto* row = new QHBoxLayout;
     auto* textColumn = new QVBoxLayout;
-    textColumn->addWidget(sheetLabel(texts::kAttackVisual.in(lang), 15, QStringLiteral("color: white;"), lang));
+    textColumn->addWidget(sheetLabel(menu_texts::kAttackVisual.in(lang), 15, QStringLiteral("color: white;"), lang));
     auto* visualDesc =
-        sheetLabel(texts::kAttackVisualDesc.in(lang), 12, QStringLiteral("color: rgba(255,255,255,153);"), lang);
+        sheetLabel(menu_texts::kAttackVisualDesc.in(lang), 12, QStringLiteral("color: rgba(255,255,255,153);"), lang);
     visualDesc->setWordWrap(true);
     textColumn->addWidget(visualDesc);
     row->addLayout(textColumn, 1);

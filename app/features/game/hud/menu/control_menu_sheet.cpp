@@ -29,8 +29,6 @@ namespace hud {
 
 namespace {
 
-namespace texts = menu_texts;
-
 /// A result that is already complete (nothing was pushed).
 ui::RouteResult nothingPushed() {
     auto state = std::make_shared<ui::RouteResult::State>();
@@ -346,13 +344,13 @@ void ControlMenuRootPage::build(const ControlMenuHost& host) {
         if (QWidget* staging = host.stagingLine()) column_->addWidget(staging);
     }
     if (host.isGuest && host.isGuest()) {
-        MenuRow* r = row(QStringLiteral("account-upgrade"), Icon::personAdd, texts::kCreateAccount, nullptr,
+        MenuRow* r = row(QStringLiteral("account-upgrade"), Icon::personAdd, menu_texts::kCreateAccount, nullptr,
                          QColor::fromRgba(kAmber));
         onClick(r, [this, open = host.openAccountUpgrade] { closeThenFollow(open); });
         addRow(r);
     }
 
-    MenuRow* characters = row(QStringLiteral("characters"), Icon::people, texts::kCharacters, nullptr);
+    MenuRow* characters = row(QStringLiteral("characters"), Icon::people, menu_texts::kCharacters, nullptr);
     onClick(characters, [this, &game] { closeThenFollow(game.callbacks().onLeaveToLobby); });
     addRow(characters);
 
@@ -364,15 +362,15 @@ void ControlMenuRootPage::build(const ControlMenuHost& host) {
         ControlMenuOpener opener;
     };
     const SheetEntry sheets[] = {
-        {"travel", Icon::nearMe, &texts::kTravel, &texts::kTravelSub,
+        {"travel", Icon::nearMe, &menu_texts::kTravel, &menu_texts::kTravelSub,
          [&game](QWidget* h) { showDestinationSheet(h, game); }},
-        {"leaderboard", Icon::star, &texts::kLeaderboard, &texts::kLeaderboardSub, host.openLeaderboard},
-        {"community", Icon::forum, &texts::kCommunity, &texts::kCommunitySub, host.openBoard},
-        {"messages", Icon::mail, &texts::kMessages, &texts::kMessagesSub, host.openMessages},
-        {"blocked-users", Icon::block, &texts::kBlocked, nullptr, host.openBlockedUsers},
-        {"sound-settings", Icon::volumeUp, &texts::kSound, nullptr, host.openSoundSettings},
-        {"graphics", Icon::image, &texts::kGraphics, nullptr, host.openGraphicsSettings},
-        {"auto-attack-settings", Icon::flash, &texts::kAutoAttackSettings, &texts::kAutoAttackSettingsSub,
+        {"leaderboard", Icon::star, &menu_texts::kLeaderboard, &menu_texts::kLeaderboardSub, host.openLeaderboard},
+        {"community", Icon::forum, &menu_texts::kCommunity, &menu_texts::kCommunitySub, host.openBoard},
+        {"messages", Icon::mail, &menu_texts::kMessages, &menu_texts::kMessagesSub, host.openMessages},
+        {"blocked-users", Icon::block, &menu_texts::kBlocked, nullptr, host.openBlockedUsers},
+        {"sound-settings", Icon::volumeUp, &menu_texts::kSound, nullptr, host.openSoundSettings},
+        {"graphics", Icon::image, &menu_texts::kGraphics, nullptr, host.openGraphicsSettings},
+        {"auto-attack-settings", Icon::flash, &menu_texts::kAutoAttackSettings, &menu_texts::kAutoAttackSettingsSub,
          [&game](QWidget* h) { showAutoAttackSettingsSheet(h, game); }},
     };
     for (const SheetEntry& e : sheets) {
@@ -383,48 +381,48 @@ void ControlMenuRootPage::build(const ControlMenuHost& host) {
 
     addRow(padPositionGroup());
 
-    MenuRow* hide = row(QStringLiteral("hide-controls"), Icon::visibilityOff, texts::kHideControls, nullptr);
+    MenuRow* hide = row(QStringLiteral("hide-controls"), Icon::visibilityOff, menu_texts::kHideControls, nullptr);
     onClick(hide, [this, &game] {
         if (actions_.onClose) actions_.onClose();
         game.controlPadVisible.setValue(false);
     });
     addRow(hide);
 
-    MenuRow* overhead = row(QStringLiteral("overhead-display"), Icon::label, texts::kOverhead, &texts::kOverheadSub);
+    MenuRow* overhead = row(QStringLiteral("overhead-display"), Icon::label, menu_texts::kOverhead, &menu_texts::kOverheadSub);
     overhead->setTrailing(arrow());
     onClick(overhead, [this] {
         if (actions_.onOpenVisualOptions) actions_.onOpenVisualOptions();
     });
     addRow(overhead);
 
-    column_->addWidget(groupHeader(texts::kSettings.in(lang), lang));
-    column_->addWidget(switchRow(QStringLiteral("path-route"), Icon::timeline, texts::kPathRoute, texts::kPathRouteSub,
+    column_->addWidget(groupHeader(menu_texts::kSettings.in(lang), lang));
+    column_->addWidget(switchRow(QStringLiteral("path-route"), Icon::timeline, menu_texts::kPathRoute, menu_texts::kPathRouteSub,
                                  game.pathRouteVisible));
-    MenuRow* animation = row(QStringLiteral("animation"), Icon::movie, texts::kAnimation, &texts::kAnimationSub);
+    MenuRow* animation = row(QStringLiteral("animation"), Icon::movie, menu_texts::kAnimation, &menu_texts::kAnimationSub);
     animation->setTrailing(arrow());
     onClick(animation, [this] {
         if (actions_.onOpenAnimation) actions_.onOpenAnimation();
     });
     addRow(animation);
 
-    column_->addWidget(groupHeader(texts::kDeveloper.in(lang), lang));
-    column_->addWidget(switchRow(QStringLiteral("debug-bounds"), Icon::gridOn, texts::kMapLines, texts::kMapLinesSub,
+    column_->addWidget(groupHeader(menu_texts::kDeveloper.in(lang), lang));
+    column_->addWidget(switchRow(QStringLiteral("debug-bounds"), Icon::gridOn, menu_texts::kMapLines, menu_texts::kMapLinesSub,
                                  game.debugBounds));
-    addRow(switchRow(QStringLiteral("debug-hud"), Icon::bugReport, texts::kDebugPanel, texts::kDebugPanelSub,
+    addRow(switchRow(QStringLiteral("debug-hud"), Icon::bugReport, menu_texts::kDebugPanel, menu_texts::kDebugPanelSub,
                      game.debugHudVisible));
 
-    MenuRow* about = row(QStringLiteral("about"), Icon::info, texts::kAbout, nullptr);
+    MenuRow* about = row(QStringLiteral("about"), Icon::info, menu_texts::kAbout, nullptr);
     about->setTrailing(arrow());
     onClick(about, [this] {
         if (actions_.onOpenAbout) actions_.onOpenAbout();
     });
     addRow(about);
 
-    MenuRow* info = row(QStringLiteral("game-info"), Icon::infoOutline, texts::kGameInfo, nullptr);
+    MenuRow* info = row(QStringLiteral("game-info"), Icon::infoOutline, menu_texts::kGameInfo, nullptr);
     onClick(info, [this, open = host.openGameInfo] { closeThenFollow(open); });
     addRow(info);
 
-    MenuRow* logOut = row(QStringLiteral("log-out"), Icon::exitToApp, texts::kLogOut, nullptr, QColor::fromRgba(kAlertRed));
+    MenuRow* logOut = row(QStringLiteral("log-out"), Icon::exitToApp, menu_texts::kLogOut, nullptr, QColor::fromRgba(kAlertRed));
     // The menu stays open: declining leaves it as it was.
     onClick(logOut, [logOut, road = host.logOut] {
         if (road) road(logOut);
@@ -452,7 +450,7 @@ QWidget* ControlMenuRootPage::padPositionGroup() {
     auto* column = new QVBoxLayout(group);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new MenuRow(QStringLiteral("pad-position"), Icon::gamepad, texts::kPadPosition.in(lang_), {},
+    auto* header = new MenuRow(QStringLiteral("pad-position"), Icon::gamepad, menu_texts::kPadPosition.in(lang_), {},
                                QColor(Qt::white), lang_);
     QLabel* expand = glyphLabel(Icon::expandMore, 22, withAlpha(Qt::white, 0.7));
     header->setTrailing(expand);
@@ -474,10 +472,10 @@ QWidget* ControlMenuRootPage::padPositionGroup() {
         const char* key;
         const LocalizedText* title;
     };
-    const Choice all[] = {{ControlPadPlacement::rightCenter, "rightCenter", &texts::kRightCenter},
-                          {ControlPadPlacement::rightBottom, "rightBottom", &texts::kRightBottom},
-                          {ControlPadPlacement::leftCenter, "leftCenter", &texts::kLeftCenter},
-                          {ControlPadPlacement::leftBottom, "leftBottom", &texts::kLeftBottom}};
+    const Choice all[] = {{ControlPadPlacement::rightCenter, "rightCenter", &menu_texts::kRightCenter},
+                          {ControlPadPlacement::rightBottom, "rightBottom", &menu_texts::kRightBottom},
+                          {ControlPadPlacement::leftCenter, "leftCenter", &menu_texts::kLeftCenter},
+                          {ControlPadPlacement::leftBottom, "leftBottom", &menu_texts::kLeftBottom}};
     std::vector<std::pair<ControlPadPlacement, MenuRow*>> rows;
     for (const Choice& c : all) {
         auto* r = new MenuRow(QStringLiteral("pad-") + QLatin1String(c.key), Icon::radioOff, c.title->in(lang_), {},

@@ -16,8 +16,6 @@ namespace hud {
 
 namespace {
 
-namespace texts = menu_texts;
-
 constexpr QRgb kDialogBackground = 0xFF26262B;
 
 /// The dialog's content, holding the subscription on the character list while it is shown.
@@ -75,11 +73,11 @@ QCoro::Task<> showGameInfoDialog(ui::Navigator& navigator, l10n::Lang lang, QStr
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(10);
-    column->addWidget(sheetLabel(texts::kGameInfo.in(lang), 20, QStringLiteral("color: white;"), lang, QFont::Bold));
-    auto* account = new GameInfoRow(QStringLiteral("account"), texts::kAccount.in(lang), lang);
-    account->setValue(accountEmail.isEmpty() ? texts::kGuest.in(lang) : accountEmail);
+    column->addWidget(sheetLabel(menu_texts::kGameInfo.in(lang), 20, QStringLiteral("color: white;"), lang, QFont::Bold));
+    auto* account = new GameInfoRow(QStringLiteral("account"), menu_texts::kAccount.in(lang), lang);
+    account->setValue(accountEmail.isEmpty() ? menu_texts::kGuest.in(lang) : accountEmail);
     column->addWidget(account);
-    auto* slotsRow = new GameInfoRow(QStringLiteral("characters"), texts::kCharacterSlots.in(lang), lang);
+    auto* slotsRow = new GameInfoRow(QStringLiteral("characters"), menu_texts::kCharacterSlots.in(lang), lang);
     slotsRow->setValue(characterSlotsText(characters.get()));
     column->addWidget(slotsRow);
     if (characters) {
@@ -88,7 +86,7 @@ QCoro::Task<> showGameInfoDialog(ui::Navigator& navigator, l10n::Lang lang, QStr
             slotsRow->setValue(characterSlotsText(characters.get()));
         });
     }
-    auto* close = new ui::Button(texts::kClose.in(lang), ui::Button::Style::text);
+    auto* close = new ui::Button(menu_texts::kClose.in(lang), ui::Button::Style::text);
     close->setObjectName(QStringLiteral("game-info-close"));
     QPointer<ui::Navigator> nav(&navigator);
     QPointer<QWidget> guard(content);
