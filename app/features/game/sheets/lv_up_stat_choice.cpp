@@ -13,8 +13,6 @@
 
 namespace sheets {
 
-namespace t = lv_up_stat_texts;
-
 namespace {
 
 const QColor kStatAmber(255, 160, 0);
@@ -79,7 +77,7 @@ LvUpStatChoiceDialog::LvUpStatChoiceDialog(game::IsoHuntGame& game, l10n::Lang l
 
     auto* actions = new QHBoxLayout();
     actions->addStretch(1);
-    reset_ = new ui::Button(t::kReset.in(lang), ui::Button::Style::text, 0, this);
+    reset_ = new ui::Button(lv_up_stat_texts::kReset.in(lang), ui::Button::Style::text, 0, this);
     reset_->setObjectName(QStringLiteral("statReset"));
     connect(reset_, &QAbstractButton::clicked, this, [this] {
         allocation_.reset();
@@ -109,7 +107,7 @@ void LvUpStatChoiceDialog::buildRow(StatKey key, QWidget* parent) {
     line->addWidget(icon);
     auto* labels = new QVBoxLayout();
     labels->setSpacing(0);
-    labels->addWidget(plainLabel(t::statLabel(key, lang_), parent, 14, QFont::DemiBold, lang_));
+    labels->addWidget(plainLabel(lv_up_stat_texts::statLabel(key, lang_), parent, 14, QFont::DemiBold, lang_));
     Row& row = rows_[std::size_t(key)];
     row.progress = plainLabel(QString(), parent, 12, QFont::Normal, lang_, look.colour);
     row.progress->setObjectName(name + QStringLiteral("_progress"));
@@ -156,9 +154,9 @@ void LvUpStatChoiceDialog::refresh() {
     const int points = allocation_.points(event);
     const int allocated = allocation_.allocated();
     const int remaining = points - allocated;
-    title_->setText(points < 1 ? t::kTitleWithoutPoints.in(lang_) : t::kTitleWithPoints.in(lang_));
-    text_->setText(points < 1 ? t::kNoPoints.in(lang_) : t::kInstruction.in(lang_));
-    remaining_->setText(t::kRemaining.in(lang_) + QString::number(remaining) + QStringLiteral(" / ") +
+    title_->setText(points < 1 ? lv_up_stat_texts::kTitleWithoutPoints.in(lang_) : lv_up_stat_texts::kTitleWithPoints.in(lang_));
+    text_->setText(points < 1 ? lv_up_stat_texts::kNoPoints.in(lang_) : lv_up_stat_texts::kInstruction.in(lang_));
+    remaining_->setText(lv_up_stat_texts::kRemaining.in(lang_) + QString::number(remaining) + QStringLiteral(" / ") +
                         QString::number(points));
     remaining_->setStyleSheet(QStringLiteral("color: %1;").arg((remaining >= 1 ? kStatAmber : kStatGrey).name()));
     for (StatKey key : kStatOrder) {
@@ -173,10 +171,10 @@ void LvUpStatChoiceDialog::refresh() {
         row.minus->setEnabled(allocation_.canRemove(key));
         row.plus->setEnabled(canAdd);
         row.max->setEnabled(canAdd);
-        row.max->setText(maxed ? QStringLiteral("MAX") : t::kMax.in(lang_));
+        row.max->setText(maxed ? QStringLiteral("MAX") : lv_up_stat_texts::kMax.in(lang_));
     }
     reset_->setEnabled(allocated >= 1);
-    apply_->setText(t::applyLabel(allocated, lang_));
+    apply_->setText(lv_up_stat_texts::applyLabel(allocated, lang_));
     apply_->setEnabled(allocated >= 1 && remaining >= 0);
     apply_->updateGeometry();
 }
@@ -188,22 +186,22 @@ QCoro::Task<> LvUpStatChoiceDialog::confirmApply() {
     if (navigator == nullptr || total < 1) co_return;
     QStringList summary;
     for (StatKey key : kStatOrder)
-        if (allocation_.pending(key) > 0) summary << t::summaryLine(key, allocation_.pending(key), lang_);
+        if (allocation_.pending(key) > 0) summary << lv_up_stat_texts::summaryLine(key, allocation_.pending(key), lang_);
 
     auto* dialog = new QWidget();
     dialog->setObjectName(QStringLiteral("statConfirmDialog"));
     auto* column = new QVBoxLayout(dialog);
-    column->addWidget(plainLabel(t::kConfirmTitle.in(lang_), dialog, 17, QFont::Bold, lang_));
-    auto* body = plainLabel(summary.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + t::totalSentence(total, lang_),
+    column->addWidget(plainLabel(lv_up_stat_texts::kConfirmTitle.in(lang_), dialog, 17, QFont::Bold, lang_));
+    auto* body = plainLabel(summary.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + lv_up_stat_texts::totalSentence(total, lang_),
                             dialog, 14, QFont::Normal, lang_);
     body->setObjectName(QStringLiteral("statConfirmText"));
     body->setWordWrap(true);
     column->addWidget(body);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    auto* cancel = new ui::Button(t::kCancel.in(lang_), ui::Button::Style::text, 0, dialog);
+    auto* cancel = new ui::Button(lv_up_stat_texts::kCancel.in(lang_), ui::Button::Style::text, 0, dialog);
     cancel->setObjectName(QStringLiteral("statConfirmCancel"));
-    auto* ok = new ui::Button(t::kOk.in(lang_), ui::Button::Style::text, 0, dialog);
+    auto* ok = new ui::Button(lv_up_stat_texts::kOk.in(lang_), ui::Button::Style::text, 0, dialog);
     ok->setObjectName(QStringLiteral("statConfirmOk"));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
@@ -232,7 +230,7 @@ void LvUpStatChoiceDialog::verifyServerApplied(int spentBefore, int total) {
         ui::Navigator* navigator = ui::Navigator::of(this);
         if (navigator == nullptr) return;
         ui::SnackBar bar;
-        bar.text = t::kNotApplied.in(lang_);
+        bar.text = lv_up_stat_texts::kNotApplied.in(lang_);
         bar.durationMs = 3000;
         bar.objectName = QStringLiteral("statNotApplied");
         navigator->showSnackBar(bar);

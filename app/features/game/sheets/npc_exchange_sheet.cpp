@@ -18,7 +18,6 @@
 
 namespace sheets {
 
-namespace t = npc_exchange_texts;
 using namespace town;
 
 namespace {
@@ -69,7 +68,7 @@ QWidget* NpcExchangeSheet::header(QWidget* parent) const {
     auto* line = new QHBoxLayout();
     line->setSpacing(8);
     line->addWidget(glyphLabel(kSwap, 22, QColor::fromRgba(kAccentGreen), box));
-    QLabel* title = textLabel(t::kTitle.in(lang_), 17, Qt::white, lang_, box, QFont::Bold);
+    QLabel* title = textLabel(npc_exchange_texts::kTitle.in(lang_), 17, Qt::white, lang_, box, QFont::Bold);
     title->setObjectName(QStringLiteral("sheetTitle"));
     line->addWidget(title, 1);
     const ItemLook battery = itemLook(QString::fromLatin1(catalogs::kBrokenBatteryId), lang_, false);
@@ -133,7 +132,7 @@ QWidget* NpcExchangeSheet::exchangeRow(const zone::NpcExchangeWire& recipe, QWid
     QWidget* out = exchangeItemChip(itemLook(recipe.outItem, lang_, false), recipe.outCount, false, lang_, row);
     out->setObjectName(QStringLiteral("exchangeOut"));
     line->addWidget(out, 1);
-    QAbstractButton* button = accentButton(t::kExchange.in(lang_), row);
+    QAbstractButton* button = accentButton(npc_exchange_texts::kExchange.in(lang_), row);
     button->setObjectName(QStringLiteral("exchangeButton"));
     button->setEnabled(canExchange);
     QObject::connect(button, &QAbstractButton::clicked, this, [this, recipe] { openQuantityDialog(recipe); });
@@ -165,7 +164,7 @@ ExchangeQuantityDialog::ExchangeQuantityDialog(game::IsoHuntGame& game, zone::Np
     ui::setRouteSurface(this, QColor::fromRgba(kSheetBackground), 20);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(10);
-    column->addWidget(textLabel(t::kQuantityTitle.in(lang_), 18, Qt::white, lang_, this, QFont::Bold));
+    column->addWidget(textLabel(npc_exchange_texts::kQuantityTitle.in(lang_), 18, Qt::white, lang_, this, QFont::Bold));
 
     auto* preview = new QHBoxLayout();
     preview->setSpacing(6);
@@ -190,7 +189,7 @@ ExchangeQuantityDialog::ExchangeQuantityDialog(game::IsoHuntGame& game, zone::Np
     field_->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: transparent; border: 1px solid "
                                          "rgba(255, 255, 255, 120); border-radius: 8px; padding: 6px 10px; }"));
     column->addWidget(field_);
-    QLabel* hint = textLabel(t::kMax.in(lang_) + QLatin1Char(' ') + QString::number(maxTimes_), 12,
+    QLabel* hint = textLabel(npc_exchange_texts::kMax.in(lang_) + QLatin1Char(' ') + QString::number(maxTimes_), 12,
                              QColor(255, 255, 255, 150), lang_, this);
     hint->setObjectName(QStringLiteral("exchangeHint"));
     column->addWidget(hint);
@@ -206,21 +205,21 @@ ExchangeQuantityDialog::ExchangeQuantityDialog(game::IsoHuntGame& game, zone::Np
     };
     for (int n : exchange_rules::numberedPresets(maxTimes_))
         addPreset(QString::number(n), QStringLiteral("exchangePreset_%1").arg(n), n);
-    addPreset(QStringLiteral("%1 (%2)").arg(t::kMax.in(lang_)).arg(maxTimes_), QStringLiteral("exchangePresetMax"),
+    addPreset(QStringLiteral("%1 (%2)").arg(npc_exchange_texts::kMax.in(lang_)).arg(maxTimes_), QStringLiteral("exchangePresetMax"),
               maxTimes_);
     presets->addStretch(1);
     column->addLayout(presets);
 
     auto* actions = new QHBoxLayout();
     actions->addStretch(1);
-    auto* cancel = new ui::Button(t::kCancel.in(lang_), ui::Button::Style::text, 0, this);
+    auto* cancel = new ui::Button(npc_exchange_texts::kCancel.in(lang_), ui::Button::Style::text, 0, this);
     cancel->setObjectName(QStringLiteral("exchangeCancel"));
     cancel->setColors(Qt::transparent, QColor(255, 255, 255, 200));
     QObject::connect(cancel, &QAbstractButton::clicked, this, [this] {
         if (ui::Navigator* navigator = ui::Navigator::of(this)) navigator->pop();
     });
     actions->addWidget(cancel);
-    QAbstractButton* confirmButton = accentButton(t::kExchange.in(lang_), this);
+    QAbstractButton* confirmButton = accentButton(npc_exchange_texts::kExchange.in(lang_), this);
     confirmButton->setObjectName(QStringLiteral("exchangeConfirm"));
     QObject::connect(confirmButton, &QAbstractButton::clicked, this, [this] { confirm(); });
     confirm_ = confirmButton;

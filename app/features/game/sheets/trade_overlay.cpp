@@ -24,8 +24,6 @@
 
 namespace sheets {
 
-namespace t = trade_texts;
-
 namespace {
 
 const QColor kTradeGreen = QColor::fromRgba(0xFF33AA55);
@@ -107,7 +105,6 @@ ui::Button* stepButton(char16_t icon, QWidget* parent) {
     button->setColors(Qt::transparent, kTradeText);
     return button;
 }
-
 
 QWidget* transparentBody(QWidget* parent) {
     auto* body = new QWidget(parent);
@@ -215,8 +212,8 @@ void TradeOverlay::buildCard() {
     if (banner != TradeBanner::none) column->addWidget(buildBanner(card, banner));
     auto* panels = new QHBoxLayout();
     panels->setSpacing(8);
-    panels->addWidget(buildOfferPanel(card, t::kYourOffer.in(lang_), trade->own, true), 1);
-    panels->addWidget(buildOfferPanel(card, t::kTheirOffer.in(lang_), trade->peer, false), 1);
+    panels->addWidget(buildOfferPanel(card, trade_texts::kYourOffer.in(lang_), trade->own, true), 1);
+    panels->addWidget(buildOfferPanel(card, trade_texts::kTheirOffer.in(lang_), trade->peer, false), 1);
     column->addLayout(panels);
     column->addWidget(buildTabBar(card));
     const zone::InventoryState& inventory = game_.inventory.value();
@@ -252,7 +249,7 @@ QWidget* TradeOverlay::buildHeader(QWidget* parent, const QString& peerName) {
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(iconLabel(kIconSwap, kTradeGreen, 22, header));
     const QString code = l10n::langCode(lang_);
-    row->addWidget(sheet_kit::label(t::kTitle.in(lang_), kTradeText, ui::Fonts::text(code, 17, QFont::Bold), header));
+    row->addWidget(sheet_kit::label(trade_texts::kTitle.in(lang_), kTradeText, ui::Fonts::text(code, 17, QFont::Bold), header));
     row->addSpacing(12);
     auto* peer = elidedLabel(peerName, kDim, ui::Fonts::text(code, 14), header);
     peer->setObjectName(QStringLiteral("tradePeerName"));
@@ -263,14 +260,14 @@ QWidget* TradeOverlay::buildHeader(QWidget* parent, const QString& peerName) {
 QWidget* TradeOverlay::buildBanner(QWidget* parent, TradeBanner banner) {
     QColor colour = kTradeAmber;
     char16_t icon = kIconHourglass;
-    QString text = t::kWaiting.in(lang_);
+    QString text = trade_texts::kWaiting.in(lang_);
     if (banner == TradeBanner::peerConfirmed) {
         colour = kTradeGreen;
         icon = kTradeIconCheck;
-        text = t::kPeerConfirmed.in(lang_);
+        text = trade_texts::kPeerConfirmed.in(lang_);
     } else if (banner == TradeBanner::finalizing) {
         icon = kIconSync;
-        text = t::kFinalizing.in(lang_);
+        text = trade_texts::kFinalizing.in(lang_);
     }
     auto* box = new FramedPanel(colour, 1, parent);
     box->setObjectName(QStringLiteral("tradeBanner"));
@@ -300,7 +297,7 @@ QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, co
         header->addWidget(check);
     }
     if (own && !offer.isEmpty()) {
-        auto* clear = new ui::Button(t::kClear.in(lang_), ui::Button::Style::text, 0, panel);
+        auto* clear = new ui::Button(trade_texts::kClear.in(lang_), ui::Button::Style::text, 0, panel);
         clear->setObjectName(QStringLiteral("tradeClear"));
         clear->setColors(Qt::transparent, kTradeAmber);
         clear->setFixedHeight(24);
@@ -313,7 +310,7 @@ QWidget* TradeOverlay::buildOfferPanel(QWidget* parent, const QString& title, co
     const QList<TradeOfferLine> lines = tradeOfferLines(offer, lang_);
     if (lines.isEmpty()) {
         if (own) {
-            auto* hint = sheet_kit::label(t::kOwnEmpty.in(lang_), kDim, ui::Fonts::text(code, 12), panel);
+            auto* hint = sheet_kit::label(trade_texts::kOwnEmpty.in(lang_), kDim, ui::Fonts::text(code, 12), panel);
             hint->setObjectName(QStringLiteral("tradeOwnEmpty"));
             hint->setWordWrap(true);
             column->addWidget(hint);
@@ -348,7 +345,7 @@ QWidget* TradeOverlay::buildTabBar(QWidget* parent) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    const QString labels[] = {t::kPotions.in(lang_), t::kGear.in(lang_)};
+    const QString labels[] = {trade_texts::kPotions.in(lang_), trade_texts::kGear.in(lang_)};
     for (int i = 0; i < 2; ++i) {
         auto* tab = new ui::Button(labels[i], i == tab_ ? ui::Button::Style::filled : ui::Button::Style::text, 0, bar);
         tab->setObjectName(i == 0 ? QStringLiteral("tradeTabPotions") : QStringLiteral("tradeTabGear"));
@@ -421,14 +418,14 @@ QWidget* TradeOverlay::buildActions(QWidget* parent, bool ownReady) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* confirm = new ui::Button(ownReady ? t::kWaiting.in(lang_) : t::kConfirm.in(lang_), ui::Button::Style::filled, 0, bar);
+    auto* confirm = new ui::Button(ownReady ? trade_texts::kWaiting.in(lang_) : trade_texts::kConfirm.in(lang_), ui::Button::Style::filled, 0, bar);
     confirm->setObjectName(QStringLiteral("tradeConfirm"));
     confirm->setColors(ownReady ? kDarkGreen : kTradeGreen, Qt::white);
     connect(confirm, &QAbstractButton::clicked, this, [this, ownReady] {
         game_.setTradeReady(!ownReady);
     });
     row->addWidget(confirm, 1);
-    auto* cancel = new ui::Button(t::kCancel.in(lang_), ui::Button::Style::outlined, 0, bar);
+    auto* cancel = new ui::Button(trade_texts::kCancel.in(lang_), ui::Button::Style::outlined, 0, bar);
     cancel->setObjectName(QStringLiteral("tradeCancel"));
     cancel->setColors(Qt::transparent, kTradeText);
     connect(cancel, &QAbstractButton::clicked, this, [this] {
@@ -451,7 +448,7 @@ QCoro::Task<> TradeOverlay::promptQuantity(TradeStepRow row, bool potions) {
     auto* dialog = new QWidget();
     dialog->setObjectName(QStringLiteral("tradeQuantityPrompt"));
     auto* column = new QVBoxLayout(dialog);
-    column->addWidget(sheet_kit::label(row.label + QStringLiteral(" — ") + t::kEnterQuantity.in(lang_), QColor(32, 32, 40),
+    column->addWidget(sheet_kit::label(row.label + QStringLiteral(" — ") + trade_texts::kEnterQuantity.in(lang_), QColor(32, 32, 40),
                                 ui::Fonts::text(code, 16, QFont::Bold), dialog));
     auto* field = new QLineEdit(QString::number(row.offered), dialog);
     field->setObjectName(QStringLiteral("tradeQuantityField"));
@@ -459,7 +456,7 @@ QCoro::Task<> TradeOverlay::promptQuantity(TradeStepRow row, bool potions) {
     field->setInputMethodHints(Qt::ImhDigitsOnly);
     field->selectAll();
     column->addWidget(field);
-    column->addWidget(sheet_kit::label(t::kOwned.in(lang_) + QString::number(row.maximum), QColor(110, 110, 120),
+    column->addWidget(sheet_kit::label(trade_texts::kOwned.in(lang_) + QString::number(row.maximum), QColor(110, 110, 120),
                                 ui::Fonts::text(code, 12), dialog));
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
@@ -470,8 +467,8 @@ QCoro::Task<> TradeOverlay::promptQuantity(TradeStepRow row, bool potions) {
         return button;
     };
     auto* max = addButton(QStringLiteral("MAX"), "tradeQuantityMax");
-    auto* cancel = addButton(t::kCancel.in(lang_), "tradeQuantityCancel");
-    auto* ok = addButton(t::kOk.in(lang_), "tradeQuantityOk");
+    auto* cancel = addButton(trade_texts::kCancel.in(lang_), "tradeQuantityCancel");
+    auto* ok = addButton(trade_texts::kOk.in(lang_), "tradeQuantityOk");
     column->addLayout(buttons);
     const int current = row.offered;
     const int maximum = row.maximum;
