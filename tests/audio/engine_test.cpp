@@ -12,7 +12,7 @@ using audio_test::sampleSound;
 
 constexpr int kRate = 44100;
 
-TEST(Engine, fadeMovesLinearlyAndReachesItsTargetAtItsDuration) {
+TEST(AudioEngine, fadeMovesLinearlyAndReachesItsTargetAtItsDuration) {
     OfflineEngine e;
     const auto h = e.engine.play(sampleSound(audio_test::constant(1.0f, kRate)), 0.0f, 0.0f, true);
     e.engine.fadeVolume(h, 0.8f, 0.5);
@@ -27,7 +27,7 @@ TEST(Engine, fadeMovesLinearlyAndReachesItsTargetAtItsDuration) {
     EXPECT_FLOAT_EQ(audio_test::channel(e.renderer.render(100), 0).back(), 0.8f);
 }
 
-TEST(Engine, settingTheVolumeEndsAFadeAndActsAtOnce) {
+TEST(AudioEngine, settingTheVolumeEndsAFadeAndActsAtOnce) {
     OfflineEngine e;
     const auto h = e.engine.play(sampleSound(audio_test::constant(1.0f, kRate)), 1.0f, 0.0f, true);
     e.engine.fadeVolume(h, 0.0f, 1.0);
@@ -38,7 +38,7 @@ TEST(Engine, settingTheVolumeEndsAFadeAndActsAtOnce) {
     EXPECT_FLOAT_EQ(left.back(), 0.3f);
 }
 
-TEST(Engine, protectedVoiceSurvivesFortyOneShotsWhileUnprotectedOnesAreTaken) {
+TEST(AudioEngine, protectedVoiceSurvivesFortyOneShotsWhileUnprotectedOnesAreTaken) {
     OfflineEngine e;
     ASSERT_EQ(e.engine.maxActiveVoiceCount(), 32);
     const auto music = e.engine.play(sampleSound(audio_test::constant(0.1f, kRate)), 1.0f, 0.0f, true);
@@ -56,7 +56,7 @@ TEST(Engine, protectedVoiceSurvivesFortyOneShotsWhileUnprotectedOnesAreTaken) {
     EXPECT_FALSE(e.engine.isValidVoiceHandle(music)) << "unprotected, it is the oldest";
 }
 
-TEST(Engine, aNewSoundFindsNoVoiceWhenEveryVoiceIsProtected) {
+TEST(AudioEngine, aNewSoundFindsNoVoiceWhenEveryVoiceIsProtected) {
     OfflineEngine e;
     e.engine.setMaxActiveVoiceCount(2);
     for (int i = 0; i < 2; ++i)
@@ -66,7 +66,7 @@ TEST(Engine, aNewSoundFindsNoVoiceWhenEveryVoiceIsProtected) {
     EXPECT_EQ(e.engine.activeVoiceCount(), 2);
 }
 
-TEST(Engine, handleTurnsInvalidAfterStopAndAfterItsNaturalEnd) {
+TEST(AudioEngine, handleTurnsInvalidAfterStopAndAfterItsNaturalEnd) {
     OfflineEngine e;
     const auto stopped = e.engine.play(sampleSound(audio_test::constant(0.5f, kRate)));
     const auto ending = e.engine.play(sampleSound(audio_test::constant(0.5f, 441)));
@@ -84,7 +84,7 @@ TEST(Engine, handleTurnsInvalidAfterStopAndAfterItsNaturalEnd) {
     EXPECT_EQ(e.engine.activeVoiceCount(), 0);
 }
 
-TEST(Engine, playingBeforeInitOrAfterDeinitGivesNoVoice) {
+TEST(AudioEngine, playingBeforeInitOrAfterDeinitGivesNoVoice) {
     audio::Engine engine(audio::OfflineOutput::factory());
     EXPECT_FALSE(engine.isInitialized());
     EXPECT_EQ(engine.play(sampleSound(audio_test::constant(0.5f, 10))), 0u);
@@ -96,7 +96,7 @@ TEST(Engine, playingBeforeInitOrAfterDeinitGivesNoVoice) {
     EXPECT_FALSE(engine.isValidVoiceHandle(h));
 }
 
-TEST(Engine, globalVolumeZeroSilencesEveryVoice) {
+TEST(AudioEngine, globalVolumeZeroSilencesEveryVoice) {
     OfflineEngine e;
     for (float pan : {-1.0f, 0.0f, 1.0f})
         e.engine.play(sampleSound(audio_test::sine(440, 1.0)), 1.0f, pan, true);
@@ -106,7 +106,7 @@ TEST(Engine, globalVolumeZeroSilencesEveryVoice) {
     EXPECT_GT(audio_test::peak(e.renderer.render(100)), 0.4f);
 }
 
-TEST(Engine, sumIsClippedToFullScale) {
+TEST(AudioEngine, sumIsClippedToFullScale) {
     OfflineEngine e;
     for (int i = 0; i < 4; ++i) e.engine.play(sampleSound(audio_test::constant(0.5f, kRate)));
     EXPECT_FLOAT_EQ(audio_test::peak(e.renderer.render(10)), 1.0f);
@@ -137,14 +137,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnginePan,
                                            PanCase{-1.0f, 0.5f, 0.0f}, PanCase{0.5f, 0.25f, 0.5f},
                                            PanCase{-3.0f, 0.5f, 0.0f}));
 
-TEST(Engine, loopOfAConstantSoundHasNoDipAtItsSeam) {
+TEST(AudioEngine, loopOfAConstantSoundHasNoDipAtItsSeam) {
     OfflineEngine e;
     e.engine.play(sampleSound(audio_test::constant(0.5f, 1000)), 1.0f, 0.0f, true);
     const auto left = audio_test::channel(e.renderer.renderFrames(5000), 0);
     for (std::size_t i = 0; i < left.size(); ++i) ASSERT_FLOAT_EQ(left[i], 0.5f) << "frame " << i;
 }
 
-TEST(Engine, loopOfWholePeriodsContinuesTheWaveAcrossTheSeam) {
+TEST(AudioEngine, loopOfWholePeriodsContinuesTheWaveAcrossTheSeam) {
     OfflineEngine e;
     // 100 Hz at 44.1 kHz: 441 frames per period, ten periods per loop.
     e.engine.play(sampleSound(audio_test::sine(100, 0.1)), 1.0f, 0.0f, true);
@@ -156,7 +156,7 @@ TEST(Engine, loopOfWholePeriodsContinuesTheWaveAcrossTheSeam) {
     }
 }
 
-TEST(Engine, soundsAtAnotherRateAreConvertedToTheOutputRate) {
+TEST(AudioEngine, soundsAtAnotherRateAreConvertedToTheOutputRate) {
     OfflineEngine e;
     e.engine.play(sampleSound(audio_test::sine(441, 1.0, 22050, 2)), 1.0f, 0.0f, true);
     const auto out = e.renderer.render(1000);
@@ -165,7 +165,7 @@ TEST(Engine, soundsAtAnotherRateAreConvertedToTheOutputRate) {
     EXPECT_LT(audio_test::longestQuietRun(audio_test::channel(out, 0), 0.001f), 4u) << "no gap at the seam";
 }
 
-TEST(Engine, streamedMusicLoopsWithoutAGap) {
+TEST(AudioEngine, streamedMusicLoopsWithoutAGap) {
     for (const char* name : {"tone_440.ogg", "tone_440.mp3"}) {
         SCOPED_TRACE(name);
         OfflineEngine e;

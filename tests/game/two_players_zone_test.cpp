@@ -20,7 +20,7 @@ struct Player {
     std::int64_t sid = 0;
 };
 
-class TwoPlayers : public testing::Test {
+class TwoPlayersInAZone : public testing::Test {
 protected:
     void SetUp() override {
         game::WorldAssets::setRoot(QStringLiteral(VIRNAK_ASSET_DIR));
@@ -142,7 +142,7 @@ protected:
     Player a, b;
 };
 
-TEST_F(TwoPlayers, anInvitationIsShownAcceptedAndThePartyFormed) {
+TEST_F(TwoPlayersInAZone, anInvitationIsShownAcceptedAndThePartyFormed) {
     a.game->selectRemotePc(b.sid, QStringLiteral("Bora"));
     a.game->requestParty();
     ASSERT_TRUE(run(2000, [&] { return b.game->pendingInvite.value().has_value(); })) << "Bora sees the invitation";
@@ -156,7 +156,7 @@ TEST_F(TwoPlayers, anInvitationIsShownAcceptedAndThePartyFormed) {
         << "the account of her enter ticket";
 }
 
-TEST_F(TwoPlayers, aTradeIsOpenedAndCancelled) {
+TEST_F(TwoPlayersInAZone, aTradeIsOpenedAndCancelled) {
     a.game->selectRemotePc(b.sid, QStringLiteral("Bora"));
     a.game->requestTrade();
     ASSERT_TRUE(run(2000, [&] { return b.game->incomingTradeRequest.value().has_value(); }));
@@ -169,7 +169,7 @@ TEST_F(TwoPlayers, aTradeIsOpenedAndCancelled) {
     EXPECT_EQ(b.game->tradeToast.value(), QStringLiteral("Trade was canceled"));
 }
 
-TEST_F(TwoPlayers, aPotionASkillAndAQuestGoOutAndComeBack) {
+TEST_F(TwoPlayersInAZone, aPotionASkillAndAQuestGoOutAndComeBack) {
     game::IsoHuntGame& g = *a.game;
     ASSERT_EQ(g.potionCountOf(QStringLiteral("potion_hp")), 3);
     EXPECT_TRUE(g.usePotion(QStringLiteral("potion_hp")));
@@ -192,7 +192,7 @@ TEST_F(TwoPlayers, aPotionASkillAndAQuestGoOutAndComeBack) {
     EXPECT_TRUE(g.isQuestDone(QStringLiteral("quest_1")));
 }
 
-TEST_F(TwoPlayers, killsAreCreditedWithTheirStreak) {
+TEST_F(TwoPlayersInAZone, killsAreCreditedWithTheirStreak) {
     game::IsoHuntGame& g = *a.game;
     const QPointF at = world->hunters().front().position;
     const auto monsters = world->monsters();

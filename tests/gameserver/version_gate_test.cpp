@@ -14,7 +14,7 @@ using game_server_peer::InjectedFailure;
 using version::VersionGate;
 using version::VersionGateStatus;
 
-TEST(VersionGateTest, CompatibilityNumberOfAVersionText) {
+TEST(VersionGateRules, CompatibilityNumberOfAVersionText) {
     EXPECT_EQ(version::kClientCompat, 1010);
     const std::pair<const char*, int> cases[] = {
         {"1.10.18", 1010}, {"2.3", 2003}, {"7", 7000}, {"x.5.1", 5}, {"3.y.1", 3000}, {"", 0},
@@ -23,7 +23,7 @@ TEST(VersionGateTest, CompatibilityNumberOfAVersionText) {
     EXPECT_EQ(version::bootCheckPayload(), QStringLiteral(R"({"compat":1010,"buildNumber":18,"platform":"windows"})"));
 }
 
-TEST(VersionGateTest, RepliesAndTheGatesTheyGive) {
+TEST(VersionGateRules, RepliesAndTheGatesTheyGive) {
     struct Case {
         const char* name;
         std::optional<QString> reply;
@@ -47,7 +47,7 @@ TEST(VersionGateTest, RepliesAndTheGatesTheyGive) {
     }
 }
 
-TEST(VersionGateTest, TheRejectionLatchHolds) {
+TEST(VersionGateRules, TheRejectionLatchHolds) {
     version::WireProtocolRejected rejected;
     std::vector<bool> seen;
     auto subscription = rejected.listen([&](const bool& value) { seen.push_back(value); });
@@ -58,7 +58,7 @@ TEST(VersionGateTest, TheRejectionLatchHolds) {
     EXPECT_EQ(seen, std::vector<bool>{true});
 }
 
-TEST(VersionGateTest, OnlyAbsoluteHttpAndHttpsStoreAddressesAreOpened) {
+TEST(VersionGateRules, OnlyAbsoluteHttpAndHttpsStoreAddressesAreOpened) {
     const std::pair<const char*, bool> cases[] = {
         {"https://store.example/app?id=1", true},
         {"http://store.example", true},
