@@ -1,9 +1,8 @@
-include(GoogleTest)
 find_package(GTest REQUIRED)
 
 # virnak_add_gtest(NAME <group> LABELS <label...> SOURCES <src...> [LIBS <target...>] [ENV <VAR=value...>]
 #                  [GUI] [TIMEOUT <s>])
-# Adds one group of GoogleTest cases and registers each case with CTest under the given labels.
+# Adds one group of GoogleTest cases and registers each of its suites with CTest under the given labels.
 # The group is an object library named <group>, so target_sources, target_compile_definitions,
 # target_include_directories and add_dependencies on it work as on a program of its own. Once the
 # folder's CMakeLists.txt is read, the folder's groups that compile with the same definitions and options
@@ -17,7 +16,8 @@ find_package(GTest REQUIRED)
 # build/<preset>/tests/<folder>/<group> is a small script that runs the program for its group, so
 # `<group> --gtest_filter=Suite.Case` still runs one case; a program run without VIRNAK_TEST_GROUP runs
 # every group in turn.
-# Cases are discovered when ctest runs, so building never has to execute the tests.
+# Cases are discovered when ctest runs, so building never has to execute the tests. CTest runs each
+# GoogleTest suite as one test (named for the suite, `ctest -R Suite`), its cases in one process.
 # True in `out` when `source` (or a header of the tests that it includes) includes the test display's
 # header: such a file registers itself by the name of its translation unit (__BASE_FILE__).
 function(virnak_test_uses_display source out)
@@ -159,26 +159,25 @@ function(virnak_link_test_program program)
     string(APPEND entries "    {\"${group}\", ${gui}, kEnvironment${index}, kSources${index}},\n")
     math(EXPR index "${index} + 1")
 
-    # Discovery runs the program for this group only: the discovery module runs the listing and each
-    # case through the target's emulator, which here is `env` naming the group.
-    set_property(TARGET ${program} PROPERTY CROSSCOMPILING_EMULATOR env VIRNAK_TEST_GROUP=${group})
-    gtest_discover_tests(${program}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      TEST_LIST ${group}_TESTS
-      PROPERTIES TIMEOUT ${timeout})
-    set_property(TARGET ${program} PROPERTY CROSSCOMPILING_EMULATOR)
-    # Labels are set by a script that runs after discovery: a list of several labels would not
-    # survive being passed through the discovery's property list.
+    # Each suite of the group is one CTest test, registered when ctest runs: ctest lists the group's
+    # cases with the program and runs a suite's cases in one process.
     # The leak checker of this toolchain's sanitizer runtime mistakes a dynamically loaded library's
     # thread-local block that malloc placed 16 bytes into a page for a block with a glibc header, reads
     # a garbage range from it and dies at exit ("Tracer caught signal 11"). Not tracking
-    # __tls_get_addr keeps those blocks found through glibc's own table, so no leak goes unseen.
-    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${group}_labels.cmake)
-    file(CONFIGURE OUTPUT ${labels_file} CONTENT
-      "if(${group}_TESTS)\n  set_tests_properties(\${${group}_TESTS} PROPERTIES LABELS \"${labels}\"\n    ENVIRONMENT_MODIFICATION \"ASAN_OPTIONS=path_list_prepend:intercept_tls_get_addr=0\")\nendif()\n"
-      @ONLY)
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+    # __tls_get_addr keeps those blocks found through glibc's own table, so no leak goes unseen; the
+    # registration passes ASAN_OPTIONS=intercept_tls_get_addr=0 to every suite.
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${group}_suites_include.cmake)
+    file(GENERATE OUTPUT ${include_file} CONTENT
+"include([==[${CMAKE_SOURCE_DIR}/cmake/VirnakGtestSuites.cmake]==])
+virnak_gtest_suites(
+  PROGRAM [==[$<TARGET_FILE:${program}>]==]
+  GROUP ${group}
+  WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+  TIMEOUT ${timeout}
+  LABELS [==[${labels}]==]
+  LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${group}_suites.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 
     # The group's own command, for running it by hand.
     file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${group}
