@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QImageReader>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+#include <QThreadPool>
 
 #include "base/log.h"
 #include "base/worker_pool.h"
@@ -10,17 +11,14 @@
 namespace game2d {
 
 namespace {
-// Outside the coroutine: temporaries with captures inside a co_await expression are not safe with GCC 12.
-QFuture<QImage> decodeInWorker(const QString& path) {
-    return QtConcurrent::run(&base::workerPool(), [path] {
-        QImageReader reader(path);
-        QImage decoded = reader.read();
-        // Palette images stay one byte a pixel (the painter draws them as they are); the rest are
-        // made ready for the painter's fast path.
-        if (!decoded.isNull() && decoded.format() != QImage::Format_Indexed8)
-            decoded = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        return decoded;
-    });
+QImage decode(const QString& path) {
+    QImageReader reader(path);
+    QImage decoded = reader.read();
+    // Palette images stay one byte a pixel (the painter draws them as they are); the rest are
+    // made ready for the painter's fast path.
+    if (!decoded.isNull() && decoded.format() != QImage::Format_Indexed8)
+        decoded = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return decoded;
 }
 }  // namespace
 
@@ -38,9 +36,13 @@ void ImageCache::startDecode(const QString& key, const std::shared_ptr<PendingLo
     const QString path = prefix_ + key;
     std::weak_ptr<int> generation = generation_;
     const int startedIn = *generation_;
-    // The continuation runs on the application's thread even if the cache is gone by then, so
-    // that every waiter is resumed.
-    decodeInWorker(path).then(QCoreApplication::instance(), [this, key, path, pending, generation, startedIn](QImage image) {
+    // The continuation is attached before the decode starts, so it always runs later from the event
+    // loop, never inside this call: the load stays pending for every prefetch and load until then.
+    // It runs on the application's thread even if the cache is gone by then, so that every waiter
+    // is resumed.
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    promise->future().then(QCoreApplication::instance(), [this, key, path, pending, generation, startedIn](QImage image) {
         std::optional<QImage> result;
         if (image.isNull()) base::logLine(QStringLiteral("game2d"), QStringLiteral("image load failed: ") + path);
         else result = std::move(image);
@@ -50,6 +52,10 @@ void ImageCache::startDecode(const QString& key, const std::shared_ptr<PendingLo
             if (result) images_.insert(key, *result);
         }
         pending->complete(std::move(result));
+    });
+    base::workerPool().start([promise, path] {
+        promise->addResult(decode(path));
+        promise->finish();
     });
 }
 

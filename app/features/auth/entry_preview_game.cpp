@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "base/clock.h"
 #include "features/auth/entry_preview_actor.h"
@@ -43,7 +44,17 @@ double distanceSq(QPointF a, QPointF b) {
 
 EntryPreviewGame::EntryPreviewGame(base::Scheduler& scheduler) : scheduler_(scheduler) {}
 
-EntryPreviewGame::~EntryPreviewGame() = default;
+EntryPreviewGame::~EntryPreviewGame() {
+    // The load's frame waits only on this scene's timer; nothing else resumes or awaits it.
+    loadStepTimer_.cancel();
+    if (waitingLoad_) std::exchange(waitingLoad_, {}).destroy();
+}
+
+void EntryPreviewGame::LoadStep::await_suspend(std::coroutine_handle<> load) {
+    game.waitingLoad_ = load;
+    game.loadStepTimer_.startSingleShot(game.scheduler_, kLoadStepMs,
+                                        [&game = game] { std::exchange(game.waitingLoad_, {}).resume(); });
+}
 
 double EntryPreviewGame::random() {
     // 53 random bits in [0, 1), the same on every platform (unlike the standard distributions).
@@ -67,7 +78,7 @@ QCoro::Task<> EntryPreviewGame::onLoad() {
     if (!guard) co_return;
     leader_ = leader;
     for (int i = 0; i < int(kFollowers.size()); ++i) {
-        co_await base::sleep(scheduler_, kLoadStepMs);
+        co_await loadStep();
         if (!guard) co_return;
         const double a = i / 4.0 * kTau + 0.6;
         const QPointF at = stageCenter_ + QPointF(std::cos(a) * 96, std::sin(a) * kGroundSlant * 96);
@@ -77,7 +88,7 @@ QCoro::Task<> EntryPreviewGame::onLoad() {
         if (!guard) co_return;
     }
     for (const char* name : kMobAtlases) {
-        co_await base::sleep(scheduler_, kLoadStepMs);
+        co_await loadStep();
         if (!guard) co_return;
         const QString atlas = QLatin1String(name);
         if (!game::ActorAnimationSet::hasActorAtlas(atlas)) continue;

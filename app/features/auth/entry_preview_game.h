@@ -4,17 +4,16 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <random>
 #include <vector>
 
+#include "base/clock.h"
 #include "game2d/game.h"
 #include "world/render/actor_animation_set.h"
 
-namespace base {
-class Scheduler;
-}
 
 namespace entry {
 
@@ -97,6 +96,15 @@ private:
     void stepPcs();
     void stepMobs();
     bool alive(const EntryPreviewActor* actor, const base::LifetimeGuard& guard) const;
+    /// Resumes the load after one load step. The load waits here between characters; a scene that goes
+    /// while it waits ends the load there, so that no waiting load outlives the scene.
+    struct LoadStep {
+        EntryPreviewGame& game;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> load);
+        void await_resume() const noexcept {}
+    };
+    LoadStep loadStep() { return {*this}; }
     QPointF _ringPoint(double radius);
     QPointF _stagePoint(double a, double b);
     QPointF pointNear(QPointF other, double base, double span);
@@ -108,6 +116,8 @@ private:
     void attackOnce(EntryPreviewActor* attacker, EntryPreviewActor* target, double criticalChance);
 
     base::Scheduler& scheduler_;
+    base::ScopedTimer loadStepTimer_;
+    std::coroutine_handle<> waitingLoad_;
     std::mt19937 random_{kSeed};
     QPointF stageCenter_;
     EntryPreviewActor* leader_ = nullptr;
