@@ -1,6 +1,7 @@
 #include "game2d/image_cache.h"
 
 #include <QCoreApplication>
+#include <QFuture>
 #include <QImageReader>
 #include <QPromise>
 #include <QThreadPool>
