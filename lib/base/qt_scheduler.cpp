@@ -28,9 +28,10 @@ public:
     /// The ticker if it exists; never makes one.
     static FrameTicker* existing() { return current(); }
 
-    std::uint64_t add(std::function<void()> fn) {
+    /// Runs `fn` on every `every`-th frame.
+    std::uint64_t add(std::function<void()> fn, int every) {
         const std::uint64_t key = nextKey_++;
-        callbacks_.emplace(key, std::make_shared<const std::function<void()>>(std::move(fn)));
+        callbacks_.emplace(key, Entry{std::make_shared<const std::function<void()>>(std::move(fn)), every});
         if (!timer_.isActive()) timer_.start();
         return key;
     }
@@ -53,16 +54,25 @@ private:
         return *ticker;
     }
 
+    struct Entry {
+        Callback fn;
+        int every = 1;
+    };
+
     void run() {
+        ++frame_;
         // This frame's callbacks, taken first: one may cancel another (which then does not run) or add
-        // one (which first runs next frame).
-        const std::vector<std::pair<std::uint64_t, Callback>> due(callbacks_.begin(), callbacks_.end());
+        // one (which first runs at its next frame).
+        std::vector<std::pair<std::uint64_t, Callback>> due;
+        for (const auto& [key, entry] : callbacks_)
+            if (frame_ % std::uint64_t(entry.every) == 0) due.emplace_back(key, entry.fn);
         for (const auto& [key, fn] : due)
             if (callbacks_.count(key) > 0) (*fn)();
     }
 
     QTimer timer_;
-    std::map<std::uint64_t, Callback> callbacks_;  // in the order they were added
+    std::map<std::uint64_t, Entry> callbacks_;  // in the order they were added
+    std::uint64_t frame_ = 0;
     std::uint64_t nextKey_ = 1;
 };
 
@@ -81,10 +91,10 @@ TimerId QtScheduler::singleShot(std::int64_t delayMs, std::function<void()> fn) 
 }
 
 TimerId QtScheduler::periodic(std::int64_t intervalMs, std::function<void()> fn) {
-    if (intervalMs == kFrameMs) {
+    if (intervalMs == kFrameMs || intervalMs == kHalfRateMs) {
         if (FrameTicker* ticker = FrameTicker::instance()) {
             const TimerId id = nextId_++;
-            frameKeys_.emplace(id, ticker->add(std::move(fn)));
+            frameKeys_.emplace(id, ticker->add(std::move(fn), int(intervalMs / kFrameMs)));
             return id;
         }
     }

@@ -25,6 +25,9 @@ public:
 
     /// Interval between two animation steps.
     static constexpr int kStepMs = 16;
+    /// Interval for what moves slowly behind a screen (a backdrop's drift, an idle preview scene): every
+    /// second animation step, which halves what such a screen costs while it sits there.
+    static constexpr int kHalfRateStepMs = 2 * kStepMs;
 };
 
 }  // namespace ui

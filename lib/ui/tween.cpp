@@ -22,7 +22,7 @@ void Tween::start(double from, double to, int durationMs, QEasingCurve curve, On
     }
     value_ = from_;
     if (onValue_) onValue_(value_);
-    timer_.startPeriodic(Motion::scheduler(), Motion::kStepMs, [this] { step(); });
+    timer_.startPeriodic(Motion::scheduler(), stepMs_, [this] { step(); });
 }
 
 void Tween::stop() {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/clock.h"
+#include "ui/motion.h"
 
 namespace ui {
 
@@ -24,6 +25,8 @@ public:
     void start(double from, double to, int durationMs, QEasingCurve curve, OnValue onValue,
                std::function<void()> onDone = {});
     void stop();
+    /// Interval between steps from the next start on (Motion::kStepMs unless set).
+    void setStepMs(int stepMs) { stepMs_ = stepMs; }
     bool running() const { return timer_.isActive(); }
     double value() const { return value_; }
 
@@ -37,6 +40,7 @@ private:
     double value_ = 0;
     std::int64_t startMs_ = 0;
     int durationMs_ = 0;
+    int stepMs_ = Motion::kStepMs;
     QEasingCurve curve_;
     OnValue onValue_;
     std::function<void()> onDone_;

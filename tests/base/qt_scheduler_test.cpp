@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <functional>
 
 #include "base/qt_scheduler.h"
@@ -53,6 +54,33 @@ TEST(QtScheduler, frameTimerCancelledEarlierInTheSameFrameDoesNotRun) {
     later = scheduler.periodic(QtScheduler::kFrameMs, [&] { ++cancelledRuns; });
     ASSERT_TRUE(runUntil([&] { return frames >= 3; }));
     EXPECT_EQ(cancelledRuns, 0);
+}
+
+// A half-rate timer runs on every second frame, in the same turn as the frame timers, so that a scene
+// stepped at half the rate repaints together with the animations instead of between their frames.
+TEST(QtScheduler, halfRateTimersRunOnEverySecondFrame) {
+    QtScheduler scheduler, other;
+    QObject context;
+    bool postedRan = true;
+    int frames = 0, half = 0, halfInAFramesTurn = 0, framesAtFirstHalf = -1, framesAtLastHalf = -1;
+    int longestGap = 0;
+    scheduler.periodic(QtScheduler::kFrameMs, [&] {
+        ++frames;
+        postedRan = false;
+        QMetaObject::invokeMethod(&context, [&] { postedRan = true; }, Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(runUntil([&] { return frames >= 1; }));
+    other.periodic(QtScheduler::kHalfRateMs, [&] {
+        ++half;
+        if (!postedRan) ++halfInAFramesTurn;
+        if (framesAtFirstHalf < 0) framesAtFirstHalf = frames;
+        else longestGap = std::max(longestGap, frames - framesAtLastHalf);
+        framesAtLastHalf = frames;
+    });
+    ASSERT_TRUE(runUntil([&] { return half >= 6; }));
+    EXPECT_EQ(halfInAFramesTurn, half);
+    EXPECT_EQ(longestGap, 2);
+    EXPECT_EQ(framesAtLastHalf - framesAtFirstHalf, 2 * (half - 1));
 }
 
 // Other intervals keep timers of their own and their phase: a one-second timer never runs early.

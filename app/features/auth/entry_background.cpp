@@ -121,6 +121,8 @@ EntryBackground::EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroun
                                                                           : bottomRight_->objectName());
     }
     offline_ = new OfflineNotice(lang, options_.connectivity, this);
+    // The drift is slow; it repaints the whole screen at half the display's rate, in step with the scene.
+    tween_.setStepMs(ui::Motion::kHalfRateStepMs);
     playEntryTrack(options_.musicAsset);
     updateMotion();
 }

@@ -12,7 +12,8 @@
 namespace entry {
 
 namespace {
-constexpr int kFrameMs = 16;
+// An idle scene behind a form: half the display's rate is plenty, and in step with the backdrop's drift.
+constexpr int kFrameMs = ui::Motion::kHalfRateStepMs;
 // A long stall counts as one ordinary frame rather than a leap in the scene's time.
 constexpr double kMaxFrameSeconds = 0.25;
 }  // namespace

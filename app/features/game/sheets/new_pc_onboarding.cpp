@@ -147,13 +147,15 @@ bool NewPcOnboarding::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NewPcOnboarding::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int margin = mobile_ ? kMobileMargin : kMargin;
-    const QRectF panel = QRectF(rect()).adjusted(margin + 0.5, 0.5, -margin - 0.5, -0.5);
-    p.setPen(QPen(kit::faded(kOnboardingGold, 0.45), 1.2));
-    p.setBrush(QColor(0x16, 0x19, 0x20, 232));
-    p.drawRoundedRect(panel, 18, 18);
+    // The panel stands still while the game repaints beneath it every frame: drawn once per size.
+    painted_.paint(*this, mobile_, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const int margin = mobile_ ? kMobileMargin : kMargin;
+        const QRectF panel = QRectF(rect()).adjusted(margin + 0.5, 0.5, -margin - 0.5, -0.5);
+        p.setPen(QPen(kit::faded(kOnboardingGold, 0.45), 1.2));
+        p.setBrush(QColor(0x16, 0x19, 0x20, 232));
+        p.drawRoundedRect(panel, 18, 18);
+    });
 }
 
 QCoro::Task<> NewPcOnboarding::openTopic(ObTopic topic) {

@@ -12,6 +12,7 @@
 #include "base/subscription.h"
 #include "features/game/sheets/onboarding_texts.h"
 #include "l10n/localized_text.h"
+#include "ui/cached_paint.h"
 #include "ui/pulse.h"
 #include "ui/tween.h"
 
@@ -91,6 +92,7 @@ private:
     std::array<OnboardCard*, 3> cards_{};
     QWidget* cardRow_ = nullptr;
     std::vector<base::Subscription> subscriptions_;
+    ui::CachedPaint<bool> painted_;
     base::Lifetime lifetime_;
 };
 

@@ -325,28 +325,30 @@ void OnboardCard::crossFadeSlot(QWidget* old) {
 }
 
 void OnboardCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool next = state_ == TopicState::next;
-    const double t = eased(pulse_);
-    // The next card stands a little higher than the others.
-    const double room = height() * kLiftShare;
+    // Only the next card follows the pulse; the others keep one look while the game repaints around them.
+    const double t = next ? eased(pulse_) : 0;
     const double raise = liftPx();
-    const QRectF box = QRectF(rect()).adjusted(1, 1 + room - raise, -1, -1 - raise);
-    if (state_ != TopicState::read) {
-        const double glow = next ? 0.18 + 0.22 * t : 0.06;
-        p.setPen(Qt::NoPen);
-        p.setBrush(kit::faded(accent_, glow));
-        p.drawRoundedRect(box.adjusted(-1, -1, 1, 1), 15, 15);
-    }
-    p.setBrush(QColor(0x1E, 0x22, 0x2B, 235));
-    p.setPen(QPen(kit::faded(accent_, next ? 0.9 : 0.35), next ? 1.6 : 1));
-    p.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), 14, 14);
-    if (next) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(accent_);
-        p.drawRoundedRect(QRectF(box.left() + 16, box.bottom() - 5, box.width() - 32, 2.5), 1.25, 1.25);
-    }
+    painted_.paint(*this, std::tuple(int(state_), t, raise), [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        // The next card stands a little higher than the others.
+        const double room = height() * kLiftShare;
+        const QRectF box = QRectF(rect()).adjusted(1, 1 + room - raise, -1, -1 - raise);
+        if (state_ != TopicState::read) {
+            const double glow = next ? 0.18 + 0.22 * t : 0.06;
+            p.setPen(Qt::NoPen);
+            p.setBrush(kit::faded(accent_, glow));
+            p.drawRoundedRect(box.adjusted(-1, -1, 1, 1), 15, 15);
+        }
+        p.setBrush(QColor(0x1E, 0x22, 0x2B, 235));
+        p.setPen(QPen(kit::faded(accent_, next ? 0.9 : 0.35), next ? 1.6 : 1));
+        p.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), 14, 14);
+        if (next) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(accent_);
+            p.drawRoundedRect(QRectF(box.left() + 16, box.bottom() - 5, box.width() - 32, 2.5), 1.25, 1.25);
+        }
+    });
 }
 
 void OnboardCard::resizeEvent(QResizeEvent* event) {

@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QWidget>
+#include <tuple>
 
 #include "features/game/sheets/onboarding_texts.h"
 #include "l10n/localized_text.h"
+#include "ui/cached_paint.h"
 #include "ui/tween.h"
 
 class QGraphicsOpacityEffect;
@@ -113,6 +115,7 @@ private:
     double opacity_ = 1;
     ui::Tween fade_;
     double lift_ = 0;  // 0 resting, 1 fully raised
+    ui::CachedPaint<std::tuple<int, double, double>> painted_;
     ui::Tween liftTween_;
     void applyOpacity(double value);
     QWidget* fadingSlot_ = nullptr;  // the slot's previous content while it fades out
