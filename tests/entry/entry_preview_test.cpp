@@ -7,12 +7,14 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
 
 #include "base/event_loop.h"
 #include "base/manual_clock.h"
+#include "base/worker_pool.h"
 #include "features/auth/entry_background.h"
 #include "features/auth/entry_icons.h"
 #include "features/auth/entry_preview_actor.h"
@@ -52,7 +54,11 @@ protected:
 
     void TearDown() override {
         // A scene that went while it loaded wakes once more to find itself gone; let it before the clock goes.
-        advance(1000);
+        // Its pages decode on worker threads: each round waits for them, then lets their results in.
+        for (int round = 0; round < 8; ++round) {
+            base::workerPool().waitForDone();
+            advance(125);
+        }
         game::IsoHuntWorld::liveSheetKeysHook() = nullptr;
         ui::Motion::resetTimeSource();
         ui::Motion::setReducedOverride(std::nullopt);
