@@ -296,6 +296,21 @@ TEST(TileAtlasPacker, overlappingBuildsOfOneAtlasShareOnePacking) {
     EXPECT_EQ(packer.cachedCount(), 1);
 }
 
+TEST(TileAtlasPacker, startsEveryImageOfABuildBeforeWaitingForAny) {
+    const QByteArray second = "<tileset firstgid=\"5\" name=\"b\" tilewidth=\"64\" tileheight=\"32\" tilecount=\"4\" columns=\"2\">"
+                              "<image source=\"other.png\" width=\"128\" height=\"64\"/></tileset>";
+    const auto result = readMap(mapXml(kTileset + second));
+    ASSERT_TRUE(result);
+    GatedImages images;
+    tiled::TileAtlasPacker packer;
+    auto build = packer.build(*result.map, "m.tmx", images.loader(), std::set<int>{0, 1});
+    EXPECT_EQ(images.loads, 2) << "both images are on their way while the first is still loading";
+    images.gate->complete(true);
+    const auto atlas = QCoro::waitFor(std::move(build));
+    EXPECT_TRUE(atlas->offsetOf("ground.png").has_value());
+    EXPECT_TRUE(atlas->offsetOf("other.png").has_value());
+}
+
 TEST(TileAtlasPacker, aBuildUnderWayWhenTheCacheIsClearedIsNeitherJoinedNorCached) {
     const auto result = readMap(mapXml(kTileset));
     ASSERT_TRUE(result);
