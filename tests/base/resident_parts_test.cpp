@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 
 #include "base/resident_parts.h"
 
@@ -89,20 +90,27 @@ TEST(ResidentParts, describesEveryPartInWholeMegabytes) {
     EXPECT_EQ(parts.describe(), QStringLiteral("heap 12MB blocks 40MB stacks 0MB code 30MB fonts 0MB files 0MB other 0MB"));
 }
 
+qint64 residentKiBFromStatus() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
 // The parts of this very process add up to its resident size as the kernel reports it.
 TEST(ResidentParts, thisProcessPartsAddUpToItsResidentSize) {
+    // Reading the mappings takes memory of its own: the sum lies between the sizes before and after.
+    const qint64 beforeKiB = residentKiBFromStatus();
     const std::optional<base::ResidentParts> parts = base::currentResidentParts();
+    const qint64 afterKiB = residentKiBFromStatus();
     ASSERT_TRUE(parts.has_value());
-    QFile status(QStringLiteral("/proc/self/status"));
-    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-    qint64 rssKiB = 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) rssKiB = line.mid(6).trimmed().split(' ').first().toLongLong();
-    ASSERT_GT(rssKiB, 0);
+    ASSERT_GT(beforeKiB, 0);
     EXPECT_GT(parts->code, 0);
     EXPECT_GT(parts->heap + parts->blocks, 0);
-    // Read a moment apart: the process may have grown or shrunk a little in between.
-    EXPECT_NEAR(double(parts->total()), double(rssKiB * kKiB), 0.1 * double(rssKiB * kKiB));
+    const double slack = 0.05 * double(std::max(beforeKiB, afterKiB) * kKiB);
+    EXPECT_GE(double(parts->total()), double(std::min(beforeKiB, afterKiB) * kKiB) - slack);
+    EXPECT_LE(double(parts->total()), double(std::max(beforeKiB, afterKiB) * kKiB) + slack);
 }
 
 }  // namespace
