@@ -298,6 +298,9 @@ QCoro::Task<> IsoHuntWorld::onLoad() {
     if (!guard) co_return;
     if (deps_.startServerDriven) deps_.startServerDriven();
     _addTimers();
+    // The zone's first actors appear as soon as they are known, not at the sync timer's first tick.
+    firstSyncPending_ = true;
+    _syncFirstActors();
     MapState& shared = mapState();
     shared.liveSheetKeysHook = [this] { return _liveSheetKeys(); };
     const std::uint64_t generation = ++shared.liveSheetKeysGeneration;

@@ -166,6 +166,9 @@ public:
     static double& activeSepSpacingPx();
     /// Brings the actor tables in line with the interpolator's active ids (every 0.5 s).
     void _syncWorldEntities();
+    /// Once loaded, the first sync runs at the first frame that finds a snapshot in the interpolator.
+    void _syncFirstActors();
+    bool firstSyncPending() const { return firstSyncPending_; }
     void _syncMobs();
     void _syncRemotePlayers();
     void _syncNpcs();
@@ -209,6 +212,7 @@ private:
     game2d::PositionComponent* player_ = nullptr;
     bool playerLoaded_ = false;
     ActorAnimationSet::Ptr playerSheet_;
+    bool firstSyncPending_ = false;
 };
 
 }  // namespace game

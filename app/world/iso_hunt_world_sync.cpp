@@ -110,6 +110,7 @@ Component* closestAt(const OrderedTable<Key, Component*>& table, QPointF p, doub
 // ---- Update and separation -------------------------------------------------------------------
 
 void IsoHuntWorld::updateTree(double dt) {
+    if (firstSyncPending_) _syncFirstActors();
     game2d::Component::updateTree(dt);
     _applyVisualSeparation();
 }
@@ -229,6 +230,12 @@ void IsoHuntWorld::_ensureNpcAnim(int catalogId) {
 }
 
 // ---- Entity sync -----------------------------------------------------------------------------
+
+void IsoHuntWorld::_syncFirstActors() {
+    if (!deps_.interpolator || deps_.interpolator->bufferLength() == 0) return;
+    firstSyncPending_ = false;
+    _syncWorldEntities();
+}
 
 void IsoHuntWorld::_syncWorldEntities() {
     if (!deps_.actors.interpolator) deps_.actors.interpolator = deps_.interpolator;

@@ -25,6 +25,7 @@
 #include "base/clock.h"
 #include "base/heap_tuning.h"
 #include "base/qt_scheduler.h"
+#include "base/resident_parts.h"
 #include "features/game/game_page.h"
 #include "game2d/view/game_view.h"
 #include "nakama/nakama_client.h"
@@ -346,6 +347,9 @@ void BusyZone(benchmark::State& state) {
             // Where the memory goes, by image cache, for whoever reads the bench output.
             std::fprintf(stderr, "%s\n", qPrintable(g->debugMemoryReport()));
         }
+        // And by kind of mapping: the images above live in the heap and the blocks.
+        if (const std::optional<base::ResidentParts> parts = base::currentResidentParts())
+            std::fprintf(stderr, "resident: %s\n", qPrintable(parts->describe()));
         stack.leave(navigator);
     }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/graphics_device.h"
 #include "engine/engine.h"
 #include "engine/view_controller.h"
 #include "engine/view.h"
@@ -229,8 +230,10 @@ bool virnak_platform_initialize(const char* program_name) {
         p.programName = QByteArray(program_name != nullptr ? program_name : "virnak");
         p.argv[0] = p.programName.data();
         p.argc = 1;
-        // The game view shares textures between its OpenGL widgets.
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        // The game view shares textures between its OpenGL widgets. Without a graphics device it draws
+        // with the raster backend, and the shared context, made with the application, would only map a
+        // software driver.
+        if (base::graphicsDevicePresent()) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         p.application = std::make_unique<QApplication>(p.argc, p.argv);
         QApplication::setQuitOnLastWindowClosed(false);  // the host decides when the loop ends
         return true;

@@ -119,9 +119,14 @@ QCoro::Task<std::shared_ptr<const TileAtlas>> TileAtlasPacker::packTilesets(
     }
     std::sort(sources.begin(), sources.end());
     sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    // Every load starts before the first is awaited, so that the images decode side by side.
+    std::vector<QCoro::Task<std::optional<QImage>>> loads;
+    loads.reserve(sources.size());
+    for (const QString& source : sources) loads.push_back(loader(source));
     QHash<QString, QImage> images;
-    for (const QString& source : sources) {
-        std::optional<QImage> image = co_await loader(source);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const QString& source = sources[i];
+        std::optional<QImage> image = co_await loads[i];
         if (image && !image->isNull()) images.insert(source, *image);
         else base::logLine(QStringLiteral("tiled"), QStringLiteral("tileset image missing, not packed: ") + source);
     }

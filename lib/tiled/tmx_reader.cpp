@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <zlib.h>
 
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -117,6 +118,29 @@ QByteArray inflate(const QByteArray& in, std::size_t expected) {
     return out;
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Comma-separated tile ids, read in place: a large map holds millions of them. Blanks around an
+// item are ignored and so are empty items (a trailing comma or line).
+void readCsvTileIds(const char* p, std::size_t count, std::vector<std::uint32_t>& gids) {
+    while (*p) {
+        while (isBlank(*p)) ++p;
+        const char* begin = p;
+        while (*p && *p != ',') ++p;
+        const char* end = p;
+        if (*p == ',') ++p;
+        while (end > begin && isBlank(end[-1])) --end;
+        if (begin == end) continue;
+        if (*begin == '+') ++begin;
+        unsigned long long v = 0;
+        const auto [last, error] = std::from_chars(begin, end, v);
+        if (error != std::errc() || last != end || v > 0xFFFFFFFFull)
+            fail(QStringLiteral("CSV tile data holds a value that is not a tile id"));
+        if (gids.size() >= count) fail(QStringLiteral("CSV tile data is longer than the layer"));
+        gids.push_back(std::uint32_t(v));
+    }
+}
+
 std::vector<std::uint32_t> readTileData(const pugi::xml_node& data, std::size_t count) {
     const QString encoding = text(data.attribute("encoding"));
     const QString compression = text(data.attribute("compression"));
@@ -129,16 +153,7 @@ std::vector<std::uint32_t> readTileData(const pugi::xml_node& data, std::size_t 
             gids.push_back(gidAttr(t, "gid"));
         }
     } else if (encoding == QLatin1String("csv")) {
-        const QByteArray csv = QByteArray(data.child_value());
-        for (const QByteArray& part : csv.split(',')) {
-            const QByteArray item = part.trimmed();
-            if (item.isEmpty()) continue;
-            bool ok = false;
-            const qulonglong v = item.toULongLong(&ok);
-            if (!ok || v > 0xFFFFFFFFull) fail(QStringLiteral("CSV tile data holds a value that is not a tile id"));
-            if (gids.size() >= count) fail(QStringLiteral("CSV tile data is longer than the layer"));
-            gids.push_back(std::uint32_t(v));
-        }
+        readCsvTileIds(data.child_value(), count, gids);
     } else if (encoding == QLatin1String("base64")) {
         const auto decoded = QByteArray::fromBase64Encoding(QByteArray(data.child_value()).trimmed(),
                                                             QByteArray::AbortOnBase64DecodingErrors);

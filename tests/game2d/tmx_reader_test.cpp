@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     Encodings, TileDataEncodings,
     ::testing::Values(
         EncodingCase{"csv", "<data encoding=\"csv\">\n1,0,\n2147483650,4\n</data>"},
+        EncodingCase{"csv_blanks", "<data encoding=\"csv\">\r\n 1 ,\t0,,\n+2147483650 ,4,\r\n</data>"},
         EncodingCase{"xml", "<data><tile gid=\"1\"/><tile/><tile gid=\"2147483650\"/><tile gid=\"4\"/></data>"},
         EncodingCase{"base64", "<data encoding=\"base64\">" + le32({1, 0, 0x80000002u, 4}).toBase64() + "</data>"},
         EncodingCase{"zlib", "<data encoding=\"base64\" compression=\"zlib\">" +
@@ -192,6 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadMapCase{"short_csv", mapXml("<layer width=\"2\" height=\"2\"><data encoding=\"csv\">1,2,3</data></layer>")},
         BadMapCase{"long_csv", mapXml("<layer width=\"2\" height=\"2\"><data encoding=\"csv\">1,2,3,4,5</data></layer>")},
         BadMapCase{"bad_number", mapXml("<layer width=\"2\" height=\"2\"><data encoding=\"csv\">1,x,3,4</data></layer>")},
+        BadMapCase{"csv_over_32_bits", mapXml("<layer width=\"2\" height=\"2\"><data encoding=\"csv\">1,4294967296,3,4</data></layer>")},
+        BadMapCase{"csv_negative", mapXml("<layer width=\"2\" height=\"2\"><data encoding=\"csv\">1,-2,3,4</data></layer>")},
+        BadMapCase{"csv_two_in_one", mapXml("<layer width=\"2\" height=\"2\"><data encoding=\"csv\">1,2 3,4,5</data></layer>")},
+        BadMapCase{"csv_number_then_text", mapXml("<layer width=\"2\" height=\"2\"><data encoding=\"csv\">1,2x,3,4</data></layer>")},
         BadMapCase{"bad_base64", mapXml("<layer width=\"2\" height=\"2\"><data encoding=\"base64\">@@@@</data></layer>")},
         BadMapCase{"short_base64", mapXml("<layer width=\"2\" height=\"2\"><data encoding=\"base64\">AQAAAA==</data></layer>")},
         BadMapCase{"bad_zlib", mapXml("<layer width=\"2\" height=\"2\"><data encoding=\"base64\" compression=\"zlib\">AQAAAA==</data></layer>")},
@@ -289,6 +294,21 @@ TEST(TileAtlasPacker, overlappingBuildsOfOneAtlasShareOnePacking) {
     EXPECT_EQ(images.loads, 1) << "the second build waits for the first instead of loading again";
     EXPECT_EQ(a.get(), b.get());
     EXPECT_EQ(packer.cachedCount(), 1);
+}
+
+TEST(TileAtlasPacker, startsEveryImageOfABuildBeforeWaitingForAny) {
+    const QByteArray second = "<tileset firstgid=\"5\" name=\"b\" tilewidth=\"64\" tileheight=\"32\" tilecount=\"4\" columns=\"2\">"
+                              "<image source=\"other.png\" width=\"128\" height=\"64\"/></tileset>";
+    const auto result = readMap(mapXml(kTileset + second));
+    ASSERT_TRUE(result);
+    GatedImages images;
+    tiled::TileAtlasPacker packer;
+    auto build = packer.build(*result.map, "m.tmx", images.loader(), std::set<int>{0, 1});
+    EXPECT_EQ(images.loads, 2) << "both images are on their way while the first is still loading";
+    images.gate->complete(true);
+    const auto atlas = QCoro::waitFor(std::move(build));
+    EXPECT_TRUE(atlas->offsetOf("ground.png").has_value());
+    EXPECT_TRUE(atlas->offsetOf("other.png").has_value());
 }
 
 TEST(TileAtlasPacker, aBuildUnderWayWhenTheCacheIsClearedIsNeitherJoinedNorCached) {

@@ -184,6 +184,29 @@ TEST_F(WorldSceneTest, theMainMapWithTwentyMonstersFivePlayersAndTheTownCharacte
     }
 }
 
+TEST_F(WorldSceneTest, theActorsOfTheFirstSnapshotAppearAtTheFirstFrameAfterTheLoad) {
+    mobs = {{QPointF(200, 0), QPointF(0, 0)}};
+    players = {{QPointF(-150, 80), QPointF(0, 0)}};
+    QElapsedTimer wall;
+    wall.start();
+    while (!world->isMounted() && wall.elapsed() < 120000) {  // loaded before the zone has said anything
+        step();
+        QCoreApplication::processEvents();
+        base::flushPostedEvents();
+        QThread::msleep(2);
+    }
+    ASSERT_TRUE(world->isMounted());
+    step(3);
+    EXPECT_TRUE(world->mobs.empty());
+    EXPECT_TRUE(world->firstSyncPending());
+
+    feedSnapshots();
+    step();
+    EXPECT_EQ(world->mobs.size(), 1u) << "not half a second later, at the sync timer's first tick";
+    EXPECT_EQ(world->remotePcs.size(), 1u);
+    EXPECT_FALSE(world->firstSyncPending());
+}
+
 TEST_F(WorldSceneTest, farMonstersLeaveTheirSheetsToTheFallbackAndTakeThemBackWhenTheViewComesNear) {
     // Archetypes (index * 7) % 41: 0 (the fallback's own), 7 near the player, 14 two hundred metres away.
     const QPointF farAway(20000, 20000);

@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <optional>
 
+#include "base/graphics_device.h"
 #include "game2d/game.h"
 #include "game2d/view/game_surfaces.h"
 
@@ -43,6 +44,8 @@ bool GameView::openGlAvailable() { return probeRenderer().has_value(); }
 bool GameView::hardwareOpenGlAvailable() {
     // The display does not change while the program runs; probe once instead of making a context per view.
     static const bool available = [] {
+        // Without a graphics device the context would be a software one: no need to make it.
+        if (!base::graphicsDevicePresent()) return false;
         const std::optional<QByteArray> renderer = probeRenderer();
         return renderer && !isSoftwareRenderer(*renderer);
     }();
