@@ -288,9 +288,10 @@ TEST_F(ChatControllerTest, aFrameOverTheSocketLimitClosesTheSocketAndTheClientRe
     ASSERT_NO_FATAL_FAILURE(writeBeforeInTrade(writer, channel));
     writer.reset();
 
-    // The socket refuses the 16 MiB frame without keeping it, and closes, as on any close.
+    // The socket refuses the 16 MiB frame without keeping it, and closes, as on any close. Bob's socket gets
+    // the frame too: both must have closed before the clock moves, or a late one never reconnects.
     peer_.sendRawRealtimeFrame(oversizedLine(channel, 16 * 1024 * 1024));
-    ASSERT_TRUE(waitUntil([&] { return alice.party->socket() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return alice.party->socket() == nullptr && bob.party->socket() == nullptr; }));
     clock_.advance(1000);  // the client reconnects and joins its room again
     ASSERT_TRUE(waitUntil([&] { return alice.party->socket() && alice.party->socket()->isConnected(); }));
     ASSERT_TRUE(waitUntil([&] { return alice.room(GroupChannel::trade).joined; }));
