@@ -2,13 +2,14 @@
 # suite's cases share one process (one start of the sanitizer runtime and of Qt) instead of one each.
 #
 # virnak_gtest_suites(PROGRAM <path> GROUP <group> WORKING_DIRECTORY <dir> TIMEOUT <s per case>
-#                     LABELS <label...> LIST_FILE <path>)
+#                     LABELS <label...> [RESOURCE_LOCK <name>] LIST_FILE <path>)
 # Lists the group's cases with the program (only when the program is newer than LIST_FILE), writes an
 # add_test per suite to LIST_FILE and includes it. A test is named for its suite; its command runs the
 # group's program with `--gtest_filter=<Suite>.*`. Its time-out is the per-case one times the suite's
-# cases, and its cost (ctest starts costly tests first) is its number of cases.
+# cases, and its cost (ctest starts costly tests first) is its number of cases. RESOURCE_LOCK names a
+# resource its suites hold while they run, one test at a time.
 function(virnak_gtest_suites)
-  cmake_parse_arguments(S "" "PROGRAM;GROUP;WORKING_DIRECTORY;TIMEOUT;LIST_FILE" "LABELS" ${ARGN})
+  cmake_parse_arguments(S "" "PROGRAM;GROUP;WORKING_DIRECTORY;TIMEOUT;LIST_FILE;RESOURCE_LOCK" "LABELS" ${ARGN})
   if(NOT EXISTS "${S_LIST_FILE}" OR NOT "${S_LIST_FILE}" IS_NEWER_THAN "${S_PROGRAM}"
      OR NOT "${S_LIST_FILE}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}")
     virnak_gtest_write_suites()
@@ -63,10 +64,14 @@ function(virnak_gtest_write_suites)
       continue()
     endif()
     math(EXPR timeout "${S_TIMEOUT} * ${cases_${suite}}")
+    set(lock "")
+    if(S_RESOURCE_LOCK)
+      set(lock " RESOURCE_LOCK [==[${S_RESOURCE_LOCK}]==]")
+    endif()
     string(APPEND content
       "add_test([==[${suite}]==] [==[${S_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${S_WORKING_DIRECTORY}]==]\n"
-      "  TIMEOUT ${timeout} COST ${cases_${suite}} LABELS [==[${S_LABELS}]==]\n"
+      "  TIMEOUT ${timeout} COST ${cases_${suite}} LABELS [==[${S_LABELS}]==]${lock}\n"
       "  ENVIRONMENT_MODIFICATION [==[VIRNAK_TEST_GROUP=set:${S_GROUP};ASAN_OPTIONS=path_list_prepend:intercept_tls_get_addr=0]==])\n")
   endforeach()
   file(WRITE "${S_LIST_FILE}" "${content}")

@@ -51,10 +51,12 @@ function(virnak_add_gtest)
   add_library(${T_NAME} OBJECT ${T_SOURCES})
   # A file whose cases draw on the test display is found by its own name, so it stays out of the unity
   # batches, whose translation units are named for the batch.
+  set(on_display FALSE)
   foreach(source IN LISTS T_SOURCES)
     virnak_test_uses_display(${source} uses_display)
     if(uses_display)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      set(on_display TRUE)
     endif()
   endforeach()
   virnak_warnings(${T_NAME})
@@ -64,7 +66,7 @@ function(virnak_add_gtest)
   endif()
   set_target_properties(${T_NAME} PROPERTIES
     VIRNAK_TEST_GUI "${T_GUI}" VIRNAK_TEST_ENV "${T_ENV}" VIRNAK_TEST_TIMEOUT "${T_TIMEOUT}"
-    VIRNAK_TEST_LABELS "${T_LABELS}")
+    VIRNAK_TEST_LABELS "${T_LABELS}" VIRNAK_TEST_ON_DISPLAY "${on_display}")
   get_property(groups DIRECTORY PROPERTY VIRNAK_TEST_GROUPS)
   if(NOT groups)
     cmake_language(DEFER CALL virnak_link_test_programs)
@@ -127,6 +129,7 @@ function(virnak_link_test_program program)
     get_target_property(environment ${group} VIRNAK_TEST_ENV)
     get_target_property(timeout ${group} VIRNAK_TEST_TIMEOUT)
     get_target_property(labels ${group} VIRNAK_TEST_LABELS)
+    get_target_property(on_display ${group} VIRNAK_TEST_ON_DISPLAY)
     get_target_property(sources ${group} SOURCES)
     get_target_property(source_dir ${group} SOURCE_DIR)
 
@@ -166,6 +169,14 @@ function(virnak_link_test_program program)
     # a garbage range from it and dies at exit ("Tracer caught signal 11"). Not tracking
     # __tls_get_addr keeps those blocks found through glibc's own table, so no leak goes unseen; the
     # registration passes ASAN_OPTIONS=intercept_tls_get_addr=0 to every suite.
+    # Windows shown on the test display overlap there (it has no window manager), and a test that reads
+    # the screen back would read another test's window: the suites of a group on the display hold the
+    # display's lock, so they run one at a time.
+    if(on_display)
+      set(lock test_display)
+    else()
+      set(lock "")
+    endif()
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${group}_suites_include.cmake)
     file(GENERATE OUTPUT ${include_file} CONTENT
 "include([==[${CMAKE_SOURCE_DIR}/cmake/VirnakGtestSuites.cmake]==])
@@ -175,6 +186,7 @@ virnak_gtest_suites(
   WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
   TIMEOUT ${timeout}
   LABELS [==[${labels}]==]
+  RESOURCE_LOCK [==[${lock}]==]
   LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${group}_suites.cmake]==])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
