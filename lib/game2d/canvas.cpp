@@ -175,11 +175,19 @@ bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {
     }
     if (device.isEmpty()) return true;
     const ChannelTables& t = tablesFor(washes);
+    // Plain pointers and shifts in the loop over every pixel: an unoptimised build calls no accessor per
+    // pixel, which made a full-screen wash its slowest step.
+    const std::uint8_t* const red = t.red.data();
+    const std::uint8_t* const green = t.green.data();
+    const std::uint8_t* const blue = t.blue.data();
+    const int width = device.width();
     for (int y = device.top(); y <= device.bottom(); ++y) {
-        auto* px = reinterpret_cast<QRgb*>(image->scanLine(y)) + device.left();
-        for (int x = 0; x < device.width(); ++x) {
-            const QRgb c = px[x];
-            px[x] = qRgb(t.red[qRed(c)], t.green[qGreen(c)], t.blue[qBlue(c)]);
+        QRgb* px = reinterpret_cast<QRgb*>(image->scanLine(y)) + device.left();
+        QRgb* const end = px + width;
+        for (; px != end; ++px) {
+            const QRgb c = *px;
+            *px = 0xff000000u | QRgb(red[(c >> 16) & 0xffu]) << 16 | QRgb(green[(c >> 8) & 0xffu]) << 8 |
+                  QRgb(blue[c & 0xffu]);
         }
     }
     return true;
