@@ -11,6 +11,11 @@ endfunction()
 option(VIRNAK_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
 if(VIRNAK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Clang 14's function-type check cannot build the coroutines' frames ("Cannot represent a difference
+  # across sections"); every other check of the undefined-behaviour sanitizer stays.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-fno-sanitize=function)
+  endif()
   add_link_options(-fsanitize=address,undefined)
 endif()
 

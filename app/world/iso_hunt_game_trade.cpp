@@ -14,6 +14,9 @@ template <class... Ts>
 struct TradeVisitor : Ts... {
     using Ts::operator()...;
 };
+// Clang 14 deduces no aggregate's template arguments by itself.
+template <class... Ts>
+TradeVisitor(Ts...) -> TradeVisitor<Ts...>;
 
 }  // namespace
 

@@ -421,7 +421,8 @@ TEST_F(ExchangeSheetTest, aSingleExchangeSaysNothingAndRefusalsSayWhy) {
         navigator->clearSnackBars();
         click(exchangeButton("battery_hp"));
         click(dialogButton(QStringLiteral("exchangeConfirm")));
-        ASSERT_TRUE(waitFor([&] { return snackText() == QString::fromUtf8(message); })) << word;
+        const QString expected = QString::fromUtf8(message);
+        ASSERT_TRUE(waitFor([&] { return snackText() == expected; })) << word;
     }
 }
 
