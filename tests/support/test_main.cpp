@@ -183,11 +183,18 @@ __attribute__((no_sanitize("address", "undefined"))) const char* groupNameEarly(
     return found ? value : nullptr;
 }
 
-}  // namespace
+/// `text` and then `more` into `out` (at most `size` - 1 characters); uninstrumented, as above.
+__attribute__((no_sanitize("address", "undefined"))) void joinEarly(char* out, std::size_t size, const char* text,
+                                                                    const char* more) {
+    std::size_t n = 0;
+    for (; *text != '\0' && n + 1 < size; ++text) out[n++] = *text;
+    for (; *more != '\0' && n + 1 < size; ++more) out[n++] = *more;
+    out[n] = '\0';
+}
 
-/// The address sanitizer's defaults for the chosen group: its ASAN_OPTIONS entry. The sanitizer asks
-/// before it is set up, so this reads the constant table with uninstrumented code only.
-extern "C" __attribute__((no_sanitize("address", "undefined"))) const char* __asan_default_options() {
+/// The chosen group's ASAN_OPTIONS entry, or "". The sanitizer asks before it is set up, so this reads
+/// the constant table with uninstrumented code only.
+__attribute__((no_sanitize("address", "undefined"))) const char* groupOptionsEarly() {
     const char* name = groupNameEarly();
     const VirnakTestGroup* group = nullptr;
     for (const VirnakTestGroup* candidate = kVirnakTestGroups; candidate->name != nullptr; ++candidate) {
@@ -199,6 +206,17 @@ extern "C" __attribute__((no_sanitize("address", "undefined"))) const char* __as
     for (const char* const* entry = group->environment; *entry != nullptr; ++entry)
         if (startsWithEarly(*entry, "ASAN_OPTIONS=")) return *entry + sizeof("ASAN_OPTIONS=") - 1;
     return "";
+}
+
+}  // namespace
+
+/// The address sanitizer's defaults for the chosen group: only one-definition faults of different sizes
+/// (a test program links the engine and plugins, shared libraries that each hold the static libraries
+/// they use, so one class's virtual table is defined in several), then the group's ASAN_OPTIONS entry.
+extern "C" __attribute__((no_sanitize("address", "undefined"))) const char* __asan_default_options() {
+    static char options[1024];
+    joinEarly(options, sizeof(options), "detect_odr_violation=1:", groupOptionsEarly());
+    return options;
 }
 
 int main(int argc, char** argv) {
