@@ -158,11 +158,17 @@ const ChannelTables& tablesFor(const std::vector<Canvas::Wash>& washes) {
 
 }  // namespace
 
+QImage* Canvas::opaqueRasterTarget() {
+    if (!layers_.empty() || isGpu()) return nullptr;
+    QPaintDevice* device = root_.device();
+    auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    return image && image->format() == QImage::Format_RGB32 ? image : nullptr;
+}
+
 bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {
-    if (!layers_.empty() || isGpu()) return false;
+    QImage* image = opaqueRasterTarget();
+    if (!image) return false;
     QPainter& p = root_;
-    auto* image = p.device() && p.device()->devType() == QInternal::Image ? static_cast<QImage*>(p.device()) : nullptr;
-    if (!image || image->format() != QImage::Format_RGB32) return false;
     // Only a view that keeps rectangles upright maps the rectangle onto whole rows of pixels.
     const QTransform toDevice = p.deviceTransform();
     if (toDevice.type() > QTransform::TxScale) return false;

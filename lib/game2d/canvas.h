@@ -69,6 +69,10 @@ public:
     /// as much. Elsewhere (a layer, a translucent target, OpenGL, a turned view) it fills.
     void washColours(const QRectF& rect, const std::vector<Wash>& washes);
 
+    /// The image drawn on when it is the opaque raster frame itself (RGB32, no layer open, not
+    /// OpenGL): pixels there may be read and written directly. Null elsewhere.
+    QImage* opaqueRasterTarget();
+
     /// Opens an offscreen layer over `bounds` (local); drawing goes there until restoreLayer,
     /// which composes it onto the target below with normal blending. Holes cut inside the layer
     /// (destination-out) therefore show what was drawn before the layer.

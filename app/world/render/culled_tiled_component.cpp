@@ -132,7 +132,10 @@ void CulledTiledComponent::render(game2d::Canvas& canvas) {
     game2d::Game* game = findGame();
     if (!game) return;
     prepareBatch(game->camera().visibleWorldRect());
-    if (!batch_->isEmpty()) canvas.drawBatch(*batch_);
+    // A rebuilt batch holds other tiles: the kept pixels are stale then.
+    still_.draw(canvas, std::uint64_t(rebuildCount_), [this](game2d::Canvas& c) {
+        if (!batch_->isEmpty()) c.drawBatch(*batch_);
+    });
 }
 
 }  // namespace game

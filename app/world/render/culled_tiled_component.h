@@ -8,6 +8,7 @@
 
 #include "game2d/position_component.h"
 #include "game2d/sprite_batch.h"
+#include "game2d/still_layer.h"
 
 namespace tiled {
 struct TiledMap;
@@ -29,6 +30,7 @@ struct TileRange {
 
 /// Draws the visible tile layers of an isometric Tiled map from one packed atlas as one batch that
 /// holds only the tiles near the camera's view; the batch is rebuilt only when that range changes.
+/// On the raster backend the drawn tiles are kept as pixels and copied back while the view stays put.
 class CulledTiledComponent : public game2d::PositionComponent {
 public:
     CulledTiledComponent(std::shared_ptr<const tiled::TileAtlas> atlas, QSizeF destTileSize,
@@ -66,6 +68,8 @@ private:
     QSizeF destTileSize_;
     std::shared_ptr<const tiled::TiledMap> map_;
     std::unique_ptr<game2d::SpriteBatch> batch_;
+    // The tiles lie under everything else and move only with the camera: kept as pixels between frames.
+    game2d::StillLayer still_;
     std::vector<const tiled::Layer*> tileLayers_;
     double halfDestX_ = 0, halfDestY_ = 0, isoXShift_ = 0, halfMapTileX_ = 0, halfMapTileY_ = 0, scale_ = 1;
     TileRange batchRange_;

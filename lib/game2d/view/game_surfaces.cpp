@@ -45,9 +45,10 @@ void RasterGameSurface::paintEvent(QPaintEvent*) {
         frame_ = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         frame_.setDevicePixelRatio(dpr);
     }
+    // A plain fill: the painter would hand a full-frame fill to its worker threads and wait for them.
+    frame_.fill(Qt::black);
     {
         QPainter painter(&frame_);
-        painter.fillRect(rect(), Qt::black);
         Canvas canvas(painter);
         game_.renderTree(canvas);
     }

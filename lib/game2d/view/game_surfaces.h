@@ -31,7 +31,8 @@ private:
 };
 
 /// Draws a game with QPainter into an opaque frame image, then copies it onto the widget: on an
-/// image of its own, washes over the whole view are table look-ups rather than blends.
+/// image of its own, washes over the whole view are table look-ups rather than blends. Each frame
+/// starts black, so that still layers kept from an earlier frame can be copied back onto it.
 class RasterGameSurface : public QWidget {
 public:
     RasterGameSurface(Game& game, QWidget* parent);
