@@ -7,8 +7,21 @@
 
 namespace game2d {
 
+namespace {
+
+/// Copies `size` pixels of rows from `from` at `source` into `to` at `target` (both 32-bit images).
+void copyPixels(const QImage& from, QPoint source, QImage& to, QPoint target, QSize size) {
+    const qsizetype rowBytes = qsizetype(size.width()) * 4;
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(to.scanLine(target.y() + y) + qsizetype(target.x()) * 4,
+                    from.constScanLine(source.y() + y) + qsizetype(source.x()) * 4, size_t(rowBytes));
+}
+
+}  // namespace
+
 void StillLayer::invalidate() {
     key_.reset();
+    lastDrawn_.reset();
     kept_ = QImage();
 }
 
@@ -32,17 +45,21 @@ void StillLayer::draw(Canvas& canvas, std::uint64_t version, const std::function
     }
     const Key key{image->size(), p.deviceTransform(), *clip, p.opacity(), version};
     if (key_ && *key_ == key) {
-        // The kept copy covers exactly the clip; whole rows of the frame are replaced.
-        const qsizetype rowBytes = qsizetype(clip->width()) * 4;
-        for (int y = 0; y < clip->height(); ++y)
-            std::memcpy(image->scanLine(clip->top() + y) + qsizetype(clip->left()) * 4, kept_.constScanLine(y),
-                        size_t(rowBytes));
+        // The kept copy covers exactly the clip, whose pixels it replaces.
+        copyPixels(kept_, QPoint(0, 0), *image, clip->topLeft(), clip->size());
         return;
     }
     ++paintCount_;
     draw(canvas);
-    kept_ = clip->isEmpty() ? QImage() : image->copy(*clip);
-    key_ = key;
+    // Kept only once the view has held still for a frame: while it moves every frame draws anyway, and
+    // a copy of the frame each time would cost more than it saves.
+    key_.reset();
+    if (lastDrawn_ == key && !clip->isEmpty()) {
+        if (kept_.size() != clip->size()) kept_ = QImage(clip->size(), QImage::Format_RGB32);
+        copyPixels(*image, clip->topLeft(), kept_, QPoint(0, 0), clip->size());
+        key_ = key;
+    }
+    lastDrawn_ = key;
 }
 
 }  // namespace game2d

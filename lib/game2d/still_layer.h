@@ -13,8 +13,9 @@ namespace game2d {
 class Canvas;
 
 /// The bottom of an opaque raster frame kept as pixels: a part of the scene that does not move (the
-/// ground) is drawn once, and while the view onto it, the frame's size, the clip and the part's own
-/// `version` stay the same, the kept pixels are copied back instead of drawing it again.
+/// ground) is kept once two frames in a row drew it alike, and while the view onto it, the frame's size,
+/// the clip and the part's own `version` stay the same, the kept pixels are copied back instead of
+/// drawing it again.
 ///
 /// The layer must be the first thing drawn inside its clip, on a frame that starts the same each time
 /// (filled with one colour): a copy replaces every pixel under the clip. Elsewhere (OpenGL, an open
@@ -38,7 +39,8 @@ private:
         bool operator==(const Key&) const = default;
     };
 
-    std::optional<Key> key_;
+    std::optional<Key> key_;        // what the kept pixels show
+    std::optional<Key> lastDrawn_;  // what the last frame drew
     QImage kept_;
     int paintCount_ = 0;
 };

@@ -63,15 +63,34 @@ TEST(StillLayer, paintsAgainOnlyWhenWhatItShowsMoved) {
     };
     for (const Case& c : cases) {
         game2d::StillLayer layer;
+        // The pixels are kept once two frames in a row drew alike.
         frame(layer, first);
-        ASSERT_EQ(layer.paintCount(), 1) << c.name;
+        frame(layer, first);
+        ASSERT_EQ(layer.paintCount(), 2) << c.name;
         // A different colour shows whether the layer really painted or copied its kept pixels back.
         const QImage shown = frame(layer, c.next, QColor(200, 30, 30));
-        EXPECT_EQ(layer.paintCount(), c.repainted ? 2 : 1) << c.name;
+        EXPECT_EQ(layer.paintCount(), c.repainted ? 3 : 2) << c.name;
         game2d::StillLayer fresh;
         const QImage expected = frame(fresh, c.next, c.repainted ? QColor(200, 30, 30) : QColor(40, 160, 90));
         EXPECT_EQ(shown, expected) << c.name;
     }
+}
+
+// While the view moves, every frame paints: nothing is kept until it holds still for a frame.
+TEST(StillLayer, keepsNothingWhileTheViewMoves) {
+    game2d::StillLayer layer;
+    View view;
+    for (int i = 0; i < 3; ++i) {
+        view.shift += QPointF(1, 0);
+        frame(layer, view);
+    }
+    View moved = view;
+    moved.shift += QPointF(1, 0);
+    frame(layer, moved);  // one frame at the new place: drawn, not yet kept
+    EXPECT_EQ(layer.paintCount(), 4);
+    frame(layer, moved);  // the second alike: drawn and kept
+    frame(layer, moved);  // copied back
+    EXPECT_EQ(layer.paintCount(), 5);
 }
 
 // Where the pixels cannot be kept (a translucent target, a forgotten layer) it paints every time.
@@ -85,9 +104,10 @@ TEST(StillLayer, paintsEveryFrameWhereItCannotKeep) {
 
     game2d::StillLayer forgotten;
     frame(forgotten, View{});
+    frame(forgotten, View{});
     forgotten.invalidate();
     frame(forgotten, View{});
-    EXPECT_EQ(forgotten.paintCount(), 2);
+    EXPECT_EQ(forgotten.paintCount(), 3);
 }
 
 }  // namespace
