@@ -3,25 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/address_sanitizer_defaults.h"
 #include "base/heap_tuning.h"
 #include "engine_host_window.h"
 #include "host_project.h"
 #include "virnak_engine.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VIRNAK_ADDRESS_SANITIZER 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define VIRNAK_ADDRESS_SANITIZER 1
-#endif
-
-#ifdef VIRNAK_ADDRESS_SANITIZER
-// The engine and the plugins are shared libraries that each link the static libraries they use, so a
-// class's virtual table is defined in several of them and the dynamic linker picks one. Only copies of
-// different sizes are one-definition faults worth stopping the sanitizer build for.
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
-#endif
 
 int main(int argc, char** argv) {
     base::returnLargeBlocksToSystem();

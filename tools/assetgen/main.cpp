@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "base/address_sanitizer_defaults.h"
 #include "jobs.h"
 #include "output.h"
 

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <cstdio>
 
+#include "base/address_sanitizer_defaults.h"
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: screengrab OUT.png\n");
