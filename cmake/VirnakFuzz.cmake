@@ -1,8 +1,8 @@
 # Fuzz targets for decoders of outside bytes. Each target defines LLVMFuzzerTestOneInput.
-# With VIRNAK_FUZZ (the "fuzz" preset, clang) they link libFuzzer and join the `fuzzers` target,
-# which scripts/fuzz builds and runs for a short while. Otherwise they link a small driver that
-# replays the files given on its command line, so the code always compiles with the normal build
-# and the seeds replay as tests.
+# With VIRNAK_FUZZ (clang: the "fuzz" preset, and the sanitizer build "dev") they link libFuzzer and join
+# the `fuzzers` target, which scripts/fuzz runs for a short while; their seeds replay as tests (libFuzzer
+# given files runs each once). Otherwise they link a small driver that replays the files given on its
+# command line, so the code always compiles with the normal build and the seeds replay as tests.
 option(VIRNAK_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
 if(VIRNAK_FUZZ AND NOT TARGET fuzzers)
   add_custom_target(fuzzers)
@@ -53,11 +53,11 @@ function(virnak_add_fuzzer)
       virnak_warnings(virnak_fuzz_replay_main)
     endif()
     target_link_libraries(${F_NAME} PRIVATE virnak_fuzz_replay_main)
-    # The seed corpus replays in the sanitizer build with the other tests.
-    file(GLOB seeds LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz_seeds/${F_NAME}/*)
-    if(seeds)
-      add_test(NAME ${F_NAME}_seeds COMMAND ${F_NAME} ${seeds})
-      set_tests_properties(${F_NAME}_seeds PROPERTIES LABELS fuzz-seeds)
-    endif()
+  endif()
+  # The seed corpus replays in the sanitizer build with the other tests.
+  file(GLOB seeds LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz_seeds/${F_NAME}/*)
+  if(seeds)
+    add_test(NAME ${F_NAME}_seeds COMMAND ${F_NAME} ${seeds})
+    set_tests_properties(${F_NAME}_seeds PROPERTIES LABELS fuzz-seeds)
   endif()
 endfunction()
