@@ -1,7 +1,7 @@
 # Precompiled headers for the tests: GoogleTest's, Qt's and the standard headers nearly every test file
 # includes are parsed once per kind of target instead of once per file. After the whole tree is
 # configured, each C++ target that links GoogleTest gets the precompiled header of a small owner target
-# whose flags match its own (GCC uses a precompiled header only where the position-independence,
+# whose flags match its own (a compiler uses a precompiled header only where the position-independence,
 # optimisation options and the macros the headers test agree), and reuses it. The libraries compile
 # without: their time goes to their own headers, and a shared header of Qt's saved them nothing.
 # Targets that set the property VIRNAK_NO_PCH compile without one too.
@@ -161,6 +161,11 @@ function(virnak_pch_apply)
       list(TRANSFORM headers REPLACE ">$" "$<ANGLE-R>")
       list(TRANSFORM headers REPLACE "^(.+)$" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
       target_precompile_headers(${owner} PRIVATE ${headers})
+      # Clang stamps a precompiled header with its headers' times, which would keep the compiler cache
+      # from reusing it and the files that include it.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${owner} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+      endif()
     endif()
     # C files compile without: the shared header is C++ only. A unity batch of C files would take the
     # target's precompiled header again, so they also compile on their own.
@@ -179,8 +184,8 @@ function(virnak_pch_apply)
   endforeach()
 endfunction()
 
-# Clang checks the macros of a precompiled header more strictly; its builds (the fuzzers) go without.
-if(VIRNAK_PCH AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+# GCC and clang; another compiler goes without.
+if(VIRNAK_PCH AND NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
   set(VIRNAK_PCH OFF)
 endif()
 if(VIRNAK_PCH)
