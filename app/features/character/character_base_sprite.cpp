@@ -164,13 +164,25 @@ QPixmap CharacterBaseSprite::frame(const QString& path) const {
 }
 
 void CharacterBaseSprite::precache() const {
-    const int first = characterPreviewFrameAt(ui::Motion::reduced() ? 0 : phaseOffsetMs_).direction;
-    for (int d = 0; d < 6; ++d) {
-        for (CharacterPreviewAction action :
-             {CharacterPreviewAction::idle, CharacterPreviewAction::run, CharacterPreviewAction::attack}) {
-            for (int f = 0; f < previewTiming(action).frames; ++f)
-                frame(characterBaseSpriteFramePath(gender_, f, action, (first + d) % 16));
-        }
+    // The frames the loop shows next, up to a quarter of the shared cache. The whole loop's frames would
+    // not fit: each would push out another before it is drawn, and every frame be decoded again.
+    if (ui::Motion::reduced()) {
+        frame(framePath());
+        return;
+    }
+    const std::int64_t loop = kPreviewLoopMs;
+    const std::int64_t from = value_ > 0 ? currentMs() : ((phaseOffsetMs_ % loop) + loop) % loop;
+    constexpr std::int64_t kStepMs = 20;  // shorter than the shortest frame
+    qint64 bytes = 0;
+    QString previous;
+    for (std::int64_t ahead = 0; ahead < loop && bytes < ui::PixmapCache::kLimitBytes / 4; ahead += kStepMs) {
+        const CharacterPreviewPose p = characterPreviewFrameAt(from + ahead);
+        const QString path = characterBaseSpriteFramePath(gender_, p.frame, p.action, p.direction);
+        if (path == previous) continue;
+        previous = path;
+        const QPixmap image = frame(path);
+        bytes += qint64(image.width()) * image.height() * 4;
+        if (image.isNull()) break;  // no frames on disk: nothing to wait for
     }
 }
 
