@@ -11,25 +11,29 @@ namespace {
 
 constexpr int kBoxPasses = 3;
 
-/// One box blur of radius `r` along the rows (or columns) of an alpha image, zero outside.
+/// One box blur of radius `r` along the rows (or columns) of an alpha image, zero outside. Plain
+/// pointers and a stride: the shadow of a panel that changes size is blurred again every frame.
 void boxBlur(QImage& image, int r, bool rows) {
     const int w = image.width();
     const int h = image.height();
     const int lines = rows ? h : w;
     const int length = rows ? w : h;
     const int window = 2 * r + 1;
-    std::vector<int> line(std::size_t(length), 0);
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const qsizetype lineStep = rows ? stride : 1;
+    const qsizetype pixelStep = rows ? 1 : stride;
+    std::vector<int> buffer(std::size_t(length), 0);
+    int* const line = buffer.data();
     for (int l = 0; l < lines; ++l) {
-        const auto at = [&](int i) -> uchar& {
-            return rows ? image.scanLine(l)[i] : image.scanLine(i)[l];
-        };
-        for (int i = 0; i < length; ++i) line[std::size_t(i)] = at(i);
+        uchar* const first = bits + l * lineStep;
+        for (int i = 0; i < length; ++i) line[i] = first[i * pixelStep];
         int sum = 0;
-        for (int i = 0; i < std::min(r, length); ++i) sum += line[std::size_t(i)];
+        for (int i = 0; i < std::min(r, length); ++i) sum += line[i];
         for (int i = 0; i < length; ++i) {
-            if (i + r < length) sum += line[std::size_t(i + r)];
-            if (i - r - 1 >= 0) sum -= line[std::size_t(i - r - 1)];
-            at(i) = uchar((sum + window / 2) / window);
+            if (i + r < length) sum += line[i + r];
+            if (i - r - 1 >= 0) sum -= line[i - r - 1];
+            first[i * pixelStep] = uchar((sum + window / 2) / window);
         }
     }
 }
