@@ -27,6 +27,7 @@
 #include "shell/virnak_app.h"
 #include "state/auth_providers.h"
 #include "state/providers.h"
+#include "support/await_events.h"
 #include "support/frame_pump.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
@@ -161,7 +162,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (!done() && timer.elapsed() < 8000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            testing_support::awaitEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ui::Frame::end();
         }

@@ -19,6 +19,7 @@
 #include "state/party_controller.h"
 #include "state/settings_write_queue.h"
 #include "state/zone_session_controller.h"
+#include "support/await_events.h"
 #include "ui/frame.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
@@ -142,7 +143,10 @@ protected:
     bool waitReal(const std::function<bool()>& done) {
         QElapsedTimer real;
         real.start();
-        while (!done() && real.elapsed() < 10000) pump(1);
+        while (!done() && real.elapsed() < 10000) {
+            pump(1);
+            testing_support::awaitEvents(1);
+        }
         return done();
     }
 

@@ -4,13 +4,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game_server_fixture.h"
+#include "support/await_events.h"
 #include "state/chat_controller.h"
 #include "state/party_controller.h"
 
@@ -24,8 +24,7 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
     timer.start();
     while (!done()) {
         if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
+        testing_support::awaitEvents();
     }
     return true;
 }

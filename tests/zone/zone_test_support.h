@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/event_loop.h"
+#include "support/await_events.h"
 
 namespace zonetest {
 
@@ -36,7 +37,7 @@ inline bool pumpUntil(const std::function<bool()>& done, int realTimeoutMs = 200
     timer.start();
     while (!done()) {
         if (timer.elapsed() > realTimeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        testing_support::awaitEvents();
         base::flushPostedEvents();
     }
     return true;
@@ -47,7 +48,7 @@ inline void settle(int realMs = 30) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < realMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        testing_support::awaitEvents();
         base::flushPostedEvents();
     }
 }
