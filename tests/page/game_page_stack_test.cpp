@@ -170,9 +170,11 @@ TEST_F(GamePageStack, aTeleportReconnectsSwitchesToTheAssignedMapAndCountsTheRea
     if (!g.lastProg) g.lastProg = zone::ProgressionEvent{};  // the progression the zone reports for the character
     ASSERT_TRUE(run(200, [&] { return g.dungeonReadOnly.value(); }));
     EXPECT_EQ(g.dungeonExitCountdown.value(), 60);
-    run(30000);
+    // The countdown's second by second, a picture every quarter of a second.
+    const auto never = [] { return false; };
+    run(30000, never, 250);
     EXPECT_EQ(g.dungeonExitCountdown.value(), 30);
-    run(31000);
+    run(31000, never, 250);
     EXPECT_EQ(g.dungeonExitCountdown.value(), 0);
 }
 

@@ -128,12 +128,15 @@ protected:
         return done();
     }
 
-    /// Runs the zone side in 16 ms steps of the manual clock for `zoneMs` of zone time, or until `done`.
-    bool run(std::int64_t zoneMs, const std::function<bool()>& done = [] { return false; }) {
-        for (std::int64_t t = 0; t < zoneMs; t += 16) {
+    /// Runs the zone side in steps of the manual clock (16 ms, a frame) for `zoneMs` of zone time, or until
+    /// `done`. Every timer due within a step still runs, the frame's among them; only one picture is drawn
+    /// a step, so a long wait for a clock (a countdown) can take longer steps.
+    bool run(std::int64_t zoneMs, const std::function<bool()>& done = [] { return false; },
+             std::int64_t stepMs = 16) {
+        for (std::int64_t t = 0; t < zoneMs; t += stepMs) {
             pump(1);
             if (done()) return true;
-            zoneClock.advance(16);
+            zoneClock.advance(stepMs);
         }
         pump(1);
         return done();
