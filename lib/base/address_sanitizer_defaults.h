@@ -8,6 +8,9 @@
 //    library's thread-local block (the image plugins' libjpeg) that malloc placed 16 bytes into a page for
 //    one with a glibc header, reads a garbage range from it and dies at exit ("Tracer caught signal 11").
 //    Untracked, those blocks are still found through glibc's own table, so no leak goes unseen.
+//  - allocator_release_to_os_interval_ms=-1: freed memory stays with the process; each return to the
+//    system flushes every thread's address cache, and these builds are for development, where CPU time
+//    counts for more than resident memory.
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -18,5 +21,7 @@
 #endif
 
 #ifdef VIRNAK_ADDRESS_SANITIZER
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=1:intercept_tls_get_addr=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_odr_violation=1:intercept_tls_get_addr=0:allocator_release_to_os_interval_ms=-1";
+}
 #endif
