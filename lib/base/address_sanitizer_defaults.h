@@ -1,16 +1,9 @@
 #pragma once
-// The address sanitizer's defaults for a program built with it. Include from exactly one source of the
-// program (the one with main): it defines the function the sanitizer runtime looks up at start.
-//  - detect_odr_violation=1: the engine and the plugins are shared libraries that each link the static
-//    libraries they use, so a class's virtual table is defined in several of them and the dynamic linker
-//    picks one; only copies of different sizes are one-definition faults.
-//  - intercept_tls_get_addr=0: the leak checker of this toolchain's runtime mistakes a dynamically loaded
-//    library's thread-local block (the image plugins' libjpeg) that malloc placed 16 bytes into a page for
-//    one with a glibc header, reads a garbage range from it and dies at exit ("Tracer caught signal 11").
-//    Untracked, those blocks are still found through glibc's own table, so no leak goes unseen.
-//  - allocator_release_to_os_interval_ms=-1: freed memory stays with the process; each return to the
-//    system flushes every thread's address cache, and these builds are for development, where CPU time
-//    counts for more than resident memory.
+// The address sanitizer's defaults for a program built with it (base/address_sanitizer_options.h says
+// which and why). Include from exactly one source of the program (the one with main): it defines the
+// function the sanitizer runtime looks up at start.
+
+#include "base/address_sanitizer_options.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -22,6 +15,6 @@
 
 #ifdef VIRNAK_ADDRESS_SANITIZER
 extern "C" const char* __asan_default_options() {
-    return "detect_odr_violation=1:intercept_tls_get_addr=0:allocator_release_to_os_interval_ms=-1";
+    return VIRNAK_ADDRESS_SANITIZER_OPTIONS;
 }
 #endif

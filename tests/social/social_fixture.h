@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game_server_fixture.h"
-#include "support/await_events.h"
 #include "state/chat_controller.h"
 #include "state/party_controller.h"
+#include "support/await_events.h"
 
 namespace social_test {
 

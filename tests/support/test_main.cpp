@@ -22,6 +22,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/address_sanitizer_options.h"
+
 extern char** environ;
 
 namespace {
@@ -210,17 +212,11 @@ __attribute__((no_sanitize("address", "undefined"))) const char* groupOptionsEar
 
 }  // namespace
 
-/// The address sanitizer's defaults for the chosen group, then the group's ASAN_OPTIONS entry:
-///  - only one-definition faults of different sizes (a test program links the engine and plugins, shared
-///    libraries that each hold the static libraries they use, so one class's virtual table is defined in
-///    several);
-///  - freed memory stays with the process instead of going back to the system every few seconds: each
-///    return is a system call that flushes every thread's address cache, a tenth of a screen test's CPU
-///    time, for a process that ends within minutes anyway.
+/// The address sanitizer's defaults: those of every program of ours, then the chosen group's ASAN_OPTIONS
+/// entry.
 extern "C" __attribute__((no_sanitize("address", "undefined"))) const char* __asan_default_options() {
     static char options[1024];
-    joinEarly(options, sizeof(options), "detect_odr_violation=1:allocator_release_to_os_interval_ms=-1:",
-              groupOptionsEarly());
+    joinEarly(options, sizeof(options), VIRNAK_ADDRESS_SANITIZER_OPTIONS ":", groupOptionsEarly());
     return options;
 }
 
