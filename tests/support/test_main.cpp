@@ -112,8 +112,7 @@ bool selectGroup(const VirnakTestGroup& group) {
     // "positive-negative": the other groups' cases join the negative patterns.
     const std::string filter = GTEST_FLAG_GET(filter);
     const auto dash = filter.find('-');
-    std::string positive = filter.substr(0, dash);
-    if (positive.empty()) positive = "*";
+    const std::string positive = dash == 0 || filter.empty() ? std::string(1, '*') : filter.substr(0, dash);
     std::string negative = dash == std::string::npos ? std::string() : filter.substr(dash + 1);
     if (!negative.empty()) negative += ':';
     GTEST_FLAG_SET(filter, positive + '-' + negative + others);
