@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "game2d/channel_tables.h"
 #include "game2d/palette_image.h"
 #include "game2d/sprite_batch.h"
 #include "game2d/sprite_raster.h"
@@ -121,10 +122,6 @@ namespace {
 
 /// What a run of washes makes of each value of each channel of an opaque pixel, learnt by painting
 /// them over a strip of all 256 values with the painter itself; the last few runs are kept.
-struct ChannelTables {
-    std::array<std::uint8_t, 256> red{}, green{}, blue{};
-};
-
 const ChannelTables& tablesFor(const std::vector<Canvas::Wash>& washes) {
     struct Entry {
         std::vector<Canvas::Wash> washes;
@@ -180,22 +177,9 @@ bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {
         device = device.intersected(toDevice.mapRect(p.clipBoundingRect()).toAlignedRect());
     }
     if (device.isEmpty()) return true;
-    const ChannelTables& t = tablesFor(washes);
-    // Plain pointers and shifts in the loop over every pixel: an unoptimised build calls no accessor per
-    // pixel, which made a full-screen wash its slowest step.
-    const std::uint8_t* const red = t.red.data();
-    const std::uint8_t* const green = t.green.data();
-    const std::uint8_t* const blue = t.blue.data();
-    const int width = device.width();
-    for (int y = device.top(); y <= device.bottom(); ++y) {
-        QRgb* px = reinterpret_cast<QRgb*>(image->scanLine(y)) + device.left();
-        QRgb* const end = px + width;
-        for (; px != end; ++px) {
-            const QRgb c = *px;
-            *px = 0xff000000u | QRgb(red[(c >> 16) & 0xffu]) << 16 | QRgb(green[(c >> 8) & 0xffu]) << 8 |
-                  QRgb(blue[c & 0xffu]);
-        }
-    }
+    const ChannelTables& tables = tablesFor(washes);
+    for (int y = device.top(); y <= device.bottom(); ++y)
+        mapChannels(reinterpret_cast<QRgb*>(image->scanLine(y)) + device.left(), device.width(), tables);
     return true;
 }
 

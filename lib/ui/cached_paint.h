@@ -3,35 +3,60 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
-#include <optional>
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "ui/widget_pixmap.h"
 
 namespace ui {
 
-/// What a widget painted last, kept as an image and drawn again while what it shows (the key, and the
-/// widget's size and pixel ratio) is unchanged: for widgets whose paint is costly and that are asked to
-/// repaint more often than they change.
-template <class Key>
+/// What a widget painted, kept as images and drawn again while what it shows (the key, and the
+/// widget's size and pixel ratio) is one of the looks kept: for widgets whose paint is costly and that
+/// are asked to repaint more often than they change. A widget that cycles through a few looks (a pulse
+/// in steps) keeps `kKept` of them, the most recently drawn first.
+template <class Key, int kKept = 1>
 class CachedPaint {
+    static_assert(kKept >= 1);
+
 public:
-    /// Draws the kept image into `widget`, painting it first with `draw` when the key or the size moved.
+    /// Draws the kept image of `key` into `widget`, painting it first with `draw` when none is kept
+    /// for that key at the widget's size.
     template <class Draw>
     void paint(QWidget& widget, const Key& key, Draw&& draw) {
-        if (!key_ || !(*key_ == key) || !coversWidget(image_, widget)) {
-            image_ = widgetSizedPixmap(widget);
-            QPainter p(&image_);
-            std::forward<Draw>(draw)(p);
-            p.end();
-            key_ = key;
-        }
-        QPainter(&widget).drawPixmap(0, 0, image_);
+        QPainter(&widget).drawPixmap(0, 0, picture(widget, key, std::forward<Draw>(draw)));
     }
 
+    /// How many looks are kept now.
+    int keptCount() const { return int(kept_.size()); }
+
 private:
-    std::optional<Key> key_;
-    QPixmap image_;
+    template <class Draw>
+    const QPixmap& picture(QWidget& widget, const Key& key, Draw&& draw) {
+        for (std::size_t i = 0; i < kept_.size(); ++i) {
+            if (!(kept_[i].first == key)) continue;
+            if (!coversWidget(kept_[i].second, widget)) break;
+            if (i > 0) std::rotate(kept_.begin(), kept_.begin() + std::ptrdiff_t(i), kept_.begin() + std::ptrdiff_t(i) + 1);
+            return kept_.front().second;
+        }
+        // A new size makes every kept look stale.
+        if (!kept_.empty() && !coversWidget(kept_.front().second, widget)) kept_.clear();
+        std::erase_if(kept_, [&](const auto& entry) { return entry.first == key; });
+        if (int(kept_.size()) >= kKept) kept_.pop_back();
+        QPixmap image = widgetSizedPixmap(widget);
+        QPainter p(&image);
+        std::forward<Draw>(draw)(p);
+        p.end();
+        kept_.insert(kept_.begin(), {key, std::move(image)});
+        return kept_.front().second;
+    }
+
+    std::vector<std::pair<Key, QPixmap>> kept_;
 };
+
+/// A pulse's value (0 to 1) in one of `steps` + 1 even steps: a pulsing look drawn from kept images
+/// takes few enough distinct values to keep them all, with steps too small to see.
+inline double pulseStep(double value, int steps) { return std::round(value * steps) / steps; }
 
 }  // namespace ui

@@ -2,9 +2,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <random>
 #include <vector>
 
 #include "game2d/canvas.h"
+#include "game2d/channel_tables.h"
 
 namespace {
 
@@ -65,4 +67,26 @@ TEST(CanvasWash, tableGivesThePixelsOfTheFills) {
     }
 }
 
+// Every row length (whole blocks of sixteen pixels and the rest) maps each channel through its own table
+// and makes alpha opaque, as the pixel-at-a-time loop does.
+TEST(CanvasWash, channelMappingOfEveryRowLengthMatchesThePortableLoop) {
+    std::mt19937 random(7);
+    game2d::ChannelTables tables;
+    for (auto* table : {&tables.red, &tables.green, &tables.blue})
+        for (auto& value : *table) value = std::uint8_t(random());
+    std::vector<QRgb> row(70);
+    for (QRgb& pixel : row) pixel = QRgb(random());
+    for (int length = 0; length < int(row.size()); ++length) {
+        std::vector<QRgb> expected = row, actual = row;
+        // An offset start: rows of a frame begin anywhere in a scan line.
+        game2d::mapChannelsPortable(expected.data() + 1, length, tables);
+        game2d::mapChannels(actual.data() + 1, length, tables);
+        ASSERT_EQ(actual, expected) << "length " << length;
+    }
+    std::vector<QRgb> one = {qRgba(1, 2, 3, 0)};
+    game2d::mapChannels(one.data(), 1, tables);
+    EXPECT_EQ(one[0], qRgba(tables.red[1], tables.green[2], tables.blue[3], 255));
+}
+
 }  // namespace
+

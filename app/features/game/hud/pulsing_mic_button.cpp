@@ -85,9 +85,19 @@ double PulsingMicButton::pulse() const {
 }
 
 void PulsingMicButton::paintEvent(QPaintEvent*) {
+    // The game repaints beneath the button every frame; with the models ready, its looks are kept, one
+    // per step of the pulse. The download ring turns with the clock and is drawn afresh.
+    if (boot_ == voice::ElumaBootStatus::ready) {
+        const double t = ui::pulseStep(pulse(), kPulseSteps);
+        painted_.paint(*this, std::pair(int(state_), t), [&](QPainter& p) { paintButton(p, t); });
+        return;
+    }
     QPainter p(this);
+    paintButton(p, pulse());
+}
+
+void PulsingMicButton::paintButton(QPainter& p, double t) const {
     p.setRenderHint(QPainter::Antialiasing);
-    const double t = pulse();
     const QPointF centre = rect().center() + QPointF(0.5, 0.5);
     const MicColors colors = micColorsFor(state_);
     p.translate(centre);

@@ -2,10 +2,12 @@
 
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 #include "base/clock.h"
 #include "services/voice/eluma_model_bootstrap.h"
 #include "services/voice/eluma_voice_controller.h"
+#include "ui/cached_paint.h"
 
 namespace hud {
 
@@ -50,6 +52,10 @@ protected:
 private:
     /// Starts the pulse when it should run (not idle, shown, not paused) and stops it otherwise.
     void followTicker();
+    /// The button at pulse `t` (0 to 1).
+    void paintButton(QPainter& p, double t) const;
+
+    static constexpr int kPulseSteps = 24;
 
     double size_;
     base::Clock& clock_;
@@ -61,6 +67,7 @@ private:
     base::ScopedTimer animation_;
     base::ScopedTimer longPress_;
     bool longPressed_ = false;
+    ui::CachedPaint<std::pair<int, double>, kPulseSteps + 1> painted_;
 };
 
 }  // namespace hud

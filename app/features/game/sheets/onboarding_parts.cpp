@@ -39,15 +39,16 @@ OnboardStarTile::OnboardStarTile(const double& pulse, QWidget* parent) : QWidget
 }
 
 void OnboardStarTile::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double t = eased(pulse_);
-    p.setPen(QPen(kit::faded(kGold, 0.5 + 0.5 * t), 1.5));
-    p.setBrush(kit::faded(kGold, 0.16 + 0.12 * t));
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
-    p.setFont(ui::Fonts::icons(22));
-    p.setPen(kGold);
-    p.drawText(rect(), Qt::AlignCenter, QString(QChar(kIconStar)));
+    const double t = ui::pulseStep(eased(pulse_), kPulseSteps);
+    painted_.paint(*this, t, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kit::faded(kGold, 0.5 + 0.5 * t), 1.5));
+        p.setBrush(kit::faded(kGold, 0.16 + 0.12 * t));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        p.setFont(ui::Fonts::icons(22));
+        p.setPen(kGold);
+        p.drawText(rect(), Qt::AlignCenter, QString(QChar(kIconStar)));
+    });
 }
 
 // --- Progress ring --------------------------------------------------------------------------------
@@ -107,37 +108,38 @@ void OnboardSegment::setState(TopicState state) {
 }
 
 void OnboardSegment::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double cy = height() / 2.0;
-    const QRectF track(4, cy - 2, width() - 8, 4);
-    const double t = eased(pulse_);
-    p.setPen(Qt::NoPen);
-    p.setBrush(state_ == TopicState::next ? kit::faded(accent_, 0.15 + 0.25 * t) : kTrack);
-    p.drawRoundedRect(track, 2, 2);
-    if (fill_ > 0) {
-        p.setBrush(accent_);
-        p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * std::clamp(fill_, 0.0, 1.0), 4), 2, 2);
-    }
-    if (state_ == TopicState::next) {
-        // A short light sweep travels along the track with the pulse.
-        const double x = std::clamp(t * (track.width() - 18), 0.0, std::max(0.0, track.width() - 18));
-        QLinearGradient sweep(track.left() + x, 0, track.left() + x + 18, 0);
-        sweep.setColorAt(0, QColor(255, 255, 255, 0));
-        sweep.setColorAt(0.5, QColor(255, 255, 255, 150));
-        sweep.setColorAt(1, QColor(255, 255, 255, 0));
-        p.setBrush(sweep);
-        p.drawRect(QRectF(track.left() + x, track.top(), 18, 4));
-        p.setBrush(kit::faded(accent_, 0.4 + 0.6 * t));
-        p.drawEllipse(QPointF(track.left() + 1, cy), 2.5 + t, 2.5 + t);
-    }
-    if (dot_ > 0.01) {
-        const double r = 4.5 * dot_;
-        const bool read = state_ == TopicState::read;
-        p.setPen(QPen(read ? accent_ : Qt::white, 1.5));
-        p.setBrush(read ? Qt::white : accent_);
-        p.drawEllipse(QPointF(track.right() - 1, cy), r, r);
-    }
+    const double t = state_ == TopicState::next ? ui::pulseStep(eased(pulse_), kSweepSteps) : 0;
+    painted_.paint(*this, std::tuple(int(state_), fill_, dot_, t), [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const double cy = height() / 2.0;
+        const QRectF track(4, cy - 2, width() - 8, 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(state_ == TopicState::next ? kit::faded(accent_, 0.15 + 0.25 * t) : kTrack);
+        p.drawRoundedRect(track, 2, 2);
+        if (fill_ > 0) {
+            p.setBrush(accent_);
+            p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * std::clamp(fill_, 0.0, 1.0), 4), 2, 2);
+        }
+        if (state_ == TopicState::next) {
+            // A short light sweep travels along the track with the pulse.
+            const double x = std::clamp(t * (track.width() - 18), 0.0, std::max(0.0, track.width() - 18));
+            QLinearGradient sweep(track.left() + x, 0, track.left() + x + 18, 0);
+            sweep.setColorAt(0, QColor(255, 255, 255, 0));
+            sweep.setColorAt(0.5, QColor(255, 255, 255, 150));
+            sweep.setColorAt(1, QColor(255, 255, 255, 0));
+            p.setBrush(sweep);
+            p.drawRect(QRectF(track.left() + x, track.top(), 18, 4));
+            p.setBrush(kit::faded(accent_, 0.4 + 0.6 * t));
+            p.drawEllipse(QPointF(track.left() + 1, cy), 2.5 + t, 2.5 + t);
+        }
+        if (dot_ > 0.01) {
+            const double r = 4.5 * dot_;
+            const bool read = state_ == TopicState::read;
+            p.setPen(QPen(read ? accent_ : Qt::white, 1.5));
+            p.setBrush(read ? Qt::white : accent_);
+            p.drawEllipse(QPointF(track.right() - 1, cy), r, r);
+        }
+    });
 }
 
 // --- Card -----------------------------------------------------------------------------------------
@@ -327,7 +329,7 @@ void OnboardCard::crossFadeSlot(QWidget* old) {
 void OnboardCard::paintEvent(QPaintEvent*) {
     const bool next = state_ == TopicState::next;
     // Only the next card follows the pulse; the others keep one look while the game repaints around them.
-    const double t = next ? eased(pulse_) : 0;
+    const double t = next ? ui::pulseStep(eased(pulse_), kPulseSteps) : 0;
     const double raise = liftPx();
     painted_.paint(*this, std::tuple(int(state_), t, raise), [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);

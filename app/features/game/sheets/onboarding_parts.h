@@ -14,6 +14,12 @@ class QLabel;
 
 namespace sheets {
 
+/// The pulsing parts are drawn from kept images, one per step of the pulse: the game repaints beneath
+/// them every frame.
+inline constexpr int kPulseSteps = 16;
+inline constexpr int kPulseLooks = kPulseSteps + 1;
+inline constexpr int kSweepSteps = 48;
+
 /// How a topic stands on the card: read, the next to read, or another unread one.
 enum class TopicState { unread, next, read };
 
@@ -27,6 +33,7 @@ protected:
 
 private:
     const double& pulse_;
+    ui::CachedPaint<double, kPulseLooks> painted_;
 };
 
 /// The ring that fills to the share of topics read, with "n/3" in its centre.
@@ -64,6 +71,8 @@ private:
     TopicState state_ = TopicState::unread;
     double fill_ = 0;
     double dot_ = 0;
+    // The sweep moves along the track with the pulse: finer steps than a glow's.
+    ui::CachedPaint<std::tuple<int, double, double, double>, kSweepSteps + 1> painted_;
     ui::Tween fillTween_;
     ui::Tween dotTween_;
 };
@@ -115,7 +124,7 @@ private:
     double opacity_ = 1;
     ui::Tween fade_;
     double lift_ = 0;  // 0 resting, 1 fully raised
-    ui::CachedPaint<std::tuple<int, double, double>> painted_;
+    ui::CachedPaint<std::tuple<int, double, double>, kPulseLooks> painted_;
     ui::Tween liftTween_;
     void applyOpacity(double value);
     QWidget* fadingSlot_ = nullptr;  // the slot's previous content while it fades out
