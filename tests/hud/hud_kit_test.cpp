@@ -1,8 +1,12 @@
 // The HUD design kit and the game panels on real widgets, with animations on a manual clock.
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "base/manual_clock.h"
 #include "features/game/hud/design/game_panel.h"
@@ -12,6 +16,7 @@
 #include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/potion_quick_bar.h"
 #include "ui/fonts.h"
+#include "ui/kept_label.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
 #include "ui/ticker_mode.h"
@@ -261,6 +266,66 @@ TEST_F(HudKit, aKeptPictureGivesWayToWhatTheWidgetShowsNow) {
     const QImage changed = slot.grab().toImage();
     EXPECT_TRUE(icons::inkOf(changed, QColor(Qt::blue)).isEmpty()) << "a new look replaces the kept picture";
     EXPECT_FALSE(icons::inkOf(changed, QColor(Qt::yellow)).isEmpty());
+}
+
+// A kept label looks exactly like a plain one with the same style sheet, draws its picture once however
+// often the game repaints beneath it, and draws it again when its text or style changes.
+TEST_F(HudKit, aKeptLabelLooksLikeAPlainOneAndDrawsAgainOnlyWhenItChanges) {
+    const QString chip = QStringLiteral("color: #14161C; background: #5EE6A8; border-radius: 8px; padding: 1px 7px;");
+    const auto onBackdrop = [&](QLabel* label) {
+        auto* backdrop = new QWidget;
+        backdrop->setAutoFillBackground(true);
+        backdrop->setPalette(QPalette(QColor(40, 60, 90)));
+        backdrop->resize(120, 40);
+        label->setParent(backdrop);
+        label->setFont(ui::Fonts::text(QStringLiteral("en"), 12, QFont::Bold));
+        label->setStyleSheet(chip);
+        label->setGeometry(10, 8, 90, 24);
+        return std::unique_ptr<QWidget>(backdrop);
+    };
+    auto* plain = new QLabel(QStringLiteral("NEXT"));
+    auto* kept = new ui::KeptLabel(QStringLiteral("NEXT"));
+    const auto plainBackdrop = onBackdrop(plain);
+    const auto keptBackdrop = onBackdrop(kept);
+    // Each look: painted plainly once, then drawn from the picture kept when the event loop turns.
+    const auto lookAlike = [&](const char* what) {
+        EXPECT_EQ(keptBackdrop->grab().toImage(), plainBackdrop->grab().toImage()) << what << ", painted plainly";
+        QCoreApplication::processEvents();
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_EQ(keptBackdrop->grab().toImage(), plainBackdrop->grab().toImage()) << what << ", kept";
+    };
+    lookAlike("first look");
+    EXPECT_EQ(kept->keptRenders(), 1) << "one picture for every repaint";
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"text", [&] { plain->setText(QStringLiteral("DONE")), kept->setText(QStringLiteral("DONE")); }},
+        {"style sheet", [&] {
+             const QString red = QStringLiteral("color: white; background: #E0504A; border-radius: 4px;");
+             plain->setStyleSheet(red), kept->setStyleSheet(red);
+         }},
+        {"size", [&] { plain->resize(70, 20), kept->resize(70, 20); }},
+    };
+    int renders = kept->keptRenders();
+    for (const auto& c : changes) {
+        c.apply();
+        lookAlike(c.change);
+        EXPECT_EQ(kept->keptRenders(), ++renders) << c.change;
+    }
+
+    // Under a graphics effect the label paints as a plain one: the effect draws it through its own pictures.
+    auto* fade = new QGraphicsOpacityEffect;
+    fade->setOpacity(0.5);
+    kept->setGraphicsEffect(fade);
+    const QImage faded = keptBackdrop->grab().toImage();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kept->keptRenders(), renders);
+    kept->setGraphicsEffect(nullptr);
+    EXPECT_NE(keptBackdrop->grab().toImage(), faded);
+    lookAlike("after the effect");
+    EXPECT_EQ(kept->keptRenders(), renders + 1) << "kept again once the effect is gone";
 }
 
 TEST_F(HudKit, anIconButtonTapsOnceAndShowsItsBadgeOnlyWhenNotEmpty) {

@@ -15,6 +15,7 @@
 #include "ui/fonts.h"
 #include "ui/navigator.h"
 #include "ui/tap_effect.h"
+#include "ui/kept_label.h"
 #include "ui/ticker_mode.h"
 #include "world/iso_hunt_game.h"
 
@@ -47,10 +48,10 @@ QWidget* editorRow(char16_t glyph, QColor color, const QString& text, std::funct
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 10, 4, 10);
-    auto* icon = new QLabel(glyphText(glyph));
+    auto* icon = new ui::KeptLabel(glyphText(glyph));
     icon->setFont(ui::Fonts::icons(22));
     icon->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
-    auto* name = new QLabel(text);
+    auto* name = new ui::KeptLabel(text);
     name->setTextFormat(Qt::PlainText);
     name->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
     layout->addWidget(icon);

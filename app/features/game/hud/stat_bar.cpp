@@ -7,6 +7,7 @@
 #include "features/game/hud/design/hud_progress_bar.h"
 #include "features/game/hud/design/hud_style.h"
 #include "ui/fonts.h"
+#include "ui/kept_label.h"
 
 namespace hud {
 
@@ -24,14 +25,14 @@ StatBar::StatBar(QString label, QColor fill, QColor labelColor, int barHeight, Q
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    label_ = new QLabel(label);
+    label_ = new ui::KeptLabel(label);
     label_->setTextFormat(Qt::PlainText);
     label_->setFont(ui::Fonts::text(languageCode, 16, QFont::Bold));
     label_->setStyleSheet(QStringLiteral("color: %1;").arg(labelColor.name(QColor::HexArgb)));
     label_->setFixedWidth(44);
     bar_ = new HudProgressBar(fill, barHeight, label == QLatin1String("HP"), label);
     bar_->setFixedWidth(100);
-    percent_ = new QLabel;
+    percent_ = new ui::KeptLabel;
     QFont percentFont = ui::Fonts::text(languageCode, 14);
     percent_->setFont(percentFont);
     percent_->setStyleSheet(QStringLiteral("color: #B7C2CC;"));

@@ -72,13 +72,14 @@ void OnboardProgressRing::setRead(int read) {
 }
 
 void OnboardProgressRing::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring = QRectF(rect()).adjusted(3, 3, -3, -3);
-    p.setPen(QPen(kTrack, 4));
-    p.drawEllipse(ring);
-    p.setPen(QPen(value_ >= 1 - 1e-9 ? kGreen : kGold, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(ring, 90 * 16, -int(std::lround(360 * 16 * value_)));
+    painted_.paint(*this, value_, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF ring = QRectF(rect()).adjusted(3, 3, -3, -3);
+        p.setPen(QPen(kTrack, 4));
+        p.drawEllipse(ring);
+        p.setPen(QPen(value_ >= 1 - 1e-9 ? kGreen : kGold, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(ring, 90 * 16, -int(std::lround(360 * 16 * value_)));
+    });
 }
 
 // --- Segment --------------------------------------------------------------------------------------

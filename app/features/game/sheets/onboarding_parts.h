@@ -49,6 +49,7 @@ protected:
 private:
     QLabel* count_;
     double value_ = 0;
+    ui::CachedPaint<double> painted_;
     ui::Tween tween_;
 };
 

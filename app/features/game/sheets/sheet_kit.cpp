@@ -7,6 +7,7 @@
 
 #include "ui/button.h"
 #include "ui/fonts.h"
+#include "ui/kept_label.h"
 #include "ui/navigator.h"
 #include "ui/tooltip.h"
 
@@ -17,7 +18,7 @@ QFont font(l10n::Lang lang, int pixelSize, QFont::Weight weight) {
 }
 
 QLabel* styledLabel(const QString& text, const QFont& font, const QString& styleSheet, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new ui::KeptLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setStyleSheet(styleSheet);
@@ -35,14 +36,14 @@ QLabel* textLabel(const QString& text, int pixelSize, const QColor& colour, l10n
 }
 
 QLabel* glyphLabel(char16_t glyph, int pixelSize, const QColor& colour, QWidget* parent) {
-    auto* label = new QLabel(QString(QChar(glyph)), parent);
+    auto* label = new ui::KeptLabel(QString(QChar(glyph)), parent);
     label->setFont(ui::Fonts::icons(pixelSize));
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
     return label;
 }
 
 QLabel* icon(char16_t glyph, int size, const QColor& colour, QWidget* parent) {
-    auto* label = new QLabel(QString(QChar(glyph)), parent);
+    auto* label = new ui::KeptLabel(QString(QChar(glyph)), parent);
     label->setFont(ui::Fonts::icons(size));
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(size + 4, size + 4);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/fonts.h"
+#include "ui/kept_label.h"
 
 namespace hud {
 
@@ -75,7 +76,7 @@ CatalogIcon catalogIcon(char32_t catalogGlyph) {
 
 QLabel* catalogIconLabel(char32_t catalogGlyph, const QColor& colour, int pixelSize, QWidget* parent) {
     const CatalogIcon icon = catalogIcon(catalogGlyph);
-    auto* label = new QLabel(icon.text, parent);
+    auto* label = new ui::KeptLabel(icon.text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(icon.font(pixelSize));
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
