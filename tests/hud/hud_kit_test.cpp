@@ -10,6 +10,7 @@
 
 #include "base/manual_clock.h"
 #include "features/game/hud/design/game_panel.h"
+#include "features/game/hud/design/hud_button_chrome.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_icon_button.h"
 #include "features/game/hud/design/hud_progress_bar.h"
@@ -266,6 +267,20 @@ TEST_F(HudKit, aKeptPictureGivesWayToWhatTheWidgetShowsNow) {
     const QImage changed = slot.grab().toImage();
     EXPECT_TRUE(icons::inkOf(changed, QColor(Qt::blue)).isEmpty()) << "a new look replaces the kept picture";
     EXPECT_FALSE(icons::inkOf(changed, QColor(Qt::yellow)).isEmpty());
+
+    // A button's content painter reads state of its owner, who says when it changed.
+    QColor contentColour = Qt::blue;
+    hud::HudButtonChrome chrome(48, {}, [&](QPainter& p, const QRectF& box, double) {
+        p.fillRect(box.adjusted(12, 12, -12, -12), contentColour);
+    });
+    EXPECT_FALSE(icons::inkOf(chrome.grab().toImage(), QColor(Qt::blue)).isEmpty());
+    contentColour = Qt::yellow;
+    chrome.contentChanged();
+    const QImage recoloured = chrome.grab().toImage();
+    EXPECT_TRUE(icons::inkOf(recoloured, QColor(Qt::blue)).isEmpty()) << "changed content replaces the kept picture";
+    EXPECT_FALSE(icons::inkOf(recoloured, QColor(Qt::yellow)).isEmpty());
+    chrome.setPaintOpacity(0.0);
+    EXPECT_TRUE(icons::inkOf(chrome.grab().toImage(), QColor(Qt::yellow)).isEmpty()) << "and so does a new opacity";
 }
 
 // A kept label looks exactly like a plain one with the same style sheet, draws its picture once however

@@ -84,7 +84,7 @@ void SkillPadButton::refresh() {
     if (remaining == remainingMs_ && lowMp == lowMp_) return;
     remainingMs_ = remaining;
     lowMp_ = lowMp;
-    if (face_) face_->update();
+    if (face_) face_->contentChanged();
 }
 
 void SkillPadButton::followTicker() {

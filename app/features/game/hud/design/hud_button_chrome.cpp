@@ -149,6 +149,11 @@ void HudButtonChrome::setStyle(const HudChromeStyle& style) {
 
 void HudButtonChrome::setContent(ContentPainter content) {
     content_ = std::move(content);
+    contentChanged();
+}
+
+void HudButtonChrome::contentChanged() {
+    ++contentVersion_;
     update();
 }
 
@@ -191,20 +196,21 @@ void HudButtonChrome::paintEvent(QPaintEvent*) {
     const QRectF face = faceRect();
     const QSize faceSize(int(std::round(face.width())), int(std::round(face.height())));
     if (faceSize.isEmpty()) return;
-    QPainter p(this);
-    const QPointF at(std::round(face.left()), std::round(face.top()));
-    if (fade_ < 1) {
-        p.setOpacity(paintOpacity_ * (1 - fade_));
-        p.drawPixmap(at, faceImage(previous_, faceSize));
-    }
-    p.setOpacity(paintOpacity_ * fade_);
-    p.drawPixmap(at, faceImage(style_, faceSize));
-    p.setOpacity(paintOpacity_);
-    if (content_) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        content_(p, face, face.width() / designSize_);
-    }
+    painted_.paint(*this, std::tuple(contentVersion_, fade_, paintOpacity_, style_, previous_), [&](QPainter& p) {
+        const QPointF at(std::round(face.left()), std::round(face.top()));
+        if (fade_ < 1) {
+            p.setOpacity(paintOpacity_ * (1 - fade_));
+            p.drawPixmap(at, faceImage(previous_, faceSize));
+        }
+        p.setOpacity(paintOpacity_ * fade_);
+        p.drawPixmap(at, faceImage(style_, faceSize));
+        p.setOpacity(paintOpacity_);
+        if (content_) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            content_(p, face, face.width() / designSize_);
+        }
+    });
 }
 
 }  // namespace hud

@@ -5,7 +5,9 @@
 #include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <tuple>
 
+#include "ui/cached_paint.h"
 #include "ui/tween.h"
 
 class QPainter;
@@ -35,7 +37,8 @@ QPixmap hudRingImage(int diameter, QColor accent, bool active, qreal devicePixel
 
 /// A round face of the given style with content painted over it. The face itself is cached and
 /// cross-fades over 190 ms when the style changes; the content is painted scaled with the face
-/// (the tap effect shrinks it while pressed).
+/// (the tap effect shrinks it while pressed). The whole button is kept as a picture until its style,
+/// fade, opacity, size or content changes: the game repaints beneath it every frame.
 class HudButtonChrome : public QWidget {
 public:
     /// Paints the content into `box` (the face's current rect); `scale` is the drawn face's size over
@@ -49,6 +52,8 @@ public:
     const HudChromeStyle& style() const { return style_; }
     void setStyle(const HudChromeStyle& style);
     void setContent(ContentPainter content);
+    /// The content painter now draws something else (what it reads has changed): paints it again.
+    void contentChanged();
     int designSize() const { return designSize_; }
     QSize sizeHint() const override { return {designSize_, designSize_}; }
     /// The opacity the whole button is painted with (1 by default). Painted, not a graphics effect, so
@@ -71,6 +76,8 @@ private:
     ContentPainter content_;
     double fade_ = 1.0;  // share of the new face while cross-fading
     double paintOpacity_ = 1.0;
+    quint64 contentVersion_ = 0;
+    ui::CachedPaint<std::tuple<quint64, double, double, HudChromeStyle, HudChromeStyle>> painted_;
     ui::Tween tween_;
 };
 
