@@ -63,6 +63,20 @@ void BM_Effects_SideBySide(benchmark::State& state) {
     state.counters["live_particles"] = glScene->liveParticles();
 }
 
+// The raster frame alone, for profiling it apart from the OpenGL renderers.
+void BM_Effects_RasterAlone(benchmark::State& state) {
+    auto scene = EffectsScene::create();
+    if (!scene) {
+        state.SkipWithError("generated atlases missing");
+        return;
+    }
+    QImage target(effects_bench::kViewW, effects_bench::kViewH, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        scene->step();
+        game2d::drawRaster(target, [&](game2d::Canvas& c) { scene->game().renderTree(c); }, kBackground);
+    }
+}
+
 void BM_Effects_Step(benchmark::State& state) {
     auto scene = EffectsScene::create();
     if (!scene) {
@@ -73,6 +87,7 @@ void BM_Effects_Step(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Effects_SideBySide)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
+BENCHMARK(BM_Effects_RasterAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Effects_Step)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void dumpFrames(const QString& dir) {

@@ -224,8 +224,9 @@ void Canvas::restoreLayer() {
 
 void drawBatchRaster(QPainter& painter, const SpriteBatch& batch, BlendMode mode, double opacity) {
     // Added light (particles, glows) is drawn straight into the image: the painter has no fast path for it.
-    // Plain sprites stay with the painter, whose blits of unrotated sprites are faster than sampling.
-    if (mode == BlendMode::Additive && drawBatchIntoImage(painter, batch, mode, opacity)) return;
+    // Plain sprites stay with the painter, whose blits of upright sprites are faster than sampling, except
+    // a large batch of turned ones.
+    if (drawsFasterIntoImage(painter, batch, mode) && drawBatchIntoImage(painter, batch, mode, opacity)) return;
     const QTransform base = painter.transform();
     const double baseOpacity = painter.opacity();
     painter.setCompositionMode(compositionModeFor(mode));

@@ -1,10 +1,14 @@
 #include "game2d/sprite_raster.h"
 
 #include <QImage>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -169,7 +173,50 @@ FillFunction fillFor(bool additive, bool tint) {
     return tint ? &fillSprite<false, true> : &fillSprite<false, false>;
 }
 
+/// One sprite's fill, worked out before any pixel is drawn.
+struct SpriteFill {
+    QImage reduced;  // the halved source, when the sprite samples one
+    Texels texels;
+    QTransform toTexel;
+    QRect bounds;
+    Factors factors;
+    FillFunction fill = nullptr;
+};
+
+/// A batch covering this many pixels or more is drawn in bands of rows side by side.
+constexpr qint64 kBandedPixels = 400'000;
+constexpr int kMinBandRows = 48;
+
+/// The threads that draw bands of a large batch beside the painting thread: a pool of their own, so
+/// that a frame never waits behind the application's background work or the toolkit's.
+QThreadPool& bandPool() {
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool;  // lives for the run
+        threads->setObjectName(QStringLiteral("virnak-raster-bands"));
+        threads->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
+        return threads;
+    }();
+    return *pool;
+}
+
 }  // namespace
+
+bool drawsFasterIntoImage(const QPainter& painter, const SpriteBatch& batch, BlendMode mode) {
+    if (mode == BlendMode::Additive) return true;  // the painter has no fast path for added light
+    if (mode != BlendMode::Normal) return false;
+    // Plain sprites that stay upright draw faster through the painter, which has fast paths for moved
+    // and scaled images; turned ones it samples one by one, so a large batch of them goes direct, in bands.
+    const QTransform base = painter.deviceTransform();
+    bool turned = false;
+    qint64 pixels = 0;
+    for (const BatchSprite& s : batch.sprites()) {
+        const QTransform t = s.transform.toQTransform() * base;
+        turned = turned || t.type() > QTransform::TxScale;
+        const QRect bounds = t.mapRect(QRectF(QPointF(0, 0), s.source.size())).toAlignedRect();
+        pixels += qint64(bounds.width()) * bounds.height();
+    }
+    return turned && pixels >= kBandedPixels;
+}
 
 bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode mode, double opacity) {
     if (mode != BlendMode::Normal && mode != BlendMode::Additive) return false;
@@ -200,6 +247,9 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
     const double baseOpacity = painter.opacity();
     const FillFunction fillPlain = fillFor(mode == BlendMode::Additive, false);
     const FillFunction fillTinted = fillFor(mode == BlendMode::Additive, true);
+    std::vector<SpriteFill> fills;
+    fills.reserve(batch.sprites().size());
+    qint64 pixels = 0;
     for (const BatchSprite& s : batch.sprites()) {
         const double alpha = s.tint.alphaF() * opacity * baseOpacity;
         if (alpha <= 0) continue;
@@ -208,33 +258,59 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
         QTransform t = s.transform.toQTransform();
         if (s.flipX) t = QTransform(-1, 0, 0, 1, source.width(), 0) * t;
         t *= base;
+        SpriteFill sprite;
         // Drawn small, a sprite is sampled from its source halved (as often as it stays sharp).
         const double deviceScale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
         const int reduction = SpriteBatch::reductionFor(source.size(), deviceScale);
-        QImage reduced;
-        Texels texels{atlas.constBits() + source.y() * atlas.bytesPerLine() + source.x() * 4, atlas.bytesPerLine(),
-                      source.width(), source.height()};
+        sprite.texels = Texels{atlas.constBits() + source.y() * atlas.bytesPerLine() + source.x() * 4,
+                               atlas.bytesPerLine(), source.width(), source.height()};
         if (reduction > 0) {
-            reduced = batch.reducedSource(source, reduction);
-            texels = Texels{reduced.constBits(), reduced.bytesPerLine(), reduced.width(), reduced.height()};
+            sprite.reduced = batch.reducedSource(source, reduction);
+            sprite.texels = Texels{sprite.reduced.constBits(), sprite.reduced.bytesPerLine(), sprite.reduced.width(),
+                                   sprite.reduced.height()};
         }
         const QTransform toDevice =
-            QTransform::fromScale(double(source.width()) / texels.w, double(source.height()) / texels.h) * t;
+            QTransform::fromScale(double(source.width()) / sprite.texels.w, double(source.height()) / sprite.texels.h) *
+            t;
         bool invertible = false;
-        const QTransform toTexel = toDevice.inverted(&invertible);
+        sprite.toTexel = toDevice.inverted(&invertible);
         if (!invertible) continue;
-        const QRect bounds = toDevice.mapRect(QRectF(0, 0, texels.w, texels.h)).toAlignedRect();
+        sprite.bounds = toDevice.mapRect(QRectF(0, 0, sprite.texels.w, sprite.texels.h)).toAlignedRect();
 
         const auto factor = [alpha](double channel) { return Pixel(std::clamp(std::lround(channel * alpha * 256), 0L, 256L)); };
-        const Factors f{factor(1.0), factor(s.tint.redF()), factor(s.tint.greenF()), factor(s.tint.blueF())};
-        if (f.a == 0) continue;
-        const bool plain = f.a == 256 && f.r == 256 && f.g == 256 && f.b == 256;
-        const FillFunction fill = plain ? fillPlain : fillTinted;
-        for (const QRect& c : clip) {
-            const QRect area = bounds.intersected(c);
-            if (!area.isEmpty()) fill(target, alphaMask, area, texels, toTexel, f);
-        }
+        sprite.factors = Factors{factor(1.0), factor(s.tint.redF()), factor(s.tint.greenF()), factor(s.tint.blueF())};
+        if (sprite.factors.a == 0) continue;
+        const Factors& f = sprite.factors;
+        sprite.fill = f.a == 256 && f.r == 256 && f.g == 256 && f.b == 256 ? fillPlain : fillTinted;
+        for (const QRect& c : clip) pixels += qint64(sprite.bounds.intersected(c).width()) * sprite.bounds.intersected(c).height();
+        fills.push_back(std::move(sprite));
     }
+
+    // Every sprite over the rows top..bottom, in order: bands of rows are drawn side by side, each pixel
+    // by one thread in the batch's order, so the image is the one a single pass makes.
+    const auto drawRows = [&](int top, int bottom) {
+        for (const SpriteFill& sprite : fills) {
+            for (const QRect& c : clip) {
+                QRect area = sprite.bounds.intersected(c);
+                area.setTop(std::max(area.top(), top));
+                area.setBottom(std::min(area.bottom(), bottom));
+                if (!area.isEmpty()) sprite.fill(target, alphaMask, area, sprite.texels, sprite.toTexel, sprite.factors);
+            }
+        }
+    };
+    const int bands = pixels < kBandedPixels ? 1 : std::min(bandPool().maxThreadCount() + 1, target.height() / kMinBandRows);
+    if (bands <= 1) {
+        drawRows(0, target.height() - 1);
+        return true;
+    }
+    // The first band is this thread's; the others go to the pool, one thread each.
+    std::vector<std::pair<int, int>> rows;
+    for (int i = 1; i < bands; ++i)
+        rows.emplace_back(target.height() * i / bands, target.height() * (i + 1) / bands - 1);
+    QFuture<void> others =
+        QtConcurrent::map(&bandPool(), rows, [&](const std::pair<int, int>& band) { drawRows(band.first, band.second); });
+    drawRows(0, target.height() / bands - 1);
+    others.waitForFinished();
     return true;
 }
 

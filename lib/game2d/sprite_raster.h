@@ -17,4 +17,9 @@ class SpriteBatch;
 /// or a source not on whole pixels); the caller then draws through the painter.
 bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode mode, double opacity);
 
+/// Whether drawBatchIntoImage draws this batch faster than the painter would: always for added light;
+/// for plain sprites only a large batch with turned ones (the painter blits upright images faster).
+/// A large batch is drawn in bands of rows side by side.
+bool drawsFasterIntoImage(const QPainter& painter, const SpriteBatch& batch, BlendMode mode);
+
 }  // namespace game2d

@@ -144,6 +144,39 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A batch covering many frames' worth of pixels is drawn in bands of rows side by side: it lands where the
+// painter draws it all the same, and only such a batch of turned plain sprites leaves the painter.
+TEST(SpriteRasterLargeBatch, drawnInBandsLandsWhereThePainterDrawsIt) {
+    game2d::SpriteBatch batch(atlas());
+    for (int i = 0; i < 48; ++i)
+        batch.add(QRectF((i % 2) * 32, 0, 32, 32),
+                  game2d::SpriteTransform::make(4 + (i % 5) * 0.5, 0.3 * i, {16, 16}, {20.0 + i * 13 % 600, 10.0 + i * 29 % 440}),
+                  QColor(255, 200 + i % 55, 160 + i % 90, 120 + i % 130), i % 3 == 0);
+    for (const BlendMode mode : {BlendMode::Normal, BlendMode::Additive}) {
+        const auto draw = [&](Drawer drawer) {
+            QImage image(640, 480, QImage::Format_RGB32);
+            image.fill(QColor(40, 60, 90));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            if (drawer == Drawer::direct) {
+                EXPECT_TRUE(game2d::drawsFasterIntoImage(painter, batch, mode));
+                EXPECT_TRUE(game2d::drawBatchIntoImage(painter, batch, mode, 1.0));
+            } else {
+                paintByPainter(painter, batch, mode);
+            }
+            painter.end();
+            return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const PixelDifference d = comparePixels(draw(Drawer::direct), draw(Drawer::painter), 12);
+        EXPECT_LE(d.overTolerance, 0.01) << "worst " << d.worst << " mean " << d.meanAbs;
+        EXPECT_LT(d.meanAbs, 1.0);
+    }
+    QImage small(96, 64, QImage::Format_RGB32);
+    QPainter painter(&small);
+    EXPECT_FALSE(game2d::drawsFasterIntoImage(painter, sampleBatch(), BlendMode::Normal)) << "a small batch";
+    EXPECT_TRUE(game2d::drawsFasterIntoImage(painter, sampleBatch(), BlendMode::Additive));
+}
+
 // Where the pixels cannot be reached directly, nothing is drawn and the painter draws instead.
 TEST(SpriteRasterFallback, leavesOtherTargetsAndModesToThePainter) {
     const game2d::SpriteBatch batch = sampleBatch();
