@@ -47,6 +47,12 @@ struct EntityState {
     QString name;
     int facing = 4;
 
+    // Provided rather than implicit: a snapshot builds hundreds of records, and the implicit one
+    // clears the whole record with a block store before setting the defaults, which costs more than
+    // the member by member stores of this one. Nothing is cleared first, so every member needs its
+    // default above.
+    EntityState() noexcept {}
+
     /// A copy at another position, every other field unchanged (for dead reckoning).
     EntityState copyWithPosition(QPointF newPosition) const {
         EntityState copy = *this;

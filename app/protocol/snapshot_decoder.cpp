@@ -1,8 +1,10 @@
 #include "protocol/snapshot_decoder.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 namespace zone {
 
@@ -14,19 +16,17 @@ constexpr qsizetype kMobRecordSize = 17;
 constexpr qsizetype kPlayerHeadSize = 25;
 constexpr qsizetype kNpcRecordSize = 12;
 
-/// Big-endian reads over a buffer whose bounds the caller has checked.
+/// Big-endian reads over a buffer whose bounds the caller has checked, each a plain load and a swap.
 class ByteReader {
 public:
     explicit ByteReader(const QByteArray& bytes)
         : data_(reinterpret_cast<const std::uint8_t*>(bytes.constData())), size_(bytes.size()) {}
     qsizetype size() const { return size_; }
     std::uint8_t u8(qsizetype at) const { return data_[at]; }
-    std::uint16_t u16(qsizetype at) const {
-        return static_cast<std::uint16_t>(data_[at] << 8 | data_[at + 1]);
-    }
-    std::int16_t i16(qsizetype at) const { return static_cast<std::int16_t>(u16(at)); }
-    std::uint32_t u32(qsizetype at) const { return std::uint32_t{u16(at)} << 16 | u16(at + 2); }
-    std::uint64_t u64(qsizetype at) const { return std::uint64_t{u32(at)} << 32 | u32(at + 4); }
+    std::uint16_t u16(qsizetype at) const { return qFromBigEndian<std::uint16_t>(data_ + at); }
+    std::int16_t i16(qsizetype at) const { return qFromBigEndian<std::int16_t>(data_ + at); }
+    std::uint32_t u32(qsizetype at) const { return qFromBigEndian<std::uint32_t>(data_ + at); }
+    std::uint64_t u64(qsizetype at) const { return qFromBigEndian<std::uint64_t>(data_ + at); }
     QPointF vec(qsizetype at) const { return QPointF(i16(at), i16(at + 2)); }
     const char* chars(qsizetype at) const { return reinterpret_cast<const char*>(data_ + at); }
 
@@ -34,6 +34,24 @@ private:
     const std::uint8_t* data_;
     qsizetype size_;
 };
+
+/// Whether the `length` bytes at `a` and at `b` are the same. Names are short: a few word loads,
+/// the last one overlapping the one before, cost less than a library call.
+bool sameBytes(const char* a, const char* b, qsizetype length) {
+    auto word = [](const char* at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    if (length < 8) {
+        for (qsizetype i = 0; i < length; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    for (qsizetype i = 0; i < length - 8; i += 8)
+        if (word(a + i) != word(b + i)) return false;
+    return word(a + length - 8) == word(b + length - 8);
+}
 
 /// Player names decoded on this thread, each kept until the process ends and handed out as a view of
 /// its text. A view carries no shared data, so its copies cost no atomic reference count; the text
@@ -66,13 +84,14 @@ ActorState actorState(int value) {
     return static_cast<ActorState>(value);
 }
 
-// Monster and player records start as copies of a default record and get their wire fields assigned
-// in place: constructing each one from scratch clears it with a block store first, which costs more
-// than decoding it.
-const EntityState kDefaultEntity{};
+/// A record at its defaults for `id`, built in place at the end of `records`.
+template <typename Key, typename Record>
+Record& newRecord(std::vector<std::pair<Key, Record>>& records, Key id) {
+    return records.emplace_back(std::piecewise_construct, std::forward_as_tuple(id), std::forward_as_tuple())
+        .second;
+}
 
-EntityState readSelf(const ByteReader& r) {
-    EntityState s;
+void readSelf(const ByteReader& r, EntityState& s) {
     s.position = r.vec(5);
     s.velocity = r.vec(9);
     const std::uint8_t flags = r.u8(13);
@@ -93,7 +112,6 @@ EntityState readSelf(const ByteReader& r) {
     s.defBuffTicks = r.u16(35);
     s.healCooldownTicks = r.u16(37);
     s.hasteBuffTicks = r.u16(39);
-    return s;
 }
 
 void readMob(const ByteReader& r, qsizetype at, EntityState& m) {
@@ -108,7 +126,7 @@ void readMob(const ByteReader& r, qsizetype at, EntityState& m) {
     m.archetype = r.u8(at + 16);
 }
 
-void readPlayer(const ByteReader& r, qsizetype at, QString name, EntityState& p) {
+void readPlayer(const ByteReader& r, qsizetype at, EntityState& p) {
     p.position = r.vec(at + 8);
     p.velocity = r.vec(at + 12);
     p.state = actorState(r.u8(at + 16) & 0x07);
@@ -117,7 +135,6 @@ void readPlayer(const ByteReader& r, qsizetype at, QString name, EntityState& p)
     p.facing = r.u8(at + 19) & 0x0F;
     p.hp = r.u16(at + 20);
     p.maxHp = r.u16(at + 22);
-    p.name = std::move(name);
 }
 
 NpcSnap readNpc(const ByteReader& r, qsizetype at) {
@@ -132,7 +149,6 @@ NpcSnap readNpc(const ByteReader& r, qsizetype at) {
 }
 
 using MobRecords = std::vector<std::pair<std::uint16_t, EntityState>>;
-using PlayerRecords = std::vector<std::pair<std::uint64_t, EntityState>>;
 using NpcRecords = std::vector<std::pair<std::uint16_t, NpcSnap>>;
 
 MobRecords readMobs(const ByteReader& r, qsizetype& offset) {
@@ -140,27 +156,8 @@ MobRecords readMobs(const ByteReader& r, qsizetype& offset) {
     const int count = r.u8(41);
     mobs.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count && offset + kMobRecordSize <= r.size(); ++i, offset += kMobRecordSize)
-        if ((r.u8(offset + 10) & 0x07) < kActorStateCount)
-            readMob(r, offset, mobs.emplace_back(r.u16(offset), kDefaultEntity).second);
+        if ((r.u8(offset + 10) & 0x07) < kActorStateCount) readMob(r, offset, newRecord(mobs, r.u16(offset)));
     return mobs;
-}
-
-PlayerRecords readPlayers(const ByteReader& r, qsizetype& offset, SnapshotDecoder& decoder) {
-    PlayerRecords players;
-    if (offset >= r.size()) return players;
-    const int count = r.u8(offset++);
-    players.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count && offset + kPlayerHeadSize <= r.size(); ++i) {
-        const qsizetype nameLength = r.u8(offset + 24);
-        if (offset + kPlayerHeadSize + nameLength > r.size()) break;
-        if ((r.u8(offset + 16) & 0x07) < kActorStateCount)
-            readPlayer(
-                r, offset,
-                decoder.name(static_cast<std::size_t>(i), r.chars(offset + kPlayerHeadSize), nameLength),
-                players.emplace_back(r.u64(offset), kDefaultEntity).second);
-        offset += kPlayerHeadSize + nameLength;
-    }
-    return players;
 }
 
 NpcRecords readNpcs(const ByteReader& r, qsizetype& offset) {
@@ -180,30 +177,60 @@ std::optional<Snapshot> decodeSnapBinary(const QByteArray& bytes, const QDateTim
     return decoder.decode(bytes, receivedAt);
 }
 
-QString SnapshotDecoder::name(std::size_t index, const char* utf8, qsizetype length) {
-    if (length == 0) return {};
-    if (!cacheNames_) return QString::fromUtf8(utf8, length);  // malformed sequences are replaced
+const QString& SnapshotDecoder::name(std::size_t index, const char* utf8, qsizetype length) {
+    if (index < names_.size()) {
+        const CachedName& cached = names_[index];
+        if (cached.length == length && sameBytes(cached.utf8.data(), utf8, length)) return cached.text;
+    }
+    return keepName(index, utf8, length);
+}
+
+const QString& SnapshotDecoder::keepName(std::size_t index, const char* utf8, qsizetype length) {
     if (index >= names_.size()) names_.resize(index + 1);
     CachedName& cached = names_[index];
-    if (cached.utf8.size() != length ||
-        std::memcmp(cached.utf8.constData(), utf8, static_cast<std::size_t>(length)) != 0)
-        cached = CachedName{QByteArray(utf8, length), KeptNames::forThisThread().text(utf8, length)};
+    cached.length = static_cast<std::uint8_t>(length);
+    std::memcpy(cached.utf8.data(), utf8, static_cast<std::size_t>(length));
+    cached.text = length == 0 ? QString() : KeptNames::forThisThread().text(utf8, length);
     return cached.text;
+}
+
+SnapshotDecoder::PlayerRecords SnapshotDecoder::readPlayers(const QByteArray& bytes, qsizetype& offset) {
+    const ByteReader r(bytes);
+    PlayerRecords players;
+    if (offset >= r.size()) return players;
+    const int count = r.u8(offset++);
+    players.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count && offset + kPlayerHeadSize <= r.size(); ++i) {
+        const qsizetype nameLength = r.u8(offset + 24);
+        if (offset + kPlayerHeadSize + nameLength > r.size()) break;
+        if ((r.u8(offset + 16) & 0x07) < kActorStateCount) {
+            const char* utf8 = r.chars(offset + kPlayerHeadSize);
+            EntityState& p = newRecord(players, r.u64(offset));
+            if (cacheNames_)
+                p.name = name(static_cast<std::size_t>(i), utf8, nameLength);
+            else if (nameLength > 0)
+                p.name = QString::fromUtf8(utf8, nameLength);  // malformed sequences are replaced
+            readPlayer(r, offset, p);
+        }
+        offset += kPlayerHeadSize + nameLength;
+    }
+    return players;
 }
 
 std::optional<Snapshot> SnapshotDecoder::decode(const QByteArray& bytes, const QDateTime& receivedAt) {
     const ByteReader r(bytes);
     if (r.size() < kFixedSize || r.u8(0) != kMagic) return std::nullopt;
     if ((r.u8(13) & 0x07) >= kActorStateCount) return std::nullopt;
-    Snapshot snap;
+    std::optional<Snapshot> result(std::in_place);
+    Snapshot& snap = *result;
     snap.tick = r.u32(1);
-    snap.self = readSelf(r);
+    readSelf(r, snap.self);
     qsizetype offset = kFixedSize;
     snap.mobs = IdMap<std::uint16_t, EntityState>::fromRecords(readMobs(r, offset));
-    snap.players = IdMap<std::uint64_t, EntityState>::fromRecords(readPlayers(r, offset, *this));
+    snap.players = IdMap<std::uint64_t, EntityState>::fromRecords(readPlayers(bytes, offset));
     snap.npcs = IdMap<std::uint16_t, NpcSnap>::fromRecords(readNpcs(r, offset));
     snap.receivedAt = receivedAt;
-    return snap;
+    return result;
 }
 
 }  // namespace zone

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "protocol/snapshot.h"
@@ -32,13 +35,23 @@ public:
     explicit SnapshotDecoder(bool cacheNames = true) : cacheNames_(cacheNames) {}
 
     std::optional<Snapshot> decode(const QByteArray& bytes, const QDateTime& receivedAt);
-    /// The decoded text of the name at `index` of the player list.
-    QString name(std::size_t index, const char* utf8, qsizetype length);
 
 private:
+    using PlayerRecords = std::vector<std::pair<std::uint64_t, EntityState>>;
+
+    /// The player list at `offset` of `bytes`; `offset` ends after it.
+    PlayerRecords readPlayers(const QByteArray& bytes, qsizetype& offset);
+    /// The decoded text of the name at `index` of the player list.
+    const QString& name(std::size_t index, const char* utf8, qsizetype length);
+    /// The same when the name at `index` changed: decoded, and kept there.
+    Q_DECL_COLD_FUNCTION const QString& keepName(std::size_t index, const char* utf8, qsizetype length);
+
+    // The name's bytes are kept inline (its length on the wire is one byte), right after the text
+    // handed out when they match: comparing them follows no pointer.
     struct CachedName {
-        QByteArray utf8;
         QString text;
+        std::uint8_t length = 0;
+        std::array<char, 255> utf8;
     };
     bool cacheNames_;
     std::vector<CachedName> names_;  // by place in the player list

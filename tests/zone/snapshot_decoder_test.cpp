@@ -237,6 +237,56 @@ TEST(SnapshotDecoder, aSessionDecoderGivesTheSameNamesAsAOneOffDecode) {
     }
 }
 
+TEST(SnapshotDecoder, aSessionDecoderSeesOneChangedByteAnywhereInAName) {
+    auto withPlayer = [](const QByteArray& name) {
+        Bytes b = fixedPart(0, 0);
+        b.u8(1);
+        player(b, 1, 0, 0, name.constData());
+        return b;
+    };
+    zone::SnapshotDecoder session;
+    // Lengths on both sides of the word size the names are compared in, up to the longest a name
+    // can be; the change at the first, a middle and the last byte.
+    for (const qsizetype length : {1, 7, 8, 9, 15, 16, 17, 24, 255}) {
+        const QByteArray name(length, 'a');
+        for (const qsizetype at : {qsizetype{0}, length / 2, length - 1}) {
+            QByteArray changed = name;
+            changed[at] = 'b';
+            for (const QByteArray& sent : {name, changed, name}) {
+                const auto snap = session.decode(withPlayer(sent).data, kAt);
+                ASSERT_TRUE(snap && snap->players.size() == 1u);
+                ASSERT_EQ(snap->players.begin()->second.name, QString::fromLatin1(sent))
+                    << "length " << length << ", changed at " << at;
+            }
+        }
+    }
+}
+
+TEST(SnapshotDecoder, aSessionDecoderKeepsNamesAtTheirPlaceAcrossLeftOutAndMissingPlayers) {
+    struct Sent {
+        int flags;
+        const char* name;
+    };
+    auto withPlayers = [](std::initializer_list<Sent> players) {
+        Bytes b = fixedPart(0, 0);
+        b.u8(static_cast<int>(players.size()));
+        std::uint64_t sid = 1;
+        for (const Sent& p : players) player(b, sid++, p.flags, 0, p.name);
+        return b;
+    };
+    zone::SnapshotDecoder session;
+    // The second place is left out (state 7), then gone, then back with a name of another length.
+    for (const Bytes& b :
+         {withPlayers({{0, "Hunter_1000001"}, {0, "Hunter_1000002"}}),
+          withPlayers({{0, "Hunter_1000001"}, {7, "Hunter_1000003"}}), withPlayers({{0, "Hunter_1000001"}}),
+          withPlayers({{0, "Hunter_1000001"}, {0, "Hunter_1000002"}}),
+          withPlayers({{0, "Hunter_1000001"}, {0, "Hunter_10000022"}})}) {
+        const auto cached = session.decode(b.data, kAt);
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(*cached, *decode(b));
+    }
+}
+
 TEST(SnapshotDecoder, sessionNamesOutliveTheirDecoderAndStayRightPastTheKeptLimit) {
     auto withPlayer = [](const QByteArray& name) {
         Bytes b = fixedPart(0, 0);
