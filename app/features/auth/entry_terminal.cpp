@@ -49,29 +49,31 @@ EntryTerminalFrame::EntryTerminalFrame(QWidget* content, QWidget* parent) : QWid
 }
 
 void EntryTerminalFrame::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QPainterPath path;
-    path.addRoundedRect(box, 22, 22);
-    // The accent glow, then the translucent diagonal fill.
-    for (int i = 4; i >= 1; --i) {
-        QPainterPath glow;
-        glow.addRoundedRect(box.adjusted(-i, -i, i, i), 22 + i, 22 + i);
-        p.strokePath(glow, QPen(withAlpha(kAccent, 0.05), 2));
-    }
-    QLinearGradient fill(box.topLeft(), box.bottomRight());
-    fill.setColorAt(0, QColor::fromRgba(0x80162735));
-    fill.setColorAt(1, QColor::fromRgba(0x66080E16));
-    p.fillPath(path, fill);
-    const double w = box.width();
-    const double h = box.height();
-    p.setPen(QPen(withAlpha(kAccent, 0.035), 1));
-    p.drawPolyline(QPolygonF({QPointF(0, 0.22 * h), QPointF(0.25 * w, 0.22 * h), QPointF(0.35 * w, 0.12 * h),
-                              QPointF(w, 0.12 * h)}));
-    p.drawPolyline(QPolygonF({QPointF(0.55 * w, h), QPointF(0.55 * w, 0.86 * h), QPointF(0.7 * w, 0.74 * h),
-                              QPointF(w, 0.74 * h)}));
-    p.strokePath(path, QPen(withAlpha(kAccent, 0.34), 1));
+    // The frame stands still while the preview scene repaints beneath it every frame: drawn once per size.
+    painted_.paint(*this, 0, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QPainterPath path;
+        path.addRoundedRect(box, 22, 22);
+        // The accent glow, then the translucent diagonal fill.
+        for (int i = 4; i >= 1; --i) {
+            QPainterPath glow;
+            glow.addRoundedRect(box.adjusted(-i, -i, i, i), 22 + i, 22 + i);
+            p.strokePath(glow, QPen(withAlpha(kAccent, 0.05), 2));
+        }
+        QLinearGradient fill(box.topLeft(), box.bottomRight());
+        fill.setColorAt(0, QColor::fromRgba(0x80162735));
+        fill.setColorAt(1, QColor::fromRgba(0x66080E16));
+        p.fillPath(path, fill);
+        const double w = box.width();
+        const double h = box.height();
+        p.setPen(QPen(withAlpha(kAccent, 0.035), 1));
+        p.drawPolyline(QPolygonF({QPointF(0, 0.22 * h), QPointF(0.25 * w, 0.22 * h), QPointF(0.35 * w, 0.12 * h),
+                                  QPointF(w, 0.12 * h)}));
+        p.drawPolyline(QPolygonF({QPointF(0.55 * w, h), QPointF(0.55 * w, 0.86 * h), QPointF(0.7 * w, 0.74 * h),
+                                  QPointF(w, 0.74 * h)}));
+        p.strokePath(path, QPen(withAlpha(kAccent, 0.34), 1));
+    });
 }
 
 EntryTerminalHeader::EntryTerminalHeader(l10n::Lang lang, const QString& title, const QString& subtitle,

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "l10n/localized_text.h"
+#include "ui/cached_paint.h"
 #include "ui/text_field.h"
 
 /// The entry terminal: the panel and the pieces the screens before play build their forms from.
@@ -25,6 +26,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    ui::CachedPaint<int> painted_;
 };
 
 /// The panel's header: icon tile, kicker line, title and subtitle, and a green status dot.

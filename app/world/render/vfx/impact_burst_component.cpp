@@ -19,12 +19,6 @@ QColor towardsWhite(QColor c, double amount) {
                             float(c.blueF() + (1 - c.blueF()) * amount));
 }
 
-void circle(QPainter& p, QPointF centre, double radius, QColor colour, double alpha) {
-    if (alpha <= 0 || radius <= 0) return;
-    colour.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    p.setBrush(colour);
-    p.drawEllipse(centre, radius, radius);
-}
 
 }  // namespace
 
@@ -75,7 +69,7 @@ void ImpactBurstComponent::render(game2d::Canvas& canvas) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         drawDiscStamp(painter, at, 1.9 * size, s.colour, 0.28 * (1 - p));
         painter.setCompositionMode(QPainter::CompositionMode_Plus);
-        circle(painter, at, size, towardsWhite(s.colour, 0.45), 1 - p);
+        drawDiscStamp(painter, at, size, towardsWhite(s.colour, 0.45), 1 - p);
     }
     painter.restore();
 }
