@@ -328,6 +328,10 @@ qint64 ActorAnimationSet::atlasPageBytesForKey(const QString& imageSource) {
 
 void ActorAnimationSet::clearAtlasPage(const QString& imageSource) {
     for (const QString& key : pageKeysForSource(imageSource)) atlasPageImages().clear(key);
+    // The sheet's text goes with its pages: a later load reads both again, and the text cache stays
+    // as small as the set of sheets that are held.
+    if (imageSource.endsWith(QLatin1String(".png")))
+        caches().atlasTexts.remove(imageSource.chopped(4) + QStringLiteral(".atlas"));
 }
 
 std::pair<qint64, int> ActorAnimationSet::debugAtlasPageBytes() {
