@@ -102,11 +102,13 @@ ResidentParts residentPartsOf(const QByteArray& smaps) {
         } else if (m.anonymous()) {
             // A thread's stack lies just above its inaccessible guard (and may lie just below the guard of
             // the next stack). An arena is reserved whole and made accessible from its start: its used
-            // part lies just below the inaccessible rest.
+            // part lies just below the inaccessible rest, which is larger than a guard (a block mapped
+            // just below a stack's guard is a block).
             if (!m.inaccessible() && prev && prev->anonymous() && prev->inaccessible() && prev->end == m.start &&
                 qint64(prev->end - prev->start) <= kMaxGuardBytes)
                 parts.stacks += m.rss;
-            else if (!m.inaccessible() && next && next->anonymous() && next->inaccessible() && next->start == m.end)
+            else if (!m.inaccessible() && next && next->anonymous() && next->inaccessible() && next->start == m.end &&
+                     qint64(next->end - next->start) > kMaxGuardBytes)
                 parts.heap += m.rss;
             else
                 parts.blocks += m.rss;

@@ -347,7 +347,11 @@ TilesetResult readTileset(const QByteArray& tsx) {
 }
 
 namespace {
-QCoro::Task<MapResult> awaitMap(QFuture<MapResult> future) { co_return co_await future; }
+// Waits for the parse, then moves the map out of the future: a large map's tiles are not copied.
+QCoro::Task<MapResult> awaitMap(QFuture<MapResult> future) {
+    co_await QFuture<void>(future);
+    co_return future.takeResult();
+}
 }  // namespace
 
 // Not a coroutine itself: the worker gets its own copies before anything is awaited.

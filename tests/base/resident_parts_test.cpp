@@ -77,6 +77,22 @@ TEST(ResidentParts, eachMappingCountsUnderItsKind) {
                                  kKiB);
 }
 
+// A block the allocator mapped on its own may land just below a thread stack's guard page; only an
+// arena's inaccessible rest, far larger than a guard, makes the mapping below it heap.
+TEST(ResidentParts, aBlockJustBelowAStackGuardIsABlock) {
+    const char* const smaps = R"(7f3000000000-7f3000380000 rw-p 00000000 00:00 0 
+Rss:                3584 kB
+7f3000380000-7f3000381000 ---p 00000000 00:00 0 
+Rss:                   0 kB
+7f3000381000-7f3000b81000 rw-p 00000000 00:00 0 
+Rss:                  16 kB
+)";
+    const base::ResidentParts parts = base::residentPartsOf(QByteArray(smaps));
+    EXPECT_EQ(parts.blocks, 3584 * kKiB);
+    EXPECT_EQ(parts.heap, 0);
+    EXPECT_EQ(parts.stacks, 16 * kKiB);
+}
+
 TEST(ResidentParts, textWithoutMappingsCountsNothing) {
     EXPECT_EQ(base::residentPartsOf(QByteArray()), base::ResidentParts{});
     EXPECT_EQ(base::residentPartsOf(QByteArray("Rss: 12 kB\nnot a mapping\n")), base::ResidentParts{});

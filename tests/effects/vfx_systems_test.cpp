@@ -110,6 +110,29 @@ TEST(CombatVfxRenderer, cullsByTheViewGrownBySizeSkipsInvisibleAndSplitsBlending
     EXPECT_DOUBLE_EQ(t.scos, 0.5);
 }
 
+// A PNG with an alpha channel decodes to straight (not premultiplied) ARGB: every batch of every layer
+// must still draw from the atlas's one copy of its pixels rather than convert a copy of its own.
+TEST(VfxAtlases, everyLayersBatchesShareTheAtlasPixels) {
+    QImage decoded(64, 64, QImage::Format_ARGB32);
+    decoded.fill(QColor(255, 0, 0, 128));
+    const vfx::VfxAtlas particles(decoded);
+    const vfx::CinematicSkillVfxAtlas cinematic(decoded);
+    EXPECT_EQ(particles.image().pixelColor(1, 1), QColor(255, 0, 0, 128)) << "the pixels are the same colours";
+
+    auto pool = std::make_shared<vfx::CombatVfxPool>();
+    vfx::CombatVfxRenderer foreground(particles.image(), pool, vfx::VfxLayer::foreground);
+    vfx::CombatVfxRenderer ground(particles.image(), pool, vfx::VfxLayer::ground);
+    for (const game2d::SpriteBatch* batch : {&foreground.normalBatch(), &foreground.additiveBatch(),
+                                             &ground.normalBatch(), &ground.additiveBatch()})
+        EXPECT_EQ(batch->image().constBits(), particles.image().constBits());
+
+    auto items = std::make_shared<const std::vector<vfx::CinematicVfxItem>>();
+    for (const CinematicVfxLayer layer : {CinematicVfxLayer::ground, CinematicVfxLayer::back, CinematicVfxLayer::front}) {
+        const vfx::CinematicSkillVfxRenderer renderer(cinematic.image(), items, layer);
+        EXPECT_EQ(renderer.batch().image().constBits(), cinematic.image().constBits());
+    }
+}
+
 TEST(CinematicSkillVfxSystem, holdsAtMost24ItemsAndReusesAnEndedOne) {
     game2d::Game game;
     auto* system = game.world().add(std::make_unique<vfx::CinematicSkillVfxSystem>(cinematicAtlas()));

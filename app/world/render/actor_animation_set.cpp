@@ -38,10 +38,11 @@ const QString kActorTag = QStringLiteral("actor");
 const QString kAssetsPrefix = QStringLiteral("assets/");
 
 struct Caches {
-    QHash<QString, QString> atlasTexts;  // by path relative to "assets/"
+    // Atlas texts as read (UTF-8, half the size of the decoded text), by path relative to "assets/".
+    QHash<QString, QByteArray> atlasTexts;
     std::optional<QHash<QString, QString>> manifest;
     std::set<QString> missingKinds;
-    QHash<QString, QString> npcAtlasTexts;
+    QHash<QString, QByteArray> npcAtlasTexts;
     std::optional<std::set<QString>> npcManifest;
 };
 Caches& caches() {
@@ -53,13 +54,12 @@ game2d::ImageCache& npcPageImages() {
     return *cache;
 }
 
-std::optional<QString> atlasText(QHash<QString, QString>& cache, const QString& path) {
-    if (auto it = cache.constFind(path); it != cache.constEnd()) return *it;
+std::optional<QString> atlasText(QHash<QString, QByteArray>& cache, const QString& path) {
+    if (auto it = cache.constFind(path); it != cache.constEnd()) return QString::fromUtf8(*it);
     const auto bytes = WorldAssets::read(kAssetsPrefix + path);
     if (!bytes) return std::nullopt;
-    const QString text = QString::fromUtf8(*bytes);
-    cache.insert(path, text);
-    return text;
+    cache.insert(path, *bytes);
+    return QString::fromUtf8(*bytes);
 }
 
 QString folderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
@@ -97,7 +97,7 @@ struct LoadedAtlas {
     QString text;
     QString error;
 };
-QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QString>& texts, game2d::ImageCache& images, QString path) {
+QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2d::ImageCache& images, QString path) {
     LoadedAtlas loaded;
     const auto text = atlasText(texts, path);
     if (!text) {
@@ -328,6 +328,10 @@ qint64 ActorAnimationSet::atlasPageBytesForKey(const QString& imageSource) {
 
 void ActorAnimationSet::clearAtlasPage(const QString& imageSource) {
     for (const QString& key : pageKeysForSource(imageSource)) atlasPageImages().clear(key);
+    // The sheet's text goes with its pages: a later load reads both again, and the text cache stays
+    // as small as the set of sheets that are held.
+    if (imageSource.endsWith(QLatin1String(".png")))
+        caches().atlasTexts.remove(imageSource.chopped(4) + QStringLiteral(".atlas"));
 }
 
 std::pair<qint64, int> ActorAnimationSet::debugAtlasPageBytes() {

@@ -18,7 +18,10 @@ public:
     static constexpr int kSpriteCount = 5;
     static constexpr const char* kAssetKey = "assets/images/vfx/cinematic_skills.png";
 
-    explicit CinematicSkillVfxAtlas(QImage image) : image_(std::move(image)) {}
+    /// Keeps the image in the painter's format: the sprite batches of every layer then share this one
+    /// image instead of each converting a copy of its own.
+    explicit CinematicSkillVfxAtlas(QImage image)
+        : image_(std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied)) {}
 
     /// The process-wide atlas: the cached one, else loaded from `assetRoot` and cached; null on failure
     /// (nothing cached, nothing reported).

@@ -21,7 +21,10 @@ public:
     /// Asset key of the image under the asset bundle.
     static constexpr const char* kAssetKey = "assets/images/vfx/combat_particles.png";
 
-    explicit VfxAtlas(QImage image) : image_(std::move(image)) {}
+    /// Keeps the image in the painter's format: the sprite batches of every layer then share this one
+    /// image instead of each converting a copy of its own.
+    explicit VfxAtlas(QImage image)
+        : image_(std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied)) {}
 
     /// The process-wide atlas: the cached one, else loaded from `assetRoot` and cached. A failed load
     /// yields null, caches nothing and reports nothing, so a later call tries again.
