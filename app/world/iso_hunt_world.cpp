@@ -132,6 +132,38 @@ QCoro::Task<std::shared_ptr<const tiled::TiledMap>> parsedMap(QString path, QStr
     co_return map;
 }
 
+QCoro::Task<MapAndAtlas> buildMapAndAtlas(QString mapId) {
+    MapAndAtlas out;
+    const QString path = IsoHuntWorld::tmxFileFor(mapId);
+    QElapsedTimer parseTimer;
+    parseTimer.start();
+    out.map = co_await parsedMap(path, &out.error);
+    if (!out.map) co_return out;
+    const double parseMs = elapsedMs(parseTimer);
+
+    const std::set<int> visible = tiled::tilesetsOfVisibleTileLayers(*out.map);
+    auto images = std::make_shared<game2d::ImageCache>(WorldAssets::prefix() + kMapFolder);
+    tiled::ImageLoader loader = [images](const QString& source) { return images->load(source); };
+    QElapsedTimer buildTimer;
+    buildTimer.start();
+    out.atlas = co_await IsoHuntWorld::tileAtlasPacker().build(*out.map, path, loader, visible);
+    const double buildMs = elapsedMs(buildTimer);
+
+    base::logLine(kTimingTag, QStringLiteral("TMX 파싱/캐시 = %1ms, atlas 빌드/clone = %2ms (prewarm 적용 시 둘 다 ≈0 — "
+                                             "파싱 캐시 + atlas clone)")
+                                  .arg(parseMs)
+                                  .arg(buildMs));
+    const bool hasImage = out.atlas && !out.atlas->image.isNull();
+    const QString w = hasImage ? QString::number(out.atlas->image.width()) : QStringLiteral("null");
+    const QString h = hasImage ? QString::number(out.atlas->image.height()) : QStringLiteral("null");
+    base::logLine(kSizeTag, QStringLiteral("전체 tileset %1개 중 visible tile-layer 사용 %2개만 packing → atlas %3×%4 "
+                                           "(GPU 텍스처 한도 안에 들어와야 바닥 타일 정상)")
+                                .arg(out.map->tilesets.size())
+                                .arg(visible.size())
+                                .arg(w, h));
+    co_return out;
+}
+
 // Object layers that decor comes from: visible ones, entering visible groups only.
 void collectObjectLayers(const std::vector<tiled::Layer>& layers, std::vector<const tiled::Layer*>& out) {
     for (const tiled::Layer& layer : layers) {
@@ -164,43 +196,6 @@ std::vector<DecorPlacement> decorPlacements(const tiled::TiledMap& map) {
         for (const tiled::MapObject& object : layer->objects)
             if (const tiled::TiledImage* image = decorImageOf(map, object)) out.push_back({&object, image->source});
     return out;
-}
-
-QCoro::Task<MapAndAtlas> buildMapAndAtlas(QString mapId) {
-    MapAndAtlas out;
-    const QString path = IsoHuntWorld::tmxFileFor(mapId);
-    QElapsedTimer parseTimer;
-    parseTimer.start();
-    out.map = co_await parsedMap(path, &out.error);
-    if (!out.map) co_return out;
-    const double parseMs = elapsedMs(parseTimer);
-
-    const std::set<int> visible = tiled::tilesetsOfVisibleTileLayers(*out.map);
-    auto images = std::make_shared<game2d::ImageCache>(WorldAssets::prefix() + kMapFolder);
-    tiled::ImageLoader loader = [images](const QString& source) { return images->load(source); };
-    QElapsedTimer buildTimer;
-    buildTimer.start();
-    // The build asks for its tileset images at once; the decor images then decode on the workers
-    // while the tilesets are packed, ready for the decor that follows.
-    QCoro::Task<std::shared_ptr<const tiled::TileAtlas>> build =
-        IsoHuntWorld::tileAtlasPacker().build(*out.map, path, loader, visible);
-    for (const DecorPlacement& p : decorPlacements(*out.map)) IsoHuntWorld::decorImages().prefetch(p.source);
-    out.atlas = co_await std::move(build);
-    const double buildMs = elapsedMs(buildTimer);
-
-    base::logLine(kTimingTag, QStringLiteral("TMX 파싱/캐시 = %1ms, atlas 빌드/clone = %2ms (prewarm 적용 시 둘 다 ≈0 — "
-                                             "파싱 캐시 + atlas clone)")
-                                  .arg(parseMs)
-                                  .arg(buildMs));
-    const bool hasImage = out.atlas && !out.atlas->image.isNull();
-    const QString w = hasImage ? QString::number(out.atlas->image.width()) : QStringLiteral("null");
-    const QString h = hasImage ? QString::number(out.atlas->image.height()) : QStringLiteral("null");
-    base::logLine(kSizeTag, QStringLiteral("전체 tileset %1개 중 visible tile-layer 사용 %2개만 packing → atlas %3×%4 "
-                                           "(GPU 텍스처 한도 안에 들어와야 바닥 타일 정상)")
-                                .arg(out.map->tilesets.size())
-                                .arg(visible.size())
-                                .arg(w, h));
-    co_return out;
 }
 
 // Starts the loads of every distinct decor image at once and waits for all of them.
@@ -283,17 +278,15 @@ std::pair<qint64, int> IsoHuntWorld::debugDecorCacheBytes() {
 }
 
 QCoro::Task<> IsoHuntWorld::onLoad() {
-    mapState().shownMapId = kMainMapId;
-    nav::WalkableGrid::switchMapTo(kMainMapId);
-    auto guard = this->guard();
-    // The map's read, parse and packing are the longest chain of the load: its file is asked for
-    // first. The sheets of the first frame (the player and both fallbacks) then decode on the other
-    // workers meanwhile; their loads below find them done or on their way.
-    QCoro::Task<> map = _loadMap(kMainMapId);
+    // The sheets of the first frame (the player and both fallbacks) decode on the workers while the
+    // map is parsed and packed; their loads below find them done or on their way.
     const bool female = deps_.gender == character::CharacterGender::female;
     for (const char* name : {female ? "female" : "male", "crusher", "male"})
         ActorAnimationSet::prefetchActor(QLatin1String(name));
-    co_await std::move(map);
+    mapState().shownMapId = kMainMapId;
+    nav::WalkableGrid::switchMapTo(kMainMapId);
+    auto guard = this->guard();
+    co_await _loadMap(kMainMapId);
     if (!guard) co_return;
     co_await _loadPlayer();
     if (!guard) co_return;
