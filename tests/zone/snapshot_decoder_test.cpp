@@ -65,6 +65,14 @@ void player(Bytes& b, std::uint64_t sid, int flags, int facingByte, const char* 
     b.raw(name);
 }
 
+/// A snapshot with one player, named `name`, and nothing else.
+Bytes oneNamedPlayer(const QByteArray& name) {
+    Bytes b = fixedPart(0, 0);
+    b.u8(1);
+    player(b, 1, 0, 0, name.constData());
+    return b;
+}
+
 void npc(Bytes& b, int id, int flags, int kind) {
     b.u16(id).u16(1).u16(2).u16(0).u16(0).u8(flags).u8(kind);
 }
@@ -238,12 +246,6 @@ TEST(SnapshotDecoder, aSessionDecoderGivesTheSameNamesAsAOneOffDecode) {
 }
 
 TEST(SnapshotDecoder, aSessionDecoderSeesOneChangedByteAnywhereInAName) {
-    auto withPlayer = [](const QByteArray& name) {
-        Bytes b = fixedPart(0, 0);
-        b.u8(1);
-        player(b, 1, 0, 0, name.constData());
-        return b;
-    };
     zone::SnapshotDecoder session;
     // Lengths on both sides of the word size the names are compared in, up to the longest a name
     // can be; the change at the first, a middle and the last byte.
@@ -253,7 +255,7 @@ TEST(SnapshotDecoder, aSessionDecoderSeesOneChangedByteAnywhereInAName) {
             QByteArray changed = name;
             changed[at] = 'b';
             for (const QByteArray& sent : {name, changed, name}) {
-                const auto snap = session.decode(withPlayer(sent).data, kAt);
+                const auto snap = session.decode(oneNamedPlayer(sent).data, kAt);
                 ASSERT_TRUE(snap && snap->players.size() == 1u);
                 ASSERT_EQ(snap->players.begin()->second.name, QString::fromLatin1(sent))
                     << "length " << length << ", changed at " << at;
@@ -288,22 +290,16 @@ TEST(SnapshotDecoder, aSessionDecoderKeepsNamesAtTheirPlaceAcrossLeftOutAndMissi
 }
 
 TEST(SnapshotDecoder, sessionNamesOutliveTheirDecoderAndStayRightPastTheKeptLimit) {
-    auto withPlayer = [](const QByteArray& name) {
-        Bytes b = fixedPart(0, 0);
-        b.u8(1);
-        player(b, 1, 0, 0, name.constData());
-        return b;
-    };
     std::optional<Snapshot> kept;
     {
         zone::SnapshotDecoder first;
-        kept = first.decode(withPlayer("Keeper").data, kAt);
+        kept = first.decode(oneNamedPlayer("Keeper").data, kAt);
     }
     // Another decoder at the same place of the list, then names past the thread's kept limit.
     zone::SnapshotDecoder second;
     for (qsizetype i = 0; i <= zone::SnapshotDecoder::kKeptNames + 8; ++i) {
         const QByteArray name = "Hunter_" + QByteArray::number(i) + "\xC3\xB6";
-        const auto snap = second.decode(withPlayer(name).data, kAt);
+        const auto snap = second.decode(oneNamedPlayer(name).data, kAt);
         ASSERT_TRUE(snap && snap->players.size() == 1u);
         ASSERT_EQ(snap->players.begin()->second.name, QString::fromUtf8(name)) << i;
     }
