@@ -44,11 +44,19 @@ const QPointF kSpawn(20, -1186);  // the safe zone of the main map
 class BusyPage {
 public:
     static BusyPage* instance() {
-        static std::unique_ptr<BusyPage> page = [] {
-            auto p = std::make_unique<BusyPage>();
-            return p->start() ? std::move(p) : nullptr;
+        // Built on first use; a page that cannot start is none.
+        [[maybe_unused]] static const bool made = [] {
+            held() = std::make_unique<BusyPage>();
+            if (!held()->start()) held().reset();
+            return true;
         }();
-        return page.get();
+        return held().get();
+    }
+    /// Ends the page while the application still lives: its widgets cannot outlive it.
+    static void release() { held().reset(); }
+    static std::unique_ptr<BusyPage>& held() {
+        static std::unique_ptr<BusyPage> page;
+        return page;
     }
 
     ~BusyPage() {
@@ -160,5 +168,7 @@ BENCHMARK(BM_HudOverBusyPage)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRea
 int main(int argc, char** argv) {
     bench_support::useGivenDisplay();
     QApplication app(argc, argv);
-    return bench_support::runBenchmarks(argc, argv);
+    const int status = bench_support::runBenchmarks(argc, argv);
+    BusyPage::release();
+    return status;
 }
