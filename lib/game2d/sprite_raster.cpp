@@ -1,10 +1,10 @@
 #include "game2d/sprite_raster.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
-#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -282,7 +282,10 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
         if (sprite.factors.a == 0) continue;
         const Factors& f = sprite.factors;
         sprite.fill = f.a == 256 && f.r == 256 && f.g == 256 && f.b == 256 ? fillPlain : fillTinted;
-        for (const QRect& c : clip) pixels += qint64(sprite.bounds.intersected(c).width()) * sprite.bounds.intersected(c).height();
+        for (const QRect& c : clip) {
+            const QRect area = sprite.bounds.intersected(c);
+            pixels += qint64(area.width()) * area.height();
+        }
         fills.push_back(std::move(sprite));
     }
 

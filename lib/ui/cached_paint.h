@@ -28,9 +28,6 @@ public:
         QPainter(&widget).drawPixmap(0, 0, picture(widget, key, std::forward<Draw>(draw)));
     }
 
-    /// How many looks are kept now.
-    int keptCount() const { return int(kept_.size()); }
-
 private:
     template <class Draw>
     const QPixmap& picture(QWidget& widget, const Key& key, Draw&& draw) {
@@ -40,9 +37,8 @@ private:
             if (i > 0) std::rotate(kept_.begin(), kept_.begin() + std::ptrdiff_t(i), kept_.begin() + std::ptrdiff_t(i) + 1);
             return kept_.front().second;
         }
-        // A new size makes every kept look stale.
+        // Every look is kept at one size: a new size makes them all stale.
         if (!kept_.empty() && !coversWidget(kept_.front().second, widget)) kept_.clear();
-        std::erase_if(kept_, [&](const auto& entry) { return entry.first == key; });
         if (int(kept_.size()) >= kKept) kept_.pop_back();
         QPixmap image = widgetSizedPixmap(widget);
         QPainter p(&image);

@@ -19,7 +19,6 @@ QColor towardsWhite(QColor c, double amount) {
                             float(c.blueF() + (1 - c.blueF()) * amount));
 }
 
-
 }  // namespace
 
 std::mt19937& ImpactBurstComponent::random() {
