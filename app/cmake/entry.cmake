@@ -9,6 +9,7 @@ virnak_app_library(app_entry
     features/auth/account_deletion_service.cpp
     features/auth/auth_page.cpp
     features/auth/delete_account_page.cpp
+    features/auth/entry_backdrop_layers.cpp
     features/auth/entry_background.cpp
     features/auth/entry_context.cpp
     features/auth/entry_dialogs.cpp

@@ -106,7 +106,8 @@ void BM_PreviewScene(benchmark::State& state) {
     });
     // The process's CPU per frame, all threads: above the wall time when the toolkit spreads work over
     // its pool, below it when the frame waits for one.
-    state.counters["cpu_ms"] = (processCpuMs() - cpuStart) / double(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["cpu_ms"] =
+        (processCpuMs() - cpuStart) / double(std::max<std::int64_t>(1, state.iterations()));
     state.counters["target_ms"] = kPreviewTargetMs;
     state.counters["monsters"] = double(scene.mobs().size());
     state.SetLabel(loadLabel() + ", target: median < 8 ms wall");
@@ -139,10 +140,14 @@ void BM_AccountBackdrop(benchmark::State& state) {
         clock.advance(16);
         backdrop.render(&target);
     }
+    const double cpuStart = processCpuMs();
     timeFrames(state, [&] {
         clock.advance(16);  // steps the scene and the backdrop's motion
         backdrop.render(&target);
     });
+    state.counters["cpu_ms"] =
+        (processCpuMs() - cpuStart) / double(std::max<std::int64_t>(1, state.iterations()));
+    state.SetLabel(loadLabel());
     ui::Motion::setReducedOverride(std::nullopt);
     ui::Motion::resetTimeSource();
 }
@@ -160,11 +165,11 @@ void BM_RosterCards(benchmark::State& state) {
     grid->setVerticalSpacing(8);
     const char* names[] = {"Ann", "Bo", "Cyra", "Dax", "Eun"};
     for (int i = 0; i < 5; ++i) {
-        const character::Character c(QStringLiteral("c%1").arg(i), QString::fromLatin1(names[i]),
-                                     i % 2 ? character::CharacterGender::male : character::CharacterGender::female, 0,
-                                     3 + 4 * i);
-        grid->addWidget(new character::RosterCard(QStringLiteral(VIRNAK_ASSET_DIR), l10n::Lang::En, c, i, i == 1,
-                                                  character::RosterCardActions{}),
+        const character::Character c(
+            QStringLiteral("c%1").arg(i), QString::fromLatin1(names[i]),
+            i % 2 ? character::CharacterGender::male : character::CharacterGender::female, 0, 3 + 4 * i);
+        grid->addWidget(new character::RosterCard(QStringLiteral(VIRNAK_ASSET_DIR), l10n::Lang::En, c, i,
+                                                  i == 1, character::RosterCardActions{}),
                         i / 2, i % 2);
     }
     grid->addWidget(new character::CreateCharacterCard(l10n::Lang::En, 5, 6), 2, 1);

@@ -53,8 +53,8 @@ protected:
     }
 
     void TearDown() override {
-        // A scene that went while it loaded wakes once more to find itself gone; let it before the clock goes.
-        // Its pages decode on worker threads: each round waits for them, then lets their results in.
+        // A scene that went while it loaded wakes once more to find itself gone; let it before the clock
+        // goes. Its pages decode on worker threads: each round waits for them, then lets their results in.
         for (int round = 0; round < 8; ++round) {
             base::workerPool().waitForDone();
             advance(125);
@@ -222,7 +222,8 @@ TEST_F(EntryPreviewTest, aMinimisedApplicationStopsTheSceneWhereItStands) {
 
 TEST_F(EntryPreviewTest, switchingScreensWithinTheReleaseDelayKeepsThePages) {
     auto first = runningSurface();
-    for (const QString& page : EntryPreviewAssetLease::atlasPages()) ASSERT_TRUE(cached(page)) << page.toStdString();
+    for (const QString& page : EntryPreviewAssetLease::atlasPages())
+        ASSERT_TRUE(cached(page)) << page.toStdString();
     // The router mounts the next screen while the last one fades out; the next scene starts 250 ms
     // after the last one ended, before the pages would go.
     EntryPreviewSurface next;
@@ -230,7 +231,8 @@ TEST_F(EntryPreviewTest, switchingScreensWithinTheReleaseDelayKeepsThePages) {
     first.reset();
     advance(EntryPreviewAssetLease::kReleaseDelayMs + 150);
     EXPECT_EQ(EntryPreviewAssetLease::count(), 1);
-    for (const QString& page : EntryPreviewAssetLease::atlasPages()) EXPECT_TRUE(cached(page)) << page.toStdString();
+    for (const QString& page : EntryPreviewAssetLease::atlasPages())
+        EXPECT_TRUE(cached(page)) << page.toStdString();
 }
 
 struct ReleaseCase {
@@ -238,7 +240,9 @@ struct ReleaseCase {
     std::vector<QString> liveWorldKeys;
     bool hasWorld;
 };
-void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReleaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PageRelease : public EntryPreviewTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
@@ -255,21 +259,23 @@ TEST_P(PageRelease, clearsThePagesTheLiveWorldDoesNotUse450msAfterTheLastSceneEn
         ASSERT_TRUE(cached(page)) << "another scene still runs: " << page.toStdString();
     b.reset();
     advance(EntryPreviewAssetLease::kReleaseDelayMs - 20);
-    for (const QString& page : EntryPreviewAssetLease::atlasPages()) ASSERT_TRUE(cached(page)) << page.toStdString();
+    for (const QString& page : EntryPreviewAssetLease::atlasPages())
+        ASSERT_TRUE(cached(page)) << page.toStdString();
     advance(40);
     for (const QString& page : EntryPreviewAssetLease::atlasPages()) {
-        const bool used = std::find(c.liveWorldKeys.begin(), c.liveWorldKeys.end(), page) != c.liveWorldKeys.end();
+        const bool used =
+            std::find(c.liveWorldKeys.begin(), c.liveWorldKeys.end(), page) != c.liveWorldKeys.end();
         EXPECT_EQ(cached(page), c.hasWorld && used) << page.toStdString();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EntryPreview, PageRelease,
-    ::testing::Values(ReleaseCase{"noWorld", {}, false},
-                      ReleaseCase{"worldUsingScrap",
-                                  {QStringLiteral("pc/male/male.png"), QStringLiteral("mob/scrap/scrap.png")},
-                                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EntryPreview, PageRelease,
+                         ::testing::Values(ReleaseCase{"noWorld", {}, false},
+                                           ReleaseCase{"worldUsingScrap",
+                                                       {QStringLiteral("pc/male/male.png"),
+                                                        QStringLiteral("mob/scrap/scrap.png")},
+                                                       true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The game page takes its view and game down without removing the world from its tree: the world's
 // entry in the process-wide hook must go with it, or the release after the next entry scene calls into
@@ -288,7 +294,8 @@ TEST_F(EntryPreviewTest, aWorldThatGoesWithItsGameLeavesNothingForTheReleaseToCa
     EXPECT_FALSE(game::IsoHuntWorld::liveSheetKeysHook());
     scene.reset();
     advance(EntryPreviewAssetLease::kReleaseDelayMs + 40);
-    for (const QString& page : EntryPreviewAssetLease::atlasPages()) EXPECT_FALSE(cached(page)) << page.toStdString();
+    for (const QString& page : EntryPreviewAssetLease::atlasPages())
+        EXPECT_FALSE(cached(page)) << page.toStdString();
 }
 
 /// The backdrop shows the scene only on the account screens and never under reduced motion.
@@ -298,7 +305,9 @@ struct BackdropCase {
     bool reduced;
     bool expectPreview;
 };
-void PrintTo(const BackdropCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BackdropCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BackdropPreview : public EntryPreviewTest, public ::testing::WithParamInterface<BackdropCase> {};
 
@@ -326,11 +335,42 @@ INSTANTIATE_TEST_SUITE_P(EntryPreview, BackdropPreview,
                                            BackdropCase{"profileOrForm", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// The backdrop draws the running scene into its own picture (the surface above it draws nothing): the
+/// picture follows each step of the scene, and a repaint with nothing changed shows the same picture.
+TEST_F(EntryPreviewTest, theBackdropDrawsTheRunningSceneIntoItsPictureAtEachStep) {
+    entry::EntryBackgroundOptions options;
+    options.livePreview = true;
+    options.assetRoot = QStringLiteral(VIRNAK_ASSET_DIR);
+    entry::EntryBackground backdrop(l10n::Lang::En, new QWidget, options);
+    backdrop.resize(640, 360);
+    backdrop.show();
+    advance(EntryPreviewSurface::kDefaultStartDelayMs);
+    ASSERT_TRUE(
+        advanceUntil([&] { return backdrop.preview()->game() && backdrop.preview()->game()->ready(); }));
+    ASSERT_TRUE(advanceUntil([&] {
+        backdrop.grab();
+        return backdrop.preview()->fadeOpacity() >= 1;
+    }));
+    advance(2000);
+    const QImage before = backdrop.grab().toImage();
+    EXPECT_EQ(backdrop.grab().toImage(), before) << "nothing changed";
+    QImage surfaceOnly(backdrop.size(), QImage::Format_ARGB32_Premultiplied);
+    surfaceOnly.fill(Qt::transparent);
+    backdrop.preview()->render(&surfaceOnly, QPoint(), QRegion(), QWidget::RenderFlags());
+    EXPECT_EQ(surfaceOnly.pixel(320, 180), 0u) << "the surface leaves the scene to the backdrop";
+    const std::uint64_t version = backdrop.preview()->frameVersion();
+    advance(32);  // one step of the scene and of the drift
+    EXPECT_NE(backdrop.preview()->frameVersion(), version);
+    EXPECT_NE(backdrop.grab().toImage(), before);
+}
+
 struct Language {
     l10n::Lang lang;
     const char* code;
 };
-void PrintTo(const Language& l, std::ostream* os) { *os << l.code; }
+void PrintTo(const Language& l, std::ostream* os) {
+    *os << l.code;
+}
 
 class PreviewScreenshot : public EntryPreviewTest, public ::testing::WithParamInterface<Language> {};
 
@@ -350,7 +390,8 @@ TEST_P(PreviewScreenshot, ofTheSceneBehindThePanel) {
     backdrop.resize(1280, 720);
     backdrop.show();
     advance(EntryPreviewSurface::kDefaultStartDelayMs);
-    ASSERT_TRUE(advanceUntil([&] { return backdrop.preview()->game() && backdrop.preview()->game()->ready(); }));
+    ASSERT_TRUE(
+        advanceUntil([&] { return backdrop.preview()->game() && backdrop.preview()->game()->ready(); }));
     // Through the fade-in and into the hunt, painting as the screen does.
     ASSERT_TRUE(advanceUntil([&] {
         backdrop.grab();
@@ -359,7 +400,8 @@ TEST_P(PreviewScreenshot, ofTheSceneBehindThePanel) {
     advance(3000);
     QDir dir(QStringLiteral(VIRNAK_ENTRY_SCREENSHOT_DIR));
     dir.mkpath(QStringLiteral("."));
-    const QString file = dir.filePath(QStringLiteral("preview_scene_%1.png").arg(QLatin1String(GetParam().code)));
+    const QString file =
+        dir.filePath(QStringLiteral("preview_scene_%1.png").arg(QLatin1String(GetParam().code)));
     const QImage shot = backdrop.grab().toImage();
     EXPECT_TRUE(shot.save(file)) << file.toStdString();
 }

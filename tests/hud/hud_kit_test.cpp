@@ -1,11 +1,14 @@
 // The HUD design kit and the game panels on real widgets, with animations on a manual clock.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "base/manual_clock.h"
@@ -21,6 +24,7 @@
 #include "ui/motion.h"
 #include "ui/navigator.h"
 #include "ui/ticker_mode.h"
+#include "ui/toolkit_thread_paint.h"
 
 namespace {
 
@@ -164,8 +168,9 @@ QRect inkOf(const QImage& image, std::optional<QColor> color = std::nullopt) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (c.alpha() < 200) continue;
-            if (color && (std::abs(c.red() - color->red()) > 24 || std::abs(c.green() - color->green()) > 24 ||
-                          std::abs(c.blue() - color->blue()) > 24))
+            if (color &&
+                (std::abs(c.red() - color->red()) > 24 || std::abs(c.green() - color->green()) > 24 ||
+                 std::abs(c.blue() - color->blue()) > 24))
                 continue;
             bounds |= QRect(x, y, 1, 1);
         }
@@ -198,14 +203,19 @@ TEST(HudIcon, sitsWhereTheGlyphsTextDidForAnyBoxAndSize) {
     const struct {
         QRectF box;
         int px;
-    } cases[] = {{{10, 10, 42, 42}, 19}, {{33.5, 20.25, 30, 30}, 14}, {{0, 40, 120, 18}, 24}, {{70, 5, 8, 8}, 17}};
+    } cases[] = {
+        {{10, 10, 42, 42}, 19}, {{33.5, 20.25, 30, 30}, 14}, {{0, 40, 120, 18}, 24}, {{70, 5, 8, 8}, 17}};
     const QColor white(Qt::white);
     for (const auto& c : cases) {
-        const QRect text = icons::inkOf(icons::drawnAsText(size, c.box, hud::Glyph::swords, c.px, white), white);
-        const QRect icon = icons::inkOf(icons::drawnAsIcon(size, c.box, hud::Glyph::swords, c.px, white), white);
+        const QRect text =
+            icons::inkOf(icons::drawnAsText(size, c.box, hud::Glyph::swords, c.px, white), white);
+        const QRect icon =
+            icons::inkOf(icons::drawnAsIcon(size, c.box, hud::Glyph::swords, c.px, white), white);
         ASSERT_FALSE(text.isEmpty()) << "the icon font is missing";
-        EXPECT_LE((QRectF(icon).center() - QRectF(text).center()).manhattanLength(), 1.5) << c.box.x() << "," << c.box.y() << " at " << c.px << " px";
-        EXPECT_LE(std::abs(icon.width() - text.width()) + std::abs(icon.height() - text.height()), 2) << c.box.x() << "," << c.box.y() << " at " << c.px << " px";
+        EXPECT_LE((QRectF(icon).center() - QRectF(text).center()).manhattanLength(), 1.5)
+            << c.box.x() << "," << c.box.y() << " at " << c.px << " px";
+        EXPECT_LE(std::abs(icon.width() - text.width()) + std::abs(icon.height() - text.height()), 2)
+            << c.box.x() << "," << c.box.y() << " at " << c.px << " px";
     }
 }
 
@@ -233,8 +243,10 @@ TEST(HudIcon, aChangeOfWhatItShowsIsDrawnAtOnce) {
 TEST(HudIcon, isDrawnAtTheTargetsPixelRatio) {
     const QColor white(Qt::white);
     const QRectF box(10, 10, 40, 40);
-    const QRect one = icons::inkOf(icons::drawnAsIcon(QSize(60, 60), box, hud::Glyph::add, 20, white, 1.0), white);
-    const QRect two = icons::inkOf(icons::drawnAsIcon(QSize(60, 60), box, hud::Glyph::add, 20, white, 2.0), white);
+    const QRect one =
+        icons::inkOf(icons::drawnAsIcon(QSize(60, 60), box, hud::Glyph::add, 20, white, 1.0), white);
+    const QRect two =
+        icons::inkOf(icons::drawnAsIcon(QSize(60, 60), box, hud::Glyph::add, 20, white, 2.0), white);
     ASSERT_FALSE(one.isEmpty());
     EXPECT_NEAR(two.width(), 2 * one.width(), 2) << "twice the pixels, not a blown-up small image";
     EXPECT_NEAR(QRectF(two).center().x(), 2 * QRectF(one).center().x(), 1.5);
@@ -258,7 +270,9 @@ TEST_F(HudKit, aKeptPictureGivesWayToWhatTheWidgetShowsNow) {
         hud::PotionSlot::Look l;
         l.accent = Qt::white;
         l.shows = std::move(shows);
-        l.content = [fill](QPainter& p, const QRectF& face) { p.fillRect(face.adjusted(8, 8, -8, -8), fill); };
+        l.content = [fill](QPainter& p, const QRectF& face) {
+            p.fillRect(face.adjusted(8, 8, -8, -8), fill);
+        };
         return l;
     };
     slot.setLook(look(QStringLiteral("a"), Qt::blue), {});
@@ -277,16 +291,19 @@ TEST_F(HudKit, aKeptPictureGivesWayToWhatTheWidgetShowsNow) {
     contentColour = Qt::yellow;
     chrome.contentChanged();
     const QImage recoloured = chrome.grab().toImage();
-    EXPECT_TRUE(icons::inkOf(recoloured, QColor(Qt::blue)).isEmpty()) << "changed content replaces the kept picture";
+    EXPECT_TRUE(icons::inkOf(recoloured, QColor(Qt::blue)).isEmpty())
+        << "changed content replaces the kept picture";
     EXPECT_FALSE(icons::inkOf(recoloured, QColor(Qt::yellow)).isEmpty());
     chrome.setPaintOpacity(0.0);
-    EXPECT_TRUE(icons::inkOf(chrome.grab().toImage(), QColor(Qt::yellow)).isEmpty()) << "and so does a new opacity";
+    EXPECT_TRUE(icons::inkOf(chrome.grab().toImage(), QColor(Qt::yellow)).isEmpty())
+        << "and so does a new opacity";
 }
 
 // A kept label looks exactly like a plain one with the same style sheet, draws its picture once however
 // often the game repaints beneath it, and draws it again when its text or style changes.
 TEST_F(HudKit, aKeptLabelLooksLikeAPlainOneAndDrawsAgainOnlyWhenItChanges) {
-    const QString chip = QStringLiteral("color: #14161C; background: #5EE6A8; border-radius: 8px; padding: 1px 7px;");
+    const QString chip =
+        QStringLiteral("color: #14161C; background: #5EE6A8; border-radius: 8px; padding: 1px 7px;");
     const auto onBackdrop = [&](QLabel* label) {
         auto* backdrop = new QWidget;
         backdrop->setAutoFillBackground(true);
@@ -304,7 +321,8 @@ TEST_F(HudKit, aKeptLabelLooksLikeAPlainOneAndDrawsAgainOnlyWhenItChanges) {
     const auto keptBackdrop = onBackdrop(kept);
     // Each look: painted plainly once, then drawn from the picture kept when the event loop turns.
     const auto lookAlike = [&](const char* what) {
-        EXPECT_EQ(keptBackdrop->grab().toImage(), plainBackdrop->grab().toImage()) << what << ", painted plainly";
+        EXPECT_EQ(keptBackdrop->grab().toImage(), plainBackdrop->grab().toImage())
+            << what << ", painted plainly";
         QCoreApplication::processEvents();
         for (int frame = 0; frame < 3; ++frame)
             EXPECT_EQ(keptBackdrop->grab().toImage(), plainBackdrop->grab().toImage()) << what << ", kept";
@@ -317,7 +335,8 @@ TEST_F(HudKit, aKeptLabelLooksLikeAPlainOneAndDrawsAgainOnlyWhenItChanges) {
         std::function<void()> apply;
     } changes[] = {
         {"text", [&] { plain->setText(QStringLiteral("DONE")), kept->setText(QStringLiteral("DONE")); }},
-        {"style sheet", [&] {
+        {"style sheet",
+         [&] {
              const QString red = QStringLiteral("color: white; background: #E0504A; border-radius: 4px;");
              plain->setStyleSheet(red), kept->setStyleSheet(red);
          }},
@@ -343,6 +362,33 @@ TEST_F(HudKit, aKeptLabelLooksLikeAPlainOneAndDrawsAgainOnlyWhenItChanges) {
     EXPECT_EQ(kept->keptRenders(), renders + 1) << "kept again once the effect is gone";
 }
 
+/// Painting handed to the toolkit's pool lands in the image, runs on a thread of that pool (the calling
+/// one waits) and, asked for from such a thread, runs there at once: with the pool kept to one thread,
+/// as the program keeps it, waiting for a second one would never end.
+TEST(ToolkitThreadPaint, paintsOnAToolkitPoolThreadAndInPlaceFromOne) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QImage outer(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QImage inner(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QThread* outerThread = nullptr;
+    QThread* innerThread = nullptr;
+    ui::paintOnToolkitThread(outer, [&](QPainter& p) {
+        outerThread = QThread::currentThread();
+        p.fillRect(outer.rect(), Qt::red);
+        ui::paintOnToolkitThread(inner, [&](QPainter& q) {
+            innerThread = QThread::currentThread();
+            q.fillRect(inner.rect(), Qt::blue);
+        });
+    });
+    pool->setMaxThreadCount(threads);
+    EXPECT_NE(outerThread, QThread::currentThread());
+    EXPECT_TRUE(pool->contains(outerThread));
+    EXPECT_EQ(innerThread, outerThread);
+    EXPECT_EQ(outer.pixel(7, 7), qRgb(255, 0, 0));
+    EXPECT_EQ(inner.pixel(0, 0), qRgb(0, 0, 255));
+}
+
 TEST_F(HudKit, anIconButtonTapsOnceAndShowsItsBadgeOnlyWhenNotEmpty) {
     int taps = 0;
     hud::HudIconButtonSpec spec;
@@ -365,7 +411,8 @@ TEST(GamePanelLayoutRules, sidePanelOrSheetAndTheSideWidth) {
         QSize screen;
         bool side;
     } where[] = {{{600, 900}, true}, {{599, 800}, false}, {{590, 400}, true}};
-    for (const auto& c : where) EXPECT_EQ(hud::GamePanelLayout::usesSidePanel(c.screen), c.side) << c.screen.width();
+    for (const auto& c : where)
+        EXPECT_EQ(hud::GamePanelLayout::usesSidePanel(c.screen), c.side) << c.screen.width();
     const struct {
         int width;
         double side;

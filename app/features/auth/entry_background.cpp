@@ -8,7 +8,9 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "features/auth/entry_backdrop_layers.h"
 #include "features/auth/entry_context.h"
 #include "features/auth/entry_icons.h"
 #include "features/auth/entry_layout.h"
@@ -20,84 +22,31 @@
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
-#include "ui/widget_pixmap.h"
+#include "ui/toolkit_thread_paint.h"
 
 namespace entry {
 
 namespace {
 
 constexpr int kMotionMs = 14000;
+/// Steps of the colour wash's tilt over one sweep: a step moves its faint band by about 1/300 of the
+/// screen's height, below what the eye tells apart, and the wash is drawn about four times a second.
+constexpr double kWashSteps = 64;
 const char* const kDefaultImage = "assets/image/desktop_entry.jpg";
 
-double easeInOut(double t) { return QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(t); }
-
-/// The layers above the moving backdrop and the preview scene: the colour wash, scan lines, vignette
-/// and bottom shade. Pointer events pass through.
-class EntryCinematicOverlay : public QWidget {
-public:
-    explicit EntryCinematicOverlay(EntryBackground* background) : QWidget(background), background_(background) {
-        setObjectName(QStringLiteral("entry-cinematic-overlay"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    /// The scan lines, vignette and bottom shade.
-    QPixmap renderStill() const;
-
-    EntryBackground* background_;
-    QPixmap still_;
-};
-
-void EntryCinematicOverlay::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QRectF r = rect();
-    // 3: the colour wash, tilting with the raw motion value.
-    const double v = background_->motion();
-    QLinearGradient wash(QPointF(0, r.height() * (0.45 * v - 0.8 + 1) / 2),
-                         QPointF(r.width(), r.height() * (0.8 - 0.45 * v + 1) / 2));
-    wash.setColorAt(0, QColor::fromRgba(0x2458D9F6));
-    wash.setColorAt(0.52, QColor::fromRgba(0x06000000));
-    wash.setColorAt(1, QColor::fromRgba(0x20C783FF));
-    p.fillRect(r, wash);
-    // 4 to 6 stand still: drawn once per size.
-    if (!ui::coversWidget(still_, *this)) still_ = renderStill();
-    p.drawPixmap(0, 0, still_);
-}
-
-QPixmap EntryCinematicOverlay::renderStill() const {
-    QPixmap pixmap = ui::widgetSizedPixmap(*this);
-    QPainter p(&pixmap);
-    const QRectF r = rect();
-    // 4: scan lines.
-    for (int y = 0; y < height(); y += 7) p.fillRect(QRectF(0, y, r.width(), 0.6), QColor::fromRgba(0x0A9CEBFA));
-    for (int y = 0; y < height(); y += 84) p.fillRect(QRectF(0, y, r.width(), 1), QColor::fromRgba(0x1058D9F6));
-    // 5: vignette; 6: bottom shade.
-    QRadialGradient vignette(QPointF(r.width() / 2, r.height() * 0.46), 1.08 * std::max(r.width(), r.height()) / 2);
-    vignette.setColorAt(0, Qt::transparent);
-    vignette.setColorAt(0.58, QColor::fromRgba(0x12030A10));
-    vignette.setColorAt(1, QColor::fromRgba(0xA8000000));
-    p.fillRect(r, vignette);
-    QLinearGradient shade(r.topLeft(), r.bottomLeft());
-    shade.setColorAt(0, Qt::transparent);
-    shade.setColorAt(0.5, QColor::fromRgba(0x08000000));
-    shade.setColorAt(1, QColor::fromRgba(0x66000000));
-    p.fillRect(r, shade);
-    return pixmap;
+double easeInOut(double t) {
+    return QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(t);
 }
 
 }  // namespace
 
-EntryBackground::EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroundOptions options, QWidget* parent)
+EntryBackground::EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroundOptions options,
+                                 QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
     setObjectName(QStringLiteral("entry-background"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     const QString image = options_.imageAsset.value_or(QString::fromLatin1(kDefaultImage));
-    image_.load(options_.assetRoot + QLatin1Char('/') + image);  // a load error leaves the fallback
-    overlay_ = new EntryCinematicOverlay(this);
+    picture_.load(options_.assetRoot + QLatin1Char('/') + image);  // a load error leaves the fallback
 
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("entry-form-alignment"));
@@ -117,8 +66,9 @@ EntryBackground::EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroun
     if (options_.bottomRightAction) {
         bottomRight_ = options_.bottomRightAction;
         bottomRight_->setParent(this);
-        bottomRight_->setObjectName(bottomRight_->objectName().isEmpty() ? QStringLiteral("entry-bottom-right-action")
-                                                                          : bottomRight_->objectName());
+        bottomRight_->setObjectName(bottomRight_->objectName().isEmpty()
+                                        ? QStringLiteral("entry-bottom-right-action")
+                                        : bottomRight_->objectName());
     }
     offline_ = new OfflineNotice(lang, options_.connectivity, this);
     // The drift is slow; it repaints the whole screen at half the display's rate, in step with the scene.
@@ -147,7 +97,8 @@ void EntryBackground::syncPreview() {
     preview_ = new EntryPreviewSurface(this);
     preview_->setGeometry(rect());
     preview_->setViewTransform(cinematicTransform());
-    preview_->stackUnder(overlay_);
+    preview_->setComposited(true);
+    preview_->lower();
     preview_->show();
 }
 
@@ -183,27 +134,27 @@ void EntryBackground::showEvent(QShowEvent*) {
     layoutChildren();
 }
 
-void EntryBackground::resizeEvent(QResizeEvent*) { layoutChildren(); }
+void EntryBackground::resizeEvent(QResizeEvent*) {
+    layoutChildren();
+}
 
 bool EntryBackground::eventFilter(QObject* watched, QEvent* event) {
     if (watched == frame_ && event->type() == QEvent::LayoutRequest)
-        QMetaObject::invokeMethod(this, [this] { layoutChildren(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { layoutChildren(); }, Qt::QueuedConnection);
     return false;
 }
 
 void EntryBackground::layoutChildren() {
-    overlay_->setGeometry(rect());
     if (preview_) {
         preview_->setGeometry(rect());
         preview_->setViewTransform(cinematicTransform());
     }
     scroll_->setGeometry(rect());
-    const auto placement =
-        placeEntryPanel(size(), options_.compactAlignment, options_.wideAlignment, options_.wideMaxWidth,
-                        [this](int width) {
-                            return frame_->hasHeightForWidth() ? frame_->heightForWidth(width)
-                                                               : frame_->sizeHint().height();
-                        });
+    const auto placement = placeEntryPanel(
+        size(), options_.compactAlignment, options_.wideAlignment, options_.wideMaxWidth, [this](int width) {
+            return frame_->hasHeightForWidth() ? frame_->heightForWidth(width) : frame_->sizeHint().height();
+        });
     wide_ = placement.wide;
     content_->resize(width(), placement.contentHeight);
     frame_->setGeometry(placement.panel);
@@ -222,28 +173,58 @@ void EntryBackground::layoutChildren() {
 }
 
 void EntryBackground::paintEvent(QPaintEvent*) {
+    composeBackdrop();
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(0, 0, composed_);
+}
+
+void EntryBackground::composeBackdrop() {
+    const double dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const ComposedFrame frame{pixels, dpr, motion_, preview_ ? preview_->frameVersion() : 0};
+    if (!composed_.isNull() && frame == composedFrame_) return;
+    composedFrame_ = frame;
+    if (composed_.size() != pixels || composed_.devicePixelRatio() != dpr) {
+        composed_ = QImage(pixels, QImage::Format_RGB32);
+        composed_.setDevicePixelRatio(dpr);
+        fallback_ = fallbackLayer(pixels, dpr);
+        still_ = stillOverlayLayer(pixels, dpr);
+        overlay_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        overlay_.setDevicePixelRatio(dpr);
+        overlayMotion_ = -1;
+    }
     const QRectF r = rect();
-    // 1: the fallback gradient, drawn once per size.
-    if (!ui::coversWidget(fallback_, *this)) {
-        fallback_ = ui::widgetSizedPixmap(*this);
-        QPainter f(&fallback_);
-        QRadialGradient fallback(QPointF(r.width() * 0.275, r.height() * 0.175), 1.35 * std::max(r.width(), r.height()) / 2);
-        fallback.setColorAt(0, QColor::fromRgba(0xFF1C4960));
-        fallback.setColorAt(0.48, QColor::fromRgba(0xFF101D2B));
-        fallback.setColorAt(1, QColor::fromRgba(0xFF060A10));
-        f.fillRect(r, fallback);
-    }
-    p.drawPixmap(0, 0, fallback_);
-    // 2: the image, covering the screen, zoomed and shifted by the motion; the preview scene and the
-    // layers above are child widgets.
-    if (!image_.isNull()) {
-        p.setTransform(cinematicTransform());
-        const QSizeF cover = QSizeF(image_.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawPixmap(QRectF(QPointF((r.width() - cover.width()) / 2, (r.height() - cover.height()) / 2), cover),
-                     image_, image_.rect());
-    }
+    const QTransform view = cinematicTransform();
+    // Drawn where the painter's tall fills and zoomed images run in place (see paintOnToolkitThread);
+    // this thread waits, so the scene is not stepped meanwhile.
+    ui::paintOnToolkitThread(composed_, [&](QPainter& p) {
+        // 1: the fallback gradient, where the picture leaves any of it; 2: the picture, covering the
+        // screen, zoomed and shifted by the motion.
+        const QSizeF cover = QSizeF(picture_.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF pictureRect(QPointF((r.width() - cover.width()) / 2, (r.height() - cover.height()) / 2),
+                                 cover);
+        if (picture_.isNull() || !view.mapRect(pictureRect).contains(r)) p.drawImage(0, 0, fallback_);
+        if (!picture_.isNull()) {
+            p.save();
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setTransform(view, true);
+            p.drawImage(pictureRect, picture_, picture_.rect());
+            p.restore();
+        }
+        // The live preview scene, under the same motion.
+        if (preview_) preview_->paintScene(p);
+        // 3 to 6: the colour wash, scan lines, vignette and bottom shade, drawn together into one
+        // layer again only when the wash's tilt moved by a step.
+        const double washMotion = std::round(motion_ * kWashSteps) / kWashSteps;
+        if (washMotion != overlayMotion_) {
+            overlayMotion_ = washMotion;
+            overlay_.fill(Qt::transparent);
+            QPainter o(&overlay_);
+            paintColourWash(o, r, washMotion);
+            o.drawImage(0, 0, still_);
+        }
+        p.drawImage(0, 0, overlay_);
+    });
 }
 
 EntryBgmControl::EntryBgmControl(l10n::Lang lang, QWidget* parent) : QWidget(parent), lang_(lang) {
@@ -252,11 +233,13 @@ EntryBgmControl::EntryBgmControl(l10n::Lang lang, QWidget* parent) : QWidget(par
     setCursor(Qt::PointingHandCursor);
     setFixedSize(40, 40);
     if (game_audio::AudioService::hasInstance())
-        musicSwitch_ = game_audio::AudioService::instance().entryBgmEnabled().listen([this](const bool&) { update(); });
+        musicSwitch_ =
+            game_audio::AudioService::instance().entryBgmEnabled().listen([this](const bool&) { update(); });
 }
 
 bool EntryBgmControl::musicOn() const {
-    return !game_audio::AudioService::hasInstance() || game_audio::AudioService::instance().entryBgmEnabled().value();
+    return !game_audio::AudioService::hasInstance() ||
+           game_audio::AudioService::instance().entryBgmEnabled().value();
 }
 
 void EntryBgmControl::paintEvent(QPaintEvent*) {
@@ -267,7 +250,8 @@ void EntryBgmControl::paintEvent(QPaintEvent*) {
     p.drawEllipse(rect().adjusted(1, 1, -1, -1));
     p.setPen(Qt::white);
     p.setFont(ui::Fonts::icons(22));
-    p.drawText(rect(), Qt::AlignCenter, QString(QChar(musicOn() ? entry_icons::musicNote : entry_icons::musicOff)));
+    p.drawText(rect(), Qt::AlignCenter,
+               QString(QChar(musicOn() ? entry_icons::musicNote : entry_icons::musicOff)));
 }
 
 void EntryBgmControl::mouseReleaseEvent(QMouseEvent* event) {
@@ -288,7 +272,8 @@ void EntryBgmControl::buildMenu() {
     auto* menu = new QWidget(host);
     menu->setObjectName(QStringLiteral("entry-bgm-menu"));
     menu->setAttribute(Qt::WA_StyledBackground);
-    menu->setStyleSheet(QStringLiteral("QWidget#entry-bgm-menu { background: #1A1A1E; border-radius: 10px; }"));
+    menu->setStyleSheet(
+        QStringLiteral("QWidget#entry-bgm-menu { background: #1A1A1E; border-radius: 10px; }"));
     auto* column = new QVBoxLayout(menu);
     column->setContentsMargins(12, 8, 12, 8);
     auto* row = new QHBoxLayout;
@@ -306,11 +291,12 @@ void EntryBgmControl::buildMenu() {
     }
     row->addWidget(slider, 1);
     column->addLayout(row);
-    auto* toggle = makeTextButton(on ? entry_texts::kMusicOff.in(lang_) : entry_texts::kMusicOn.in(lang_), menu,
-                                  on ? entry_icons::musicOff : entry_icons::musicNote);
+    auto* toggle = makeTextButton(on ? entry_texts::kMusicOff.in(lang_) : entry_texts::kMusicOn.in(lang_),
+                                  menu, on ? entry_icons::musicOff : entry_icons::musicNote);
     toggle->setObjectName(QStringLiteral("entry-bgm-toggle"));
     QObject::connect(toggle, &QAbstractButton::clicked, this, [this, on] {
-        if (game_audio::AudioService::hasInstance()) game_audio::AudioService::instance().setEntryBgmEnabled(!on);
+        if (game_audio::AudioService::hasInstance())
+            game_audio::AudioService::instance().setEntryBgmEnabled(!on);
         toggleMenu();
         update();
     });

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
-#include "l10n/localized_text.h"
 #include "base/subscription.h"
+#include "l10n/localized_text.h"
 #include "ui/tween.h"
 
 class QScrollArea;
@@ -43,11 +44,13 @@ struct EntryBackgroundOptions {
 
 /// The animated backdrop of every screen before play: the still image slowly panning and zooming
 /// (14 s each way, standing still under reduced motion) with the live preview scene above it on the
-/// account screens (never under reduced motion), the colour wash, scan lines, vignette and bottom shade, the form panel in the entry terminal frame, the music control bottom left and an
-/// optional action bottom right. Starts its music track when it is created.
+/// account screens (never under reduced motion), the colour wash, scan lines, vignette and bottom shade, the
+/// form panel in the entry terminal frame, the music control bottom left and an optional action bottom right.
+/// Starts its music track when it is created.
 class EntryBackground : public QWidget {
 public:
-    EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroundOptions options, QWidget* parent = nullptr);
+    EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroundOptions options,
+                    QWidget* parent = nullptr);
 
     /// The cinematic motion value from 0 to 1 (0 while it stands).
     double motion() const { return motion_; }
@@ -78,12 +81,28 @@ private:
     void runMotion(double from, double to);
     void layoutChildren();
     void syncPreview();
+    /// Draws the backdrop's layers and the live scene into composed_ when any of them changed.
+    void composeBackdrop();
+
+    /// What composed_ shows: it is drawn again when any of these changes.
+    struct ComposedFrame {
+        QSize pixels;
+        double dpr = 0;
+        double motion = 0;
+        std::uint64_t sceneVersion = 0;
+        bool operator==(const ComposedFrame&) const = default;
+    };
 
     EntryBackgroundOptions options_;
-    QPixmap image_;
-    QPixmap fallback_;
+    QImage picture_;
+    QImage fallback_;
+    QImage still_;
+    /// The colour wash at overlayMotion_ with the still layers above it.
+    QImage overlay_;
+    double overlayMotion_ = -1;
+    QImage composed_;
+    ComposedFrame composedFrame_;
     EntryPreviewSurface* preview_ = nullptr;
-    QWidget* overlay_;
     QScrollArea* scroll_;
     QWidget* content_;
     QWidget* frame_;

@@ -23,13 +23,13 @@ double oneShotSeconds(const game::ActorAnimationSet& set, game::ActorState state
     return seconds > 0 ? seconds : EntryPreviewActor::kDefaultOneShot;
 }
 
-EntryPreviewActor::EntryPreviewActor(game::ActorAnimationSet::Ptr set, QColor tint, QPointF position, double scale,
-                                     double fadeDelay, double speed)
+EntryPreviewActor::EntryPreviewActor(game::ActorAnimationSet::Ptr set, QColor tint, QPointF position,
+                                     double scale, double fadeDelay, double speed)
     : set_(std::move(set)),
       tint_(tint),
       speed_(speed),
       fadeDelay_(fadeDelay),
-      glow_(0.52 * kSize, 0.52 * kSize, 20, withAlphaF(tint, tint.alphaF() * 0.18)),
+      glow_(0.52 * kSize, 0.52 * kSize, 20, withAlphaF(tint, tint.alphaF() * 0.18), kGlowScaleSteps),
       shadow_(0.22 * kSize, 0.05 * kSize, 5, QColor(0, 0, 0, 77)) {
     setSize(QSizeF(kSize, kSize));
     setAnchor(QPointF(0.5, 1));

@@ -17,6 +17,9 @@ namespace entry {
 class EntryPreviewActor : public game2d::SpriteAnimationComponent, public game::ScaledActorVisual {
 public:
     static constexpr double kSize = 128;
+    /// The faint glow's 20-pixel blur hides a size up to 1/32 off: actors of nearly the same scale share
+    /// its image, and the backdrop's zoom renders it again every few seconds rather than every second.
+    static constexpr int kGlowScaleSteps = 16;
     static constexpr double kFadeSeconds = 0.7;
     /// The one-shot length when the animation has none.
     static constexpr double kDefaultOneShot = 0.4;

@@ -16,13 +16,21 @@ namespace {
 constexpr int kFrameMs = ui::Motion::kHalfRateStepMs;
 // A long stall counts as one ordinary frame rather than a leap in the scene's time.
 constexpr double kMaxFrameSeconds = 0.25;
+
+/// Frame versions of every surface, counted together so that no two surfaces share one (UI thread).
+std::uint64_t nextFrameVersion() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
 }  // namespace
 
-EntryPreviewSurface::EntryPreviewSurface(QWidget* parent, int startDelayMs) : QWidget(parent) {
+EntryPreviewSurface::EntryPreviewSurface(QWidget* parent, int startDelayMs)
+    : QWidget(parent), frameVersion_(nextFrameVersion()) {
     setObjectName(QStringLiteral("entry-preview-surface"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
-    lifecycle_ = std::make_unique<ui::AppLifecycleListener>(this, ui::Motion::clock(), ui::Motion::scheduler());
+    lifecycle_ =
+        std::make_unique<ui::AppLifecycleListener>(this, ui::Motion::clock(), ui::Motion::scheduler());
     lifecycle_->setStateHandler([this](ui::AppLifecycleState state, std::int64_t) { onLifecycle(state); });
     startTimer_.startSingleShot(ui::Motion::scheduler(), startDelayMs, [this] { start(); });
 }
@@ -45,20 +53,26 @@ void EntryPreviewSurface::start() {
         shown_ = true;
         fade_.start(0, 1, kFadeMs, QEasingCurve(QEasingCurve::OutCubic), [this](double v) {
             opacity_ = v;
-            update();
+            sceneChanged();
         });
     });
     game_->attach();
     frameTimer_.startPeriodic(ui::Motion::scheduler(), kFrameMs, [this] { tick(); });
-    update();
+    sceneChanged();
 }
 
 void EntryPreviewSurface::tick() {
     if (paused_ || !game_) return;
     const std::int64_t now = ui::Motion::clock().monotonicMs();
-    const double dt = lastFrameMs_ < 0 ? 0.0 : std::min(kMaxFrameSeconds, double(now - lastFrameMs_) / 1000.0);
+    const double dt =
+        lastFrameMs_ < 0 ? 0.0 : std::min(kMaxFrameSeconds, double(now - lastFrameMs_) / 1000.0);
     lastFrameMs_ = now;
     game_->updateTree(dt);
+    sceneChanged();
+}
+
+void EntryPreviewSurface::sceneChanged() {
+    frameVersion_ = nextFrameVersion();
     update();
 }
 
@@ -74,11 +88,14 @@ void EntryPreviewSurface::onLifecycle(ui::AppLifecycleState state) {
 void EntryPreviewSurface::setViewTransform(const QTransform& transform) {
     if (transform == view_) return;
     view_ = transform;
-    if (game_) update();
+    if (game_) sceneChanged();
 }
 
 void EntryPreviewSurface::resizeEvent(QResizeEvent* event) {
-    if (game_) game_->setCanvasSize(QSizeF(event->size()));
+    if (game_) {
+        game_->setCanvasSize(QSizeF(event->size()));
+        frameVersion_ = nextFrameVersion();
+    }
     QWidget::resizeEvent(event);
 }
 
@@ -96,9 +113,10 @@ void EntryPreviewSurface::paintScene(QPainter& painter) {
 
 void EntryPreviewSurface::paintEvent(QPaintEvent*) {
     if (!game_) return;
-    QPainter painter(this);
-    paintScene(painter);
-    painter.end();
+    if (!composited_) {
+        QPainter painter(this);
+        paintScene(painter);
+    }
     game_->runPostFrameCallbacks();
 }
 

@@ -38,8 +38,14 @@ public:
     /// The transform the scene is drawn under (the backdrop's pan and zoom).
     void setViewTransform(const QTransform& transform);
 
-    /// Draws the scene as the screen shows it (used by paintEvent and by tests and benches).
+    /// Draws the scene as the screen shows it (used by paintEvent, by the backdrop and by tests and benches).
     void paintScene(QPainter& painter);
+    /// Whether the widget beneath draws the scene into its own frame with paintScene: the surface then
+    /// draws nothing itself; its updates repaint what lies beneath it.
+    void setComposited(bool composited) { composited_ = composited; }
+    /// Changes whenever what paintScene draws changes (a step of the scene, of the fade or of the view);
+    /// never the same for two surfaces.
+    std::uint64_t frameVersion() const { return frameVersion_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +55,8 @@ private:
     void start();
     void tick();
     void onLifecycle(ui::AppLifecycleState state);
+    /// Marks the scene changed and repaints.
+    void sceneChanged();
 
     std::unique_ptr<ui::AppLifecycleListener> lifecycle_;
     base::ScopedTimer startTimer_;
@@ -61,6 +69,8 @@ private:
     bool shown_ = false;
     bool leased_ = false;
     bool paused_ = false;
+    bool composited_ = false;
+    std::uint64_t frameVersion_;
 };
 
 }  // namespace entry

@@ -11,7 +11,6 @@
 namespace entry {
 
 namespace {
-constexpr double kScaleSteps = 64;
 /// Steps of the sizes that tell one cached ellipse from another.
 constexpr double kSizeSteps = 1024;
 }  // namespace
@@ -37,8 +36,8 @@ void paintSoftEllipse(QPainter& p, QPointF centre, double rx, double ry, double 
     p.restore();
 }
 
-SoftEllipseImage::SoftEllipseImage(double rx, double ry, double blur, QColor colour)
-    : rx_(rx), ry_(ry), blur_(blur), colour_(colour) {}
+SoftEllipseImage::SoftEllipseImage(double rx, double ry, double blur, QColor colour, int scaleSteps)
+    : rx_(rx), ry_(ry), blur_(blur), colour_(colour), scaleSteps_(std::max(1, scaleSteps)) {}
 
 QImage SoftEllipseImage::render(double sx, double sy, double dpr) const {
     const double outer = std::max(rx_, ry_) + blur_;
@@ -65,10 +64,10 @@ void SoftEllipseImage::draw(QPainter& p, QPointF centre) {
         return;
     }
     const double dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
-    // Scales in steps of 1/64: a view that zooms slowly renders the image again only now and then,
-    // and the glow is drawn at most 1/128 off its size.
-    const double sx = std::max(1.0, std::round(t.m11() * kScaleSteps)) / kScaleSteps;
-    const double sy = std::max(1.0, std::round(t.m22() * kScaleSteps)) / kScaleSteps;
+    // Scales in steps: a view that zooms slowly renders the image again only now and then, and the
+    // ellipse is drawn at most half a step off its size (1/128 with the fine steps).
+    const double sx = std::max(1.0, std::round(t.m11() * scaleSteps_)) / scaleSteps_;
+    const double sy = std::max(1.0, std::round(t.m22() * scaleSteps_)) / scaleSteps_;
     if (image_.isNull() || sx != sx_ || sy != sy_ || image_.devicePixelRatio() != dpr) {
         sx_ = sx;
         sy_ = sy;
