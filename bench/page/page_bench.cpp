@@ -12,10 +12,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -60,7 +62,9 @@ void pump() {
 template <typename T>
 std::optional<T> finish(QCoro::Task<T> task, int timeoutMs = 20000) {
     std::optional<T> result;
-    auto waiter = [](QCoro::Task<T> t, std::optional<T>& out) -> QCoro::Task<> { out.emplace(co_await std::move(t)); };
+    auto waiter = [](QCoro::Task<T> t, std::optional<T>& out) -> QCoro::Task<> {
+        out.emplace(co_await std::move(t));
+    };
     auto running = waiter(std::move(task), result);
     QElapsedTimer timer;
     timer.start();
@@ -103,15 +107,17 @@ private:
 /// An identity token without a signature, as the identity-service emulator issues them.
 QString unsignedIdentityToken(const QString& userId) {
     const auto part = [](const QByteArray& json) {
-        return QString::fromLatin1(json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        return QString::fromLatin1(
+            json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     };
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QByteArray claims = QStringLiteral(R"({"sub":"%1","aud":"%2","iss":"https://securetoken.google.com/%2",)"
-                                             R"("iat":%3,"exp":%4,"user_id":"%1"})")
-                                  .arg(userId, kProject)
-                                  .arg(now)
-                                  .arg(now + 3600)
-                                  .toUtf8();
+    const QByteArray claims =
+        QStringLiteral(R"({"sub":"%1","aud":"%2","iss":"https://securetoken.google.com/%2",)"
+                       R"("iat":%3,"exp":%4,"user_id":"%1"})")
+            .arg(userId, kProject)
+            .arg(now)
+            .arg(now + 3600)
+            .toUtf8();
     return part(R"({"alg":"none","typ":"JWT"})") + '.' + part(claims) + '.';
 }
 
@@ -141,7 +147,8 @@ public:
             pump();
             if (!worldShown) {
                 game::IsoHuntGame* g = page->game();
-                worldShown = g && page->gameView() && g->player() && g->selfState() && !g->isoWorld().mobs.empty();
+                worldShown =
+                    g && page->gameView() && g->player() && g->selfState() && !g->isoWorld().mobs.empty();
                 if (worldShown) paintWatch = watchPaint(page->gameView()->surface(), painted);
             }
             if (painted) return timer.nsecsElapsed() / 1e9;
@@ -168,19 +175,22 @@ private:
         const QString zoneAddr = zonePeer_.waitFor(QRegularExpression(QStringLiteral("listening on (\\S+)")));
         if (zoneAddr.isEmpty()) return;
         gamePeer_.emplace(QStringLiteral("virnak_game_server"),
-                          QStringList{"--port", "0", "--server-key", kServerKey, "--zone-udp", zoneAddr, "--project",
-                                      kProject});
-        const QString port = gamePeer_->waitFor(QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")));
+                          QStringList{"--port", "0", "--server-key", kServerKey, "--zone-udp", zoneAddr,
+                                      "--project", kProject});
+        const QString port =
+            gamePeer_->waitFor(QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")));
         if (port.isEmpty()) return;
         client_ = std::make_unique<nakama::NakamaClient>(
             nakama::GameServerEndpoint{QStringLiteral("127.0.0.1"), port.toInt(), kServerKey, false});
         const QString userId = QStringLiteral("bench-player-%1").arg(QCoreApplication::applicationPid());
-        auto signedIn = finish(client_->authenticateCustom(userId, true, {{"id_token", unsignedIdentityToken(userId)}}));
+        auto signedIn =
+            finish(client_->authenticateCustom(userId, true, {{"id_token", unsignedIdentityToken(userId)}}));
         if (!signedIn || !*signedIn) return;
         session_ = signedIn->value();
         characters_ = std::make_shared<state::CharacterRepository>(*client_, *session_, clock_,
                                                                    [](std::int64_t) { return 1; });
-        auto created = finish(characters_->create(character::CharacterGender::female, QStringLiteral("Bencher")));
+        auto created =
+            finish(characters_->create(character::CharacterGender::female, QStringLiteral("Bencher")));
         if (!created || !*created) return;
         zone_ = std::make_shared<zone::ZoneSessionController>(clock_, scheduler_);
         characterId = created->value().id();
@@ -196,7 +206,8 @@ private:
             return std::make_shared<const state::ExpeditionRepository>(*client_, *session_, clock_);
         };
         deps->controlSettingsRepository = [this](const QString& id) {
-            return std::make_shared<const state::ControlSettingsRepository>(*client_, *session_, clock_, id, writes_);
+            return std::make_shared<const state::ControlSettingsRepository>(*client_, *session_, clock_, id,
+                                                                            writes_);
         };
         deps->session = [this] { return session_; };
         deps->go = [](const QString&) {};
@@ -253,12 +264,14 @@ public:
         return false;
     }
     double framesPerSecond() const {
-        return nanos_.size() < 2 ? 0 : double(nanos_.size() - 1) * 1e9 / double(nanos_.back() - nanos_.front());
+        return nanos_.size() < 2 ? 0
+                                 : double(nanos_.size() - 1) * 1e9 / double(nanos_.back() - nanos_.front());
     }
     /// The 95th percentile of the intervals between frames, in milliseconds.
     double p95IntervalMs() const {
         std::vector<double> intervals;
-        for (std::size_t i = 1; i < nanos_.size(); ++i) intervals.push_back(double(nanos_[i] - nanos_[i - 1]) / 1e6);
+        for (std::size_t i = 1; i < nanos_.size(); ++i)
+            intervals.push_back(double(nanos_[i] - nanos_[i - 1]) / 1e6);
         if (intervals.empty()) return 0;
         std::sort(intervals.begin(), intervals.end());
         return intervals[std::min(intervals.size() - 1, intervals.size() * 95 / 100)];
@@ -308,7 +321,8 @@ void LaterEntries(benchmark::State& state) {
         enteredBefore = true;
         std::unique_ptr<ui::Navigator> navigator;
         game::GamePage* page = nullptr;
-        if (Stack::instance().ready() && Stack::instance().enter(navigator, page)) Stack::instance().leave(navigator);
+        if (Stack::instance().ready() && Stack::instance().enter(navigator, page))
+            Stack::instance().leave(navigator);
     }
     timeEntries(state);
 }
@@ -329,14 +343,19 @@ void BusyZone(benchmark::State& state) {
         }
         enteredBefore = true;
         FrameTimes frames(page->gameView() ? page->gameView()->surface() : nullptr);
-        QElapsedTimer minute;
-        minute.start();
+        // The minute runs in an event loop as the program's does, which sleeps until its next timer:
+        // polling it here would add the poll's own delay to every frame's interval.
         std::size_t players = 0;
-        while (minute.elapsed() < 60000) {
-            pump();
-            if (game::IsoHuntGame* g = page->game()) players = std::max(players, static_cast<std::size_t>(g->isoWorld().remotePcs.size()));
-            QThread::usleep(500);
-        }
+        QTimer census;
+        QObject::connect(&census, &QTimer::timeout, [&] {
+            if (game::IsoHuntGame* g = page->game())
+                players = std::max(players, static_cast<std::size_t>(g->isoWorld().remotePcs.size()));
+        });
+        census.start(250);
+        QEventLoop minute;
+        QTimer::singleShot(60000, &minute, &QEventLoop::quit);
+        minute.exec();
+        census.stop();
         state.counters["rss_mb"] = residentMegabytes();
         state.counters["fps"] = frames.framesPerSecond();
         state.counters["p95_ms"] = frames.p95IntervalMs();

@@ -5,7 +5,9 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace base {
@@ -32,7 +34,7 @@ public:
     std::uint64_t add(std::function<void()> fn, int every) {
         const std::uint64_t key = nextKey_++;
         callbacks_.emplace(key, Entry{std::make_shared<const std::function<void()>>(std::move(fn)), every});
-        if (!timer_.isActive()) timer_.start();
+        if (!timer_.isActive() && !arriving_) start();
         return key;
     }
 
@@ -44,8 +46,38 @@ public:
 private:
     explicit FrameTicker(QObject* parent) : QObject(parent) {
         timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(static_cast<int>(QtScheduler::kFrameMs));
-        connect(&timer_, &QTimer::timeout, this, [this] { run(); });
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, [this] { arrive(); });
+    }
+
+    // The event loop wakes for a timer at whole milliseconds, rounded up: a repeating timer's frames
+    // would lie anywhere from 15 to 17 ms apart. So each frame has a deadline on the steady clock, one
+    // frame after the last; the timer wakes the loop a millisecond early and the rest is slept exactly.
+    using SteadyClock = std::chrono::steady_clock;
+    static constexpr auto kFrame = std::chrono::milliseconds(QtScheduler::kFrameMs);
+    static constexpr auto kEarly = std::chrono::milliseconds(1);
+
+    void start() {
+        deadline_ = SteadyClock::now() + kFrame;
+        arm();
+    }
+
+    void arm() {
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - SteadyClock::now() - kEarly);
+        timer_.start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+    }
+
+    void arrive() {
+        std::this_thread::sleep_until(deadline_);
+        arriving_ = true;
+        run();
+        arriving_ = false;
+        if (callbacks_.empty()) return;
+        deadline_ += kFrame;
+        // A frame that ran long is not made up for with a burst of short ones.
+        if (deadline_ < SteadyClock::now()) deadline_ = SteadyClock::now() + kFrame;
+        arm();
     }
 
     static QPointer<FrameTicker>& current() {
@@ -71,6 +103,8 @@ private:
     }
 
     QTimer timer_;
+    SteadyClock::time_point deadline_;
+    bool arriving_ = false;  // a callback that adds one does not start the timer: arrive() goes on
     std::map<std::uint64_t, Entry> callbacks_;  // in the order they were added
     std::uint64_t frame_ = 0;
     std::uint64_t nextKey_ = 1;
