@@ -109,6 +109,17 @@ protected:
         return surface;
     }
 
+    /// Shows a backdrop and runs its scene through loading and the fade-in, painting as the screen does.
+    bool showUntilFadedIn(entry::EntryBackground& backdrop) {
+        backdrop.show();
+        advance(EntryPreviewSurface::kDefaultStartDelayMs);
+        return advanceUntil([&] { return backdrop.preview()->game() && backdrop.preview()->game()->ready(); }) &&
+               advanceUntil([&] {
+                   backdrop.grab();
+                   return backdrop.preview()->fadeOpacity() >= 1;
+               });
+    }
+
     static bool cached(const QString& page) { return ActorAnimationSet::atlasPageImages().containsKey(page); }
 
     base::ManualClock clock;
@@ -343,14 +354,7 @@ TEST_F(EntryPreviewTest, theBackdropDrawsTheRunningSceneIntoItsPictureAtEachStep
     options.assetRoot = QStringLiteral(VIRNAK_ASSET_DIR);
     entry::EntryBackground backdrop(l10n::Lang::En, new QWidget, options);
     backdrop.resize(640, 360);
-    backdrop.show();
-    advance(EntryPreviewSurface::kDefaultStartDelayMs);
-    ASSERT_TRUE(
-        advanceUntil([&] { return backdrop.preview()->game() && backdrop.preview()->game()->ready(); }));
-    ASSERT_TRUE(advanceUntil([&] {
-        backdrop.grab();
-        return backdrop.preview()->fadeOpacity() >= 1;
-    }));
+    ASSERT_TRUE(showUntilFadedIn(backdrop));
     advance(2000);
     const QImage before = backdrop.grab().toImage();
     EXPECT_EQ(backdrop.grab().toImage(), before) << "nothing changed";
@@ -388,15 +392,7 @@ TEST_P(PreviewScreenshot, ofTheSceneBehindThePanel) {
     options.compactAlignment = QPointF(0, 0.42);
     entry::EntryBackground backdrop(lang, form, options);
     backdrop.resize(1280, 720);
-    backdrop.show();
-    advance(EntryPreviewSurface::kDefaultStartDelayMs);
-    ASSERT_TRUE(
-        advanceUntil([&] { return backdrop.preview()->game() && backdrop.preview()->game()->ready(); }));
-    // Through the fade-in and into the hunt, painting as the screen does.
-    ASSERT_TRUE(advanceUntil([&] {
-        backdrop.grab();
-        return backdrop.preview()->fadeOpacity() >= 1;
-    }));
+    ASSERT_TRUE(showUntilFadedIn(backdrop));
     advance(3000);
     QDir dir(QStringLiteral(VIRNAK_ENTRY_SCREENSHOT_DIR));
     dir.mkpath(QStringLiteral("."));
