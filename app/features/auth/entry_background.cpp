@@ -29,6 +29,10 @@ namespace entry {
 namespace {
 
 constexpr int kMotionMs = 14000;
+/// Steps of the drift over one sweep: 16 a second, half the scene's rate. The picture is drawn again
+/// only at each step (resampling the whole screen, the costliest layer); a step moves it by well under
+/// a pixel near the centre and by about one at the corners.
+constexpr double kDriftSteps = kMotionMs / 62.5;
 /// Steps of the colour wash's tilt over one sweep: a step moves its faint band by about 1/300 of the
 /// screen's height, below what the eye tells apart, and the wash is drawn about four times a second.
 constexpr double kWashSteps = 64;
@@ -104,7 +108,7 @@ void EntryBackground::syncPreview() {
 
 QTransform EntryBackground::cinematicTransform() const {
     const QRectF r = rect();
-    const double t = easeInOut(motion_);
+    const double t = easeInOut(std::round(motion_ * kDriftSteps) / kDriftSteps);
     const double scale = strongZoom() ? 1.36 + 0.18 * t : 1.04 + 0.07 * t;
     const QPointF pivot = strongZoom() ? QPointF(r.width() / 2, r.height()) : r.center();
     QTransform transform;
@@ -192,6 +196,9 @@ void EntryBackground::composeBackdrop() {
         overlay_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         overlay_.setDevicePixelRatio(dpr);
         overlayMotion_ = -1;
+        pictureLayer_ = QImage(pixels, QImage::Format_RGB32);
+        pictureLayer_.setDevicePixelRatio(dpr);
+        pictureView_.reset();
     }
     const QRectF r = rect();
     const QTransform view = cinematicTransform();
@@ -199,18 +206,21 @@ void EntryBackground::composeBackdrop() {
     // this thread waits, so the scene is not stepped meanwhile.
     ui::paintOnToolkitThread(composed_, [&](QPainter& p) {
         // 1: the fallback gradient, where the picture leaves any of it; 2: the picture, covering the
-        // screen, zoomed and shifted by the motion.
-        const QSizeF cover = QSizeF(picture_.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF pictureRect(QPointF((r.width() - cover.width()) / 2, (r.height() - cover.height()) / 2),
-                                 cover);
-        if (picture_.isNull() || !view.mapRect(pictureRect).contains(r)) p.drawImage(0, 0, fallback_);
-        if (!picture_.isNull()) {
-            p.save();
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.setTransform(view, true);
-            p.drawImage(pictureRect, picture_, picture_.rect());
-            p.restore();
+        // screen, zoomed and shifted by the motion: drawn again only when the drift moved a step.
+        if (pictureView_ != view) {
+            pictureView_ = view;
+            QPainter layer(&pictureLayer_);
+            const QSizeF cover = QSizeF(picture_.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF pictureRect(
+                QPointF((r.width() - cover.width()) / 2, (r.height() - cover.height()) / 2), cover);
+            if (picture_.isNull() || !view.mapRect(pictureRect).contains(r)) layer.drawImage(0, 0, fallback_);
+            if (!picture_.isNull()) {
+                layer.setRenderHint(QPainter::SmoothPixmapTransform);
+                layer.setTransform(view, true);
+                layer.drawImage(pictureRect, picture_, picture_.rect());
+            }
         }
+        p.drawImage(0, 0, pictureLayer_);
         // The live preview scene, under the same motion.
         if (preview_) preview_->paintScene(p);
         // 3 to 6: the colour wash, scan lines, vignette and bottom shade, drawn together into one
@@ -243,15 +253,18 @@ bool EntryBgmControl::musicOn() const {
 }
 
 void EntryBgmControl::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 115));
-    p.drawEllipse(rect().adjusted(1, 1, -1, -1));
-    p.setPen(Qt::white);
-    p.setFont(ui::Fonts::icons(22));
-    p.drawText(rect(), Qt::AlignCenter,
-               QString(QChar(musicOn() ? entry_icons::musicNote : entry_icons::musicOff)));
+    // Kept: the button stands still while the backdrop repaints beneath it every frame.
+    const bool on = musicOn();
+    painted_.paint(*this, on, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 115));
+        p.drawEllipse(rect().adjusted(1, 1, -1, -1));
+        p.setPen(Qt::white);
+        p.setFont(ui::Fonts::icons(22));
+        p.drawText(rect(), Qt::AlignCenter,
+                   QString(QChar(on ? entry_icons::musicNote : entry_icons::musicOff)));
+    });
 }
 
 void EntryBgmControl::mouseReleaseEvent(QMouseEvent* event) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
+#include <QTransform>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -10,10 +11,10 @@
 
 #include "base/subscription.h"
 #include "l10n/localized_text.h"
+#include "ui/cached_paint.h"
 #include "ui/tween.h"
 
 class QScrollArea;
-class QTransform;
 
 namespace core {
 class ConnectivityController;
@@ -97,6 +98,9 @@ private:
     QImage picture_;
     QImage fallback_;
     QImage still_;
+    /// The fallback and the picture under pictureView_.
+    QImage pictureLayer_;
+    std::optional<QTransform> pictureView_;
     /// The colour wash at overlayMotion_ with the still layers above it.
     QImage overlay_;
     double overlayMotion_ = -1;
@@ -134,6 +138,7 @@ private:
 
     l10n::Lang lang_;
     QPointer<QWidget> menu_;
+    ui::CachedPaint<bool> painted_;
     base::Subscription musicSwitch_;
 };
 

@@ -10,6 +10,7 @@
 #include "features/auth/entry_texts.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
+#include "ui/kept_label.h"
 
 namespace entry {
 
@@ -68,10 +69,10 @@ void EntryTerminalFrame::paintEvent(QPaintEvent*) {
         const double w = box.width();
         const double h = box.height();
         p.setPen(QPen(withAlpha(kAccent, 0.035), 1));
-        p.drawPolyline(QPolygonF({QPointF(0, 0.22 * h), QPointF(0.25 * w, 0.22 * h), QPointF(0.35 * w, 0.12 * h),
-                                  QPointF(w, 0.12 * h)}));
-        p.drawPolyline(QPolygonF({QPointF(0.55 * w, h), QPointF(0.55 * w, 0.86 * h), QPointF(0.7 * w, 0.74 * h),
-                                  QPointF(w, 0.74 * h)}));
+        p.drawPolyline(QPolygonF({QPointF(0, 0.22 * h), QPointF(0.25 * w, 0.22 * h),
+                                  QPointF(0.35 * w, 0.12 * h), QPointF(w, 0.12 * h)}));
+        p.drawPolyline(QPolygonF({QPointF(0.55 * w, h), QPointF(0.55 * w, 0.86 * h),
+                                  QPointF(0.7 * w, 0.74 * h), QPointF(w, 0.74 * h)}));
         p.strokePath(path, QPen(withAlpha(kAccent, 0.34), 1));
     });
 }
@@ -99,23 +100,26 @@ EntryTerminalHeader::EntryTerminalHeader(l10n::Lang lang, const QString& title, 
     setMinimumHeight(64);
 }
 
+// The entry widgets below stand still while the preview scene repaints beneath them every frame:
+// each draws its look once and then the kept image, until what it shows changes.
 void EntryTerminalHeader::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile(0, (height() - 46) / 2.0, 46, 46);
-    QPainterPath path;
-    path.addRoundedRect(tile, 14, 14);
-    p.fillPath(path, withAlpha(kAccent, 0.10));
-    p.strokePath(path, QPen(withAlpha(kAccent, 0.52), 1));
-    p.setFont(ui::Fonts::icons(23));
-    p.setPen(QColor::fromRgba(kAccentLight));
-    p.drawText(tile, Qt::AlignCenter, QString(QChar(icon_)));
-    const QPointF dot(width() - 6, height() / 2.0);
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(0xFF62E8AE, 0.25));
-    p.drawEllipse(dot, 8, 8);
-    p.setBrush(QColor::fromRgba(0xFF62E8AE));
-    p.drawEllipse(dot, 4, 4);
+    painted_.paint(*this, 0, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF tile(0, (height() - 46) / 2.0, 46, 46);
+        QPainterPath path;
+        path.addRoundedRect(tile, 14, 14);
+        p.fillPath(path, withAlpha(kAccent, 0.10));
+        p.strokePath(path, QPen(withAlpha(kAccent, 0.52), 1));
+        p.setFont(ui::Fonts::icons(23));
+        p.setPen(QColor::fromRgba(kAccentLight));
+        p.drawText(tile, Qt::AlignCenter, QString(QChar(icon_)));
+        const QPointF dot(width() - 6, height() / 2.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(0xFF62E8AE, 0.25));
+        p.drawEllipse(dot, 8, 8);
+        p.setBrush(QColor::fromRgba(0xFF62E8AE));
+        p.drawEllipse(dot, 4, 4);
+    });
 }
 
 EntryPrimaryButton::EntryPrimaryButton(const QString& label, char16_t icon, QWidget* parent)
@@ -140,37 +144,40 @@ void EntryPrimaryButton::setGradient(QColor from, QColor to, QColor foreground) 
 }
 
 void EntryPrimaryButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool enabled = isEnabled();
-    p.setOpacity(enabled ? 1.0 : 0.52);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, 14, 14);
-    QLinearGradient fill(box.topLeft(), box.topRight());
-    fill.setColorAt(0, enabled ? from_ : QColor::fromRgba(0xFF40505C));
-    fill.setColorAt(1, enabled ? to_ : QColor::fromRgba(0xFF303A48));
-    p.fillPath(path, fill);
-    if (isDown()) p.fillPath(path, QColor(255, 255, 255, 30));
-    const QFont labelFont = [&] {
-        QFont f = font();
-        f.setPixelSize(16);
-        f.setWeight(QFont::Black);
-        return f;
-    }();
-    const QFontMetrics fm(labelFont);
-    const int contentWidth = 20 + 8 + fm.horizontalAdvance(text());
-    double x = (width() - contentWidth) / 2.0;
-    const QRectF iconBox(x, (height() - 20) / 2.0, 20, 20);
-    p.setPen(QPen(foreground_, 2));
-    if (loading_) {
-        p.drawArc(iconBox.adjusted(1, 1, -1, -1), 90 * 16, -270 * 16);
-    } else if (icon_) {
-        p.setFont(ui::Fonts::icons(20));
-        p.drawText(iconBox, Qt::AlignCenter, QString(QChar(icon_)));
-    }
-    p.setFont(labelFont);
-    p.drawText(QRectF(x + 28, 0, width() - x - 28, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    const auto look =
+        std::tuple(enabled, isDown(), loading_, text(), from_.rgba(), to_.rgba(), foreground_.rgba());
+    painted_.paint(*this, look, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(enabled ? 1.0 : 0.52);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(box, 14, 14);
+        QLinearGradient fill(box.topLeft(), box.topRight());
+        fill.setColorAt(0, enabled ? from_ : QColor::fromRgba(0xFF40505C));
+        fill.setColorAt(1, enabled ? to_ : QColor::fromRgba(0xFF303A48));
+        p.fillPath(path, fill);
+        if (isDown()) p.fillPath(path, QColor(255, 255, 255, 30));
+        const QFont labelFont = [&] {
+            QFont f = font();
+            f.setPixelSize(16);
+            f.setWeight(QFont::Black);
+            return f;
+        }();
+        const QFontMetrics fm(labelFont);
+        const int contentWidth = 20 + 8 + fm.horizontalAdvance(text());
+        double x = (width() - contentWidth) / 2.0;
+        const QRectF iconBox(x, (height() - 20) / 2.0, 20, 20);
+        p.setPen(QPen(foreground_, 2));
+        if (loading_) {
+            p.drawArc(iconBox.adjusted(1, 1, -1, -1), 90 * 16, -270 * 16);
+        } else if (icon_) {
+            p.setFont(ui::Fonts::icons(20));
+            p.drawText(iconBox, Qt::AlignCenter, QString(QChar(icon_)));
+        }
+        p.setFont(labelFont);
+        p.drawText(QRectF(x + 28, 0, width() - x - 28, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    });
 }
 
 EntryLinkDivider::EntryLinkDivider(const QString& label, QWidget* parent) : QWidget(parent), label_(label) {
@@ -178,19 +185,20 @@ EntryLinkDivider::EntryLinkDivider(const QString& label, QWidget* parent) : QWid
 }
 
 void EntryLinkDivider::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    QFont f = font();
-    f.setPixelSize(11);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    p.setFont(f);
-    const int textWidth = QFontMetrics(f).horizontalAdvance(label_) + 20;
-    const int mid = height() / 2;
-    const int left = (width() - textWidth) / 2;
-    p.setPen(QPen(QColor(255, 255, 255, 31), 1));
-    p.drawLine(0, mid, left, mid);
-    p.drawLine(left + textWidth, mid, width(), mid);
-    p.setPen(QColor::fromRgba(kDimText));
-    p.drawText(QRect(left, 0, textWidth, height()), Qt::AlignCenter, label_);
+    painted_.paint(*this, 0, [&](QPainter& p) {
+        QFont f = font();
+        f.setPixelSize(11);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+        p.setFont(f);
+        const int textWidth = QFontMetrics(f).horizontalAdvance(label_) + 20;
+        const int mid = height() / 2;
+        const int left = (width() - textWidth) / 2;
+        p.setPen(QPen(QColor(255, 255, 255, 31), 1));
+        p.drawLine(0, mid, left, mid);
+        p.drawLine(left + textWidth, mid, width(), mid);
+        p.setPen(QColor::fromRgba(kDimText));
+        p.drawText(QRect(left, 0, textWidth, height()), Qt::AlignCenter, label_);
+    });
 }
 
 EntryField::EntryField(char16_t icon, const QString& label, QWidget* parent) : QWidget(parent) {
@@ -218,7 +226,9 @@ EntryField::EntryField(char16_t icon, const QString& label, QWidget* parent) : Q
     (void)icon;
 }
 
-void EntryField::setHint(const QString& hint) { input_->setPlaceholderText(hint); }
+void EntryField::setHint(const QString& hint) {
+    input_->setPlaceholderText(hint);
+}
 
 void EntryField::setObscured(bool obscured) {
     input_->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
@@ -232,7 +242,9 @@ void EntryField::setError(const std::optional<QString>& message) {
         message ? QStringLiteral("rgba(255,107,98,1)") : QStringLiteral("rgba(88,217,246,0.4)")));
 }
 
-QString EntryField::error() const { return error_->isVisibleTo(const_cast<EntryField*>(this)) ? error_->text() : QString(); }
+QString EntryField::error() const {
+    return error_->isVisibleTo(const_cast<EntryField*>(this)) ? error_->text() : QString();
+}
 
 QLabel* makeErrorBox(const QString& text, QWidget* parent) {
     auto* box = new ErrorBox(parent);
@@ -248,13 +260,14 @@ QLabel* makeErrorBox(const QString& text, QWidget* parent) {
     box->setWordWrap(true);
     box->setContentsMargins(36, 10, 12, 10);
     // Unnamed selector: the look stays when a page renames the box.
-    box->setStyleSheet(QStringLiteral(
-        "QLabel { background: rgba(255,107,98,0.09); border: 1px solid rgba(255,107,98,0.34); border-radius: 12px; }"));
+    box->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(255,107,98,0.09); border: 1px solid rgba(255,107,98,0.34); "
+                       "border-radius: 12px; }"));
     return box;
 }
 
 QLabel* plainLabel(const QString& text, int pixelSize, QColor color, QWidget* parent, bool bold) {
-    auto* label = new QLabel(parent);
+    auto* label = new ui::KeptLabel({}, parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     QFont f = label->font();
@@ -276,7 +289,8 @@ QAbstractButton* makeTextButton(const QString& label, QWidget* parent, char16_t 
     return button;
 }
 
-EntryDeleteAccountButton::EntryDeleteAccountButton(const QString& label, QWidget* parent) : QAbstractButton(parent) {
+EntryDeleteAccountButton::EntryDeleteAccountButton(const QString& label, QWidget* parent)
+    : QAbstractButton(parent) {
     setObjectName(QStringLiteral("entry-delete-account-action"));
     setText(label);
     setAccessibleName(label);
@@ -292,18 +306,19 @@ QSize EntryDeleteAccountButton::sizeHint() const {
 }
 
 void EntryDeleteAccountButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(isEnabled() ? 1.0 : 0.45);
-    QPainterPath path;
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    path.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    p.fillPath(path, QColor(0, 0, 0, 90));
-    p.setPen(QColor(255, 255, 255, 220));
-    p.setFont(ui::Fonts::icons(16));
-    p.drawText(QRectF(12, 0, 16, height()), Qt::AlignCenter, QString(QChar(0xe872)));
-    p.setFont(font());
-    p.drawText(QRectF(34, 0, width() - 34, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painted_.paint(*this, std::pair(isEnabled(), text()), [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(isEnabled() ? 1.0 : 0.45);
+        QPainterPath path;
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        path.addRoundedRect(box, box.height() / 2, box.height() / 2);
+        p.fillPath(path, QColor(0, 0, 0, 90));
+        p.setPen(QColor(255, 255, 255, 220));
+        p.setFont(ui::Fonts::icons(16));
+        p.drawText(QRectF(12, 0, 16, height()), Qt::AlignCenter, QString(QChar(0xe872)));
+        p.setFont(font());
+        p.drawText(QRectF(34, 0, width() - 34, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    });
 }
 
 }  // namespace entry

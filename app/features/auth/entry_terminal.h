@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QWidget>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "l10n/localized_text.h"
 #include "ui/cached_paint.h"
@@ -42,6 +44,7 @@ protected:
 
 private:
     char16_t icon_;
+    ui::CachedPaint<int> painted_;
 };
 
 /// The large gradient button; disabled (grey, 52 % opacity) while it has no action, and a spinner in
@@ -61,6 +64,8 @@ protected:
 private:
     char16_t icon_;
     bool loading_ = false;
+    /// Enabled, pressed, loading, the label and the colours.
+    ui::CachedPaint<std::tuple<bool, bool, bool, QString, QRgb, QRgb, QRgb>> painted_;
     QColor from_{QColor::fromRgba(0xFF4ECFEB)};
     QColor to_{QColor::fromRgba(0xFF5677D8)};
     QColor foreground_{QColor::fromRgba(0xFF06121B)};
@@ -77,6 +82,7 @@ protected:
 
 private:
     QString label_;
+    ui::CachedPaint<int> painted_;
 };
 
 /// A text field in the entry look: floating label, prefix icon, optional hint, and the rule message
@@ -104,7 +110,8 @@ private:
 /// A red-tinted box with an error text (plain text).
 QLabel* makeErrorBox(const QString& text, QWidget* parent = nullptr);
 /// A label that shows outside text as plain text.
-QLabel* plainLabel(const QString& text, int pixelSize, QColor color, QWidget* parent = nullptr, bool bold = false);
+QLabel* plainLabel(const QString& text, int pixelSize, QColor color, QWidget* parent = nullptr,
+                   bool bold = false);
 /// A text-only button in the entry look.
 QAbstractButton* makeTextButton(const QString& label, QWidget* parent = nullptr, char16_t icon = 0);
 
@@ -116,6 +123,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    /// Enabled and the label.
+    ui::CachedPaint<std::pair<bool, QString>> painted_;
 };
 
 }  // namespace entry
