@@ -1,9 +1,6 @@
 #include "game2d/channel_tables.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define VIRNAK_CHANNEL_VBMI 1
-#endif
+#include "game2d/byte_lookup_vbmi.h"
 
 namespace game2d {
 
@@ -20,26 +17,12 @@ void mapChannelsPortable(QRgb* pixels, int count, const ChannelTables& tables) {
     }
 }
 
-#ifdef VIRNAK_CHANNEL_VBMI
+#ifdef VIRNAK_HAS_VBMI_PATH
 namespace {
 
-#define VIRNAK_VBMI_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
-
-/// A 256-entry byte table in four registers: a lookup is two 128-entry permutes, chosen by the top bit.
-struct ByteTable {
-    __m512i low0, low1, high0, high1;
-};
-
-VIRNAK_VBMI_TARGET ByteTable loadTable(const std::uint8_t* table) {
-    return {_mm512_loadu_si512(table), _mm512_loadu_si512(table + 64), _mm512_loadu_si512(table + 128),
-            _mm512_loadu_si512(table + 192)};
-}
-
-VIRNAK_VBMI_TARGET __m512i lookUp(const ByteTable& t, __m512i index) {
-    const __m512i low = _mm512_permutex2var_epi8(t.low0, index, t.low1);
-    const __m512i high = _mm512_permutex2var_epi8(t.high0, index, t.high1);
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
-}
+using vbmi::ByteTable;
+using vbmi::loadTable;
+using vbmi::lookUp;
 
 VIRNAK_VBMI_TARGET void mapChannelsVbmi(QRgb* pixels, int count, const ChannelTables& tables) {
     const ByteTable red = loadTable(tables.red.data());
@@ -62,26 +45,20 @@ VIRNAK_VBMI_TARGET void mapChannelsVbmi(QRgb* pixels, int count, const ChannelTa
     mapChannelsPortable(pixels + i, count - i, tables);
 }
 
-bool hasVbmi() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi");
-    return has;
-}
-
 }  // namespace
 #endif
 
 bool mapChannelsVectorised() {
-#ifdef VIRNAK_CHANNEL_VBMI
-    return hasVbmi();
+#ifdef VIRNAK_HAS_VBMI_PATH
+    return vbmi::vbmiAvailable();
 #else
     return false;
 #endif
 }
 
 void mapChannels(QRgb* pixels, int count, const ChannelTables& tables) {
-#ifdef VIRNAK_CHANNEL_VBMI
-    if (hasVbmi()) {
+#ifdef VIRNAK_HAS_VBMI_PATH
+    if (vbmi::vbmiAvailable()) {
         mapChannelsVbmi(pixels, count, tables);
         return;
     }

@@ -2,23 +2,108 @@
 
 #include <array>
 
+#include "game2d/byte_lookup_vbmi.h"
+
 namespace game2d {
+
+void expandPaletteRowPortable(const uchar* in, QRgb* out, int count, const QRgb* colour) {
+    // Plain pointers: an unoptimised build calls no accessor per pixel.
+    for (int x = 0; x < count; ++x) out[x] = colour[in[x]];
+}
+
+#ifdef VIRNAK_HAS_VBMI_PATH
+namespace {
+
+/// The colour table split into its four bytes (blue, green, red, alpha as they lie in memory), each a
+/// byte table looked up 64 indices at a time.
+struct PlaneTables {
+    vbmi::ByteTable blue, green, red, alpha;
+};
+
+VIRNAK_VBMI_TARGET PlaneTables planesOf(const QRgb* colour) {
+    std::array<std::array<std::uint8_t, 256>, 4> planes{};
+    for (int i = 0; i < 256; ++i)
+        for (int b = 0; b < 4; ++b)
+            planes[std::size_t(b)][std::size_t(i)] = std::uint8_t(colour[i] >> (8 * b));
+    return {vbmi::loadTable(planes[0].data()), vbmi::loadTable(planes[1].data()),
+            vbmi::loadTable(planes[2].data()), vbmi::loadTable(planes[3].data())};
+}
+
+/// Lanes of two registers, as _mm512_shuffle_i32x4 picks them; through the zero-masked form, which
+/// GCC 12 compiles without taking its undefined source register for uninitialised.
+template <int kLanes>
+VIRNAK_VBMI_TARGET __m512i shuffleLanes(__m512i a, __m512i b) {
+    return _mm512_maskz_shuffle_i32x4(__mmask16(0xFFFF), a, b, kLanes);
+}
+
+/// 64 pixels at a time: each byte of their colours looked up, then woven back into pixels. The byte
+/// and word unpacks weave within 128-bit lanes, so the four results hold the pixels lane-transposed;
+/// two rounds of lane shuffles put them back in order.
+VIRNAK_VBMI_TARGET void expandRowsVbmi(const uchar* in, QRgb* out, int count, const PlaneTables& t) {
+    int x = 0;
+    for (; x + 64 <= count; x += 64) {
+        const __m512i index = _mm512_loadu_si512(in + x);
+        const __m512i b = vbmi::lookUp(t.blue, index);
+        const __m512i g = vbmi::lookUp(t.green, index);
+        const __m512i r = vbmi::lookUp(t.red, index);
+        const __m512i a = vbmi::lookUp(t.alpha, index);
+        const __m512i bgLow = _mm512_unpacklo_epi8(b, g);
+        const __m512i bgHigh = _mm512_unpackhi_epi8(b, g);
+        const __m512i raLow = _mm512_unpacklo_epi8(r, a);
+        const __m512i raHigh = _mm512_unpackhi_epi8(r, a);
+        // Lane L of p0 holds pixels 16L..16L+3, of p1 16L+4.., of p2 16L+8.., of p3 16L+12...
+        const __m512i p0 = _mm512_unpacklo_epi16(bgLow, raLow);
+        const __m512i p1 = _mm512_unpackhi_epi16(bgLow, raLow);
+        const __m512i p2 = _mm512_unpacklo_epi16(bgHigh, raHigh);
+        const __m512i p3 = _mm512_unpackhi_epi16(bgHigh, raHigh);
+        const __m512i t0 = shuffleLanes<0x44>(p0, p1);
+        const __m512i t1 = shuffleLanes<0x44>(p2, p3);
+        const __m512i t2 = shuffleLanes<0xEE>(p0, p1);
+        const __m512i t3 = shuffleLanes<0xEE>(p2, p3);
+        _mm512_storeu_si512(out + x, shuffleLanes<0x88>(t0, t1));
+        _mm512_storeu_si512(out + x + 16, shuffleLanes<0xDD>(t0, t1));
+        _mm512_storeu_si512(out + x + 32, shuffleLanes<0x88>(t2, t3));
+        _mm512_storeu_si512(out + x + 48, shuffleLanes<0xDD>(t2, t3));
+    }
+}
+
+}  // namespace
+#endif
+
+bool expandPaletteVectorised() {
+#ifdef VIRNAK_HAS_VBMI_PATH
+    return vbmi::vbmiAvailable();
+#else
+    return false;
+#endif
+}
 
 QImage expandPaletteRect(const QImage& image, const QRect& source) {
     const QRect rect = source.intersected(image.rect());
     if (image.format() != QImage::Format_Indexed8 || rect.isEmpty()) return {};
     std::array<QRgb, 256> table{};
     const QList<QRgb> colours = image.colorTable();
-    for (qsizetype i = 0; i < colours.size() && i < qsizetype(table.size()); ++i) table[std::size_t(i)] = qPremultiply(colours[i]);
+    for (qsizetype i = 0; i < colours.size() && i < qsizetype(table.size()); ++i)
+        table[std::size_t(i)] = qPremultiply(colours[i]);
     QImage out(rect.size(), QImage::Format_ARGB32_Premultiplied);
-    // A plain pointer into the table: an unoptimised build calls no accessor per pixel.
-    const QRgb* const colour = table.data();
     const int w = rect.width();
-    for (int y = 0; y < rect.height(); ++y) {
-        const uchar* in = image.constScanLine(rect.y() + y) + rect.x();
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) line[x] = colour[in[x]];
+#ifdef VIRNAK_HAS_VBMI_PATH
+    // Rows of 64 pixels or more take the byte permutes; their last few pixels, and narrower rows, the loop.
+    if (w >= 64 && vbmi::vbmiAvailable()) {
+        const PlaneTables planes = planesOf(table.data());
+        const int whole = w - w % 64;
+        for (int y = 0; y < rect.height(); ++y) {
+            const uchar* in = image.constScanLine(rect.y() + y) + rect.x();
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            expandRowsVbmi(in, line, whole, planes);
+            expandPaletteRowPortable(in + whole, line + whole, w - whole, table.data());
+        }
+        return out;
     }
+#endif
+    for (int y = 0; y < rect.height(); ++y)
+        expandPaletteRowPortable(image.constScanLine(rect.y() + y) + rect.x(),
+                                 reinterpret_cast<QRgb*>(out.scanLine(y)), w, table.data());
     return out;
 }
 

@@ -9,6 +9,12 @@ namespace game2d {
 /// palette images through its slow general path (a colour lookup per pixel on every draw, split
 /// over Qt's thread pool for tall rectangles), and premultiplied ARGB through its fast blend.
 /// `source` is clipped to the image; indices past the palette read as transparent.
+/// Takes the processor's byte-permute instructions, 64 pixels at a time, where it has them.
 QImage expandPaletteRect(const QImage& image, const QRect& source);
+
+/// One row, a pixel at a time on any processor: the colours of `count` indices from a 256-entry table.
+void expandPaletteRowPortable(const uchar* in, QRgb* out, int count, const QRgb* colour);
+/// Whether expandPaletteRect takes the byte-permute path on this processor.
+bool expandPaletteVectorised();
 
 }  // namespace game2d

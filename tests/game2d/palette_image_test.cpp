@@ -1,0 +1,45 @@
+#include "game2d/palette_image.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <random>
+
+namespace {
+
+// A palette page with random colours (any alpha) and random indices, some past its palette.
+QImage randomPalettePage(int colours, std::mt19937& random) {
+    QImage page(300, 8, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < colours; ++i) table << QRgb(random());
+    page.setColorTable(table);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) page.scanLine(y)[x] = uchar(random());
+    return page;
+}
+
+// Every width of rectangle (whole blocks of 64 pixels and the rest), from anywhere in the row, gives each
+// index its premultiplied colour, and indices past a short palette read as transparent.
+TEST(PaletteImage, everyWidthExpandsAsThePixelLoopDoes) {
+    std::mt19937 random(11);
+    for (const int colours : {256, 40}) {
+        const QImage page = randomPalettePage(colours, random);
+        std::vector<QRgb> table(256, 0);
+        for (int i = 0; i < colours; ++i) table[std::size_t(i)] = qPremultiply(page.colorTable()[i]);
+        for (int width = 1; width <= 200; ++width) {
+            const QRect rect(7, 2, width, 3);
+            const QImage expanded = game2d::expandPaletteRect(page, rect);
+            ASSERT_EQ(expanded.size(), rect.size());
+            for (int y = 0; y < rect.height(); ++y) {
+                std::vector<QRgb> expected(static_cast<std::size_t>(width));
+                game2d::expandPaletteRowPortable(page.constScanLine(rect.y() + y) + rect.x(), expected.data(),
+                                                 width, table.data());
+                const auto* line = reinterpret_cast<const QRgb*>(expanded.constScanLine(y));
+                ASSERT_EQ(std::vector<QRgb>(line, line + width), expected)
+                    << colours << " colours, width " << width << ", row " << y;
+            }
+        }
+    }
+}
+
+}  // namespace
