@@ -1,6 +1,7 @@
 #include "world/iso_hunt_world.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <map>
 
@@ -379,7 +380,18 @@ QCoro::Task<> IsoHuntWorld::switchMapTo(QString mapId) {
     base::logLine(kTag, QStringLiteral("switchMapTo(%1) 완료 — 이전 맵 unload + 새 맵 로드.").arg(mapId));
 }
 
+namespace {
+int& prewarmCount() {
+    static int count = 0;  // UI thread
+    return count;
+}
+}  // namespace
+
+int IsoHuntWorld::prewarmsInFlight() { return prewarmCount(); }
+
 QCoro::Task<> IsoHuntWorld::prewarmMapAtlas() {
+    ++prewarmCount();
+    const auto ended = qScopeGuard([] { --prewarmCount(); });
     QElapsedTimer timer;
     timer.start();
     MapAndAtlas built = co_await buildMapAndAtlas(kMainMapId);

@@ -94,6 +94,8 @@ public:
     QCoro::Task<> switchMapTo(QString mapId);
     /// Parses the main map and packs its atlas and decor images ahead of entry. Never fails.
     static QCoro::Task<> prewarmMapAtlas();
+    /// How many prewarms have started and not yet ended (it waits for decodes on worker threads).
+    static int prewarmsInFlight();
     /// The local player's component once loaded.
     game2d::PositionComponent* playerOrNull() const { return playerLoaded_ ? player_ : nullptr; }
     bool playerLoaded() const { return playerLoaded_; }

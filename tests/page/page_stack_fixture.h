@@ -68,6 +68,9 @@ protected:
     }
 
     void TearDown() override {
+        // A map prewarm that the character list started is let end: its frame waits for decodes on
+        // worker threads, and one left suspended when the program ends is a leak.
+        waitReal([] { return game::IsoHuntWorld::prewarmsInFlight() == 0; });
         world.reset();
         core::WorldMetrics::instance() = metrics;
         ui::Motion::setReducedOverride(std::nullopt);
