@@ -31,56 +31,6 @@ void _OpenSet::reset() {
     count_ = 0;
 }
 
-// Each f's heap is four-way: half the depth of a binary one, and the four children of a slot share a
-// cache line.
-void _OpenSet::push(std::int32_t f, int index) {
-    // Emptied by a pop, the set keeps the popped f, which no later push goes below.
-    if (count_ == 0) lowestF_ = std::min(lowestF_, f);
-    Q_ASSERT(f >= lowestF_ && f < lowestF_ + kSpan);
-    std::vector<int>& heap = bucket(f);
-    std::size_t hole = heap.size();
-    heap.push_back(index);
-    while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 4;
-        if (heap[parent] <= index) break;
-        heap[hole] = heap[parent];
-        hole = parent;
-    }
-    heap[hole] = index;
-    ++count_;
-}
-
-std::int32_t _OpenSet::peekF() {
-    while (bucket(lowestF_).empty()) ++lowestF_;
-    return lowestF_;
-}
-
-int _OpenSet::pop() {
-    std::vector<int>& heap = bucket(peekF());
-    const int top = heap.front();
-    const int last = heap.back();
-    heap.pop_back();
-    const std::size_t size = heap.size();
-    if (size > 0) {
-        std::size_t hole = 0;
-        for (;;) {
-            const std::size_t first = hole * 4 + 1;
-            if (first >= size) break;
-            std::size_t best = first;
-            const std::size_t end = std::min(first + 4, size);
-            for (std::size_t child = first + 1; child < end; ++child) {
-                if (heap[child] < heap[best]) best = child;
-            }
-            if (heap[best] >= last) break;
-            heap[hole] = heap[best];
-            hole = best;
-        }
-        heap[hole] = last;
-    }
-    --count_;
-    return top;
-}
-
 int AStar::_heuristic(int x1, int y1, int x2, int y2) {
     const int dx = std::abs(x1 - x2);
     const int dy = std::abs(y1 - y2);

@@ -1,18 +1,22 @@
 #pragma once
 
+#include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "world/pathfinding/blocked_cells.h"
+#include "world/pathfinding/index_bitset.h"
 #include "world/pathfinding/walkable_grid.h"
 
 namespace nav {
 
 /// The open set of the search: cell indices by f, the lowest f first and, among equal f, the lowest
 /// index. With octile costs and the octile heuristic, f never falls along a step and rises by at most
-/// twice the step's cost (28), so every open f lies within 32 of the lowest: one small heap of indices
-/// per f in a ring of 32. Each heap holds only its own f, far fewer entries than one heap of them all.
+/// twice the step's cost (28), so every open f lies within 32 of the lowest: one set of indices per f
+/// in a ring of 32, each a bitset whose least member is found in a few word operations. A cell is
+/// pushed again only at a lower f than before, so no f holds the same index twice.
 class _OpenSet {
 public:
     /// Room for the f of every open entry above the lowest.
@@ -21,18 +25,30 @@ public:
     /// Empties the set, keeping its storage for the next search.
     void reset();
     /// Adds `index` at `f`, which lies in [lowest open f, lowest open f + kSpan) unless the set is empty.
-    void push(std::int32_t f, int index);
+    void push(std::int32_t f, int index) {
+        // Emptied by a pop, the set keeps the popped f, which no later push goes below.
+        if (count_ == 0) lowestF_ = std::min(lowestF_, f);
+        Q_ASSERT(f >= lowestF_ && f < lowestF_ + kSpan);
+        bucket(f).insert(index);
+        ++count_;
+    }
     /// Removes the entry of lowest f (and lowest index among those) and returns its index.
-    int pop();
+    int pop() {
+        --count_;
+        return bucket(peekF()).popLeast();
+    }
     /// The f of the entry `pop` would remove next; the set must not be empty.
-    std::int32_t peekF();
+    std::int32_t peekF() {
+        while (bucket(lowestF_).empty()) ++lowestF_;
+        return lowestF_;
+    }
     bool empty() const { return count_ == 0; }
     std::size_t size() const { return count_; }
 
 private:
-    std::vector<int>& bucket(std::int32_t f) { return buckets_[static_cast<std::size_t>(f) % kSpan]; }
+    IndexBitset& bucket(std::int32_t f) { return buckets_[static_cast<std::size_t>(f) % kSpan]; }
 
-    std::array<std::vector<int>, kSpan> buckets_;
+    std::array<IndexBitset, kSpan> buckets_;
     // Not above the lowest open f: it is raised to it only when an entry is wanted, since the entries
     // pushed after a pop may have the popped f again.
     std::int32_t lowestF_ = 0x7fffffff;
