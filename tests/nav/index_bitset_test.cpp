@@ -14,7 +14,8 @@ TEST(IndexBitset, popsAcrossWordGroupAndTopBoundariesInOrder) {
     IndexBitset set;
     for (int v : values) set.insert(v);
     EXPECT_EQ(set.size(), 9U);
-    for (int expected : {0, 1, 63, 64, 4095, 4096, 262143, 262144, 359999}) EXPECT_EQ(set.popLeast(), expected);
+    for (int expected : {0, 1, 63, 64, 4095, 4096, 262143, 262144, 359999})
+        EXPECT_EQ(set.popLeast(), expected);
     EXPECT_TRUE(set.empty());
 }
 

@@ -55,37 +55,45 @@ private:
     std::size_t count_ = 0;
 };
 
-/// The cost and parent tables of one search, as if fresh: entries written by earlier searches are
-/// told apart by a generation stamp, so a search neither clears nor allocates a table per call (on
+/// The cost and parent step tables of one search, as if fresh: entries written by earlier searches
+/// are told apart by a generation stamp, so a search neither clears nor allocates a table per call (on
 /// the main map that would cost more than the search itself). One set per thread, used by one search
 /// at a time.
 class SearchTables {
 public:
     static constexpr std::int32_t kUnreached = 0x7fffffff;
 
-    static SearchTables& forThisThread(int cells);
+    /// The tables of this thread for an n x n grid, emptied.
+    static SearchTables& forThisThread(int n);
 
+    /// The cost of a cell; also readable (unreached) for the n + 1 indices on either side of the grid,
+    /// so that all eight neighbours of any cell may be read before the closed steps are dropped.
     std::int32_t cost(int index) const {
-        const Entry& entry = entries_[static_cast<std::size_t>(index)];
-        return entry.stamp == generation_ ? entry.cost : kUnreached;
+        const Entry& entry = base_[index];
+        return entry.stamp == generation_ ? static_cast<std::int32_t>(entry.costAndStep >> 3) : kUnreached;
     }
-    int parent(int index) const { return parent_[static_cast<std::size_t>(index)]; }
-    void reach(int index, std::int32_t cost, int parent) {
-        entries_[static_cast<std::size_t>(index)] = {generation_, cost};
-        parent_[static_cast<std::size_t>(index)] = parent;
+    /// The step of `kNeighbourSteps` by which the cell was reached from its parent.
+    int parentStep(int index) const { return static_cast<int>(base_[index].costAndStep & 7U); }
+    /// Records a cost below 2^29 (a search of at most kMaxPops pops stays far below it).
+    void reach(int index, std::int32_t cost, int parentStep) {
+        Q_ASSERT(cost >= 0 && cost < (1 << 29));
+        base_[index] = {generation_,
+                        static_cast<std::uint32_t>(cost) << 3 | static_cast<std::uint32_t>(parentStep)};
     }
 
 private:
-    // The stamp and the cost side by side: one cache line read per neighbour looked at.
+    // The stamp, the cost and the step from the parent in one 8-byte entry: one cache line read and
+    // written per neighbour looked at.
     struct Entry {
         std::uint32_t stamp = 0;
-        std::int32_t cost = 0;
+        std::uint32_t costAndStep = 0;
     };
 
-    void begin(int cells);
+    void begin(int n);
 
     std::vector<Entry> entries_;
-    std::vector<std::int32_t> parent_;
+    Entry* base_ = nullptr;  // the entry of cell 0, n + 1 entries into the table
+    int n_ = -1;
     std::uint32_t generation_ = 0;
 };
 
@@ -103,10 +111,15 @@ public:
                                const BlockedCells* blocked = nullptr) const;
 
     /// Octile distance: 10 * max + 4 * min of the coordinate differences.
-    static int _heuristic(int x1, int y1, int x2, int y2);
+    static int _heuristic(int x1, int y1, int x2, int y2) {
+        const int dx = x1 > x2 ? x1 - x2 : x2 - x1;
+        const int dy = y1 > y2 ? y1 - y2 : y2 - y1;
+        return 10 * (dx + dy) - 6 * std::min(dx, dy);
+    }
 
 private:
-    std::vector<Cell> _reconstruct(const SearchTables& tables, int startIndex, int goalIndex) const;
+    std::vector<Cell> _reconstruct(const SearchTables& tables, int startIndex, int goalIndex,
+                                   const std::array<int, 8>& stepOffset) const;
 
     const WalkableGrid& grid_;
 };
