@@ -18,41 +18,46 @@ inline long long roundToCm(double x) {
     return whole;
 }
 
-// One coordinate of the samples origin + delta * (i / steps), each rounded by roundToCm.
+// One coordinate of the samples origin + delta * (i / steps), each rounded by roundToCm, against the
+// cells of a grid along that axis.
 class SampleAxis {
 public:
-    SampleAxis(double origin, double delta, long long steps)
-        : origin_(origin),
-          delta_(delta),
-          steps_(steps),
-          samplesPerCm_(static_cast<double>(steps) / delta),
-          // Far above the rounding error of a sample (a few units in the last place of |origin| + |delta|)
-          // and of the bound worked out below.
-          slack_(1e-6 + 1e-12 * (std::abs(origin) + std::abs(delta))) {}
+    SampleAxis(double origin, double delta, long long steps, const WalkableGrid& grid)
+        : steps_(steps), moving_(delta != 0) {
+        constexpr double kCell = WalkableGrid::kCellCm;
+        const double samplesPerCm = static_cast<double>(steps) / delta;
+        const double offset = grid.offsetCm();
+        // Far above the rounding error of a sample and of a bound below: a few units in the last place
+        // of the coordinates involved.
+        const double slack = 1e-6 + 1e-12 * (std::abs(origin) + std::abs(delta) + offset + grid.n() * kCell);
+        // A value below high + 0.5 rounds to at most high, one above low - 0.5 to at least low. The edge
+        // of cell 0 the samples move towards, less the slack, in samples from the origin:
+        firstEdge_ = (delta > 0 ? kCell - 0.5 - slack : -0.5 + slack) - offset - origin;
+        firstEdge_ *= samplesPerCm;
+        samplesPerCell_ = kCell * samplesPerCm;
+        samplesPerReach_ = std::abs(samplesPerCell_);
+    }
 
-    /// The last sample whose rounded coordinate is sure to lie in [low, high], found from the side the
-    /// samples move towards; samples move monotonically, so all earlier ones from a sample inside the
-    /// range lie in it too. May be below the true last one, never above; at most `steps`.
-    long long lastSampleWithin(long long low, long long high) const {
-        if (delta_ == 0) return steps_;
-        // A value below high + 0.5 rounds to at most high, one above low - 0.5 to at least low.
-        const double edge = delta_ > 0 ? static_cast<double>(high) + 0.5 : static_cast<double>(low) - 0.5;
-        const double margin = slack_ + 1e-12 * std::abs(edge);
-        const double bound = (edge - (delta_ > 0 ? margin : -margin) - origin_) * samplesPerCm_;
-        // Sample j stays inside while j < bound. A bound that is not a number gives no jump.
+    /// The last sample whose rounded coordinate is sure to lie within `reach` cells of cell `cell`,
+    /// found from the side the samples move towards; they move monotonically, so all samples from one
+    /// inside up to it lie inside. May be below the true last one, never above; at most `steps`.
+    long long lastSampleNear(long long cell, long long reach) const {
+        if (!moving_) return steps_;
+        const double bound = firstEdge_ + static_cast<double>(cell) * samplesPerCell_ +
+                             static_cast<double>(reach) * samplesPerReach_;
+        // Sample j stays inside for j <= bound: the slack keeps the bound below the first sample
+        // that may leave. A bound that is not a number gives no jump.
         if (bound > static_cast<double>(steps_)) return steps_;
         if (!(bound > 0)) return -1;
-        // The greatest whole number below the bound.
-        const auto whole = static_cast<long long>(bound);
-        return static_cast<double>(whole) == bound ? whole - 1 : whole;
+        return static_cast<long long>(bound);
     }
 
 private:
-    double origin_;
-    double delta_;
     long long steps_;
-    double samplesPerCm_;
-    double slack_;
+    bool moving_;
+    double firstEdge_ = 0;
+    double samplesPerCell_ = 0;
+    double samplesPerReach_ = 0;
 };
 
 }  // namespace
@@ -69,8 +74,8 @@ bool PathSimplify::hasLineOfSight(QPointF a, QPointF b, const WalkableGrid& grid
         std::max(1LL, static_cast<long long>(std::ceil(std::sqrt(dx * dx + dy * dy) / 8.0)));
     const int n = grid.n();
     const bool mayJump = blocked == nullptr || blocked->empty();
-    const SampleAxis alongX(a.x(), dx, steps);
-    const SampleAxis alongY(a.y(), dy, steps);
+    const SampleAxis alongX(a.x(), dx, steps, grid);
+    const SampleAxis alongY(a.y(), dy, steps, grid);
     bool havePrevious = false;
     long long previousX = 0;
     long long previousY = 0;
@@ -97,11 +102,7 @@ bool PathSimplify::hasLineOfSight(QPointF a, QPointF b, const WalkableGrid& grid
         // as blocked cells are not in the radius), and the samples run straight through that square: go
         // on after the last sample sure to lie in it.
         const long long reach = mayJump ? radius - 1 : 0;
-        const long long lowX = (cx - reach) * WalkableGrid::kCellCm - grid.offsetCm();
-        const long long lowY = (cy - reach) * WalkableGrid::kCellCm - grid.offsetCm();
-        const long long side = (2 * reach + 1) * WalkableGrid::kCellCm - 1;
-        const long long last =
-            std::min(alongX.lastSampleWithin(lowX, lowX + side), alongY.lastSampleWithin(lowY, lowY + side));
+        const long long last = std::min(alongX.lastSampleNear(cx, reach), alongY.lastSampleNear(cy, reach));
         i = std::max(i, last);
     }
     return true;

@@ -116,39 +116,36 @@ void WalkableGrid::_ensureClearance() const {
     clearance_ = std::move(clear);
 }
 
-int WalkableGrid::clearRadius(int x, int y) const {
-    if (!isInside(x, y)) return 0;
-    if (clearRadius_.empty()) {
-        _ensureClearance();
-        // Two passes of the Chebyshev distance transform; outside the grid counts as distance 0.
-        std::vector<std::uint16_t> d(static_cast<std::size_t>(n_) * n_);
-        const auto at = [&](int cx, int cy) -> int {
-            return (cx < 0 || cy < 0 || cx >= n_ || cy >= n_) ? 0 : d[static_cast<std::size_t>(cx + cy * n_)];
-        };
-        for (int cy = 0; cy < n_; ++cy) {
-            for (int cx = 0; cx < n_; ++cx) {
-                const std::size_t i = static_cast<std::size_t>(cx + cy * n_);
-                if (!clearance_[i] || !bitAt(static_cast<int>(i))) {
-                    d[i] = 0;
-                    continue;
-                }
-                const int best =
-                    std::min({at(cx - 1, cy), at(cx - 1, cy - 1), at(cx, cy - 1), at(cx + 1, cy - 1)});
-                d[i] = static_cast<std::uint16_t>(best + 1);
+void WalkableGrid::_ensureClearRadius() const {
+    if (!clearRadius_.empty()) return;
+    _ensureClearance();
+    // Two passes of the Chebyshev distance transform; outside the grid counts as distance 0.
+    std::vector<std::uint16_t> d(static_cast<std::size_t>(n_) * n_);
+    const auto at = [&](int cx, int cy) -> int {
+        return (cx < 0 || cy < 0 || cx >= n_ || cy >= n_) ? 0 : d[static_cast<std::size_t>(cx + cy * n_)];
+    };
+    for (int cy = 0; cy < n_; ++cy) {
+        for (int cx = 0; cx < n_; ++cx) {
+            const std::size_t i = static_cast<std::size_t>(cx + cy * n_);
+            if (!clearance_[i] || !bitAt(static_cast<int>(i))) {
+                d[i] = 0;
+                continue;
             }
+            const int best =
+                std::min({at(cx - 1, cy), at(cx - 1, cy - 1), at(cx, cy - 1), at(cx + 1, cy - 1)});
+            d[i] = static_cast<std::uint16_t>(best + 1);
         }
-        for (int cy = n_ - 1; cy >= 0; --cy) {
-            for (int cx = n_ - 1; cx >= 0; --cx) {
-                const std::size_t i = static_cast<std::size_t>(cx + cy * n_);
-                if (d[i] == 0) continue;
-                const int best =
-                    std::min({at(cx + 1, cy), at(cx + 1, cy + 1), at(cx, cy + 1), at(cx - 1, cy + 1)});
-                d[i] = static_cast<std::uint16_t>(std::min<int>(d[i], best + 1));
-            }
-        }
-        clearRadius_ = std::move(d);
     }
-    return clearRadius_[static_cast<std::size_t>(x + y * n_)];
+    for (int cy = n_ - 1; cy >= 0; --cy) {
+        for (int cx = n_ - 1; cx >= 0; --cx) {
+            const std::size_t i = static_cast<std::size_t>(cx + cy * n_);
+            if (d[i] == 0) continue;
+            const int best =
+                std::min({at(cx + 1, cy), at(cx + 1, cy + 1), at(cx, cy + 1), at(cx - 1, cy + 1)});
+            d[i] = static_cast<std::uint16_t>(std::min<int>(d[i], best + 1));
+        }
+    }
+    clearRadius_ = std::move(d);
 }
 
 unsigned WalkableGrid::_openStepsAtEdge(int x, int y) const {

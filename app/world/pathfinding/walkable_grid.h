@@ -90,7 +90,11 @@ public:
     /// How far (in cells, Chebyshev distance) a cell is from the nearest cell that is not walkable with
     /// clearance, or from outside the grid: 0 for such a cell, else every cell closer than this value
     /// is walkable with clearance. Computed for the whole grid on first use.
-    int clearRadius(int x, int y) const;
+    int clearRadius(int x, int y) const {
+        if (!isInside(x, y)) return 0;
+        if (clearRadius_.empty()) _ensureClearRadius();
+        return clearRadius_[static_cast<std::size_t>(x + y * n_)];
+    }
     /// The steps of `kNeighbourSteps` that `canStep` allows from (x, y), as bits 0 to 7.
     unsigned openSteps(int x, int y) const {
         if (x > 0 && y > 0 && x + 1 < n_ && y + 1 < n_) {
@@ -122,6 +126,7 @@ private:
     unsigned _openStepsAtEdge(int x, int y) const;
     void _ensureComponents() const;
     void _ensureClearance() const;
+    void _ensureClearRadius() const;
 
     QByteArray bits_;
     int n_;
