@@ -12,6 +12,7 @@ virnak_app_library(app_nav
     world/pathfinding/active_map.cpp
     world/pathfinding/astar.cpp
     world/pathfinding/destination_resolver.cpp
+    world/pathfinding/index_bitset.cpp
     world/pathfinding/path_simplify.cpp
     world/pathfinding/pathfinder.cpp
     world/pathfinding/poi.cpp

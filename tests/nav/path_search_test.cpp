@@ -1,6 +1,8 @@
 // Destination resolution, line of sight, string pulling and the whole pathfinder over drawn grids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include "drawn_grid.h"
@@ -120,7 +122,8 @@ TEST(LineOfSight, samplesOutsideTheGridFail) {
 }
 
 // Far from walls the line-of-sight test skips samples it can prove good; with a blocked set (here one
-// cell no segment reaches) it samples every 8 cm. Both must agree on every segment.
+// cell no segment reaches) it skips only the samples left in the cell at hand. Both must agree on every
+// segment.
 TEST(LineOfSight, skippingSamplesFarFromWallsGivesTheSameAnswers) {
     std::vector<std::string> rows = openRows(120);
     std::uint32_t state = 12345;
@@ -147,6 +150,56 @@ TEST(LineOfSight, skippingSamplesFarFromWallsGivesTheSameAnswers) {
         agreeTrue += fast ? 1 : 0;
     }
     EXPECT_GT(agreeTrue, 100);  // enough long clear segments to exercise the skipping
+}
+
+// Every sample 8 cm apart, each rounded to whole centimetres, must lie in a walkable cell with clearance.
+bool everySampleIsGood(QPointF a, QPointF b, const WalkableGrid& grid) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const long long steps =
+        std::max(1LL, static_cast<long long>(std::ceil(std::sqrt(dx * dx + dy * dy) / 8.0)));
+    for (long long i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(steps);
+        const auto [x, y] = grid.cmToCell(static_cast<int>(std::llround(a.x() + dx * t)),
+                                          static_cast<int>(std::llround(a.y() + dy * t)));
+        if (!grid.isWalkableCell(x, y) || !grid.hasClearance(x, y)) return false;
+    }
+    return true;
+}
+
+// The samples skipped as proven good end where the line leaves the proven cells, to the half
+// centimetre: segments that end, or pass a corner of the cells around a wall, within a centimetre of
+// their border, from each side (samples round half away from zero) and nearly parallel to an axis.
+TEST(LineOfSight, skipsNoSampleBeyondTheCellsProvenGood) {
+    std::vector<std::string> rows = openRows(16, true);
+    rows[7][10] = '#';
+    rows[4][4] = '#';
+    const WalkableGrid grid = drawnGrid(rows);
+    // Without clearance: x from 32 to 128 by y from -64 to 32, and x and y from -160 to -64.
+    const std::vector<QPointF> starts = {{-16, -16}, {-80, -16},  {200, -16},
+                                         {60, -112}, {-16, -150}, {80, 150}};
+    std::vector<QPointF> ends;
+    for (const double d : {-1.0, -0.51, -0.5, -0.49, 0.0, 0.49, 0.5, 0.51, 1.0}) {
+        ends.push_back({32 + d, -16});
+        ends.push_back({127.5 + d, -16});
+        ends.push_back({-64.5 + d, -112});
+        ends.push_back({-16 + 1e-9, -64.5 + d});
+        ends.push_back({80 - 1e-9, 31.5 + d});
+        ends.push_back({32 + d, -64.5 + d});
+        ends.push_back({-64.5 + d, -64.5 + d});
+    }
+    int clear = 0;
+    for (const QPointF& a : starts) {
+        for (const QPointF& b : ends) {
+            for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+                const bool expected = everySampleIsGood(from, to, grid);
+                EXPECT_EQ(PathSimplify::hasLineOfSight(from, to, grid, nullptr), expected)
+                    << from.x() << "," << from.y() << " " << to.x() << "," << to.y();
+                clear += expected ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(clear, 40);
 }
 
 TEST(WalkableGrid, clearRadiusCountsCellsToTheNearestWallOrEdge) {

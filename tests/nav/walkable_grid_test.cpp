@@ -43,6 +43,38 @@ TEST(WalkableGrid, cellCentreIsSixteenCentimetresIntoTheCell) {
     EXPECT_EQ(grid.cellCenterCm(599, 300), QPointF(9584, 16));
 }
 
+// The open steps read from the bits of the 3 x 3 block agree with canStep at every cell, inside and on
+// the edges, for a row length that does not fall on whole bytes.
+TEST(WalkableGrid, openStepsAreTheStepsCanStepAllows) {
+    const WalkableGrid grid =
+        drawnGrid({"..#..#.....", "...#...#.#.", "#.........#", "..##.#.#...", ".#...#..#..", "....#......",
+                   "##..#.##..#", ".....#.....", "#.#........", "...#..#.#.#", "..#....#..."});
+    for (int y = 0; y < grid.n(); ++y) {
+        for (int x = 0; x < grid.n(); ++x) {
+            unsigned expected = 0;
+            for (int step = 0; step < 8; ++step) {
+                const auto [dx, dy] = kNeighbourSteps[step];
+                if (grid.canStep(x, y, dx, dy)) expected |= 1U << step;
+            }
+            EXPECT_EQ(grid.openSteps(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+// Splitting an index into column and row is exact on both sides of every row start, also for the
+// largest grids the fast split covers and beyond.
+TEST(WalkableGrid, cellAtSplitsEveryIndexIntoColumnAndRow) {
+    for (const int n : {1, 2, 3, 100, 600, 601, 8191, 8192}) {
+        const WalkableGrid grid(QByteArray(), n, n * WalkableGrid::kCellCm / 2);
+        for (int y = 0; y < n; ++y) {
+            for (const int x : {0, 1, n - 1}) {
+                if (x < 0 || x >= n) continue;
+                ASSERT_EQ(grid.cellAt(x + y * n), (Cell{x, y})) << "n " << n;
+            }
+        }
+    }
+}
+
 TEST(WalkableGrid, outsideTheGridIsUnwalkableWithoutComputingLabels) {
     const WalkableGrid grid = drawnGrid({"..", ".."});
     EXPECT_FALSE(grid.isWalkableCell(-1, 0));

@@ -2,21 +2,33 @@
 
 #include <QtGlobal>
 #include <algorithm>
-#include <cstdlib>
+#include <bit>
 #include <limits>
 
 namespace nav {
+namespace {
 
-SearchTables& SearchTables::forThisThread(int cells) {
+// Odd steps of kNeighbourSteps are the diagonal ones.
+constexpr std::int32_t stepCost(int step) {
+    return (step & 1) != 0 ? 14 : 10;
+}
+static_assert(kNeighbourSteps[1].first != 0 && kNeighbourSteps[1].second != 0 &&
+              kNeighbourSteps[2].first == 0);
+
+}  // namespace
+
+SearchTables& SearchTables::forThisThread(int n) {
     thread_local SearchTables tables;
-    tables.begin(cells);
+    tables.begin(n);
     return tables;
 }
 
-void SearchTables::begin(int cells) {
-    if (static_cast<int>(entries_.size()) != cells) {
-        entries_.assign(static_cast<std::size_t>(cells), Entry{});
-        parent_.resize(static_cast<std::size_t>(cells));
+void SearchTables::begin(int n) {
+    if (n != n_) {
+        const auto pad = static_cast<std::size_t>(n) + 1;
+        entries_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) + 2 * pad, Entry{});
+        base_ = entries_.data() + pad;
+        n_ = n;
         generation_ = 0;
     }
     if (++generation_ == 0) {  // after 2^32 searches the stamps wrap: forget them all once
@@ -31,73 +43,19 @@ void _OpenSet::reset() {
     count_ = 0;
 }
 
-// Each f's heap is four-way: half the depth of a binary one, and the four children of a slot share a
-// cache line.
-void _OpenSet::push(std::int32_t f, int index) {
-    // Emptied by a pop, the set keeps the popped f, which no later push goes below.
-    if (count_ == 0) lowestF_ = std::min(lowestF_, f);
-    Q_ASSERT(f >= lowestF_ && f < lowestF_ + kSpan);
-    std::vector<int>& heap = bucket(f);
-    std::size_t hole = heap.size();
-    heap.push_back(index);
-    while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 4;
-        if (heap[parent] <= index) break;
-        heap[hole] = heap[parent];
-        hole = parent;
-    }
-    heap[hole] = index;
-    ++count_;
-}
-
-std::int32_t _OpenSet::peekF() {
-    while (bucket(lowestF_).empty()) ++lowestF_;
-    return lowestF_;
-}
-
-int _OpenSet::pop() {
-    std::vector<int>& heap = bucket(peekF());
-    const int top = heap.front();
-    const int last = heap.back();
-    heap.pop_back();
-    const std::size_t size = heap.size();
-    if (size > 0) {
-        std::size_t hole = 0;
-        for (;;) {
-            const std::size_t first = hole * 4 + 1;
-            if (first >= size) break;
-            std::size_t best = first;
-            const std::size_t end = std::min(first + 4, size);
-            for (std::size_t child = first + 1; child < end; ++child) {
-                if (heap[child] < heap[best]) best = child;
-            }
-            if (heap[best] >= last) break;
-            heap[hole] = heap[best];
-            hole = best;
-        }
-        heap[hole] = last;
-    }
-    --count_;
-    return top;
-}
-
-int AStar::_heuristic(int x1, int y1, int x2, int y2) {
-    const int dx = std::abs(x1 - x2);
-    const int dy = std::abs(y1 - y2);
-    return 10 * (dx + dy) - 6 * std::min(dx, dy);
-}
-
 std::vector<Cell> AStar::findPath(int startX, int startY, int goalX, int goalY,
                                   const BlockedCells* blocked) const {
     if (!grid_.isWalkableCell(startX, startY) || !grid_.isWalkableCell(goalX, goalY)) return {};
     if (startX == goalX && startY == goalY) return {Cell{startX, startY}};
 
     const int n = grid_.n();
-    const int cells = n * n;
     const int start = startX + startY * n;
     const int goal = goalX + goalY * n;
-    SearchTables& tables = SearchTables::forThisThread(cells);
-    tables.reach(start, 0, start);
+    std::array<int, 8> stepOffset{};
+    for (std::size_t step = 0; step < 8; ++step)
+        stepOffset[step] = kNeighbourSteps[step].first + kNeighbourSteps[step].second * n;
+    SearchTables& tables = SearchTables::forThisThread(n);
+    tables.reach(start, 0, 0);
     // The open set's storage is kept between searches, like the tables.
     thread_local _OpenSet open;
     open.reset();
@@ -107,33 +65,39 @@ std::vector<Cell> AStar::findPath(int startX, int startY, int goalX, int goalY,
     while (!open.empty()) {
         const std::int32_t poppedF = open.peekF();
         const int current = open.pop();
-        if (current == goal) return _reconstruct(tables, start, goal);
+        if (current == goal) return _reconstruct(tables, start, goal, stepOffset);
         if (++pops > kMaxPops) return {};
-        const int x = current % n;
-        const int y = current / n;
+        const auto [x, y] = grid_.cellAt(current);
         const std::int32_t cost = tables.cost(current);
         // A stale key (the cell was reached more cheaply since) would expand to no improvement.
         if (poppedF != cost + _heuristic(x, y, goalX, goalY)) continue;
-        const unsigned steps = grid_.openSteps(x, y);
+        // All eight neighbours are compared before any is taken, without a branch each: whether a
+        // neighbour improves is data the branch predictor cannot learn.
+        unsigned improving = 0;
         for (int step = 0; step < 8; ++step) {
-            if ((steps & (1U << step)) == 0) continue;
-            const auto [dx, dy] = kNeighbourSteps[step];
-            const int next = (x + dx) + (y + dy) * n;
+            const std::int32_t tentative = cost + stepCost(step);
+            improving |= static_cast<unsigned>(
+                             tables.cost(current + stepOffset[static_cast<std::size_t>(step)]) > tentative)
+                         << step;
+        }
+        for (improving &= grid_.openSteps(x, y); improving != 0; improving &= improving - 1) {
+            const int step = std::countr_zero(improving);
+            const int next = current + stepOffset[static_cast<std::size_t>(step)];
             if (next != goal && isBlocked(blocked, next)) continue;
-            const std::int32_t tentative = cost + ((dx != 0 && dy != 0) ? 14 : 10);
-            if (tables.cost(next) <= tentative) continue;
-            tables.reach(next, tentative, current);
+            const std::int32_t tentative = cost + stepCost(step);
+            tables.reach(next, tentative, step);
+            const auto [dx, dy] = kNeighbourSteps[step];
             open.push(tentative + _heuristic(x + dx, y + dy, goalX, goalY), next);
         }
     }
     return {};
 }
 
-std::vector<Cell> AStar::_reconstruct(const SearchTables& tables, int startIndex, int goalIndex) const {
-    const int n = grid_.n();
+std::vector<Cell> AStar::_reconstruct(const SearchTables& tables, int startIndex, int goalIndex,
+                                      const std::array<int, 8>& stepOffset) const {
     std::vector<Cell> path;
-    for (int index = goalIndex;; index = tables.parent(index)) {
-        path.push_back(Cell{index % n, index / n});
+    for (int index = goalIndex;; index -= stepOffset[static_cast<std::size_t>(tables.parentStep(index))]) {
+        path.push_back(grid_.cellAt(index));
         if (index == startIndex) break;
     }
     std::reverse(path.begin(), path.end());

@@ -21,7 +21,10 @@ GridState& state() {
 }  // namespace
 
 WalkableGrid::WalkableGrid(QByteArray bits, int n, int offsetCm)
-    : bits_(std::move(bits)), n_(n), offsetCm_(offsetCm) {
+    : bits_(std::move(bits)),
+      n_(n),
+      offsetCm_(offsetCm),
+      rowMagic_(n > 0 && n < 8192 ? (std::uint64_t{1} << 40) / static_cast<std::uint64_t>(n) + 1 : 0) {
     // Every bit read stays inside the array, whatever was handed in.
     const qsizetype needed = (static_cast<qsizetype>(n_) * n_ + 7) / 8;
     if (bits_.size() < needed) bits_ = QByteArray(needed, '\0');
@@ -113,65 +116,45 @@ void WalkableGrid::_ensureClearance() const {
     clearance_ = std::move(clear);
 }
 
-int WalkableGrid::clearRadius(int x, int y) const {
-    if (!isInside(x, y)) return 0;
-    if (clearRadius_.empty()) {
-        _ensureClearance();
-        // Two passes of the Chebyshev distance transform; outside the grid counts as distance 0.
-        std::vector<std::uint16_t> d(static_cast<std::size_t>(n_) * n_);
-        const auto at = [&](int cx, int cy) -> int {
-            return (cx < 0 || cy < 0 || cx >= n_ || cy >= n_) ? 0 : d[static_cast<std::size_t>(cx + cy * n_)];
-        };
-        for (int cy = 0; cy < n_; ++cy) {
-            for (int cx = 0; cx < n_; ++cx) {
-                const std::size_t i = static_cast<std::size_t>(cx + cy * n_);
-                if (!clearance_[i] || !bitAt(static_cast<int>(i))) {
-                    d[i] = 0;
-                    continue;
-                }
-                const int best =
-                    std::min({at(cx - 1, cy), at(cx - 1, cy - 1), at(cx, cy - 1), at(cx + 1, cy - 1)});
-                d[i] = static_cast<std::uint16_t>(best + 1);
+void WalkableGrid::_ensureClearRadius() const {
+    if (!clearRadius_.empty()) return;
+    _ensureClearance();
+    // Two passes of the Chebyshev distance transform; outside the grid counts as distance 0.
+    std::vector<std::uint16_t> d(static_cast<std::size_t>(n_) * n_);
+    const auto at = [&](int cx, int cy) -> int {
+        return (cx < 0 || cy < 0 || cx >= n_ || cy >= n_) ? 0 : d[static_cast<std::size_t>(cx + cy * n_)];
+    };
+    for (int cy = 0; cy < n_; ++cy) {
+        for (int cx = 0; cx < n_; ++cx) {
+            const std::size_t i = static_cast<std::size_t>(cx + cy * n_);
+            if (!clearance_[i] || !bitAt(static_cast<int>(i))) {
+                d[i] = 0;
+                continue;
             }
+            const int best =
+                std::min({at(cx - 1, cy), at(cx - 1, cy - 1), at(cx, cy - 1), at(cx + 1, cy - 1)});
+            d[i] = static_cast<std::uint16_t>(best + 1);
         }
-        for (int cy = n_ - 1; cy >= 0; --cy) {
-            for (int cx = n_ - 1; cx >= 0; --cx) {
-                const std::size_t i = static_cast<std::size_t>(cx + cy * n_);
-                if (d[i] == 0) continue;
-                const int best =
-                    std::min({at(cx + 1, cy), at(cx + 1, cy + 1), at(cx, cy + 1), at(cx - 1, cy + 1)});
-                d[i] = static_cast<std::uint16_t>(std::min<int>(d[i], best + 1));
-            }
-        }
-        clearRadius_ = std::move(d);
     }
-    return clearRadius_[static_cast<std::size_t>(x + y * n_)];
+    for (int cy = n_ - 1; cy >= 0; --cy) {
+        for (int cx = n_ - 1; cx >= 0; --cx) {
+            const std::size_t i = static_cast<std::size_t>(cx + cy * n_);
+            if (d[i] == 0) continue;
+            const int best =
+                std::min({at(cx + 1, cy), at(cx + 1, cy + 1), at(cx, cy + 1), at(cx - 1, cy + 1)});
+            d[i] = static_cast<std::uint16_t>(std::min<int>(d[i], best + 1));
+        }
+    }
+    clearRadius_ = std::move(d);
 }
 
-unsigned WalkableGrid::openSteps(int x, int y) const {
-    // Bits of the 3 x 3 block around the cell: bit (dx + 1) + 3 * (dy + 1).
+unsigned WalkableGrid::_openStepsAtEdge(int x, int y) const {
     unsigned block = 0;
-    if (x > 0 && y > 0 && x + 1 < n_ && y + 1 < n_) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            const int row = (y + dy) * n_ + x;
-            for (int dx = -1; dx <= 1; ++dx)
-                block |= static_cast<unsigned>(bitAt(row + dx)) << ((dx + 1) + 3 * (dy + 1));
-        }
-    } else {
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                block |= static_cast<unsigned>(isWalkableCell(x + dx, y + dy)) << ((dx + 1) + 3 * (dy + 1));
-            }
-        }
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx)
+            block |= static_cast<unsigned>(isWalkableCell(x + dx, y + dy)) << ((dx + 1) + 3 * (dy + 1));
     }
-    const auto has = [block](int dx, int dy) { return (block >> ((dx + 1) + 3 * (dy + 1))) & 1U; };
-    unsigned open = 0;
-    for (int step = 0; step < 8; ++step) {
-        const auto [dx, dy] = kNeighbourSteps[step];
-        const bool ok = has(dx, dy) && (dx == 0 || dy == 0 || (has(dx, 0) && has(0, dy)));
-        open |= static_cast<unsigned>(ok) << step;
-    }
-    return open;
+    return kOpenStepsOfBlock[block];
 }
 
 int WalkableGrid::componentOf(int x, int y) const {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QPointF>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -10,6 +11,27 @@
 #include <vector>
 
 namespace nav {
+
+/// The eight neighbour steps in search order: east first, then clockwise.
+inline constexpr std::pair<int, int> kNeighbourSteps[8] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
+                                                           {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+
+/// For each 3 x 3 block of walkable bits around a cell (bit (dx + 1) + 3 * (dy + 1)), the steps of
+/// `kNeighbourSteps` that may be taken from its centre: into a walkable cell, and diagonally only when
+/// both cells beside the diagonal are walkable.
+inline constexpr std::array<std::uint8_t, 512> kOpenStepsOfBlock = [] {
+    std::array<std::uint8_t, 512> table{};
+    for (unsigned block = 0; block < 512; ++block) {
+        const auto has = [block](int dx, int dy) { return ((block >> ((dx + 1) + 3 * (dy + 1))) & 1U) != 0; };
+        unsigned open = 0;
+        for (unsigned step = 0; step < 8; ++step) {
+            const auto [dx, dy] = kNeighbourSteps[step];
+            if (has(dx, dy) && (dx == 0 || dy == 0 || (has(dx, 0) && has(0, dy)))) open |= 1U << step;
+        }
+        table[block] = static_cast<std::uint8_t>(open);
+    }
+    return table;
+}();
 
 /// One 32 cm cell of a walkable grid, by column and row.
 struct Cell {
@@ -68,27 +90,51 @@ public:
     /// How far (in cells, Chebyshev distance) a cell is from the nearest cell that is not walkable with
     /// clearance, or from outside the grid: 0 for such a cell, else every cell closer than this value
     /// is walkable with clearance. Computed for the whole grid on first use.
-    int clearRadius(int x, int y) const;
+    int clearRadius(int x, int y) const {
+        if (!isInside(x, y)) return 0;
+        if (clearRadius_.empty()) _ensureClearRadius();
+        return clearRadius_[static_cast<std::size_t>(x + y * n_)];
+    }
     /// The steps of `kNeighbourSteps` that `canStep` allows from (x, y), as bits 0 to 7.
-    unsigned openSteps(int x, int y) const;
+    unsigned openSteps(int x, int y) const {
+        if (x > 0 && y > 0 && x + 1 < n_ && y + 1 < n_) {
+            const int west = x - 1 + y * n_;
+            return kOpenStepsOfBlock[bits3At(west - n_) | bits3At(west) << 3 | bits3At(west + n_) << 6];
+        }
+        return _openStepsAtEdge(x, y);
+    }
+    /// The cell of index x + y * n.
+    Cell cellAt(int index) const {
+        // A multiplication by the rounded-up reciprocal of n, exact for every index below n * n while
+        // n < 8192 (then index * error < 2^40); a search splits an index on every pop.
+        const int y = rowMagic_ != 0 ? static_cast<int>((static_cast<std::uint64_t>(index) * rowMagic_) >> 40)
+                                     : index / n_;
+        return {index - y * n_, y};
+    }
 
 private:
     bool bitAt(int index) const {
         return (static_cast<unsigned char>(bits_.constData()[index >> 3]) >> (index & 7)) & 1U;
     }
+    // The bits of cells index, index + 1 and index + 2 (all inside the grid), from the bytes holding
+    // the first and the last of them.
+    unsigned bits3At(int index) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(bits_.constData());
+        const unsigned pair = bytes[index >> 3] | (static_cast<unsigned>(bytes[(index + 2) >> 3]) << 8);
+        return (pair >> (index & 7)) & 7U;
+    }
+    unsigned _openStepsAtEdge(int x, int y) const;
     void _ensureComponents() const;
     void _ensureClearance() const;
+    void _ensureClearRadius() const;
 
     QByteArray bits_;
     int n_;
     int offsetCm_;
+    std::uint64_t rowMagic_;
     mutable std::vector<std::int32_t> components_;
     mutable std::vector<bool> clearance_;
     mutable std::vector<std::uint16_t> clearRadius_;
 };
-
-/// The eight neighbour steps in search order: east first, then clockwise.
-inline constexpr std::pair<int, int> kNeighbourSteps[8] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
-                                                           {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 
 }  // namespace nav
