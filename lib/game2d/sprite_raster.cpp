@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -13,6 +14,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VIRNAK_SPRITE_AVX2 1
 #endif
 
 #include "game2d/sprite_batch.h"
@@ -67,7 +72,8 @@ inline Pixel tinted(Pixel p, const Factors& f) {
 template <bool kAdditive, bool kTinted>
 inline Pixel blendSse2(Pixel tl, Pixel tr, Pixel bl, Pixel br, Pixel wx, Pixel wy, __m128i tint, Pixel d) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(tl)), _mm_cvtsi32_si128(int(tr))), zero);
+    const __m128i top =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(tl)), _mm_cvtsi32_si128(int(tr))), zero);
     const __m128i bottom =
         _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(bl)), _mm_cvtsi32_si128(int(br))), zero);
     // Down the columns: (top * (256 - wy) + bottom * wy) / 256, the left pair in the low half.
@@ -85,7 +91,8 @@ inline Pixel blendSse2(Pixel tl, Pixel tr, Pixel bl, Pixel br, Pixel wx, Pixel w
     } else {
         // dest * (255 - source alpha) / 255, rounded, plus the source.
         const __m128i alpha = _mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3));
-        __m128i t = _mm_add_epi16(_mm_mullo_epi16(dest, _mm_sub_epi16(_mm_set1_epi16(255), alpha)), _mm_set1_epi16(128));
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(dest, _mm_sub_epi16(_mm_set1_epi16(255), alpha)),
+                                  _mm_set1_epi16(128));
         t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
         return Pixel(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(v, t), zero)));
     }
@@ -112,10 +119,135 @@ void narrow(double c0, double dc, int size, double& lo, double& hi) {
     hi = std::min(hi, std::max(a, b) + 1);
 }
 
+/// Whether rows are filled eight pixels at a time where the processor can (see setVectorisedSpriteFills).
+std::atomic<bool> vectorisedFills{true};
+
+#ifdef VIRNAK_SPRITE_AVX2
+#define VIRNAK_AVX2_TARGET __attribute__((target("avx2")))
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+/// Each pixel's weight (0 to 255, one per 32-bit lane) in the four 16-bit lanes of its channels, for the
+/// pixels that a byte unpack puts in the low (`kHigh` false) or high half of each 128-bit lane.
+template <bool kHigh>
+VIRNAK_AVX2_TARGET inline __m256i channelWeights(__m256i w) {
+    const __m256i both = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    return kHigh ? _mm256_unpackhi_epi32(both, both) : _mm256_unpacklo_epi32(both, both);
+}
+
+/// The low or high half of each 128-bit lane's bytes in 16-bit lanes.
+template <bool kHigh>
+VIRNAK_AVX2_TARGET inline __m256i widenHalf(__m256i v) {
+    return kHigh ? _mm256_unpackhi_epi8(v, _mm256_setzero_si256())
+                 : _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
+}
+
+/// Half of eight pixels (as a byte unpack splits them): the bilinear sample, tinted, blended with `dest`;
+/// the same arithmetic as blendSse2, pixel for pixel.
+template <bool kAdditive, bool kTinted, bool kHigh>
+VIRNAK_AVX2_TARGET inline __m256i blendHalfAvx2(__m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i wx,
+                                                __m256i wy, __m256i tint, __m256i dest) {
+    const __m256i y1 = channelWeights<kHigh>(wy), y0 = _mm256_sub_epi16(_mm256_set1_epi16(256), y1);
+    const __m256i x1 = channelWeights<kHigh>(wx), x0 = _mm256_sub_epi16(_mm256_set1_epi16(256), x1);
+    const __m256i left = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(widenHalf<kHigh>(tl), y0),
+                                                            _mm256_mullo_epi16(widenHalf<kHigh>(bl), y1)),
+                                           8);
+    const __m256i right = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(widenHalf<kHigh>(tr), y0),
+                                                             _mm256_mullo_epi16(widenHalf<kHigh>(br), y1)),
+                                            8);
+    __m256i v =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(left, x0), _mm256_mullo_epi16(right, x1)), 8);
+    if constexpr (kTinted) v = _mm256_srli_epi16(_mm256_mullo_epi16(v, tint), 8);
+    const __m256i d = widenHalf<kHigh>(dest);
+    if constexpr (kAdditive) {
+        return _mm256_add_epi16(v, d);
+    } else {
+        const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                     _MM_SHUFFLE(3, 3, 3, 3));
+        __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)),
+                                     _mm256_set1_epi16(128));
+        t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+        return _mm256_add_epi16(v, t);
+    }
+}
+
+/// The texels at row + column offsets of eight points, loaded one by one: on many processors a gather
+/// instruction is slower than eight plain loads.
+VIRNAK_AVX2_TARGET inline __m256i texelsAt(const int* texels, const int* row, const int* column) {
+    return _mm256_setr_epi32(texels[row[0] + column[0]], texels[row[1] + column[1]],
+                             texels[row[2] + column[2]], texels[row[3] + column[3]],
+                             texels[row[4] + column[4]], texels[row[5] + column[5]],
+                             texels[row[6] + column[6]], texels[row[7] + column[7]]);
+}
+
+/// Whole blocks of eight pixels of one row, from `dst` on, the texel coordinates starting at (fu, fv) and
+/// stepping by (du, dv) in 16.16 fixed point, all of which fit 32 bits. Returns the pixels drawn; the
+/// caller draws the rest a pixel at a time. Each pixel gets what the pixel loop gives it.
+template <bool kAdditive, bool kTinted>
+VIRNAK_AVX2_TARGET int fillBlocksAvx2(Pixel* dst, int count, std::int32_t fu, std::int32_t fv,
+                                      std::int32_t du, std::int32_t dv, const Texels& src, const Factors& f,
+                                      Pixel alphaMask) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i stepU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(du));
+    const __m256i stepV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv));
+    const __m256i wFixed = _mm256_set1_epi32(src.w << 16), hFixed = _mm256_set1_epi32(src.h << 16);
+    const __m256i lastX = _mm256_set1_epi32(src.w - 1), lastY = _mm256_set1_epi32(src.h - 1);
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), half = _mm256_set1_epi32(0x8000);
+    const __m256i byte = _mm256_set1_epi32(0xff), rowTexels = _mm256_set1_epi32(int(src.stride / 4));
+    const __m256i mask = _mm256_set1_epi32(int(alphaMask));
+    const __m256i tint = _mm256_setr_epi16(
+        short(f.b), short(f.g), short(f.r), short(f.a), short(f.b), short(f.g), short(f.r), short(f.a),
+        short(f.b), short(f.g), short(f.r), short(f.a), short(f.b), short(f.g), short(f.r), short(f.a));
+    const auto* texels = reinterpret_cast<const int*>(src.bits);
+    int x = 0;
+    for (; x + 8 <= count; x += 8, fu += 8 * du, fv += 8 * dv) {
+        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(fu), stepU);
+        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(fv), stepV);
+        const __m256i outside =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(zero, u), _mm256_cmpgt_epi32(zero, v)),
+                            _mm256_or_si256(_mm256_cmpgt_epi32(u, _mm256_sub_epi32(wFixed, one)),
+                                            _mm256_cmpgt_epi32(v, _mm256_sub_epi32(hFixed, one))));
+        if (_mm256_movemask_epi8(outside) == -1) continue;
+        const __m256i su = _mm256_sub_epi32(u, half), sv = _mm256_sub_epi32(v, half);
+        const __m256i cu = _mm256_srai_epi32(su, 16), cv = _mm256_srai_epi32(sv, 16);
+        // The four texels around each point, held inside the source (outside points read any texel).
+        const __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(cu, zero), lastX);
+        const __m256i x1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(cu, one), zero), lastX);
+        const __m256i y0 = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(cv, zero), lastY), rowTexels);
+        const __m256i y1 = _mm256_mullo_epi32(
+            _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(cv, one), zero), lastY), rowTexels);
+        alignas(32) int top[8], bottom[8], left[8], right[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(top), y0);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bottom), y1);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(left), x0);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(right), x1);
+        const __m256i tl = texelsAt(texels, top, left), tr = texelsAt(texels, top, right);
+        const __m256i bl = texelsAt(texels, bottom, left), br = texelsAt(texels, bottom, right);
+        // Points outside, and the clear margins of a soft sprite, leave the pixel as it is.
+        const __m256i keep = _mm256_or_si256(
+            outside,
+            _mm256_cmpeq_epi32(_mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br)), zero));
+        if (_mm256_movemask_epi8(keep) == -1) continue;
+        const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(su, 8), byte);
+        const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(sv, 8), byte);
+        auto* out = reinterpret_cast<__m256i*>(dst + x);
+        const __m256i dest = _mm256_loadu_si256(out);
+        const __m256i low = blendHalfAvx2<kAdditive, kTinted, false>(tl, tr, bl, br, wx, wy, tint, dest);
+        const __m256i high = blendHalfAvx2<kAdditive, kTinted, true>(tl, tr, bl, br, wx, wy, tint, dest);
+        const __m256i drawn = _mm256_or_si256(_mm256_packus_epi16(low, high), mask);
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(drawn, dest, keep));
+    }
+    return x;
+}
+#endif
+
 /// One sprite over the device rectangle `area` of `target`: `toTexel` maps device points to texels.
 template <bool kAdditive, bool kTinted>
-void fillSprite(QImage& target, Pixel alphaMask, const QRect& area, const Texels& src, const QTransform& toTexel,
-                const Factors& f) {
+void fillSprite(QImage& target, Pixel alphaMask, const QRect& area, const Texels& src,
+                const QTransform& toTexel, const Factors& f) {
     constexpr double kOne = 65536.0;
     const std::int64_t wFixed = std::int64_t(src.w) << 16, hFixed = std::int64_t(src.h) << 16;
     const std::int64_t du = std::llround(toTexel.m11() * kOne), dv = std::llround(toTexel.m12() * kOne);
@@ -124,6 +256,7 @@ void fillSprite(QImage& target, Pixel alphaMask, const QRect& area, const Texels
 #endif
     auto* const dstBits = const_cast<uchar*>(target.constBits());
     const qsizetype dstStride = target.bytesPerLine();
+    [[maybe_unused]] const bool vectorised = vectorisedFills.load(std::memory_order_relaxed);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const double cx = area.left() + 0.5, cy = y + 0.5;
         const double u0 = toTexel.m11() * cx + toTexel.m21() * cy + toTexel.dx();
@@ -137,7 +270,25 @@ void fillSprite(QImage& target, Pixel alphaMask, const QRect& area, const Texels
         std::int64_t fu = std::llround((u0 + first * toTexel.m11()) * kOne);
         std::int64_t fv = std::llround((v0 + first * toTexel.m12()) * kOne);
         Pixel* dst = reinterpret_cast<Pixel*>(dstBits + y * dstStride) + area.left();
-        for (int x = first; x < end; ++x, fu += du, fv += dv) {
+        int x = first;
+#ifdef VIRNAK_SPRITE_AVX2
+        // Eight pixels at a time where the row's coordinates fit 32 bits.
+        const std::int64_t lastU = fu + std::int64_t(end - first) * du,
+                           lastV = fv + std::int64_t(end - first) * dv;
+        const auto fits = [](std::int64_t a, std::int64_t b) {
+            return std::min(a, b) > -(std::int64_t(1) << 30) && std::max(a, b) < (std::int64_t(1) << 30);
+        };
+        if (vectorised && end - first >= 8 && fits(fu, lastU) && fits(fv, lastV) &&
+            wFixed < (std::int64_t(1) << 30) && hFixed < (std::int64_t(1) << 30) && hasAvx2()) {
+            const int done = fillBlocksAvx2<kAdditive, kTinted>(dst + first, end - first, std::int32_t(fu),
+                                                                std::int32_t(fv), std::int32_t(du),
+                                                                std::int32_t(dv), src, f, alphaMask);
+            x += done;
+            fu += done * du;
+            fv += done * dv;
+        }
+#endif
+        for (; x < end; ++x, fu += du, fv += dv) {
             if (fu < 0 || fv < 0 || fu >= wFixed || fv >= hFixed) continue;
             // Texel centres sit at half texels: the four around the point, held inside the source.
             const std::int64_t su = fu - 0x8000, sv = fv - 0x8000;
@@ -201,6 +352,10 @@ QThreadPool& bandPool() {
 
 }  // namespace
 
+void setVectorisedSpriteFills(bool on) {
+    vectorisedFills.store(on);
+}
+
 bool drawsFasterIntoImage(const QPainter& painter, const SpriteBatch& batch, BlendMode mode) {
     if (mode == BlendMode::Additive) return true;  // the painter has no fast path for added light
     if (mode != BlendMode::Normal) return false;
@@ -220,10 +375,12 @@ bool drawsFasterIntoImage(const QPainter& painter, const SpriteBatch& batch, Ble
 
 bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode mode, double opacity) {
     if (mode != BlendMode::Normal && mode != BlendMode::Additive) return false;
-    if (!painter.isActive() || !painter.device() || painter.device()->devType() != QInternal::Image) return false;
+    if (!painter.isActive() || !painter.device() || painter.device()->devType() != QInternal::Image)
+        return false;
     if (!painter.testRenderHint(QPainter::SmoothPixmapTransform)) return false;
     auto& target = *static_cast<QImage*>(painter.device());
-    if (target.format() != QImage::Format_ARGB32_Premultiplied && target.format() != QImage::Format_RGB32) return false;
+    if (target.format() != QImage::Format_ARGB32_Premultiplied && target.format() != QImage::Format_RGB32)
+        return false;
     const QImage& atlas = batch.image();
     if (atlas.format() != QImage::Format_ARGB32_Premultiplied) return false;
     const QTransform base = painter.deviceTransform();
@@ -266,19 +423,22 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
                                atlas.bytesPerLine(), source.width(), source.height()};
         if (reduction > 0) {
             sprite.reduced = batch.reducedSource(source, reduction);
-            sprite.texels = Texels{sprite.reduced.constBits(), sprite.reduced.bytesPerLine(), sprite.reduced.width(),
-                                   sprite.reduced.height()};
+            sprite.texels = Texels{sprite.reduced.constBits(), sprite.reduced.bytesPerLine(),
+                                   sprite.reduced.width(), sprite.reduced.height()};
         }
-        const QTransform toDevice =
-            QTransform::fromScale(double(source.width()) / sprite.texels.w, double(source.height()) / sprite.texels.h) *
-            t;
+        const QTransform toDevice = QTransform::fromScale(double(source.width()) / sprite.texels.w,
+                                                          double(source.height()) / sprite.texels.h) *
+                                    t;
         bool invertible = false;
         sprite.toTexel = toDevice.inverted(&invertible);
         if (!invertible) continue;
         sprite.bounds = toDevice.mapRect(QRectF(0, 0, sprite.texels.w, sprite.texels.h)).toAlignedRect();
 
-        const auto factor = [alpha](double channel) { return Pixel(std::clamp(std::lround(channel * alpha * 256), 0L, 256L)); };
-        sprite.factors = Factors{factor(1.0), factor(s.tint.redF()), factor(s.tint.greenF()), factor(s.tint.blueF())};
+        const auto factor = [alpha](double channel) {
+            return Pixel(std::clamp(std::lround(channel * alpha * 256), 0L, 256L));
+        };
+        sprite.factors =
+            Factors{factor(1.0), factor(s.tint.redF()), factor(s.tint.greenF()), factor(s.tint.blueF())};
         if (sprite.factors.a == 0) continue;
         const Factors& f = sprite.factors;
         sprite.fill = f.a == 256 && f.r == 256 && f.g == 256 && f.b == 256 ? fillPlain : fillTinted;
@@ -297,11 +457,14 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
                 QRect area = sprite.bounds.intersected(c);
                 area.setTop(std::max(area.top(), top));
                 area.setBottom(std::min(area.bottom(), bottom));
-                if (!area.isEmpty()) sprite.fill(target, alphaMask, area, sprite.texels, sprite.toTexel, sprite.factors);
+                if (!area.isEmpty())
+                    sprite.fill(target, alphaMask, area, sprite.texels, sprite.toTexel, sprite.factors);
             }
         }
     };
-    const int bands = pixels < kBandedPixels ? 1 : std::min(bandPool().maxThreadCount() + 1, target.height() / kMinBandRows);
+    const int bands = pixels < kBandedPixels
+                          ? 1
+                          : std::min(bandPool().maxThreadCount() + 1, target.height() / kMinBandRows);
     if (bands <= 1) {
         drawRows(0, target.height() - 1);
         return true;
@@ -310,8 +473,8 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
     std::vector<std::pair<int, int>> rows;
     for (int i = 1; i < bands; ++i)
         rows.emplace_back(target.height() * i / bands, target.height() * (i + 1) / bands - 1);
-    QFuture<void> others =
-        QtConcurrent::map(&bandPool(), rows, [&](const std::pair<int, int>& band) { drawRows(band.first, band.second); });
+    QFuture<void> others = QtConcurrent::map(
+        &bandPool(), rows, [&](const std::pair<int, int>& band) { drawRows(band.first, band.second); });
     drawRows(0, target.height() / bands - 1);
     others.waitForFinished();
     return true;

@@ -22,4 +22,9 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
 /// A large batch is drawn in bands of rows side by side.
 bool drawsFasterIntoImage(const QPainter& painter, const SpriteBatch& batch, BlendMode mode);
 
+/// drawBatchIntoImage fills whole runs of eight pixels at once where the processor gathers them (chosen
+/// at run time), with the same result as a pixel at a time; off, it takes the pixel loop everywhere, to
+/// compare the two.
+void setVectorisedSpriteFills(bool on);
+
 }  // namespace game2d

@@ -122,6 +122,15 @@ TEST_P(SpriteRasterTarget, landsWhereThePainterDrawsIt) {
     if (HasFailure()) direct.save(QStringLiteral("sprite_raster_%1.png").arg(GetParam().name));
 }
 
+// Rows filled eight pixels at a time (where the processor can) come out exactly as a pixel at a time:
+// sprites turned, tinted, hanging over the edges and clipped, over and added.
+TEST_P(SpriteRasterTarget, eightPixelsAtATimeGiveWhatOneAtATimeGives) {
+    game2d::setVectorisedSpriteFills(false);
+    const QImage oneByOne = drawn(GetParam(), Drawer::direct);
+    game2d::setVectorisedSpriteFills(true);
+    EXPECT_EQ(drawn(GetParam(), Drawer::direct), oneByOne);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Targets, SpriteRasterTarget,
     ::testing::Values(
