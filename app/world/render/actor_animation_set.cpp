@@ -10,6 +10,7 @@
 #include "atlas/page_compaction.h"
 #include "atlas/texture_atlas.h"
 #include "base/log.h"
+#include "base/shared_result.h"
 #include "base/worker_pool.h"
 #include "game2d/image_cache.h"
 #include "game2d/sprite_component.h"
@@ -67,6 +68,8 @@ struct PackedSheet {
     }
 };
 using PackedSheets = QHash<QString, PackedSheet>;
+/// A packing on the workers, shared by the loads of one sheet that wait for it.
+using Packing = base::SharedResult<atlas::CompactedAtlas>;
 
 struct Caches {
     // Atlas texts as read (UTF-8, half the size of the decoded text), by path relative to "assets/".
@@ -78,6 +81,7 @@ struct Caches {
     // By atlas path, as the texts.
     PackedSheets packedSheets;
     PackedSheets npcPackedSheets;
+    QHash<QString, std::shared_ptr<Packing>> packings;
 };
 Caches& caches() {
     static Caches c;
@@ -144,6 +148,15 @@ std::optional<QHash<QString, QImage>> cachedPages(const game2d::ImageCache& imag
     return pages;
 }
 
+QCoro::Task<> packOnWorkers(std::shared_ptr<Packing> packing, QString path, atlas::AtlasData data,
+                            QHash<QString, QImage> pages) {
+    QFuture<atlas::CompactedAtlas> future = QtConcurrent::run(
+        &base::workerPool(), [data = std::move(data), pages = std::move(pages)] { return atlas::compactPages(data, pages); });
+    atlas::CompactedAtlas compacted = co_await future;
+    if (caches().packings.value(path) == packing) caches().packings.remove(path);
+    packing->complete(std::move(compacted));
+}
+
 // Swaps freshly decoded pages for ones packed again on the workers (most of a sheet's frames repeat
 // others or leave gaps), and puts those in the image cache in their place; pages that were packed
 // before come with the regions as packed. Frames draw the same pixels either way.
@@ -153,11 +166,13 @@ QCoro::Task<> usePackedPages(PackedSheets& packed, game2d::ImageCache& images, Q
         it->applyTo(loaded.data);
         co_return;
     }
-    QFuture<atlas::CompactedAtlas> future =
-        QtConcurrent::run(&base::workerPool(), [data = loaded.data, pages = loaded.pages] {
-            return atlas::compactPages(data, pages);
-        });
-    atlas::CompactedAtlas compacted = co_await future;
+    std::shared_ptr<Packing> packing = caches().packings.value(path);
+    if (!packing) {
+        packing = std::make_shared<Packing>();
+        caches().packings.insert(path, packing);
+        packOnWorkers(packing, path, loaded.data, loaded.pages);
+    }
+    atlas::CompactedAtlas compacted = co_await *packing;
     // Another load of this sheet may have packed it meanwhile: the cache holds its pages then.
     if (auto it = packed.constFind(path); it != packed.constEnd()) {
         const auto cached = cachedPages(images, folder, loaded.data);
@@ -194,6 +209,8 @@ QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2
     loaded.text = *text;
     loaded.data = std::move(*parsed.atlas);
     const QString folder = folderOf(path);
+    // Every page decodes at once; they are then taken in order.
+    for (const atlas::AtlasPage& page : loaded.data.pages) images.prefetch(folder + page.imagePath);
     for (const atlas::AtlasPage& page : loaded.data.pages) {
         const std::optional<QImage> image = co_await images.load(folder + page.imagePath);
         if (!image) {
@@ -335,12 +352,9 @@ QString atlasPathOf(const QString& folder, const QString& name) {
 
 void ActorAnimationSet::prefetchActor(const QString& name) {
     if (!hasActorAtlas(name)) return;
-    const QString path = atlasPathOf(atlasManifest().value(name), name);
-    const auto text = atlasText(caches().atlasTexts, path);
-    if (!text) return;
-    const atlas::AtlasResult parsed = atlas::parseAtlas(*text);
-    if (!parsed) return;
-    for (const atlas::AtlasPage& page : parsed.atlas->pages) atlasPageImages().prefetch(folderOf(path) + page.imagePath);
+    // Decodes and packs the pages now: a later load of the sheet shares or finds that work.
+    loadAtlasFiles(caches().atlasTexts, atlasPageImages(), caches().packedSheets,
+                   atlasPathOf(atlasManifest().value(name), name));
 }
 
 QCoro::Task<ActorAnimationSet::AtlasLoad> ActorAnimationSet::loadActorAtlas(QString name) {
