@@ -14,4 +14,4 @@ virnak_app_library(app_asset_manifest
 virnak_app_library(app_world
   SOURCES ${_world_sources}
   LIBS app_asset_manifest app_auto_combat_session app_game_loop app_effects app_companion_text app_hunt_targets app_nav app_catalogs app_zone app_core app_character_model app_audio ui
-       game2d tiled atlas base Qt6::Gui Qt6::Concurrent QCoro6::Core)
+       game2d tiled atlas atlas_pages base Qt6::Gui Qt6::Concurrent QCoro6::Core)

@@ -1,12 +1,17 @@
 #include "world/render/actor_animation_set.h"
 
+#include <QCoroFuture>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 #include <array>
 #include <cmath>
 #include <set>
 
+#include "atlas/page_compaction.h"
 #include "atlas/texture_atlas.h"
 #include "base/log.h"
+#include "base/shared_result.h"
+#include "base/worker_pool.h"
 #include "game2d/image_cache.h"
 #include "game2d/sprite_component.h"
 #include "world/render/archetype_kind.h"
@@ -37,6 +42,35 @@ constexpr double kNpcSecondsPerFrame = 0.14;
 const QString kActorTag = QStringLiteral("actor");
 const QString kAssetsPrefix = QStringLiteral("assets/");
 
+/// Where the regions of a sheet whose pages the page cache holds packed again moved to.
+struct PackedSheet {
+    /// The packed pages (by page image path) by their image's cache key; pages left as decoded are not listed.
+    QHash<QString, qint64> pageKeys;
+    /// Page sizes and region bounds in file order, as packed.
+    std::vector<QSize> pageSizes;
+    std::vector<QRect> bounds;
+
+    PackedSheet(const atlas::AtlasData& packed, QHash<QString, qint64> keys) : pageKeys(std::move(keys)) {
+        for (const atlas::AtlasPage& page : packed.pages) pageSizes.push_back(page.size);
+        for (const atlas::AtlasRegion& region : packed.regions) bounds.push_back(region.bounds);
+    }
+    /// Whether `pages` are the packed pages of the sheet whose atlas text reads as `data`.
+    bool holds(const atlas::AtlasData& data, const QHash<QString, QImage>& pages) const {
+        if (data.pages.size() != pageSizes.size() || data.regions.size() != bounds.size()) return false;
+        for (auto it = pageKeys.constBegin(); it != pageKeys.constEnd(); ++it)
+            if (pages.value(it.key()).cacheKey() != it.value()) return false;
+        return true;
+    }
+    /// Moves the regions of the sheet's atlas as read from its text to where the packed pages hold them.
+    void applyTo(atlas::AtlasData& data) const {
+        for (std::size_t i = 0; i < pageSizes.size(); ++i) data.pages[i].size = pageSizes[i];
+        for (std::size_t i = 0; i < bounds.size(); ++i) data.regions[i].bounds = bounds[i];
+    }
+};
+using PackedSheets = QHash<QString, PackedSheet>;
+/// A packing on the workers, shared by the loads of one sheet that wait for it.
+using Packing = base::SharedResult<atlas::CompactedAtlas>;
+
 struct Caches {
     // Atlas texts as read (UTF-8, half the size of the decoded text), by path relative to "assets/".
     QHash<QString, QByteArray> atlasTexts;
@@ -44,6 +78,10 @@ struct Caches {
     std::set<QString> missingKinds;
     QHash<QString, QByteArray> npcAtlasTexts;
     std::optional<std::set<QString>> npcManifest;
+    // By atlas path, as the texts.
+    PackedSheets packedSheets;
+    PackedSheets npcPackedSheets;
+    QHash<QString, std::shared_ptr<Packing>> packings;
 };
 Caches& caches() {
     static Caches c;
@@ -97,7 +135,66 @@ struct LoadedAtlas {
     QString text;
     QString error;
 };
-QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2d::ImageCache& images, QString path) {
+
+// The sheet's pages as the image cache holds them now; none when one of them is missing.
+std::optional<QHash<QString, QImage>> cachedPages(const game2d::ImageCache& images, const QString& folder,
+                                                  const atlas::AtlasData& data) {
+    QHash<QString, QImage> pages;
+    for (const atlas::AtlasPage& page : data.pages) {
+        const std::optional<QImage> image = images.fromCache(folder + page.imagePath);
+        if (!image) return std::nullopt;
+        pages.insert(page.imagePath, *image);
+    }
+    return pages;
+}
+
+QCoro::Task<> packOnWorkers(std::shared_ptr<Packing> packing, QString path, atlas::AtlasData data,
+                            QHash<QString, QImage> pages) {
+    QFuture<atlas::CompactedAtlas> future = QtConcurrent::run(
+        &base::workerPool(), [data = std::move(data), pages = std::move(pages)] { return atlas::compactPages(data, pages); });
+    atlas::CompactedAtlas compacted = co_await future;
+    if (caches().packings.value(path) == packing) caches().packings.remove(path);
+    packing->complete(std::move(compacted));
+}
+
+// Swaps freshly decoded pages for ones packed again on the workers (most of a sheet's frames repeat
+// others or leave gaps), and puts those in the image cache in their place; pages that were packed
+// before come with the regions as packed. Frames draw the same pixels either way.
+QCoro::Task<> usePackedPages(PackedSheets& packed, game2d::ImageCache& images, QString folder, QString path,
+                             LoadedAtlas& loaded) {
+    if (auto it = packed.constFind(path); it != packed.constEnd() && it->holds(loaded.data, loaded.pages)) {
+        it->applyTo(loaded.data);
+        co_return;
+    }
+    std::shared_ptr<Packing> packing = caches().packings.value(path);
+    if (!packing) {
+        packing = std::make_shared<Packing>();
+        caches().packings.insert(path, packing);
+        packOnWorkers(packing, path, loaded.data, loaded.pages);
+    }
+    atlas::CompactedAtlas compacted = co_await *packing;
+    // Another load of this sheet may have packed it meanwhile: the cache holds its pages then.
+    if (auto it = packed.constFind(path); it != packed.constEnd()) {
+        const auto cached = cachedPages(images, folder, loaded.data);
+        if (cached && it->holds(loaded.data, *cached)) {
+            it->applyTo(loaded.data);
+            loaded.pages = *cached;
+            co_return;
+        }
+    }
+    QHash<QString, qint64> keys;
+    for (auto it = compacted.pages.constBegin(); it != compacted.pages.constEnd(); ++it) {
+        if (it->cacheKey() == loaded.pages.value(it.key()).cacheKey()) continue;
+        keys.insert(it.key(), it->cacheKey());
+        images.add(folder + it.key(), *it);
+    }
+    packed.insert(path, PackedSheet(compacted.data, std::move(keys)));
+    loaded.data = std::move(compacted.data);
+    loaded.pages = std::move(compacted.pages);
+}
+
+QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2d::ImageCache& images,
+                                        PackedSheets& packed, QString path) {
     LoadedAtlas loaded;
     const auto text = atlasText(texts, path);
     if (!text) {
@@ -112,6 +209,8 @@ QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2
     loaded.text = *text;
     loaded.data = std::move(*parsed.atlas);
     const QString folder = folderOf(path);
+    // Every page decodes at once; they are then taken in order.
+    for (const atlas::AtlasPage& page : loaded.data.pages) images.prefetch(folder + page.imagePath);
     for (const atlas::AtlasPage& page : loaded.data.pages) {
         const std::optional<QImage> image = co_await images.load(folder + page.imagePath);
         if (!image) {
@@ -120,6 +219,7 @@ QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2
         }
         loaded.pages.insert(page.imagePath, *image);
     }
+    co_await usePackedPages(packed, images, folder, path, loaded);
     co_return loaded;
 }
 
@@ -188,27 +288,32 @@ std::map<ActorState, double> ActorAnimationSet::parseDisplayScales(const QString
     return scales;
 }
 
-ActorAnimationSet::Ptr ActorAnimationSet::fromAtlas(const QString& text, const QHash<QString, QImage>& pages,
-                                                    const QString& folder, const QString& name) {
+namespace {
+// The set of a parsed atlas (none when it could not be parsed) over its decoded pages.
+ActorAnimationSet::Ptr actorSetOf(const atlas::AtlasData* data, const QString& text,
+                                  const QHash<QString, QImage>& pages, const QString& folder, const QString& name) {
     auto set = std::make_shared<ActorAnimationSet>();
-    const atlas::AtlasResult parsed = atlas::parseAtlas(text);
-    if (parsed) {
-        const atlas::AtlasData& data = *parsed.atlas;
-        for (int d = 0; d < kDirectionCount; ++d) {
-            for (const RowSpec& row : kAnimationRows) {
-                const QString region = QLatin1String(row.prefix) + QLatin1Char('_') + directionSuffix(d);
-                auto sprites = spritesOf(orderedFrames(data, region), data, pages);
-                if (sprites.empty()) continue;
-                set->animations[std::size_t(row.state)][std::size_t(d)] =
-                    game2d::SpriteAnimation::fromFrames(std::move(sprites), row.secondsPerFrame, row.loop);
-            }
-            auto& run = set->animations[std::size_t(ActorState::run)][std::size_t(d)];
-            if (!run) run = set->animations[std::size_t(ActorState::walk)][std::size_t(d)];
+    for (int d = 0; data && d < kDirectionCount; ++d) {
+        for (const RowSpec& row : kAnimationRows) {
+            const QString region = QLatin1String(row.prefix) + QLatin1Char('_') + directionSuffix(d);
+            auto sprites = spritesOf(orderedFrames(*data, region), *data, pages);
+            if (sprites.empty()) continue;
+            set->animations[std::size_t(row.state)][std::size_t(d)] =
+                game2d::SpriteAnimation::fromFrames(std::move(sprites), row.secondsPerFrame, row.loop);
         }
+        auto& run = set->animations[std::size_t(ActorState::run)][std::size_t(d)];
+        if (!run) run = set->animations[std::size_t(ActorState::walk)][std::size_t(d)];
     }
-    set->displayScales = parseDisplayScales(text);
+    set->displayScales = ActorAnimationSet::parseDisplayScales(text);
     set->imageSource = folder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".png");
     return set;
+}
+}  // namespace
+
+ActorAnimationSet::Ptr ActorAnimationSet::fromAtlas(const QString& text, const QHash<QString, QImage>& pages,
+                                                    const QString& folder, const QString& name) {
+    const atlas::AtlasResult parsed = atlas::parseAtlas(text);
+    return actorSetOf(parsed ? &*parsed.atlas : nullptr, text, pages, folder, name);
 }
 
 const QHash<QString, QString>& ActorAnimationSet::atlasManifest() {
@@ -247,20 +352,17 @@ QString atlasPathOf(const QString& folder, const QString& name) {
 
 void ActorAnimationSet::prefetchActor(const QString& name) {
     if (!hasActorAtlas(name)) return;
-    const QString path = atlasPathOf(atlasManifest().value(name), name);
-    const auto text = atlasText(caches().atlasTexts, path);
-    if (!text) return;
-    const atlas::AtlasResult parsed = atlas::parseAtlas(*text);
-    if (!parsed) return;
-    for (const atlas::AtlasPage& page : parsed.atlas->pages) atlasPageImages().prefetch(folderOf(path) + page.imagePath);
+    // Decodes and packs the pages now: a later load of the sheet shares or finds that work.
+    loadAtlasFiles(caches().atlasTexts, atlasPageImages(), caches().packedSheets,
+                   atlasPathOf(atlasManifest().value(name), name));
 }
 
 QCoro::Task<ActorAnimationSet::AtlasLoad> ActorAnimationSet::loadActorAtlas(QString name) {
     const QString folder = atlasManifest().value(name, QStringLiteral("pc"));
     const QString path = atlasPathOf(folder, name);
-    LoadedAtlas loaded = co_await loadAtlasFiles(caches().atlasTexts, atlasPageImages(), path);
+    LoadedAtlas loaded = co_await loadAtlasFiles(caches().atlasTexts, atlasPageImages(), caches().packedSheets, path);
     if (!loaded.error.isEmpty()) co_return AtlasLoad{nullptr, loaded.error};
-    co_return AtlasLoad{fromAtlas(loaded.text, loaded.pages, folder, name), {}};
+    co_return AtlasLoad{actorSetOf(&loaded.data, loaded.text, loaded.pages, folder, name), {}};
 }
 
 QCoro::Task<ActorAnimationSet::Ptr> ActorAnimationSet::loadActor(QString name) {
@@ -330,8 +432,10 @@ void ActorAnimationSet::clearAtlasPage(const QString& imageSource) {
     for (const QString& key : pageKeysForSource(imageSource)) atlasPageImages().clear(key);
     // The sheet's text goes with its pages: a later load reads both again, and the text cache stays
     // as small as the set of sheets that are held.
-    if (imageSource.endsWith(QLatin1String(".png")))
+    if (imageSource.endsWith(QLatin1String(".png"))) {
         caches().atlasTexts.remove(imageSource.chopped(4) + QStringLiteral(".atlas"));
+        caches().packedSheets.remove(imageSource.chopped(4) + QStringLiteral(".atlas"));
+    }
 }
 
 std::pair<qint64, int> ActorAnimationSet::debugAtlasPageBytes() {
@@ -351,16 +455,21 @@ NpcAnimationSet::Animation NpcAnimationSet::getDir8(NpcState state, int facing) 
     return own ? own : animations[std::size_t(NpcState::idle)][std::size_t(f)];
 }
 
-NpcAnimationSet::Ptr NpcAnimationSet::fromAtlas(const QString& text, const QHash<QString, QImage>& pages) {
+namespace {
+NpcAnimationSet::Ptr npcSetOf(const atlas::AtlasData& data, const QHash<QString, QImage>& pages) {
     auto set = std::make_shared<NpcAnimationSet>();
-    const atlas::AtlasResult parsed = atlas::parseAtlas(text);
-    if (!parsed) return set;
     // Town characters show the idle frames facing south in every state and facing, in atlas order.
-    auto sprites = spritesOf(parsed.atlas->findRegions(QStringLiteral("idle_S")), *parsed.atlas, pages);
+    auto sprites = spritesOf(data.findRegions(QStringLiteral("idle_S")), data, pages);
     if (sprites.empty()) return set;
     const auto animation = game2d::SpriteAnimation::fromFrames(std::move(sprites), kNpcSecondsPerFrame, true);
     for (auto& row : set->animations) row.fill(animation);
     return set;
+}
+}  // namespace
+
+NpcAnimationSet::Ptr NpcAnimationSet::fromAtlas(const QString& text, const QHash<QString, QImage>& pages) {
+    const atlas::AtlasResult parsed = atlas::parseAtlas(text);
+    return parsed ? npcSetOf(*parsed.atlas, pages) : std::make_shared<NpcAnimationSet>();
 }
 
 bool NpcAnimationSet::hasNpcAtlas(const QString& id) {
@@ -380,9 +489,10 @@ bool NpcAnimationSet::hasNpcAtlas(const QString& id) {
 
 QCoro::Task<NpcAnimationSet::Load> NpcAnimationSet::loadNpc(QString id) {
     const QString path = QStringLiteral("npc/") + id + QLatin1Char('/') + id + QStringLiteral(".atlas");
-    LoadedAtlas loaded = co_await loadAtlasFiles(caches().npcAtlasTexts, npcPageImages(), path);
+    LoadedAtlas loaded =
+        co_await loadAtlasFiles(caches().npcAtlasTexts, npcPageImages(), caches().npcPackedSheets, path);
     if (!loaded.error.isEmpty()) co_return Load{nullptr, loaded.error};
-    co_return Load{fromAtlas(loaded.text, loaded.pages), {}};
+    co_return Load{npcSetOf(loaded.data, loaded.pages), {}};
 }
 
 std::pair<qint64, int> NpcAnimationSet::debugNpcPageBytes() {

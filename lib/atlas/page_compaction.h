@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+#include "atlas/texture_atlas.h"
+
+namespace atlas {
+
+/// An atlas whose pages were packed again: the same regions, moved.
+struct CompactedAtlas {
+    AtlasData data;
+    /// By page image path; a page that did not get smaller is the one given.
+    QHash<QString, QImage> pages;
+};
+
+/// Packs each page's regions again, tightly and without repeats: regions whose pixels and the ring of
+/// pixels around them are the same share one copy, and the copies sit on shelves by height. Every
+/// region keeps its pixels and that ring (read where a scaled draw filters at its edge; past the edge
+/// of the page, the nearest edge pixel), so a region draws exactly as it did from the given page.
+/// Pages of fewer than 8 bits a pixel, or missing from `pages`, are kept as given.
+CompactedAtlas compactPages(const AtlasData& data, const QHash<QString, QImage>& pages);
+
+}  // namespace atlas

@@ -1,0 +1,149 @@
+// Atlas pages packed again: repeated regions share one copy, every region keeps its pixels and the
+// ring around them, and pages that would not shrink are kept.
+#include "atlas/page_compaction.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+
+namespace {
+
+/// A region's pixels with the ring around it, the nearest edge pixel past the page's edge.
+QImage ringOf(const QImage& page, const QRect& bounds) {
+    QImage out(bounds.width() + 2, bounds.height() + 2, QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            out.setPixel(x, y,
+                         page.pixel(std::clamp(bounds.x() - 1 + x, 0, page.width() - 1),
+                                    std::clamp(bounds.y() - 1 + y, 0, page.height() - 1)));
+    return out;
+}
+
+atlas::AtlasRegion regionAt(const QString& name, int page, const QRect& bounds) {
+    atlas::AtlasRegion region;
+    region.name = name;
+    region.page = page;
+    region.bounds = bounds;
+    return region;
+}
+
+/// A 64 x 64 palette page, clear but for the given filled rectangles of palette entries.
+QImage palettePage(const std::vector<std::pair<QRect, int>>& fills, QSize size = {64, 64}) {
+    QImage page(size, QImage::Format_Indexed8);
+    page.setColorTable({qRgba(0, 0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)});
+    page.fill(0);
+    for (const auto& [rect, colour] : fills)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) page.setPixel(x, y, uint(colour));
+    return page;
+}
+
+atlas::AtlasData dataOf(const std::vector<atlas::AtlasRegion>& regions, QSize size = {64, 64}) {
+    atlas::AtlasData data;
+    data.pages.push_back(atlas::AtlasPage{QStringLiteral("sheet.png"), size, {}, {}, {}, false, {}});
+    data.regions = regions;
+    return data;
+}
+
+void expectSameRings(const atlas::AtlasData& before, const QImage& oldPage,
+                     const atlas::CompactedAtlas& after, const QString& pageName) {
+    const QImage newPage = after.pages.value(pageName);
+    ASSERT_EQ(before.regions.size(), after.data.regions.size());
+    for (std::size_t i = 0; i < before.regions.size(); ++i) {
+        const atlas::AtlasRegion& old = before.regions[i];
+        const atlas::AtlasRegion& moved = after.data.regions[i];
+        EXPECT_EQ(moved.bounds.size(), old.bounds.size()) << i;
+        EXPECT_TRUE(newPage.rect().contains(moved.bounds.adjusted(-1, -1, 1, 1))) << i;
+        EXPECT_EQ(ringOf(newPage, moved.bounds), ringOf(oldPage, old.bounds)) << "region " << i;
+    }
+}
+
+TEST(PageCompaction, repeatedRegionsShareOneCopyAndEveryRegionKeepsItsRing) {
+    // Frames 0 and 2 are alike, ring included; frame 1 differs; frame 3 has frame 0's pixels but a
+    // coloured neighbour in its ring, so it keeps a copy of its own.
+    const QImage page = palettePage({{QRect(1, 1, 6, 6), 1},
+                                     {QRect(11, 1, 6, 6), 2},
+                                     {QRect(21, 41, 6, 6), 1},
+                                     {QRect(40, 20, 6, 6), 1},
+                                     {QRect(46, 20, 1, 1), 3}});
+    const atlas::AtlasData data =
+        dataOf({regionAt("idle_E", 0, QRect(1, 1, 6, 6)), regionAt("idle_E", 0, QRect(11, 1, 6, 6)),
+                regionAt("walk_E", 0, QRect(21, 41, 6, 6)), regionAt("hit_E", 0, QRect(40, 20, 6, 6))});
+    const auto packed = atlas::compactPages(data, {{QStringLiteral("sheet.png"), page}});
+
+    const QImage newPage = packed.pages.value(QStringLiteral("sheet.png"));
+    ASSERT_EQ(newPage.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(newPage.colorTable(), page.colorTable());
+    EXPECT_EQ(packed.data.pages[0].size, newPage.size());
+    EXPECT_EQ(newPage.size(), QSize(64, 8)) << "three 8 x 8 copies on one shelf";
+    EXPECT_EQ(packed.data.regions[0].bounds, packed.data.regions[2].bounds);
+    EXPECT_NE(packed.data.regions[0].bounds, packed.data.regions[1].bounds);
+    EXPECT_NE(packed.data.regions[0].bounds, packed.data.regions[3].bounds);
+    expectSameRings(data, page, packed, QStringLiteral("sheet.png"));
+    EXPECT_EQ(packed.data.regions[0].name, QStringLiteral("idle_E"));
+}
+
+TEST(PageCompaction, aRegionAtThePageEdgeRepeatsItsEdgePixelsInItsRing) {
+    QImage page = palettePage({{QRect(0, 0, 4, 4), 1}, {QRect(0, 0, 1, 4), 2}}, QSize(64, 32));
+    const atlas::AtlasData data = dataOf({regionAt("idle_E", 0, QRect(0, 0, 4, 4))}, QSize(64, 32));
+    const auto packed = atlas::compactPages(data, {{QStringLiteral("sheet.png"), page}});
+    const QImage newPage = packed.pages.value(QStringLiteral("sheet.png"));
+    ASSERT_EQ(newPage.size(), QSize(64, 6));
+    const QRect moved = packed.data.regions[0].bounds;
+    EXPECT_EQ(newPage.pixelIndex(moved.left() - 1, moved.top()), 2) << "the left edge repeated";
+    EXPECT_EQ(newPage.pixelIndex(moved.left() + 1, moved.top() - 1), 1) << "the top edge repeated";
+    expectSameRings(data, page, packed, QStringLiteral("sheet.png"));
+}
+
+// Regions that fill their page leave nothing to gain, and pages the packing cannot read are kept.
+TEST(PageCompaction, pagesThatWouldNotShrinkOrCannotBeReadAreKept) {
+    struct Case {
+        const char* what;
+        QImage page;
+        std::vector<atlas::AtlasRegion> regions;
+    };
+    QImage argb(16, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) argb.setPixel(x, y, qRgb(x * 16, y * 32, 0));
+    QImage mono(16, 8, QImage::Format_Mono);
+    mono.fill(1);
+    const std::vector<Case> cases = {
+        {"full page", argb, {regionAt("a", 0, QRect(1, 1, 6, 6)), regionAt("b", 0, QRect(9, 1, 6, 6))}},
+        {"one bit a pixel", mono, {regionAt("a", 0, QRect(1, 1, 2, 2))}},
+        {"region past the page", argb, {regionAt("a", 0, QRect(12, 4, 8, 8))}},
+        {"no regions", argb, {}},
+    };
+    for (const Case& c : cases) {
+        const atlas::AtlasData data = dataOf(c.regions, c.page.size());
+        const auto packed = atlas::compactPages(data, {{QStringLiteral("sheet.png"), c.page}});
+        EXPECT_EQ(packed.pages.value(QStringLiteral("sheet.png")).cacheKey(), c.page.cacheKey()) << c.what;
+        EXPECT_EQ(packed.data.pages[0].size, c.page.size()) << c.what;
+        for (std::size_t i = 0; i < c.regions.size(); ++i)
+            EXPECT_EQ(packed.data.regions[i].bounds, c.regions[i].bounds) << c.what;
+    }
+    // A page not decoded is left to whoever loads it.
+    const atlas::AtlasData data = dataOf({regionAt("a", 0, QRect(1, 1, 2, 2))});
+    EXPECT_TRUE(atlas::compactPages(data, {}).pages.isEmpty());
+}
+
+TEST(PageCompaction, eachPageIsPackedOnItsOwn) {
+    const QImage first = palettePage({{QRect(1, 1, 6, 6), 1}});
+    QImage second(64, 64, QImage::Format_ARGB32_Premultiplied);
+    second.fill(Qt::transparent);
+    second.setPixel(30, 30, qRgba(0, 0, 255, 255));
+    atlas::AtlasData data =
+        dataOf({regionAt("a", 0, QRect(1, 1, 6, 6)), regionAt("b", 1, QRect(28, 28, 5, 5))});
+    data.pages.push_back(atlas::AtlasPage{QStringLiteral("sheet2.png"), {64, 64}, {}, {}, {}, false, {}});
+    const auto packed = atlas::compactPages(
+        data, {{QStringLiteral("sheet.png"), first}, {QStringLiteral("sheet2.png"), second}});
+    EXPECT_EQ(packed.data.regions[1].page, 1);
+    EXPECT_EQ(packed.pages.value(QStringLiteral("sheet2.png")).format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(packed.pages.value(QStringLiteral("sheet2.png")).size(), QSize(64, 7));
+    EXPECT_EQ(ringOf(packed.pages.value(QStringLiteral("sheet2.png")), packed.data.regions[1].bounds),
+              ringOf(second, QRect(28, 28, 5, 5)));
+    EXPECT_EQ(ringOf(packed.pages.value(QStringLiteral("sheet.png")), packed.data.regions[0].bounds),
+              ringOf(first, QRect(1, 1, 6, 6)));
+}
+
+}  // namespace
