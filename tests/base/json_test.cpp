@@ -59,10 +59,13 @@ TEST(Json, nestingIsLimitedOutsideStrings) {
     EXPECT_FALSE(base::json::parse(nested(100000, '[', ']')));
     std::string objects;
     for (int i = 0; i <= kMaxDepth; ++i) objects += R"({"a":)";
-    objects += "1" + std::string(static_cast<std::size_t>(kMaxDepth + 1), '}');
+    objects += '1';
+    objects.append(static_cast<std::size_t>(kMaxDepth + 1), '}');
     EXPECT_FALSE(base::json::parse(objects));
     // Brackets inside strings, escaped quotes included, are text.
-    const std::string text = R"({"s": ")" + std::string(500, '[') + R"(\"[[["})";
+    std::string text = R"({"s": ")";
+    text.append(500, '[');
+    text += R"(\"[[["})";
     const auto parsed = base::json::parse(text);
     ASSERT_TRUE(parsed);
     EXPECT_EQ((*parsed)["s"].get<std::string>().size(), 504u);
