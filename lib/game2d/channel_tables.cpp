@@ -48,14 +48,6 @@ VIRNAK_VBMI_TARGET void mapChannelsVbmi(QRgb* pixels, int count, const ChannelTa
 }  // namespace
 #endif
 
-bool mapChannelsVectorised() {
-#ifdef VIRNAK_HAS_VBMI_PATH
-    return vbmi::vbmiAvailable();
-#else
-    return false;
-#endif
-}
-
 void mapChannels(QRgb* pixels, int count, const ChannelTables& tables) {
 #ifdef VIRNAK_HAS_VBMI_PATH
     if (vbmi::vbmiAvailable()) {

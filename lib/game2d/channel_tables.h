@@ -16,7 +16,5 @@ struct ChannelTables {
 void mapChannels(QRgb* pixels, int count, const ChannelTables& tables);
 /// The same, a pixel at a time on any processor.
 void mapChannelsPortable(QRgb* pixels, int count, const ChannelTables& tables);
-/// Whether mapChannels takes the byte-permute path on this processor.
-bool mapChannelsVectorised();
 
 }  // namespace game2d

@@ -70,14 +70,6 @@ VIRNAK_VBMI_TARGET void expandRowsVbmi(const uchar* in, QRgb* out, int count, co
 }  // namespace
 #endif
 
-bool expandPaletteVectorised() {
-#ifdef VIRNAK_HAS_VBMI_PATH
-    return vbmi::vbmiAvailable();
-#else
-    return false;
-#endif
-}
-
 QImage expandPaletteRect(const QImage& image, const QRect& source) {
     const QRect rect = source.intersected(image.rect());
     if (image.format() != QImage::Format_Indexed8 || rect.isEmpty()) return {};

@@ -14,7 +14,5 @@ QImage expandPaletteRect(const QImage& image, const QRect& source);
 
 /// One row, a pixel at a time on any processor: the colours of `count` indices from a 256-entry table.
 void expandPaletteRowPortable(const uchar* in, QRgb* out, int count, const QRgb* colour);
-/// Whether expandPaletteRect takes the byte-permute path on this processor.
-bool expandPaletteVectorised();
 
 }  // namespace game2d
