@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/manual_clock.h"
+#include "base/worker_pool.h"
 #include "features/game/hud/game_hud_overlay.h"
 #include "game2d/canvas.h"
 #include "game2d/gl_offscreen_target.h"
@@ -168,6 +169,7 @@ BENCHMARK(BM_HudOverBusyPage)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRea
 int main(int argc, char** argv) {
     bench_support::useGivenDisplay();
     QApplication app(argc, argv);
+    base::limitToolkitPool();  // as the program runs
     const int status = bench_support::runBenchmarks(argc, argv);
     BusyPage::release();
     return status;

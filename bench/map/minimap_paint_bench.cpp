@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "base/worker_pool.h"
 #include "features/game/map/map_layers.h"
 #include "features/game/map/minimap_background.h"
 #include "features/game/map/minimap_painter.h"
@@ -99,5 +100,6 @@ BENCHMARK(BM_RecordWalkablePicture)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    base::limitToolkitPool();  // as the program runs
     return bench_support::runBenchmarks(argc, argv);
 }

@@ -6,7 +6,7 @@
 //     first entry of the process (nothing parsed or decoded yet) apart from the later ones (median over
 //     the repetitions). Target < 1 s for both.
 //   BusyZone: a minute in a zone of 99 monsters and 99 other players around the spawn: the frames
-//     painted a second ("fps"), the 95th percentile of the intervals between frames ("p95_ms", target
+//     drawn a second ("fps"), the 95th percentile of the intervals between frames ("p95_ms", target
 //     <= 16.7 ms) and the client's resident memory at the end ("rss_mb", target < 200 MB).
 #include <benchmark/benchmark.h>
 
@@ -28,6 +28,7 @@
 #include "base/heap_tuning.h"
 #include "base/qt_scheduler.h"
 #include "base/resident_parts.h"
+#include "base/worker_pool.h"
 #include "features/game/game_page.h"
 #include "game2d/view/game_view.h"
 #include "nakama/nakama_client.h"
@@ -141,17 +142,17 @@ public:
         page = new game::GamePage(characterId, deps(), l10n::Lang::En);
         navigator->push(ui::RouteOptions{}, page);
         bool worldShown = false;
-        bool painted = false;
-        std::unique_ptr<QObject> paintWatch;
+        auto painted = std::make_shared<bool>(false);
         while (timer.elapsed() < 30000) {
             pump();
             if (!worldShown) {
                 game::IsoHuntGame* g = page->game();
                 worldShown =
                     g && page->gameView() && g->player() && g->selfState() && !g->isoWorld().mobs.empty();
-                if (worldShown) paintWatch = watchPaint(page->gameView()->surface(), painted);
+                // The next frame drawn shows it.
+                if (worldShown) g->addPostFrameCallback([painted] { *painted = true; });
             }
-            if (painted) return timer.nsecsElapsed() / 1e9;
+            if (*painted) return timer.nsecsElapsed() / 1e9;
             QThread::usleep(200);
         }
         return std::nullopt;
@@ -216,23 +217,6 @@ private:
         return deps;
     }
 
-    static std::unique_ptr<QObject> watchPaint(QWidget* surface, bool& painted) {
-        struct Watch : QObject {
-            explicit Watch(bool& flag) : flag_(flag) {}
-            bool eventFilter(QObject*, QEvent* event) override {
-                if (event->type() == QEvent::Paint) flag_ = true;
-                return false;
-            }
-            bool& flag_;
-        };
-        auto watch = std::make_unique<Watch>(painted);
-        if (surface) {
-            surface->installEventFilter(watch.get());
-            surface->update();
-        }
-        return watch;
-    }
-
     base::SystemClock clock_;
     base::QtScheduler scheduler_;
     PeerProcess zonePeer_;
@@ -252,35 +236,62 @@ double residentMegabytes() {
     return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : 0;
 }
 
-/// The times at which a widget was painted, from when this is made.
-class FrameTimes : public QObject {
+/// The world frames a game draws, from when this is made: when each began and where its time went.
+class FrameTimes {
 public:
-    explicit FrameTimes(QWidget* surface) {
-        clock_.start();
-        if (surface) surface->installEventFilter(this);
+    explicit FrameTimes(game2d::Game* game) : game_(game) {
+        if (game_)
+            id_ = game_->addTimingsCallback([this](const QList<game2d::FrameTiming>& batch) {
+                timings_.insert(timings_.end(), batch.begin(), batch.end());
+            });
     }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) nanos_.push_back(clock_.nsecsElapsed());
-        return false;
+    ~FrameTimes() { stop(); }
+    /// Stops listening; the game may go after this.
+    void stop() {
+        if (game_) game_->removeTimingsCallback(id_);
+        game_ = nullptr;
     }
+    const std::vector<game2d::FrameTiming>& timings() const { return timings_; }
     double framesPerSecond() const {
-        return nanos_.size() < 2 ? 0
-                                 : double(nanos_.size() - 1) * 1e9 / double(nanos_.back() - nanos_.front());
+        return timings_.size() < 2
+                   ? 0
+                   : double(timings_.size() - 1) * 1e6 /
+                         double(timings_.back().rasterStartUs - timings_.front().rasterStartUs);
     }
-    /// The 95th percentile of the intervals between frames, in milliseconds.
-    double p95IntervalMs() const {
+    /// A percentile (0-100) of the intervals between the frames' paintings, in milliseconds.
+    double intervalMs(std::size_t percentile) const {
         std::vector<double> intervals;
-        for (std::size_t i = 1; i < nanos_.size(); ++i)
-            intervals.push_back(double(nanos_[i] - nanos_[i - 1]) / 1e6);
+        for (std::size_t i = 1; i < timings_.size(); ++i)
+            intervals.push_back(double(timings_[i].rasterStartUs - timings_[i - 1].rasterStartUs) / 1e3);
         if (intervals.empty()) return 0;
         std::sort(intervals.begin(), intervals.end());
-        return intervals[std::min(intervals.size() - 1, intervals.size() * 95 / 100)];
+        return intervals[std::min(intervals.size() - 1, intervals.size() * percentile / 100)];
     }
 
 private:
-    QElapsedTimer clock_;
-    std::vector<qint64> nanos_;
+    game2d::Game* game_;
+    int id_ = -1;
+    std::vector<game2d::FrameTiming> timings_;
 };
+
+/// Percentiles of each part of the frames' times, on stderr.
+void printFrameParts(const std::vector<game2d::FrameTiming>& timings) {
+    const auto spread = [&](const char* name, auto part) {
+        std::vector<double> ms;
+        for (std::size_t i = 1; i < timings.size(); ++i)
+            ms.push_back(part(timings[i - 1], timings[i]) / 1000.0);
+        if (ms.empty()) return;
+        std::sort(ms.begin(), ms.end());
+        const auto at = [&](std::size_t p) { return ms[std::min(ms.size() - 1, ms.size() * p / 100)]; };
+        std::fprintf(stderr, "%-14s p50 %6.2f  p90 %6.2f  p95 %6.2f  p99 %6.2f  max %6.2f ms\n", name, at(50),
+                     at(90), at(95), at(99), ms.back());
+    };
+    using T = game2d::FrameTiming;
+    spread("tick interval", [](const T& a, const T& b) { return double(b.vsyncStartUs - a.vsyncStartUs); });
+    spread("step", [](const T&, const T& b) { return double(b.buildFinishUs - b.buildStartUs); });
+    spread("tick to paint", [](const T&, const T& b) { return double(b.rasterStartUs - b.vsyncStartUs); });
+    spread("paint", [](const T&, const T& b) { return double(b.rasterFinishUs - b.rasterStartUs); });
+}
 
 /// Enters the game page `state` times, timing each entry.
 void timeEntries(benchmark::State& state) {
@@ -342,7 +353,7 @@ void BusyZone(benchmark::State& state) {
             break;
         }
         enteredBefore = true;
-        FrameTimes frames(page->gameView() ? page->gameView()->surface() : nullptr);
+        FrameTimes frames(page->game());
         // The minute runs in an event loop as the program's does, which sleeps until its next timer:
         // polling it here would add the poll's own delay to every frame's interval.
         std::size_t players = 0;
@@ -356,9 +367,15 @@ void BusyZone(benchmark::State& state) {
         QTimer::singleShot(60000, &minute, &QEventLoop::quit);
         minute.exec();
         census.stop();
+        frames.stop();
+        // Where a frame's time goes, for whoever reads the bench output.
+        printFrameParts(frames.timings());
         state.counters["rss_mb"] = residentMegabytes();
         state.counters["fps"] = frames.framesPerSecond();
-        state.counters["p95_ms"] = frames.p95IntervalMs();
+        state.counters["p95_ms"] = frames.intervalMs(95);
+        // The spread around it, to tell a few long frames from a slow pace.
+        state.counters["p50_ms"] = frames.intervalMs(50);
+        state.counters["p99_ms"] = frames.intervalMs(99);
         state.SetLabel("targets: p95_ms <= 16.7, rss_mb < 200");
         state.counters["players_seen"] = static_cast<double>(players);
         if (game::IsoHuntGame* g = page->game()) {
@@ -381,5 +398,6 @@ int main(int argc, char** argv) {
     base::returnLargeBlocksToSystem();
     bench_support::useGivenDisplay();
     QApplication app(argc, argv);
+    base::limitToolkitPool();  // as the program runs
     return bench_support::runBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/worker_pool.h"
 #include "busy_zone.h"
 #include "game2d/canvas.h"
 #include "game2d/gl_offscreen_target.h"
@@ -106,6 +107,7 @@ void dumpFrames(const QString& dir) {
 int main(int argc, char** argv) {
     bench_support::useGivenDisplay();
     QGuiApplication app(argc, argv);
+    base::limitToolkitPool();  // as the program runs
     if (const char* dir = std::getenv("VIRNAK_BENCH_DUMP")) dumpFrames(QString::fromLocal8Bit(dir));
     return bench_support::runBenchmarks(argc, argv);
 }

@@ -56,6 +56,8 @@ private:
     using SteadyClock = std::chrono::steady_clock;
     static constexpr auto kFrame = std::chrono::milliseconds(QtScheduler::kFrameMs);
     static constexpr auto kEarly = std::chrono::milliseconds(1);
+    /// How long after a frame begins what its callbacks repainted is painted.
+    static constexpr auto kPresentAfter = std::chrono::milliseconds(2);
 
     void start() {
         deadline_ = SteadyClock::now() + kFrame;
@@ -73,11 +75,21 @@ private:
         arriving_ = true;
         run();
         arriving_ = false;
+        present();
         if (callbacks_.empty()) return;
         deadline_ += kFrame;
-        // A frame that ran long is not made up for with a burst of short ones.
-        if (deadline_ < SteadyClock::now()) deadline_ = SteadyClock::now() + kFrame;
+        // A frame that ran past the next one's deadline is followed at once by the next (waiting a
+        // whole frame more would leave a gap of two); it is not made up for with a burst of short ones.
+        deadline_ = std::max(deadline_, SteadyClock::now());
         arm();
+    }
+
+    // What the frame's callbacks repainted is painted a fixed while after the frame began, rather than
+    // whenever the loop gets to it behind its other events: frames are painted evenly apart however long
+    // the callbacks took, up to that while.
+    void present() {
+        std::this_thread::sleep_until(deadline_ + kPresentAfter);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
 
     static QPointer<FrameTicker>& current() {

@@ -7,6 +7,8 @@
 #include <QOpenGLPaintDevice>
 #include <QPainter>
 
+#include "game2d/toolkit_thread_paint.h"
+
 namespace game2d {
 
 std::unique_ptr<GlOffscreenTarget> GlOffscreenTarget::create(QSize size) {
@@ -60,10 +62,12 @@ QImage GlOffscreenTarget::grab() {
 }
 
 void drawRaster(QImage& target, const std::function<void(Canvas&)>& draw, QColor background) {
+    // A plain fill: the painter would hand a full-frame fill to the toolkit's threads and wait for them.
     target.fill(background);
-    QPainter painter(&target);
-    Canvas canvas(painter);
-    draw(canvas);
+    paintOnToolkitThread(target, [&](QPainter& painter) {
+        Canvas canvas(painter);
+        draw(canvas);
+    });
 }
 
 }  // namespace game2d

@@ -39,7 +39,9 @@ private:
     QSize size_;
 };
 
-/// Draws with the raster backend into `target`, cleared to `background` first.
+/// Draws with the raster backend into `target`, cleared to `background` first. The drawing runs on a
+/// thread of the toolkit's pool while the calling thread waits (see paintOnToolkitThread): whatever the
+/// drawing touches must not be changed by other threads meanwhile.
 void drawRaster(QImage& target, const std::function<void(Canvas&)>& draw, QColor background = Qt::transparent);
 
 }  // namespace game2d

@@ -1,11 +1,14 @@
+#include "base/qt_scheduler.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
 #include <algorithm>
 #include <functional>
-
-#include "base/qt_scheduler.h"
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,50 @@ TEST(QtScheduler, otherPeriodicTimersKeepTheirOwnPhase) {
     scheduler.periodic(1000, [&] { ++slow; });
     ASSERT_TRUE(runUntil([&] { return frames >= 20 || slow > 0; }));
     EXPECT_EQ(slow, 0);
+}
+
+// What a frame's callbacks repaint is painted in the frame's turn (a fixed while after the frame began),
+// before the loop turns to the events queued meanwhile: frames are then painted evenly apart however
+// long the callbacks took and whatever else waits.
+TEST(QtScheduler, repaintsAskedForInAFrameArePaintedBeforeTheEventsQueuedMeanwhile) {
+    struct Receiver : QObject {
+        std::function<void(QEvent::Type)> heard;
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::UpdateRequest || e->type() == QEvent::User) heard(e->type());
+            return QObject::event(e);
+        }
+    } receiver;
+    QtScheduler scheduler;
+    std::vector<QEvent::Type> order;
+    int frames = 0;
+    receiver.heard = [&](QEvent::Type type) { order.push_back(type); };
+    scheduler.periodic(QtScheduler::kFrameMs, [&] {
+        ++frames;
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    });
+    ASSERT_TRUE(runUntil([&] { return frames >= 5 && order.size() >= 10; }));
+    for (std::size_t i = 0; i + 1 < order.size(); i += 2) {
+        EXPECT_EQ(order[i], QEvent::UpdateRequest) << i;
+        EXPECT_EQ(order[i + 1], QEvent::User) << i;
+    }
+}
+
+// A frame that runs past the next one's deadline is followed at once by the next rather than a whole
+// frame later, and no burst of short frames makes up for it.
+TEST(QtScheduler, aLongFrameIsFollowedAtOnceByTheNext) {
+    QtScheduler scheduler;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> beganMs;
+    scheduler.periodic(QtScheduler::kFrameMs, [&] {
+        beganMs.push_back(clock.elapsed());
+        if (beganMs.size() == 3) QThread::msleep(20);
+    });
+    ASSERT_TRUE(runUntil([&] { return beganMs.size() >= 6; }));
+    EXPECT_LT(beganMs[3] - beganMs[2], 20 + QtScheduler::kFrameMs)
+        << "the next frame waited a whole frame more";
+    EXPECT_GE(beganMs[4] - beganMs[3], QtScheduler::kFrameMs - 2) << "frames ran in a burst";
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // Game view: raster backend, frames driven by the scheduler with clock deltas, canvas size, HUD above.
+#include "game2d/view/game_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 #include <cstdlib>
 
 #include "base/manual_clock.h"
+#include "game2d/canvas.h"
 #include "game2d/game.h"
-#include "game2d/view/game_view.h"
+#include "game2d/toolkit_thread_paint.h"
 
 namespace {
 
@@ -35,6 +41,84 @@ TEST(GameView, resizingSetsTheGamesCanvasAndHudWidgetsStackAboveTheSurface) {
     EXPECT_EQ(game.camera().visibleWorldRect().size(), QSizeF(640, 360));
     EXPECT_EQ(view.childAt(hud->geometry().center()), hud);
     EXPECT_EQ(view.childAt(QPoint(600, 300)), view.surface());
+}
+
+/// Fills the whole view with its colour, counting its draws and noting the thread of the last.
+class Backdrop : public game2d::Component {
+public:
+    QColor colour{0, 128, 255};
+    QThread* drawnOn = nullptr;
+    int draws = 0;
+
+protected:
+    void render(game2d::Canvas& canvas) override {
+        drawnOn = QThread::currentThread();
+        ++draws;
+        canvas.fillRect(QRectF(-10000, -10000, 20000, 20000), colour);
+    }
+};
+
+// The raster frame is drawn where the painter's fills run in place, with the GUI thread waiting; it is
+// drawn again only after a step or a resize, and a repaint asked for by the widgets above it in between
+// (a HUD control's hover) copies the kept frame.
+TEST(GameView, theRasterSurfaceDrawsAfterEachStepOnAToolkitPoolThreadAndKeepsTheFrameBetween) {
+    base::ManualClock clock;
+    game2d::Game game;
+    auto owned = std::make_unique<Backdrop>();
+    Backdrop& backdrop = *owned;
+    game.world().add(std::move(owned));
+    game2d::GameView view(game, clock, clock, game2d::GameView::Backend::Raster);
+    view.resize(320, 180);
+    view.show();
+    clock.advance(16);
+    QImage frame = view.surface()->grab().toImage();
+    ASSERT_NE(backdrop.drawnOn, nullptr);
+    EXPECT_NE(backdrop.drawnOn, QThread::currentThread());
+    EXPECT_TRUE(QThreadPool::globalInstance()->contains(backdrop.drawnOn));
+    EXPECT_EQ(frame.pixel(160, 90), qRgb(0, 128, 255));
+
+    const int draws = backdrop.draws;
+    backdrop.colour = Qt::red;
+    frame = view.surface()->grab().toImage();
+    EXPECT_EQ(backdrop.draws, draws) << "no step: the kept frame is copied";
+    EXPECT_EQ(frame.pixel(160, 90), qRgb(0, 128, 255));
+
+    clock.advance(16);
+    frame = view.surface()->grab().toImage();
+    EXPECT_EQ(backdrop.draws, draws + 1);
+    EXPECT_EQ(frame.pixel(160, 90), qRgb(255, 0, 0));
+
+    view.resize(400, 200);
+    frame = view.surface()->grab().toImage();
+    EXPECT_EQ(backdrop.draws, draws + 2) << "a new size draws a new frame";
+    EXPECT_EQ(frame.size(), QSize(400, 200));
+}
+
+/// Painting handed to the toolkit's pool lands in the image, runs on a thread of that pool (the calling
+/// one waits) and, asked for from such a thread, runs there at once: with the pool kept to one thread,
+/// as the program keeps it, waiting for a second one would never end.
+TEST(ToolkitThreadPaint, paintsOnAToolkitPoolThreadAndInPlaceFromOne) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QImage outer(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QImage inner(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QThread* outerThread = nullptr;
+    QThread* innerThread = nullptr;
+    game2d::paintOnToolkitThread(outer, [&](QPainter& p) {
+        outerThread = QThread::currentThread();
+        p.fillRect(outer.rect(), Qt::red);
+        game2d::paintOnToolkitThread(inner, [&](QPainter& q) {
+            innerThread = QThread::currentThread();
+            q.fillRect(inner.rect(), Qt::blue);
+        });
+    });
+    pool->setMaxThreadCount(threads);
+    EXPECT_NE(outerThread, QThread::currentThread());
+    EXPECT_TRUE(pool->contains(outerThread));
+    EXPECT_EQ(innerThread, outerThread);
+    EXPECT_EQ(outer.pixel(7, 7), qRgb(255, 0, 0));
+    EXPECT_EQ(inner.pixel(0, 0), qRgb(0, 0, 255));
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
-#include <QThread>
-#include <QThreadPool>
 #include <functional>
 #include <memory>
 
@@ -24,7 +22,6 @@
 #include "ui/motion.h"
 #include "ui/navigator.h"
 #include "ui/ticker_mode.h"
-#include "ui/toolkit_thread_paint.h"
 
 namespace {
 
@@ -360,33 +357,6 @@ TEST_F(HudKit, aKeptLabelLooksLikeAPlainOneAndDrawsAgainOnlyWhenItChanges) {
     EXPECT_NE(keptBackdrop->grab().toImage(), faded);
     lookAlike("after the effect");
     EXPECT_EQ(kept->keptRenders(), renders + 1) << "kept again once the effect is gone";
-}
-
-/// Painting handed to the toolkit's pool lands in the image, runs on a thread of that pool (the calling
-/// one waits) and, asked for from such a thread, runs there at once: with the pool kept to one thread,
-/// as the program keeps it, waiting for a second one would never end.
-TEST(ToolkitThreadPaint, paintsOnAToolkitPoolThreadAndInPlaceFromOne) {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
-    QImage outer(8, 8, QImage::Format_ARGB32_Premultiplied);
-    QImage inner(4, 4, QImage::Format_ARGB32_Premultiplied);
-    QThread* outerThread = nullptr;
-    QThread* innerThread = nullptr;
-    ui::paintOnToolkitThread(outer, [&](QPainter& p) {
-        outerThread = QThread::currentThread();
-        p.fillRect(outer.rect(), Qt::red);
-        ui::paintOnToolkitThread(inner, [&](QPainter& q) {
-            innerThread = QThread::currentThread();
-            q.fillRect(inner.rect(), Qt::blue);
-        });
-    });
-    pool->setMaxThreadCount(threads);
-    EXPECT_NE(outerThread, QThread::currentThread());
-    EXPECT_TRUE(pool->contains(outerThread));
-    EXPECT_EQ(innerThread, outerThread);
-    EXPECT_EQ(outer.pixel(7, 7), qRgb(255, 0, 0));
-    EXPECT_EQ(inner.pixel(0, 0), qRgb(0, 0, 255));
 }
 
 TEST_F(HudKit, anIconButtonTapsOnceAndShowsItsBadgeOnlyWhenNotEmpty) {

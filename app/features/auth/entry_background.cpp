@@ -18,11 +18,11 @@
 #include "features/auth/entry_terminal.h"
 #include "features/auth/entry_texts.h"
 #include "features/auth/offline_notice.h"
+#include "game2d/toolkit_thread_paint.h"
 #include "services/audio/audio_service.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
-#include "ui/toolkit_thread_paint.h"
 
 namespace entry {
 
@@ -204,7 +204,7 @@ void EntryBackground::composeBackdrop() {
     const QTransform view = cinematicTransform();
     // Drawn where the painter's tall fills and zoomed images run in place (see paintOnToolkitThread);
     // this thread waits, so the scene is not stepped meanwhile.
-    ui::paintOnToolkitThread(composed_, [&](QPainter& p) {
+    game2d::paintOnToolkitThread(composed_, [&](QPainter& p) {
         // 1: the fallback gradient, where the picture leaves any of it; 2: the picture, covering the
         // screen, zoomed and shifted by the motion: drawn again only when the drift moved a step.
         if (pictureView_ != view) {

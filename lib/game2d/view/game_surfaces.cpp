@@ -3,10 +3,12 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
+#include <utility>
 
 #include "game2d/canvas.h"
 #include "game2d/game.h"
 #include "game2d/gl_batch_drawer.h"
+#include "game2d/gl_offscreen_target.h"
 
 namespace game2d {
 
@@ -38,26 +40,25 @@ RasterGameSurface::RasterGameSurface(Game& game, QWidget* parent) : QWidget(pare
 }
 
 void RasterGameSurface::paintEvent(QPaintEvent*) {
-    if (observer_) observer_(true);
     const double dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1));
     if (frame_.size() != pixels || frame_.devicePixelRatio() != dpr) {
-        frame_ = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        frame_ = QImage(pixels, QImage::Format_RGB32);
         frame_.setDevicePixelRatio(dpr);
+        stepped_ = true;
     }
-    // A plain fill: the painter would hand a full-frame fill to its worker threads and wait for them.
-    frame_.fill(Qt::black);
-    {
-        QPainter painter(&frame_);
-        Canvas canvas(painter);
-        game_.renderTree(canvas);
+    const bool drawn = std::exchange(stepped_, false);
+    if (drawn) {
+        if (observer_) observer_(true);
+        drawRaster(
+            frame_, [this](Canvas& canvas) { game_.renderTree(canvas); }, Qt::black);
     }
     {
-        // An opaque copy at whole pixels: the painter's plain blit.
+        // An opaque copy at whole pixels (the painter's plain blit), of what the paint asked for.
         QPainter painter(this);
         painter.drawImage(QPointF(0, 0), frame_);
     }
-    if (observer_) observer_(false);
+    if (drawn && observer_) observer_(false);
 }
 
 }  // namespace game2d

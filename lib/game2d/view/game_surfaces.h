@@ -33,10 +33,15 @@ private:
 /// Draws a game with QPainter into an opaque frame image, then copies it onto the widget: on an
 /// image of its own, washes over the whole view are table look-ups rather than blends. Each frame
 /// starts black, so that still layers kept from an earlier frame can be copied back onto it.
+///
+/// The frame is drawn again only after the game stepped (`markStepped`) or the size changed: a repaint
+/// asked for by the widgets above it (a HUD control's hover) copies the kept frame.
 class RasterGameSurface : public QWidget {
 public:
     RasterGameSurface(Game& game, QWidget* parent);
     void setPaintObserver(PaintObserver observer) { observer_ = std::move(observer); }
+    /// The game moved on: the next paint draws a new frame.
+    void markStepped() { stepped_ = true; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +50,7 @@ private:
     Game& game_;
     PaintObserver observer_;
     QImage frame_;
+    bool stepped_ = true;
 };
 
 }  // namespace game2d

@@ -91,6 +91,7 @@ GameView::GameView(Game& game, base::Clock& clock, base::Scheduler& scheduler, B
         auto* raster = new RasterGameSurface(game_, this);
         raster->setPaintObserver(observer);
         surface_ = raster;
+        raster_ = raster;
     }
     // The view takes the keyboard; the surface below it never does.
     surface_->setFocusPolicy(Qt::NoFocus);
@@ -114,6 +115,7 @@ void GameView::tick() {
     buildStartUs_ = vsyncUs_;
     if (onFrame_) onFrame_(dt);
     buildFinishUs_ = frameClock_.nsecsElapsed() / 1000;
+    if (raster_) raster_->markStepped();
     surface_->update();
 }
 

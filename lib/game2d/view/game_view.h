@@ -12,6 +12,7 @@
 namespace game2d {
 
 class Game;
+class RasterGameSurface;
 struct FrameTiming;
 
 /// Hosts a game: draws it on OpenGL where available (else with the raster backend), drives its
@@ -73,6 +74,7 @@ private:
     base::Scheduler& scheduler_;
     Backend backend_;
     QWidget* surface_ = nullptr;
+    RasterGameSurface* raster_ = nullptr;  // the surface, on the raster backend
     std::function<void(double)> onFrame_;
     base::TimerId timer_ = 0;
     std::int64_t lastFrameMs_ = -1;

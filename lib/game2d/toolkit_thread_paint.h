@@ -5,7 +5,7 @@
 class QImage;
 class QPainter;
 
-namespace ui {
+namespace game2d {
 
 /// Paints into `target` on a thread of the toolkit's global pool while the calling thread waits. The
 /// raster painter splits every tall fill, blend or transformed image over that pool and waits for the
@@ -15,4 +15,4 @@ namespace ui {
 /// change meanwhile. Runs in place when called from a thread of the pool.
 void paintOnToolkitThread(QImage& target, const std::function<void(QPainter&)>& paint);
 
-}  // namespace ui
+}  // namespace game2d

@@ -1,4 +1,4 @@
-#include "ui/toolkit_thread_paint.h"
+#include "game2d/toolkit_thread_paint.h"
 
 #include <QImage>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QThread>
 #include <QThreadPool>
 
-namespace ui {
+namespace game2d {
 
 void paintOnToolkitThread(QImage& target, const std::function<void(QPainter&)>& paint) {
     const auto draw = [&] {
@@ -28,4 +28,4 @@ void paintOnToolkitThread(QImage& target, const std::function<void(QPainter&)>& 
     done.acquire();
 }
 
-}  // namespace ui
+}  // namespace game2d
