@@ -2,9 +2,9 @@
 
 #include <QImage>
 #include <QRegion>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -336,15 +336,19 @@ struct SpriteFill {
 
 /// A batch covering this many pixels or more is drawn in bands of rows side by side.
 constexpr qint64 kBandedPixels = 400'000;
-constexpr int kMinBandRows = 48;
+constexpr int kMinBandRows = 16;
+/// Bands per drawing thread: where the sprites crowd one part of the frame, the threads that finish
+/// their first bands early take more.
+constexpr int kBandsPerThread = 4;
 
 /// The threads that draw bands of a large batch beside the painting thread: a pool of their own, so
-/// that a frame never waits behind the application's background work or the toolkit's.
+/// that a frame never waits behind the application's background work or the toolkit's. One per core
+/// beside the painting thread's.
 QThreadPool& bandPool() {
     static QThreadPool* const pool = [] {
         auto* threads = new QThreadPool;  // lives for the run
         threads->setObjectName(QStringLiteral("virnak-raster-bands"));
-        threads->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
+        threads->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
         return threads;
     }();
     return *pool;
@@ -462,21 +466,27 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
             }
         }
     };
-    const int bands = pixels < kBandedPixels
-                          ? 1
-                          : std::min(bandPool().maxThreadCount() + 1, target.height() / kMinBandRows);
-    if (bands <= 1) {
+    const int threads = pixels < kBandedPixels ? 1 : bandPool().maxThreadCount() + 1;
+    const int bands = std::min(threads * kBandsPerThread, target.height() / kMinBandRows);
+    if (threads <= 1 || bands <= 1) {
         drawRows(0, target.height() - 1);
         return true;
     }
-    // The first band is this thread's; the others go to the pool, one thread each.
-    std::vector<std::pair<int, int>> rows;
-    for (int i = 1; i < bands; ++i)
-        rows.emplace_back(target.height() * i / bands, target.height() * (i + 1) / bands - 1);
-    QFuture<void> others = QtConcurrent::map(
-        &bandPool(), rows, [&](const std::pair<int, int>& band) { drawRows(band.first, band.second); });
-    drawRows(0, target.height() / bands - 1);
-    others.waitForFinished();
+    // The bands are taken in turn by this thread and the pool's, each by one thread.
+    std::atomic<int> nextBand{0};
+    const auto drawBands = [&] {
+        for (int i = nextBand++; i < bands; i = nextBand++)
+            drawRows(target.height() * i / bands, target.height() * (i + 1) / bands - 1);
+    };
+    const int helpers = std::min(threads - 1, bands - 1);
+    QSemaphore done;
+    for (int i = 0; i < helpers; ++i)
+        bandPool().start([&] {
+            drawBands();
+            done.release();
+        });
+    drawBands();
+    done.acquire(helpers);
     return true;
 }
 
