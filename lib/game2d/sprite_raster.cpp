@@ -335,7 +335,7 @@ struct SpriteFill {
 };
 
 /// A batch covering this many pixels or more is drawn in bands of rows side by side.
-constexpr qint64 kBandedPixels = 400'000;
+constexpr qint64 kBandedPixels = 100'000;
 constexpr int kMinBandRows = 16;
 /// Bands per drawing thread: where the sprites crowd one part of the frame, the threads that finish
 /// their first bands early take more.
