@@ -37,7 +37,7 @@ void BM_Effects_SideBySide(benchmark::State& state) {
         state.SkipWithError("needs the generated atlases, OpenGL and SDL2 on this display");
         return;
     }
-    QImage target(effects_bench::kViewW, effects_bench::kViewH, QImage::Format_ARGB32_Premultiplied);
+    QImage target(effects_bench::kViewW, effects_bench::kViewH, QImage::Format_RGB32);
     std::vector<double> raster, opengl, sdl;
     int drawCalls = 0;
     for (auto _ : state) {

@@ -145,7 +145,7 @@ void BM_HudOverBusyPage(benchmark::State& state) {
         state.SkipWithError("the busy page did not come up (zone peer, assets)");
         return;
     }
-    QImage world(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage world(kWidth, kHeight, QImage::Format_RGB32);
     QImage hud(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> worldMs, hudMs;
     for (auto _ : state) {

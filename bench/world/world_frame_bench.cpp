@@ -49,7 +49,7 @@ void BM_BusyZone_SideBySide(benchmark::State& state) {
         state.SkipWithError("needs OpenGL and SDL2 on this display");
         return;
     }
-    QImage target(busy::kViewW, busy::kViewH, QImage::Format_ARGB32_Premultiplied);
+    QImage target(busy::kViewW, busy::kViewH, QImage::Format_RGB32);
     std::vector<double> raster, opengl, sdl;
     for (auto _ : state) {
         timed(raster, [&] {
