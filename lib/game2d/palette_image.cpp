@@ -14,6 +14,8 @@ void expandPaletteRowPortable(const uchar* in, QRgb* out, int count, const QRgb*
 #ifdef VIRNAK_HAS_VBMI_PATH
 namespace {
 
+constexpr int kVbmiMinWidth = 24;
+
 /// The colour table split into its four bytes (blue, green, red, alpha as they lie in memory), each a
 /// byte table looked up 64 indices at a time.
 struct PlaneTables {
@@ -39,32 +41,43 @@ VIRNAK_VBMI_TARGET __m512i shuffleLanes(__m512i a, __m512i b) {
 /// 64 pixels at a time: each byte of their colours looked up, then woven back into pixels. The byte
 /// and word unpacks weave within 128-bit lanes, so the four results hold the pixels lane-transposed;
 /// two rounds of lane shuffles put them back in order.
+/// The pixels of 64 indices (`valid` marks those to read and write, from the first on): each byte of
+/// their colours looked up, then woven back into pixels. The byte and word unpacks weave within 128-bit
+/// lanes, so the four results hold the pixels lane-transposed; two rounds of lane shuffles put them back
+/// in order.
+VIRNAK_VBMI_TARGET inline void expandBlockVbmi(const uchar* in, QRgb* out, __mmask64 valid,
+                                               const PlaneTables& t) {
+    const __m512i index = _mm512_maskz_loadu_epi8(valid, in);
+    const __m512i b = vbmi::lookUp(t.blue, index);
+    const __m512i g = vbmi::lookUp(t.green, index);
+    const __m512i r = vbmi::lookUp(t.red, index);
+    const __m512i a = vbmi::lookUp(t.alpha, index);
+    const __m512i bgLow = _mm512_unpacklo_epi8(b, g);
+    const __m512i bgHigh = _mm512_unpackhi_epi8(b, g);
+    const __m512i raLow = _mm512_unpacklo_epi8(r, a);
+    const __m512i raHigh = _mm512_unpackhi_epi8(r, a);
+    // Lane L of p0 holds pixels 16L..16L+3, of p1 16L+4.., of p2 16L+8.., of p3 16L+12...
+    const __m512i p0 = _mm512_unpacklo_epi16(bgLow, raLow);
+    const __m512i p1 = _mm512_unpackhi_epi16(bgLow, raLow);
+    const __m512i p2 = _mm512_unpacklo_epi16(bgHigh, raHigh);
+    const __m512i p3 = _mm512_unpackhi_epi16(bgHigh, raHigh);
+    const __m512i t0 = shuffleLanes<0x44>(p0, p1);
+    const __m512i t1 = shuffleLanes<0x44>(p2, p3);
+    const __m512i t2 = shuffleLanes<0xEE>(p0, p1);
+    const __m512i t3 = shuffleLanes<0xEE>(p2, p3);
+    // Sixteen pixels a store, each pixel written where its index was read.
+    const auto part = [valid](int k) { return __mmask16(valid >> (16 * k)); };
+    _mm512_mask_storeu_epi32(out, part(0), shuffleLanes<0x88>(t0, t1));
+    _mm512_mask_storeu_epi32(out + 16, part(1), shuffleLanes<0xDD>(t0, t1));
+    _mm512_mask_storeu_epi32(out + 32, part(2), shuffleLanes<0x88>(t2, t3));
+    _mm512_mask_storeu_epi32(out + 48, part(3), shuffleLanes<0xDD>(t2, t3));
+}
+
+/// A row, 64 pixels at a time; the last few with masked loads and stores.
 VIRNAK_VBMI_TARGET void expandRowsVbmi(const uchar* in, QRgb* out, int count, const PlaneTables& t) {
     int x = 0;
-    for (; x + 64 <= count; x += 64) {
-        const __m512i index = _mm512_loadu_si512(in + x);
-        const __m512i b = vbmi::lookUp(t.blue, index);
-        const __m512i g = vbmi::lookUp(t.green, index);
-        const __m512i r = vbmi::lookUp(t.red, index);
-        const __m512i a = vbmi::lookUp(t.alpha, index);
-        const __m512i bgLow = _mm512_unpacklo_epi8(b, g);
-        const __m512i bgHigh = _mm512_unpackhi_epi8(b, g);
-        const __m512i raLow = _mm512_unpacklo_epi8(r, a);
-        const __m512i raHigh = _mm512_unpackhi_epi8(r, a);
-        // Lane L of p0 holds pixels 16L..16L+3, of p1 16L+4.., of p2 16L+8.., of p3 16L+12...
-        const __m512i p0 = _mm512_unpacklo_epi16(bgLow, raLow);
-        const __m512i p1 = _mm512_unpackhi_epi16(bgLow, raLow);
-        const __m512i p2 = _mm512_unpacklo_epi16(bgHigh, raHigh);
-        const __m512i p3 = _mm512_unpackhi_epi16(bgHigh, raHigh);
-        const __m512i t0 = shuffleLanes<0x44>(p0, p1);
-        const __m512i t1 = shuffleLanes<0x44>(p2, p3);
-        const __m512i t2 = shuffleLanes<0xEE>(p0, p1);
-        const __m512i t3 = shuffleLanes<0xEE>(p2, p3);
-        _mm512_storeu_si512(out + x, shuffleLanes<0x88>(t0, t1));
-        _mm512_storeu_si512(out + x + 16, shuffleLanes<0xDD>(t0, t1));
-        _mm512_storeu_si512(out + x + 32, shuffleLanes<0x88>(t2, t3));
-        _mm512_storeu_si512(out + x + 48, shuffleLanes<0xDD>(t2, t3));
-    }
+    for (; x + 64 <= count; x += 64) expandBlockVbmi(in + x, out + x, ~__mmask64(0), t);
+    if (x < count) expandBlockVbmi(in + x, out + x, (__mmask64(1) << (count - x)) - 1, t);
 }
 
 }  // namespace
@@ -80,16 +93,13 @@ QImage expandPaletteRect(const QImage& image, const QRect& source) {
     QImage out(rect.size(), QImage::Format_ARGB32_Premultiplied);
     const int w = rect.width();
 #ifdef VIRNAK_HAS_VBMI_PATH
-    // Rows of 64 pixels or more take the byte permutes; their last few pixels, and narrower rows, the loop.
-    if (w >= 64 && vbmi::vbmiAvailable()) {
+    // Rows of a few dozen pixels or more take the byte permutes; narrower ones, the loop (the tables
+    // cost more than they save there).
+    if (w >= kVbmiMinWidth && vbmi::vbmiAvailable()) {
         const PlaneTables planes = planesOf(table.data());
-        const int whole = w - w % 64;
-        for (int y = 0; y < rect.height(); ++y) {
-            const uchar* in = image.constScanLine(rect.y() + y) + rect.x();
-            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-            expandRowsVbmi(in, line, whole, planes);
-            expandPaletteRowPortable(in + whole, line + whole, w - whole, table.data());
-        }
+        for (int y = 0; y < rect.height(); ++y)
+            expandRowsVbmi(image.constScanLine(rect.y() + y) + rect.x(),
+                           reinterpret_cast<QRgb*>(out.scanLine(y)), w, planes);
         return out;
     }
 #endif
