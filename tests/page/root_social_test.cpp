@@ -1,6 +1,7 @@
 // The board and direct messages in the application's real root over the local stack, during a game:
 // what they take from the zone session (the speech bubble of a sent message, the character's name) and
 // how they keep a guest out.
+#include <QApplication>
 #include <QPlainTextEdit>
 
 #include "base/json.h"
@@ -70,7 +71,13 @@ TEST_F(RootSocial, aSentMessageSpeaksInTheZoneAndPostsAndCommentsCarryTheCharact
 
     // A post written from the HUD's board, then a comment on it.
     click(visible(QStringLiteral("hud-board")));
-    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("boardWrite")) != nullptr; }));
+    // Writing asks for the board's categories first: until they have come, it says there are none.
+    const auto categoriesShown = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName().startsWith(QStringLiteral("chip_")) && w->isVisible()) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("boardWrite")) != nullptr && categoriesShown(); }));
     click(visible(QStringLiteral("boardWrite")));
     ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("writeTitle")) != nullptr; }));
     type(QStringLiteral("writeTitle"), QStringLiteral("Party at the east gate"));
@@ -125,7 +132,13 @@ TEST_F(RootGuest, theBoardStopsAGuestAtWriteReplyAndSendWithTheNoticeAndTheAccou
     ASSERT_NE(page, nullptr);
 
     click(visible(QStringLiteral("hud-board")));
-    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("boardWrite")) != nullptr; }));
+    // Writing asks for the board's categories first: until they have come, it says there are none.
+    const auto categoriesShown = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName().startsWith(QStringLiteral("chip_")) && w->isVisible()) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("boardWrite")) != nullptr && categoriesShown(); }));
     click(visible(QStringLiteral("boardWrite")));
     expectGate("Write");
     EXPECT_EQ(visible(QStringLiteral("boardWriteView")), nullptr);
