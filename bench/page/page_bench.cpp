@@ -259,13 +259,11 @@ public:
                          double(timings_.back().rasterStartUs - timings_.front().rasterStartUs);
     }
     /// A percentile (0-100) of the intervals between the frames' paintings, in milliseconds.
-    double intervalMs(std::size_t percentile) const {
+    double intervalMs(std::size_t percent) const {
         std::vector<double> intervals;
         for (std::size_t i = 1; i < timings_.size(); ++i)
             intervals.push_back(double(timings_[i].rasterStartUs - timings_[i - 1].rasterStartUs) / 1e3);
-        if (intervals.empty()) return 0;
-        std::sort(intervals.begin(), intervals.end());
-        return intervals[std::min(intervals.size() - 1, intervals.size() * percentile / 100)];
+        return bench_support::percentile(std::move(intervals), percent);
     }
 
 private:
@@ -281,10 +279,9 @@ void printFrameParts(const std::vector<game2d::FrameTiming>& timings) {
         for (std::size_t i = 1; i < timings.size(); ++i)
             ms.push_back(part(timings[i - 1], timings[i]) / 1000.0);
         if (ms.empty()) return;
-        std::sort(ms.begin(), ms.end());
-        const auto at = [&](std::size_t p) { return ms[std::min(ms.size() - 1, ms.size() * p / 100)]; };
+        const auto at = [&](std::size_t p) { return bench_support::percentile(ms, p); };
         std::fprintf(stderr, "%-14s p50 %6.2f  p90 %6.2f  p95 %6.2f  p99 %6.2f  max %6.2f ms\n", name, at(50),
-                     at(90), at(95), at(99), ms.back());
+                     at(90), at(95), at(99), at(100));
     };
     using T = game2d::FrameTiming;
     spread("tick interval", [](const T& a, const T& b) { return double(b.vsyncStartUs - a.vsyncStartUs); });

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmark programs share: the median of frame times, timing one frame, the display to
-// draw on, and running the benchmarks named on the command line.
+// What the benchmark programs share: the median and percentiles of frame times, timing one frame, the display
+// to draw on, and running the benchmarks named on the command line.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +17,14 @@ inline double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
     return v[v.size() / 2];
+}
+
+/// The value below which `percent` (0-100) of `v` lie; 0 for none.
+inline double percentile(std::vector<double> v, std::size_t percent) {
+    if (v.empty()) return 0;
+    const auto at = v.begin() + long(std::min(v.size() - 1, v.size() * percent / 100));
+    std::nth_element(v.begin(), at, v.end());
+    return *at;
 }
 
 /// Runs `frame` and appends how long it took, in milliseconds, to `out`.

@@ -127,7 +127,8 @@ const ChannelTables& tablesFor(const std::vector<Canvas::Wash>& washes) {
         std::vector<Canvas::Wash> washes;
         ChannelTables tables;
     };
-    // The tints ease towards their targets a little each frame; a few entries are enough. UI thread only.
+    // The tints ease towards their targets a little each frame; a few entries are enough. One frame is drawn
+    // at a time (on the drawing thread, the UI thread waiting), so no lock.
     static std::vector<Entry> recent;
     for (const Entry& e : recent)
         if (e.washes == washes) return e.tables;

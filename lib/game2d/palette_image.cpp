@@ -38,9 +38,6 @@ VIRNAK_VBMI_TARGET __m512i shuffleLanes(__m512i a, __m512i b) {
     return _mm512_maskz_shuffle_i32x4(__mmask16(0xFFFF), a, b, kLanes);
 }
 
-/// 64 pixels at a time: each byte of their colours looked up, then woven back into pixels. The byte
-/// and word unpacks weave within 128-bit lanes, so the four results hold the pixels lane-transposed;
-/// two rounds of lane shuffles put them back in order.
 /// The pixels of 64 indices (`valid` marks those to read and write, from the first on): each byte of
 /// their colours looked up, then woven back into pixels. The byte and word unpacks weave within 128-bit
 /// lanes, so the four results hold the pixels lane-transposed; two rounds of lane shuffles put them back
