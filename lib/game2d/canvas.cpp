@@ -41,15 +41,28 @@ Canvas::~Canvas() {
 QPainter& Canvas::painter() { return layers_.empty() ? root_ : *layers_.back()->painter; }
 
 void Canvas::save() {
-    painter().save();
-    clipStack_.push_back(clip_);
+    // Every component saves around its drawing, and the painter's own save copies its whole state (pens,
+    // brushes, fonts, clip). What components change through the canvas is kept here instead; the
+    // painter saves its state only once a clip is set.
+    const QPainter& p = painter();
+    saved_.push_back(Saved{p.transform(), p.opacity(), p.compositionMode(), p.renderHints(), clip_,
+                           layers_.size(), false});
 }
 
 void Canvas::restore() {
-    painter().restore();
-    if (!clipStack_.empty()) {
-        clip_ = clipStack_.back();
-        clipStack_.pop_back();
+    if (saved_.empty()) return;
+    const Saved s = saved_.back();
+    saved_.pop_back();
+    clip_ = s.clip;
+    if (s.layers != layers_.size()) return;  // saved on a layer closed since, whose painter is gone
+    QPainter& p = painter();
+    if (s.painterSaved) p.restore();
+    if (p.transform() != s.transform) p.setTransform(s.transform);
+    if (p.opacity() != s.opacity) p.setOpacity(s.opacity);
+    if (p.compositionMode() != s.mode) p.setCompositionMode(s.mode);
+    if (p.renderHints() != s.hints) {
+        p.setRenderHints(p.renderHints(), false);
+        p.setRenderHints(s.hints, true);
     }
 }
 
@@ -57,6 +70,11 @@ void Canvas::rotate(double radians) { painter().rotate(radians * 180.0 / M_PI); 
 
 void Canvas::clipRect(const QRectF& rect) {
     QPainter& p = painter();
+    if (!saved_.empty() && !saved_.back().painterSaved && saved_.back().layers == layers_.size()) {
+        // The clip before this one comes back with the painter's state at restore.
+        p.save();
+        saved_.back().painterSaved = true;
+    }
     p.setClipRect(rect, Qt::IntersectClip);
     QRect device = p.transform().mapRect(rect).toAlignedRect();
     if (!layers_.empty()) device.translate(layers_.back()->deviceRect.topLeft());
@@ -77,11 +95,17 @@ void Canvas::drawBatch(const SpriteBatch& batch, BlendMode mode, double opacity)
 void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity,
                        BlendMode mode) {
     if (opacity <= 0) return;
+    if (const QPaintDevice* device = painter().device(); device && !isGpu()) {
+        // An image wholly outside the device draws nothing: skipped before its pixels are touched. A
+        // pixel of margin for filtered edges.
+        const QRectF onDevice = painter().deviceTransform().mapRect(target).adjusted(-1, -1, 1, 1);
+        if (!onDevice.intersects(QRectF(0, 0, device->width(), device->height()))) return;
+    }
     if (image.format() == QImage::Format_Indexed8 && !isGpu()) {
         // A one-pixel border of the page is kept, so that filtering at the edges reads what it would
         // read on the page itself.
         const QRect rect = source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(image.rect());
-        const QImage expanded = expandPaletteRect(image, rect);
+        const QImage expanded = cachedPaletteRect(image, rect);
         if (!expanded.isNull()) {
             drawImage(expanded, source.translated(-rect.topLeft()), target, opacity, mode);
             return;
@@ -228,6 +252,7 @@ void drawBatchRaster(QPainter& painter, const SpriteBatch& batch, BlendMode mode
     // Plain sprites stay with the painter, whose blits of upright sprites are faster than sampling, except
     // a large batch of turned ones.
     if (drawsFasterIntoImage(painter, batch, mode) && drawBatchIntoImage(painter, batch, mode, opacity)) return;
+    if (mode == BlendMode::Normal && blitBatchInBands(painter, batch, opacity)) return;
     const QTransform base = painter.transform();
     const double baseOpacity = painter.opacity();
     painter.setCompositionMode(compositionModeFor(mode));

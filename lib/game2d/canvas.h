@@ -41,6 +41,8 @@ public:
     QPainter& painter();
     bool isGpu() const { return gpu_ != nullptr && layers_.empty(); }
 
+    /// Saves the painter's transform, opacity, blend mode, hints and clip; restore() brings them back.
+    /// Pens, brushes and fonts are not kept: who sets them saves the painter itself.
     void save();
     void restore();
     void translate(QPointF offset) { painter().translate(offset); }
@@ -88,7 +90,17 @@ private:
     QPainter& root_;
     BatchDrawer* gpu_;
     std::vector<std::unique_ptr<Layer>> layers_;
-    std::vector<std::optional<QRect>> clipStack_;
+    /// What save() keeps; the painter saves its own state only once a clip is set (painterSaved).
+    struct Saved {
+        QTransform transform;
+        double opacity;
+        QPainter::CompositionMode mode;
+        QPainter::RenderHints hints;
+        std::optional<QRect> clip;
+        std::size_t layers;  // the layers open at the save
+        bool painterSaved;
+    };
+    std::vector<Saved> saved_;
     std::optional<QRect> clip_;
 };
 

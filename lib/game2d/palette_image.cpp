@@ -1,5 +1,9 @@
 #include "game2d/palette_image.h"
 
+#include <QCache>
+#include <QHashFunctions>
+#include <QMutex>
+#include <algorithm>
 #include <array>
 
 #include "game2d/byte_lookup_vbmi.h"
@@ -104,6 +108,40 @@ QImage expandPaletteRect(const QImage& image, const QRect& source) {
         expandPaletteRowPortable(image.constScanLine(rect.y() + y) + rect.x(),
                                  reinterpret_cast<QRgb*>(out.scanLine(y)), w, table.data());
     return out;
+}
+
+namespace {
+
+/// The expansions kept: a busy zone draws a few hundred actor frames and some dozen decor pieces a frame.
+constexpr qsizetype kCacheBytes = 16 << 20;
+
+struct RectKey {
+    qint64 image;  // the image's cache key: another image, or the same one changed, has another
+    QRect rect;
+    bool operator==(const RectKey&) const = default;
+};
+
+size_t qHash(const RectKey& key, size_t seed) {
+    return qHashMulti(seed, key.image, key.rect.x(), key.rect.y(), key.rect.width(), key.rect.height());
+}
+
+}  // namespace
+
+QImage cachedPaletteRect(const QImage& image, const QRect& source) {
+    static QMutex mutex;
+    static QCache<RectKey, QImage> cache(int(kCacheBytes >> 10));  // costs in KiB
+    const RectKey key{image.cacheKey(), source};
+    {
+        const QMutexLocker lock(&mutex);
+        if (const QImage* found = cache.object(key)) return *found;
+    }
+    QImage expanded = expandPaletteRect(image, source);
+    if (expanded.isNull()) return expanded;
+    // The cache deletes at once what is larger than it may hold, so the copy handed out is taken first.
+    const int cost = int(std::max<qsizetype>(1, expanded.sizeInBytes() >> 10));
+    const QMutexLocker lock(&mutex);
+    cache.insert(key, new QImage(expanded), cost);
+    return expanded;
 }
 
 }  // namespace game2d

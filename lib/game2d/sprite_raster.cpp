@@ -2,9 +2,6 @@
 
 #include <QImage>
 #include <QRegion>
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -20,6 +17,7 @@
 #define VIRNAK_SPRITE_AVX2 1
 #endif
 
+#include "game2d/row_bands.h"
 #include "game2d/sprite_batch.h"
 
 namespace game2d {
@@ -336,23 +334,6 @@ struct SpriteFill {
 
 /// A batch covering this many pixels or more is drawn in bands of rows side by side.
 constexpr qint64 kBandedPixels = 100'000;
-constexpr int kMinBandRows = 16;
-/// Bands per drawing thread: where the sprites crowd one part of the frame, the threads that finish
-/// their first bands early take more.
-constexpr int kBandsPerThread = 4;
-
-/// The threads that draw bands of a large batch beside the painting thread: a pool of their own, so
-/// that a frame never waits behind the application's background work or the toolkit's. One per core
-/// beside the painting thread's.
-QThreadPool& bandPool() {
-    static QThreadPool* const pool = [] {
-        auto* threads = new QThreadPool;  // lives for the run
-        threads->setObjectName(QStringLiteral("virnak-raster-bands"));
-        threads->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        return threads;
-    }();
-    return *pool;
-}
 
 }  // namespace
 
@@ -466,27 +447,74 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
             }
         }
     };
-    const int threads = pixels < kBandedPixels ? 1 : bandPool().maxThreadCount() + 1;
-    const int bands = std::min(threads * kBandsPerThread, target.height() / kMinBandRows);
-    if (threads <= 1 || bands <= 1) {
+    if (pixels < kBandedPixels)
         drawRows(0, target.height() - 1);
-        return true;
+    else
+        drawRowBands(target.height(), drawRows);
+    return true;
+}
+
+bool blitBatchInBands(QPainter& painter, const SpriteBatch& batch, double opacity) {
+    if (!painter.isActive() || !painter.device() || painter.device()->devType() != QInternal::Image)
+        return false;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+    auto& target = *static_cast<QImage*>(painter.device());
+    if (target.format() != QImage::Format_ARGB32_Premultiplied && target.format() != QImage::Format_RGB32)
+        return false;
+    const QTransform base = painter.deviceTransform();
+    QRect clip = target.rect();
+    if (painter.hasClipping()) {
+        const QRegion region = base.map(painter.clipRegion());
+        if (region.rectCount() != 1) return false;
+        clip = clip.intersected(region.boundingRect());
     }
-    // The bands are taken in turn by this thread and the pool's, each by one thread.
-    std::atomic<int> nextBand{0};
-    const auto drawBands = [&] {
-        for (int i = nextBand++; i < bands; i = nextBand++)
-            drawRows(target.height() * i / bands, target.height() * (i + 1) / bands - 1);
+    struct Blit {
+        QTransform toDevice;
+        QRect bounds;
+        double alpha;
+        const BatchSprite* sprite;
     };
-    const int helpers = std::min(threads - 1, bands - 1);
-    QSemaphore done;
-    for (int i = 0; i < helpers; ++i)
-        bandPool().start([&] {
-            drawBands();
-            done.release();
-        });
-    drawBands();
-    done.acquire(helpers);
+    std::vector<Blit> blits;
+    blits.reserve(batch.sprites().size());
+    qint64 pixels = 0;
+    const double baseOpacity = painter.opacity();
+    for (const BatchSprite& s : batch.sprites()) {
+        if ((s.tint.rgb() & 0xffffffu) != 0xffffffu) return false;
+        const double alpha = s.tint.alphaF() * opacity * baseOpacity;
+        if (alpha <= 0) continue;
+        QTransform t = s.transform.toQTransform();
+        if (s.flipX) t = QTransform(-1, 0, 0, 1, s.source.width(), 0) * t;
+        t *= base;
+        // A filtered edge reaches a pixel beyond the sprite's own.
+        const QRect bounds =
+            t.mapRect(QRectF(QPointF(0, 0), s.source.size())).toAlignedRect().adjusted(-1, -1, 1, 1);
+        const QRect visible = bounds.intersected(clip);
+        if (visible.isEmpty()) continue;
+        pixels += qint64(visible.width()) * visible.height();
+        blits.push_back({t, bounds, alpha, &s});
+    }
+    if (pixels < kBandedPixels) return false;
+    // Each band has a painter of its own over the whole frame's pixels, clipped to the band's rows: the
+    // painter's blits, side by side, each pixel drawn by one thread in the batch's order. (A painter over
+    // the band's rows alone would place sprites from coordinates moved by the band's top, and a sprite
+    // at half a pixel would round to another pixel than in the band above.)
+    auto* const bits = const_cast<uchar*>(target.constBits());
+    const QPainter::RenderHints hints = painter.renderHints();
+    drawRowBands(target.height(), [&](int top, int bottom) {
+        const QRect band = clip.intersected(QRect(0, top, target.width(), bottom - top + 1));
+        if (band.isEmpty()) return;
+        QImage frame(bits, target.width(), target.height(), target.bytesPerLine(), target.format());
+        QPainter p(&frame);
+        p.setRenderHints(hints);
+        p.setClipRect(band);
+        for (const Blit& b : blits) {
+            if (!b.bounds.intersects(band)) continue;
+            p.setTransform(b.toDevice);
+            p.setOpacity(b.alpha);
+            p.drawImage(QRectF(0, 0, b.sprite->source.width(), b.sprite->source.height()), batch.image(),
+                        b.sprite->source);
+        }
+    });
     return true;
 }
 

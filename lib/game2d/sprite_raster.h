@@ -22,6 +22,13 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
 /// A large batch is drawn in bands of rows side by side.
 bool drawsFasterIntoImage(const QPainter& painter, const SpriteBatch& batch, BlendMode mode);
 
+/// Draws a large batch of untinted sprites in normal blending through the painter's own blits, in bands
+/// of rows side by side, each band with a painter of its own over the image's rows: the same pixels as
+/// the painter drawing them one by one. Returns false, having drawn nothing, where it does not apply
+/// (another device or pixel format, a tint, a clip that is not one rectangle, a small batch); the caller
+/// then draws through the painter.
+bool blitBatchInBands(QPainter& painter, const SpriteBatch& batch, double opacity);
+
 /// drawBatchIntoImage fills whole runs of eight pixels at once where the processor gathers them (chosen
 /// at run time), with the same result as a pixel at a time; off, it takes the pixel loop everywhere, to
 /// compare the two.

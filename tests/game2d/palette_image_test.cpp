@@ -42,4 +42,23 @@ TEST(PaletteImage, everyWidthExpandsAsThePixelLoopDoes) {
     }
 }
 
+// A kept expansion is the one expanding again gives, and an image changed since (its palette or its
+// indices) is expanded anew rather than handed what was kept of it before.
+TEST(PaletteImage, keptExpansionsFollowTheImage) {
+    std::mt19937 random(5);
+    QImage page = randomPalettePage(256, random);
+    const QRect rect(10, 1, 90, 5);
+    const QImage first = game2d::cachedPaletteRect(page, rect);
+    EXPECT_EQ(first, game2d::expandPaletteRect(page, rect));
+    EXPECT_EQ(game2d::cachedPaletteRect(page, rect), first);
+
+    page.setColor(page.constScanLine(rect.y())[rect.x()], qRgba(1, 2, 3, 255));
+    EXPECT_EQ(game2d::cachedPaletteRect(page, rect), game2d::expandPaletteRect(page, rect))
+        << "palette changed";
+    page.scanLine(rect.y() + 1)[rect.x() + 1] ^= 0x55;
+    EXPECT_EQ(game2d::cachedPaletteRect(page, rect), game2d::expandPaletteRect(page, rect))
+        << "indices changed";
+    EXPECT_NE(game2d::cachedPaletteRect(page, rect), first);
+}
+
 }  // namespace

@@ -186,6 +186,72 @@ TEST(SpriteRasterLargeBatch, drawnInBandsLandsWhereThePainterDrawsIt) {
     EXPECT_TRUE(game2d::drawsFasterIntoImage(painter, sampleBatch(), BlendMode::Additive));
 }
 
+// A large batch of upright plain sprites (the ground's tiles) is blitted by the painter in bands of rows
+// side by side: every pixel is the one the painter gives drawing the sprites one by one (some at half
+// pixels, which a band must round as the whole frame does), under a view
+// moved by parts of a pixel and scaled, with a clip, opacity and mirrored sprites; where it does not
+// apply, it draws nothing.
+TEST(SpriteRasterLargeBatch, uprightSpritesBlittedInBandsAreThePaintersPixels) {
+    game2d::SpriteBatch batch(atlas());
+    for (int i = 0; i < 400; ++i)
+        batch.add(
+            QRectF((i % 2) * 32, 0, 32, 32),
+            game2d::SpriteTransform::make(1.0, 0, {16, 16}, {(i % 25) * 27.0 + 3.25, (i / 25) * 31.0 - 5.5}),
+            QColor(255, 255, 255, 255 - i % 3 * 60), i % 7 == 0);
+    struct Case {
+        const char* name;
+        std::function<void(QPainter&)> view;
+    };
+    const std::vector<Case> cases = {
+        {"moved by parts of a pixel", [](QPainter& p) { p.translate(0.4, 0.7); }},
+        {"scaled and clipped",
+         [](QPainter& p) {
+             p.scale(1.5, 1.5);
+             p.setClipRect(QRectF(20, 15, 300, 200));
+         }},
+        {"faded", [](QPainter& p) { p.setOpacity(0.6); }},
+    };
+    for (const Case& c : cases) {
+        const auto draw = [&](bool banded) {
+            QImage image(640, 480, QImage::Format_RGB32);
+            image.fill(QColor(40, 60, 90));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            c.view(painter);
+            if (banded) {
+                EXPECT_TRUE(game2d::blitBatchInBands(painter, batch, 1.0)) << c.name;
+            } else {
+                // One by one, each with its opacity.
+                const QTransform base = painter.transform();
+                const double opacity = painter.opacity();
+                for (const game2d::BatchSprite& s : batch.sprites()) {
+                    QTransform t = s.transform.toQTransform();
+                    if (s.flipX) t = QTransform(-1, 0, 0, 1, s.source.width(), 0) * t;
+                    painter.setTransform(t * base);
+                    painter.setOpacity(opacity * s.tint.alphaF());
+                    painter.drawImage(QRectF(0, 0, s.source.width(), s.source.height()), batch.image(),
+                                      s.source);
+                }
+            }
+            painter.end();
+            return image;
+        };
+        const PixelDifference d = comparePixels(draw(true), draw(false), 0);
+        EXPECT_EQ(d.overTolerance, 0) << c.name << ": worst " << d.worst << " mean " << d.meanAbs;
+    }
+    QImage image(640, 480, QImage::Format_RGB32);
+    QPainter painter(&image);
+    EXPECT_FALSE(game2d::blitBatchInBands(painter, sampleBatch(), 1.0)) << "a small batch";
+    game2d::SpriteBatch tinted(atlas());
+    for (int i = 0; i < 400; ++i)
+        tinted.add(QRectF(0, 0, 32, 32),
+                   game2d::SpriteTransform::make(1.0, 0, {0, 0}, {i % 20 * 30.0, i / 20 * 20.0}),
+                   QColor(255, 120, 120));
+    EXPECT_FALSE(game2d::blitBatchInBands(painter, tinted, 1.0)) << "tinted";
+    painter.setClipRegion(QRegion(0, 0, 10, 10) + QRegion(50, 50, 10, 10));
+    EXPECT_FALSE(game2d::blitBatchInBands(painter, batch, 1.0)) << "a clip of two rectangles";
+}
+
 // Where the pixels cannot be reached directly, nothing is drawn and the painter draws instead.
 TEST(SpriteRasterFallback, leavesOtherTargetsAndModesToThePainter) {
     const game2d::SpriteBatch batch = sampleBatch();
