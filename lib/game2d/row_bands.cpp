@@ -12,6 +12,10 @@ namespace {
 
 /// Rows a band holds at least: thinner bands cost more in setting up than they share.
 constexpr int kMinBandRows = 16;
+/// Rows a band holds at most. The toolkit's painter hands a fill of 96 rows or more to the toolkit's
+/// pool and waits for it; a band painted through it stays below that, since the pool's one thread may
+/// be the very thread waiting for the bands.
+constexpr int kMaxBandRows = 64;
 /// Bands per drawing thread: where the drawing crowds one part of the frame, the threads that finish
 /// their first bands early take more.
 constexpr int kBandsPerThread = 4;
@@ -38,7 +42,8 @@ bool onRowBandThread() {
 void drawRowBands(int height, const std::function<void(int top, int bottom)>& drawRows) {
     if (height <= 0) return;
     const int threads = bandPool().maxThreadCount() + 1;
-    const int bands = std::min(threads * kBandsPerThread, height / kMinBandRows);
+    const int bands = std::max(std::min(threads * kBandsPerThread, height / kMinBandRows),
+                               (height + kMaxBandRows - 1) / kMaxBandRows);
     if (bands <= 1 || onRowBandThread()) {
         drawRows(0, height - 1);
         return;

@@ -7,11 +7,15 @@
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 
 #include "base/manual_clock.h"
 #include "game2d/canvas.h"
 #include "game2d/game.h"
+#include "game2d/gl_offscreen_target.h"
+#include "game2d/sprite_batch.h"
 #include "game2d/toolkit_thread_paint.h"
 
 namespace {
@@ -119,6 +123,33 @@ TEST(ToolkitThreadPaint, paintsOnAToolkitPoolThreadAndInPlaceFromOne) {
     EXPECT_EQ(innerThread, outerThread);
     EXPECT_EQ(outer.pixel(7, 7), qRgb(255, 0, 0));
     EXPECT_EQ(inner.pixel(0, 0), qRgb(0, 0, 255));
+}
+
+// A frame of tall upright sprites, drawn on the toolkit's one thread as the program draws: its bands are
+// painted beside that thread, and the painter there must never hand a fill to the toolkit's pool, whose
+// one thread waits for the bands (the frame would never end).
+TEST(ToolkitThreadPaint, tallSpritesBlittedInBandsBesideTheToolkitsOneThreadFinish) {
+    QImage cell(32, 32, QImage::Format_ARGB32_Premultiplied);
+    cell.fill(QColor(200, 120, 40, 200));
+    game2d::SpriteBatch batch(cell);
+    for (int i = 0; i < 12; ++i)
+        batch.add(QRectF(0, 0, 32, 32),
+                  game2d::SpriteTransform::make(20.0, 0, {0, 0}, {i % 2 * 200.0, i * 300.0}));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    // Tall enough that a band of a few dozen would hold more rows than the painter keeps to itself.
+    QImage frame(640, 4000, QImage::Format_RGB32);
+    auto drawn = std::async(std::launch::async, [&] {
+        game2d::drawRaster(
+            frame, [&](game2d::Canvas& c) { c.drawBatch(batch); }, Qt::black);
+    });
+    if (drawn.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the frame never finished";
+        std::_Exit(1);  // the drawing threads wait for each other for ever
+    }
+    pool->setMaxThreadCount(threads);
+    EXPECT_NE(frame.pixel(300, 3400), qRgb(0, 0, 0));
 }
 
 }  // namespace
