@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,21 @@ VIRNAK_AVX2_TARGET inline __m256i texelsAt(const int* texels, const int* row, co
                              texels[row[6] + column[6]], texels[row[7] + column[7]]);
 }
 
+/// The texels at `at[k]` and `at[k] + 1` of eight points, as two vectors of eight: one 64-bit load a point.
+VIRNAK_AVX2_TARGET inline void texelPairsAt(const int* texels, const int* at, __m256i& first, __m256i& second) {
+    const auto pair = [&](int k) {
+        long long both;
+        std::memcpy(&both, texels + at[k], sizeof both);
+        return both;
+    };
+    // Each pair's texels to the low and high halves: [first 0-3 | second 0-3], [first 4-7 | second 4-7].
+    const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i low = _mm256_permutevar8x32_epi32(_mm256_setr_epi64x(pair(0), pair(1), pair(2), pair(3)), order);
+    const __m256i high = _mm256_permutevar8x32_epi32(_mm256_setr_epi64x(pair(4), pair(5), pair(6), pair(7)), order);
+    first = _mm256_permute2x128_si256(low, high, 0x20);
+    second = _mm256_permute2x128_si256(low, high, 0x31);
+}
+
 /// Whole blocks of eight pixels of one row, from `dst` on, the texel coordinates starting at (fu, fv) and
 /// stepping by (du, dv) in 16.16 fixed point, all of which fit 32 bits. Returns the pixels drawn; the
 /// caller draws the rest a pixel at a time. Each pixel gets what the pixel loop gives it.
@@ -194,6 +210,7 @@ VIRNAK_AVX2_TARGET int fillBlocksAvx2(Pixel* dst, int count, std::int32_t fu, st
     const __m256i wFixed = _mm256_set1_epi32(src.w << 16), hFixed = _mm256_set1_epi32(src.h << 16);
     const __m256i lastX = _mm256_set1_epi32(src.w - 1), lastY = _mm256_set1_epi32(src.h - 1);
     const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), half = _mm256_set1_epi32(0x8000);
+    const __m256i minusOne = _mm256_set1_epi32(-1);
     const __m256i byte = _mm256_set1_epi32(0xff), rowTexels = _mm256_set1_epi32(int(src.stride / 4));
     const __m256i mask = _mm256_set1_epi32(int(alphaMask));
     const __m256i tint = _mm256_setr_epi16(
@@ -211,19 +228,36 @@ VIRNAK_AVX2_TARGET int fillBlocksAvx2(Pixel* dst, int count, std::int32_t fu, st
         if (_mm256_movemask_epi8(outside) == -1) continue;
         const __m256i su = _mm256_sub_epi32(u, half), sv = _mm256_sub_epi32(v, half);
         const __m256i cu = _mm256_srai_epi32(su, 16), cv = _mm256_srai_epi32(sv, 16);
-        // The four texels around each point, held inside the source (outside points read any texel).
-        const __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(cu, zero), lastX);
-        const __m256i x1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(cu, one), zero), lastX);
-        const __m256i y0 = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(cv, zero), lastY), rowTexels);
-        const __m256i y1 = _mm256_mullo_epi32(
-            _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(cv, one), zero), lastY), rowTexels);
-        alignas(32) int top[8], bottom[8], left[8], right[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(top), y0);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(bottom), y1);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(left), x0);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(right), x1);
-        const __m256i tl = texelsAt(texels, top, left), tr = texelsAt(texels, top, right);
-        const __m256i bl = texelsAt(texels, bottom, left), br = texelsAt(texels, bottom, right);
+        __m256i tl, tr, bl, br;
+        const __m256i interior =
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(cu, minusOne), _mm256_cmpgt_epi32(lastX, cu)),
+                             _mm256_and_si256(_mm256_cmpgt_epi32(cv, minusOne), _mm256_cmpgt_epi32(lastY, cv)));
+        if (_mm256_movemask_epi8(interior) == -1) {
+            // All eight points well inside the source (the usual case): each point's two texels of a row
+            // lie side by side, one load each.
+            alignas(32) int at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                               _mm256_add_epi32(_mm256_mullo_epi32(cv, rowTexels), cu));
+            texelPairsAt(texels, at, tl, tr);
+            texelPairsAt(texels + src.stride / 4, at, bl, br);
+        } else {
+            // The four texels around each point, held inside the source (outside points read any texel).
+            const __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(cu, zero), lastX);
+            const __m256i x1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(cu, one), zero), lastX);
+            const __m256i y0 =
+                _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(cv, zero), lastY), rowTexels);
+            const __m256i y1 = _mm256_mullo_epi32(
+                _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(cv, one), zero), lastY), rowTexels);
+            alignas(32) int top[8], bottom[8], left[8], right[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(top), y0);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(bottom), y1);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(left), x0);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(right), x1);
+            tl = texelsAt(texels, top, left);
+            tr = texelsAt(texels, top, right);
+            bl = texelsAt(texels, bottom, left);
+            br = texelsAt(texels, bottom, right);
+        }
         // Points outside, and the clear margins of a soft sprite, leave the pixel as it is.
         const __m256i keep = _mm256_or_si256(
             outside,
