@@ -1,10 +1,18 @@
 #include "game2d/row_bands.h"
 
-#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+#if defined(__linux__)
+#include <pthread.h>
+#endif
 
 namespace game2d {
 
@@ -19,50 +27,108 @@ constexpr int kMaxBandRows = 64;
 /// Bands per drawing thread: where the drawing crowds one part of the frame, the threads that finish
 /// their first bands early take more.
 constexpr int kBandsPerThread = 4;
+/// How long a band thread keeps looking for the next batch before it sleeps: a frame draws several
+/// batches in a row, and waking a sleeping thread costs more than the wait.
+constexpr auto kLinger = std::chrono::microseconds(100);
 
-/// The threads that draw bands beside the painting thread: a pool of their own, so that a frame never
-/// waits behind the application's background work or the toolkit's. One per core beside the painting
-/// thread's.
-QThreadPool& bandPool() {
-    static QThreadPool* const pool = [] {
-        auto* threads = new QThreadPool;  // lives for the run
-        threads->setObjectName(QStringLiteral("virnak-raster-bands"));
-        threads->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        return threads;
-    }();
-    return *pool;
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
 }
 
-bool onRowBandThread() {
-    return bandPool().contains(QThread::currentThread());
+/// The threads that draw bands beside the painting thread, one per core beside it: threads of their
+/// own, so that a frame never waits behind the application's background work or the toolkit's. A batch
+/// wakes them all at once; they linger a moment after it for the next one before they sleep.
+class BandTeam {
+public:
+    BandTeam() : helpers_(std::max(1, QThread::idealThreadCount() - 1)) {
+        for (int i = 0; i < helpers_; ++i) std::thread([this] { serve(); }).detach();  // live for the run
+    }
+
+    int helpers() const { return helpers_; }
+    static bool onBandThread() { return isBandThread; }
+
+    /// Runs `work` on the calling thread and every band thread; returns when all have returned from it.
+    /// Returns false, having run nothing, while the team runs another's work (another thread's batch, or
+    /// this thread's own from inside its work).
+    bool run(const std::function<void()>& work) {
+        if (busy_.exchange(true, std::memory_order_acquire)) return false;
+        work_ = &work;
+        pending_.store(helpers_, std::memory_order_relaxed);
+        generation_.fetch_add(1, std::memory_order_release);
+        generation_.notify_all();
+        work();
+        // The helpers finish at about the same time as this thread: a short spin, then sleep.
+        const auto until = std::chrono::steady_clock::now() + kLinger;
+        int left = pending_.load(std::memory_order_acquire);
+        while (left != 0 && std::chrono::steady_clock::now() < until) {
+            pause();
+            left = pending_.load(std::memory_order_acquire);
+        }
+        while (left != 0) {
+            pending_.wait(left, std::memory_order_acquire);
+            left = pending_.load(std::memory_order_acquire);
+        }
+        busy_.store(false, std::memory_order_release);
+        return true;
+    }
+
+private:
+    void serve() {
+        isBandThread = true;
+#if defined(__linux__)
+        pthread_setname_np(pthread_self(), "virnak-bands");  // as profilers and debuggers show it
+#endif
+        std::uint32_t seen = 0;  // the generation before any batch, whenever this thread starts
+        for (;;) {
+            const auto until = std::chrono::steady_clock::now() + kLinger;
+            std::uint32_t now = generation_.load(std::memory_order_acquire);
+            while (now == seen && std::chrono::steady_clock::now() < until) {
+                pause();
+                now = generation_.load(std::memory_order_acquire);
+            }
+            while (now == seen) {
+                generation_.wait(seen, std::memory_order_acquire);
+                now = generation_.load(std::memory_order_acquire);
+            }
+            seen = now;
+            (*work_)();
+            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
+        }
+    }
+
+    static thread_local bool isBandThread;
+    const int helpers_;
+    const std::function<void()>* work_ = nullptr;
+    std::atomic<std::uint32_t> generation_{0};  // futex-sized: waits sleep on it directly
+    std::atomic<int> pending_{0};
+    std::atomic<bool> busy_{false};  // a batch is being drawn
+};
+
+thread_local bool BandTeam::isBandThread = false;
+
+BandTeam& team() {
+    static BandTeam* const threads = new BandTeam;  // lives for the run: its threads never end
+    return *threads;
 }
 
 }  // namespace
 
 void drawRowBands(int height, const std::function<void(int top, int bottom)>& drawRows) {
     if (height <= 0) return;
-    const int threads = bandPool().maxThreadCount() + 1;
+    const int threads = team().helpers() + 1;
     const int bands = std::max(std::min(threads * kBandsPerThread, height / kMinBandRows),
                                (height + kMaxBandRows - 1) / kMaxBandRows);
-    if (bands <= 1 || onRowBandThread()) {
-        drawRows(0, height - 1);
-        return;
-    }
-    // Bands are taken in turn by this thread and the pool's, each by one thread.
+    // Bands are taken in turn by this thread and the team's, each by one thread.
     std::atomic<int> nextBand{0};
     const auto drawBands = [&] {
         for (int i = nextBand++; i < bands; i = nextBand++)
             drawRows(height * i / bands, height * (i + 1) / bands - 1);
     };
-    const int helpers = std::min(threads - 1, bands - 1);
-    QSemaphore done;
-    for (int i = 0; i < helpers; ++i)
-        bandPool().start([&] {
-            drawBands();
-            done.release();
-        });
-    drawBands();
-    done.acquire(helpers);
+    if (bands <= 1 || BandTeam::onBandThread() || !team().run(drawBands)) drawRows(0, height - 1);
 }
 
 }  // namespace game2d
