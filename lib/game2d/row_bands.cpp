@@ -3,13 +3,9 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <thread>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 #if defined(__linux__)
 #include <pthread.h>
 #endif
@@ -27,21 +23,12 @@ constexpr int kMaxBandRows = 64;
 /// Bands per drawing thread: where the drawing crowds one part of the frame, the threads that finish
 /// their first bands early take more.
 constexpr int kBandsPerThread = 4;
-/// How long a band thread keeps looking for the next batch before it sleeps: a frame draws several
-/// batches in a row, and waking a sleeping thread costs more than the wait.
-constexpr auto kLinger = std::chrono::microseconds(100);
-
-inline void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
 
 /// The threads that draw bands beside the painting thread, one per core beside it: threads of their
 /// own, so that a frame never waits behind the application's background work or the toolkit's. A batch
-/// wakes them all at once; they linger a moment after it for the next one before they sleep.
+/// wakes them all at once. Nobody spins waiting, neither they for the next batch nor the calling thread
+/// for them: on a machine whose every core draws, a spinning thread takes the time of one that draws (a
+/// frame of combat effects drew slower the longer they spun).
 class BandTeam {
 public:
     BandTeam() : helpers_(std::max(1, QThread::idealThreadCount() - 1)) {
@@ -61,13 +48,7 @@ public:
         generation_.fetch_add(1, std::memory_order_release);
         generation_.notify_all();
         work();
-        // The helpers finish at about the same time as this thread: a short spin, then sleep.
-        const auto until = std::chrono::steady_clock::now() + kLinger;
         int left = pending_.load(std::memory_order_acquire);
-        while (left != 0 && std::chrono::steady_clock::now() < until) {
-            pause();
-            left = pending_.load(std::memory_order_acquire);
-        }
         while (left != 0) {
             pending_.wait(left, std::memory_order_acquire);
             left = pending_.load(std::memory_order_acquire);
@@ -84,12 +65,7 @@ private:
 #endif
         std::uint32_t seen = 0;  // the generation before any batch, whenever this thread starts
         for (;;) {
-            const auto until = std::chrono::steady_clock::now() + kLinger;
             std::uint32_t now = generation_.load(std::memory_order_acquire);
-            while (now == seen && std::chrono::steady_clock::now() < until) {
-                pause();
-                now = generation_.load(std::memory_order_acquire);
-            }
             while (now == seen) {
                 generation_.wait(seen, std::memory_order_acquire);
                 now = generation_.load(std::memory_order_acquire);
