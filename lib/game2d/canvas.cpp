@@ -259,9 +259,7 @@ void drawBatchRaster(QPainter& painter, const SpriteBatch& batch, BlendMode mode
     for (const BatchSprite& s : batch.sprites()) {
         const double alpha = s.tint.alphaF() * opacity * baseOpacity;
         if (alpha <= 0) continue;
-        QTransform t = s.transform.toQTransform();
-        if (s.flipX) t = QTransform(-1, 0, 0, 1, s.source.width(), 0) * t;
-        t *= base;
+        const QTransform t = s.placement() * base;
         const bool additiveFade = mode == BlendMode::Additive && alpha < 1;
         if (!additiveFade && (s.tint.rgb() & 0xffffffu) == 0xffffffu) {
             painter.setTransform(t);

@@ -32,6 +32,12 @@ struct BatchSprite {
     QColor tint = Qt::white;
     /// Mirrors the source horizontally before the transform.
     bool flipX = false;
+
+    /// From the source's own pixels (its corner at 0, 0) to the batch's space, the mirror included.
+    QTransform placement() const {
+        const QTransform t = transform.toQTransform();
+        return flipX ? QTransform(-1, 0, 0, 1, source.width(), 0) * t : t;
+    }
 };
 
 /// Many rectangles of one atlas image, drawn together (one draw call on OpenGL).

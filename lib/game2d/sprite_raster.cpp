@@ -431,9 +431,7 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
         if (alpha <= 0) continue;
         const QRect source = s.source.toRect();
         if (source.isEmpty()) continue;
-        QTransform t = s.transform.toQTransform();
-        if (s.flipX) t = QTransform(-1, 0, 0, 1, source.width(), 0) * t;
-        t *= base;
+        const QTransform t = s.placement() * base;
         SpriteFill sprite;
         // Drawn small, a sprite is sampled from its source halved (as often as it stays sharp).
         const double deviceScale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
@@ -516,9 +514,7 @@ bool blitBatchInBands(QPainter& painter, const SpriteBatch& batch, double opacit
         if ((s.tint.rgb() & 0xffffffu) != 0xffffffu) return false;
         const double alpha = s.tint.alphaF() * opacity * baseOpacity;
         if (alpha <= 0) continue;
-        QTransform t = s.transform.toQTransform();
-        if (s.flipX) t = QTransform(-1, 0, 0, 1, s.source.width(), 0) * t;
-        t *= base;
+        const QTransform t = s.placement() * base;
         // A filtered edge reaches a pixel beyond the sprite's own.
         const QRect bounds =
             t.mapRect(QRectF(QPointF(0, 0), s.source.size())).toAlignedRect().adjusted(-1, -1, 1, 1);

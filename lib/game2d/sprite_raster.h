@@ -23,8 +23,8 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
 bool drawsFasterIntoImage(const QPainter& painter, const SpriteBatch& batch, BlendMode mode);
 
 /// Draws a large batch of untinted sprites in normal blending through the painter's own blits, in bands
-/// of rows side by side, each band with a painter of its own over the image's rows: the same pixels as
-/// the painter drawing them one by one. Returns false, having drawn nothing, where it does not apply
+/// of rows side by side, each band with a painter of its own clipped to its rows: the same pixels as the
+/// painter drawing them one by one. Returns false, having drawn nothing, where it does not apply
 /// (another device or pixel format, a tint, a clip that is not one rectangle, a small batch); the caller
 /// then draws through the painter.
 bool blitBatchInBands(QPainter& painter, const SpriteBatch& batch, double opacity);

@@ -225,9 +225,7 @@ TEST(SpriteRasterLargeBatch, uprightSpritesBlittedInBandsAreThePaintersPixels) {
                 const QTransform base = painter.transform();
                 const double opacity = painter.opacity();
                 for (const game2d::BatchSprite& s : batch.sprites()) {
-                    QTransform t = s.transform.toQTransform();
-                    if (s.flipX) t = QTransform(-1, 0, 0, 1, s.source.width(), 0) * t;
-                    painter.setTransform(t * base);
+                    painter.setTransform(s.placement() * base);
                     painter.setOpacity(opacity * s.tint.alphaF());
                     painter.drawImage(QRectF(0, 0, s.source.width(), s.source.height()), batch.image(),
                                       s.source);
