@@ -18,6 +18,7 @@
 #define VIRNAK_SPRITE_AVX2 1
 #endif
 
+#include "game2d/painted_bounds.h"
 #include "game2d/row_bands.h"
 #include "game2d/sprite_batch.h"
 
@@ -105,21 +106,21 @@ struct Texels {
     int w, h;
 };
 
-/// Where the pixels of one row with centres x + 0.5, for x in [left, right), may fall in a source of
-/// `size` texels along one axis, given the coordinate `c0` at `left` and its step `dc`: a range of x
-/// one pixel wider on each side than the exact one (the pixels themselves are tested in fixed point).
-void narrow(double c0, double dc, int size, double& lo, double& hi) {
+/// Narrows [lo, hi], the pixels x of one row, to those whose coordinate c0 + x dc (c0 at the row's first
+/// pixel centre) may fall in [cMin, cMax]: a range one pixel wider on each side than the exact one (the
+/// pixels themselves are tested in fixed point).
+void narrow(double c0, double dc, double cMin, double cMax, double& lo, double& hi) {
     if (std::abs(dc) < 1e-12) {
-        if (c0 < -1 || c0 > size + 1) hi = lo - 1;
+        if (c0 < cMin - 1 || c0 > cMax + 1) hi = lo - 1;
         return;
     }
-    const double a = -c0 / dc, b = (size - c0) / dc;
+    const double a = (cMin - c0) / dc, b = (cMax - c0) / dc;
     lo = std::max(lo, std::min(a, b) - 1);
     hi = std::min(hi, std::max(a, b) + 1);
 }
 
-/// Whether rows are filled eight pixels at a time where the processor can (see setVectorisedSpriteFills).
-std::atomic<bool> vectorisedFills{true};
+/// Whether fills take their shortcuts (see setSpriteFillShortcuts).
+std::atomic<bool> fillShortcuts{true};
 
 #ifdef VIRNAK_SPRITE_AVX2
 #define VIRNAK_AVX2_TARGET __attribute__((target("avx2")))
@@ -279,7 +280,7 @@ VIRNAK_AVX2_TARGET int fillBlocksAvx2(Pixel* dst, int count, std::int32_t fu, st
 /// One sprite over the device rectangle `area` of `target`: `toTexel` maps device points to texels.
 template <bool kAdditive, bool kTinted>
 void fillSprite(QImage& target, Pixel alphaMask, const QRect& area, const Texels& src,
-                const QTransform& toTexel, const Factors& f) {
+                const QTransform& toTexel, const Factors& f, const PaintedBounds& painted) {
     constexpr double kOne = 65536.0;
     const std::int64_t wFixed = std::int64_t(src.w) << 16, hFixed = std::int64_t(src.h) << 16;
     const std::int64_t du = std::llround(toTexel.m11() * kOne), dv = std::llround(toTexel.m12() * kOne);
@@ -288,19 +289,29 @@ void fillSprite(QImage& target, Pixel alphaMask, const QRect& area, const Texels
 #endif
     auto* const dstBits = const_cast<uchar*>(target.constBits());
     const qsizetype dstStride = target.bytesPerLine();
-    [[maybe_unused]] const bool vectorised = vectorisedFills.load(std::memory_order_relaxed);
+    const bool shortcuts = fillShortcuts.load(std::memory_order_relaxed);
+    // Rows are narrowed to the source, or with the shortcuts to where its painted texels may be sampled
+    // (pixels beyond them sample clear texels, which leave the pixel as it is).
+    const PaintedBounds whole{false, 0, double(src.w), 0, double(src.h), 0, 0, 0, 0};
+    const PaintedBounds& limits = shortcuts ? painted : whole;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const double cx = area.left() + 0.5, cy = y + 0.5;
         const double u0 = toTexel.m11() * cx + toTexel.m21() * cy + toTexel.dx();
         const double v0 = toTexel.m12() * cx + toTexel.m22() * cy + toTexel.dy();
         double lo = 0, hi = area.width();
-        narrow(u0, toTexel.m11(), src.w, lo, hi);
-        narrow(v0, toTexel.m12(), src.h, lo, hi);
+        narrow(u0, toTexel.m11(), limits.uMin, limits.uMax, lo, hi);
+        narrow(v0, toTexel.m12(), limits.vMin, limits.vMax, lo, hi);
+        if (shortcuts) {
+            narrow(u0 + v0, toTexel.m11() + toTexel.m12(), limits.sumMin, limits.sumMax, lo, hi);
+            narrow(u0 - v0, toTexel.m11() - toTexel.m12(), limits.diffMin, limits.diffMax, lo, hi);
+        }
         if (hi < lo) continue;
         const int first = std::max(0, int(std::floor(lo)));
         const int end = std::min(area.width(), int(std::ceil(hi)) + 1);
-        std::int64_t fu = std::llround((u0 + first * toTexel.m11()) * kOne);
-        std::int64_t fv = std::llround((v0 + first * toTexel.m12()) * kOne);
+        // Stepped in fixed point from the row's left end, so that a pixel's coordinates do not depend on
+        // where its row was narrowed to.
+        std::int64_t fu = std::llround(u0 * kOne) + first * du;
+        std::int64_t fv = std::llround(v0 * kOne) + first * dv;
         Pixel* dst = reinterpret_cast<Pixel*>(dstBits + y * dstStride) + area.left();
         int x = first;
 #ifdef VIRNAK_SPRITE_AVX2
@@ -310,7 +321,7 @@ void fillSprite(QImage& target, Pixel alphaMask, const QRect& area, const Texels
         const auto fits = [](std::int64_t a, std::int64_t b) {
             return std::min(a, b) > -(std::int64_t(1) << 30) && std::max(a, b) < (std::int64_t(1) << 30);
         };
-        if (vectorised && end - first >= 8 && fits(fu, lastU) && fits(fv, lastV) &&
+        if (shortcuts && end - first >= 8 && fits(fu, lastU) && fits(fv, lastV) &&
             wFixed < (std::int64_t(1) << 30) && hFixed < (std::int64_t(1) << 30) && hasAvx2()) {
             const int done = fillBlocksAvx2<kAdditive, kTinted>(dst + first, end - first, std::int32_t(fu),
                                                                 std::int32_t(fv), std::int32_t(du),
@@ -349,7 +360,8 @@ void fillSprite(QImage& target, Pixel alphaMask, const QRect& area, const Texels
     }
 }
 
-using FillFunction = void (*)(QImage&, Pixel, const QRect&, const Texels&, const QTransform&, const Factors&);
+using FillFunction = void (*)(QImage&, Pixel, const QRect&, const Texels&, const QTransform&, const Factors&,
+                              const PaintedBounds&);
 
 FillFunction fillFor(bool additive, bool tint) {
     if (additive) return tint ? &fillSprite<true, true> : &fillSprite<true, false>;
@@ -362,6 +374,7 @@ struct SpriteFill {
     Texels texels;
     QTransform toTexel;
     QRect bounds;
+    PaintedBounds painted;
     Factors factors;
     FillFunction fill = nullptr;
 };
@@ -371,8 +384,8 @@ constexpr qint64 kBandedPixels = 100'000;
 
 }  // namespace
 
-void setVectorisedSpriteFills(bool on) {
-    vectorisedFills.store(on);
+void setSpriteFillShortcuts(bool on) {
+    fillShortcuts.store(on);
 }
 
 bool drawsFasterIntoImage(const QPainter& painter, const SpriteBatch& batch, BlendMode mode) {
@@ -443,6 +456,9 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
             sprite.texels = Texels{sprite.reduced.constBits(), sprite.reduced.bytesPerLine(),
                                    sprite.reduced.width(), sprite.reduced.height()};
         }
+        sprite.painted = keptPaintedBounds(atlas.cacheKey(), source, reduction, sprite.texels.bits,
+                                           sprite.texels.stride, sprite.texels.w, sprite.texels.h);
+        if (sprite.painted.empty) continue;
         const QTransform toDevice = QTransform::fromScale(double(source.width()) / sprite.texels.w,
                                                           double(source.height()) / sprite.texels.h) *
                                     t;
@@ -475,7 +491,8 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
                 area.setTop(std::max(area.top(), top));
                 area.setBottom(std::min(area.bottom(), bottom));
                 if (!area.isEmpty())
-                    sprite.fill(target, alphaMask, area, sprite.texels, sprite.toTexel, sprite.factors);
+                    sprite.fill(target, alphaMask, area, sprite.texels, sprite.toTexel, sprite.factors,
+                                sprite.painted);
             }
         }
     };

@@ -29,9 +29,10 @@ bool drawsFasterIntoImage(const QPainter& painter, const SpriteBatch& batch, Ble
 /// then draws through the painter.
 bool blitBatchInBands(QPainter& painter, const SpriteBatch& batch, double opacity);
 
-/// drawBatchIntoImage fills whole runs of eight pixels at once where the processor gathers them (chosen
-/// at run time), with the same result as a pixel at a time; off, it takes the pixel loop everywhere, to
-/// compare the two.
-void setVectorisedSpriteFills(bool on);
+/// drawBatchIntoImage takes two shortcuts that change no pixel: it fills whole runs of eight pixels at once
+/// where the processor can (chosen at run time), and it narrows each row of a sprite to where the
+/// source's painted texels may be sampled. Off, it samples every pixel of each sprite's bounds one at a
+/// time, to compare.
+void setSpriteFillShortcuts(bool on);
 
 }  // namespace game2d

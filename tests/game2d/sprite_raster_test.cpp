@@ -1,17 +1,19 @@
 // Batches drawn straight into the image land on the pixels the painter itself draws them to, on the
 // image formats, clips, pixel ratios and edges the game's frames meet.
+#include "game2d/sprite_raster.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
 #include "game2d/canvas.h"
 #include "game2d/sprite_batch.h"
-#include "game2d/sprite_raster.h"
 #include "support/pixel_difference.h"
 
 namespace {
@@ -125,10 +127,59 @@ TEST_P(SpriteRasterTarget, landsWhereThePainterDrawsIt) {
 // Rows filled eight pixels at a time (where the processor can) come out exactly as a pixel at a time:
 // sprites turned, tinted, hanging over the edges and clipped, over and added.
 TEST_P(SpriteRasterTarget, eightPixelsAtATimeGiveWhatOneAtATimeGives) {
-    game2d::setVectorisedSpriteFills(false);
+    game2d::setSpriteFillShortcuts(false);
     const QImage oneByOne = drawn(GetParam(), Drawer::direct);
-    game2d::setVectorisedSpriteFills(true);
+    game2d::setSpriteFillShortcuts(true);
     EXPECT_EQ(drawn(GetParam(), Drawer::direct), oneByOne);
+}
+
+// Rows narrowed to where a source's painted texels may be sampled give every pixel the full rows give:
+// sources mostly clear (a small disc off centre, a thin diagonal, one texel in a corner, a ring touching
+// the edges, nothing at all), turned at every angle, scaled up and down (down samples a halved source),
+// mirrored, over and added.
+TEST(SpriteRasterShortcuts, rowsNarrowedToThePaintedTexelsGiveEveryPixel) {
+    QImage sources(5 * 48, 48, QImage::Format_ARGB32_Premultiplied);
+    sources.fill(Qt::transparent);
+    {
+        QPainter p(&sources);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 220, 120));
+        p.drawEllipse(QRectF(26, 8, 12, 12));
+        p.setPen(QPen(QColor(120, 200, 255, 160), 1.5));
+        p.drawLine(QPointF(48 + 6, 40), QPointF(48 + 40, 5));
+        p.setPen(QPen(QColor(255, 255, 255), 1.0));
+        p.drawEllipse(QRectF(96.5, 0.5, 47, 47));
+    }
+    sources.setPixel(3 * 48 + 47, 47, qRgba(255, 255, 255, 255));  // one texel in a corner
+    game2d::SpriteBatch batch(sources);
+    for (int i = 0; i < 60; ++i) {
+        const double scale = std::array{0.3, 0.7, 1.0, 2.2, 5.0}[i % 5];
+        batch.add(QRectF((i % 5) * 48, 0, 48, 48),
+                  game2d::SpriteTransform::make(scale, 0.41 * i, {24, 24},
+                                                {20.0 + i * 37 % 300, 16.0 + i * 23 % 200}),
+                  QColor(255, 200, 160, 255 - i % 4 * 40), i % 3 == 0);
+    }
+    for (const BlendMode mode : {BlendMode::Normal, BlendMode::Additive}) {
+        const auto draw = [&](bool shortcuts) {
+            game2d::setSpriteFillShortcuts(shortcuts);
+            QImage image(320, 240, QImage::Format_RGB32);
+            image.fill(QColor(40, 60, 90));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            EXPECT_TRUE(game2d::drawBatchIntoImage(painter, batch, mode, 1.0));
+            painter.end();
+            game2d::setSpriteFillShortcuts(true);
+            return image;
+        };
+        const QImage narrowed = draw(true), full = draw(false);
+        EXPECT_EQ(narrowed, full) << "mode " << int(mode);
+        int drawnPixels = 0;
+        for (int y = 0; y < narrowed.height(); ++y)
+            for (int x = 0; x < narrowed.width(); ++x)
+                drawnPixels += narrowed.pixel(x, y) != QColor(40, 60, 90).rgb();
+        EXPECT_GT(drawnPixels, 2000) << "hardly anything drawn";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
