@@ -86,6 +86,24 @@ BENCHMARK(BM_BusyZone_SideBySide)
     ->MinTime(5)
     ->UseRealTime();
 
+// The raster frame alone, for profiling it apart from the OpenGL renderers.
+void BM_BusyZone_RasterAlone(benchmark::State& state) {
+    busy::BusyZone& zone = zoneFor(0, int(state.range(0)));
+    QImage target(busy::kViewW, busy::kViewH, QImage::Format_RGB32);
+    for (auto _ : state) {
+        zone.step();
+        game2d::drawRaster(
+            target, [&](game2d::Canvas& c) { zone.game().renderTree(c); }, Qt::black);
+    }
+}
+
+BENCHMARK(BM_BusyZone_RasterAlone)
+    ->ArgName("actors")
+    ->Arg(25)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 /// Saves one frame of each renderer as PNG files in `dir`, to look at what is measured.
 void dumpFrames(const QString& dir) {
     busy::BusyZone& zone = zoneFor(0, busy::kActors);

@@ -393,16 +393,21 @@ bool drawsFasterIntoImage(const QPainter& painter, const SpriteBatch& batch, Ble
     if (mode != BlendMode::Normal) return false;
     // Plain sprites that stay upright draw faster through the painter, which has fast paths for moved
     // and scaled images; turned ones it samples one by one, so a large batch of them goes direct, in bands.
+    // Under an upright view, a sprite is turned when its own transform turns it (a mirror only scales).
     const QTransform base = painter.deviceTransform();
-    bool turned = false;
+    const bool turned = base.type() > QTransform::TxScale ||
+                        std::any_of(batch.sprites().begin(), batch.sprites().end(),
+                                    [](const BatchSprite& s) { return s.transform.ssin != 0; });
+    if (!turned) return false;  // the ground's many tiles, asked about every frame
     qint64 pixels = 0;
     for (const BatchSprite& s : batch.sprites()) {
-        const QTransform t = s.transform.toQTransform() * base;
-        turned = turned || t.type() > QTransform::TxScale;
-        const QRect bounds = t.mapRect(QRectF(QPointF(0, 0), s.source.size())).toAlignedRect();
+        const QRect bounds = (s.transform.toQTransform() * base)
+                                 .mapRect(QRectF(QPointF(0, 0), s.source.size()))
+                                 .toAlignedRect();
         pixels += qint64(bounds.width()) * bounds.height();
+        if (pixels >= kBandedPixels) return true;
     }
-    return turned && pixels >= kBandedPixels;
+    return false;
 }
 
 bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode mode, double opacity) {

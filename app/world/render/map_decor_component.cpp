@@ -82,7 +82,10 @@ void MapDecorComponent::render(game2d::Canvas& canvas) {
         hole.setColorAt(0, cut);
         hole.setColorAt(kHoleInner, cut);
         hole.setColorAt(1, QColor(0, 0, 0, 0));
-        canvas.fillRect(local, QBrush(hole), game2d::BlendMode::DestinationOut);
+        // Beyond its radius the hole cuts nothing: only the square around it is filled.
+        const double r = kHoleRadius * h;
+        const QRectF around(hole.center() - QPointF(r, r), QSizeF(2 * r, 2 * r));
+        canvas.fillRect(local.intersected(around), QBrush(hole), game2d::BlendMode::DestinationOut);
         canvas.restoreLayer();
     } else {
         game2d::renderSpriteWithOverlay(canvas, *this, sprite_, local);
