@@ -145,7 +145,8 @@ void Canvas::washColours(const QRectF& rect, const std::vector<Wash>& washes) {
 namespace {
 
 /// What a run of washes makes of each value of each channel of an opaque pixel, learnt by painting
-/// them over a strip of all 256 values with the painter itself; the last few runs are kept.
+/// them over a strip of all 256 values with the painter itself; the last few runs are kept. Where each
+/// wash is a multiply, the tables also keep the washes as scales, which are computed faster than looked up.
 const ChannelTables& tablesFor(const std::vector<Canvas::Wash>& washes) {
     struct Entry {
         std::vector<Canvas::Wash> washes;
@@ -156,23 +157,40 @@ const ChannelTables& tablesFor(const std::vector<Canvas::Wash>& washes) {
     static std::vector<Entry> recent;
     for (const Entry& e : recent)
         if (e.washes == washes) return e.tables;
-    QImage strip(256, 1, QImage::Format_RGB32);
-    auto* line = reinterpret_cast<QRgb*>(strip.scanLine(0));
-    for (int v = 0; v < 256; ++v) line[v] = qRgb(v, v, v);
+    // Row 0 takes every wash in turn; row 1 + i wash i alone.
+    const int rows = 1 + int(washes.size());
+    QImage strip(256, rows, QImage::Format_RGB32);
+    for (int y = 0; y < rows; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int v = 0; v < 256; ++v) line[v] = qRgb(v, v, v);
+    }
     {
         QPainter p(&strip);
-        for (const Canvas::Wash& wash : washes) {
-            p.setCompositionMode(compositionModeFor(wash.mode));
-            p.fillRect(strip.rect(), wash.colour);
+        for (std::size_t i = 0; i < washes.size(); ++i) {
+            p.setCompositionMode(compositionModeFor(washes[i].mode));
+            p.fillRect(QRect(0, 0, 256, 1), washes[i].colour);
+            p.fillRect(QRect(0, 1 + int(i), 256, 1), washes[i].colour);
         }
     }
-    Entry entry{washes, {}};
-    line = reinterpret_cast<QRgb*>(strip.scanLine(0));
-    for (int v = 0; v < 256; ++v) {
-        entry.tables.red[std::size_t(v)] = std::uint8_t(qRed(line[v]));
-        entry.tables.green[std::size_t(v)] = std::uint8_t(qGreen(line[v]));
-        entry.tables.blue[std::size_t(v)] = std::uint8_t(qBlue(line[v]));
+    const auto tablesOfRow = [&strip](int y) {
+        ChannelTables tables;
+        const auto* line = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
+        for (int v = 0; v < 256; ++v) {
+            tables.red[std::size_t(v)] = std::uint8_t(qRed(line[v]));
+            tables.green[std::size_t(v)] = std::uint8_t(qGreen(line[v]));
+            tables.blue[std::size_t(v)] = std::uint8_t(qBlue(line[v]));
+        }
+        return tables;
+    };
+    Entry entry{washes, tablesOfRow(0)};
+    std::vector<ChannelScale> scales;
+    for (int i = 1; i < rows; ++i) {
+        const std::optional<ChannelScale> scale = scaleOf(tablesOfRow(i));
+        if (!scale) break;
+        scales.push_back(*scale);
     }
+    if (scales.size() == washes.size() && areScales(entry.tables, scales))
+        entry.tables.scales = std::move(scales);
     if (recent.size() >= 4) recent.erase(recent.begin());
     recent.push_back(std::move(entry));
     return recent.back().tables;

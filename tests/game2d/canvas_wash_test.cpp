@@ -67,25 +67,60 @@ TEST(CanvasWash, tableGivesThePixelsOfTheFills) {
     }
 }
 
-// Every row length (whole blocks of sixteen pixels and the rest) maps each channel through its own table
-// and makes alpha opaque, as the pixel-at-a-time loop does.
-TEST(CanvasWash, channelMappingOfEveryRowLengthMatchesThePortableLoop) {
+/// Curves of random values, or of two scalings one after another (kept as scales as well).
+game2d::ChannelTables randomTables(bool scales) {
     std::mt19937 random(7);
     game2d::ChannelTables tables;
+    if (scales) {
+        tables.scales = {{200, 37, 255}, {128, 255, 3}};
+        for (unsigned v = 0; v < 256; ++v) {
+            tables.red[v] = game2d::scaledChannel(game2d::scaledChannel(v, 200), 128);
+            tables.green[v] = game2d::scaledChannel(game2d::scaledChannel(v, 37), 255);
+            tables.blue[v] = game2d::scaledChannel(game2d::scaledChannel(v, 255), 3);
+        }
+        return tables;
+    }
     for (auto* table : {&tables.red, &tables.green, &tables.blue})
         for (auto& value : *table) value = std::uint8_t(random());
-    std::vector<QRgb> row(70);
-    for (QRgb& pixel : row) pixel = QRgb(random());
-    for (int length = 0; length < int(row.size()); ++length) {
-        std::vector<QRgb> expected = row, actual = row;
-        // An offset start: rows of a frame begin anywhere in a scan line.
-        game2d::mapChannelsPortable(expected.data() + 1, length, tables);
-        game2d::mapChannels(actual.data() + 1, length, tables);
-        ASSERT_EQ(actual, expected) << "length " << length;
+    return tables;
+}
+
+// Every row length (whole blocks of pixels and the rest) maps each channel through its own table and
+// makes alpha opaque, as the pixel-at-a-time loop does, whether the tables are looked up or computed as
+// scales.
+TEST(CanvasWash, channelMappingOfEveryRowLengthMatchesThePortableLoop) {
+    for (const bool scales : {false, true}) {
+        const game2d::ChannelTables tables = randomTables(scales);
+        EXPECT_EQ(game2d::areScales(tables, tables.scales), scales);
+        std::mt19937 random(11);
+        std::vector<QRgb> row(70);
+        for (QRgb& pixel : row) pixel = QRgb(random());
+        for (int length = 0; length < int(row.size()); ++length) {
+            std::vector<QRgb> expected = row, actual = row;
+            // An offset start: rows of a frame begin anywhere in a scan line.
+            game2d::mapChannelsPortable(expected.data() + 1, length, tables);
+            game2d::mapChannels(actual.data() + 1, length, tables);
+            ASSERT_EQ(actual, expected) << "length " << length << (scales ? " as scales" : "");
+        }
+        std::vector<QRgb> one = {qRgba(1, 2, 3, 0)};
+        game2d::mapChannels(one.data(), 1, tables);
+        EXPECT_EQ(one[0], qRgba(tables.red[1], tables.green[2], tables.blue[3], 255));
     }
-    std::vector<QRgb> one = {qRgba(1, 2, 3, 0)};
-    game2d::mapChannels(one.data(), 1, tables);
-    EXPECT_EQ(one[0], qRgba(tables.red[1], tables.green[2], tables.blue[3], 255));
+}
+
+// A curve is a scale only where every value is the scaled one.
+TEST(CanvasWash, aCurveIsAScaleOnlyWhereEveryValueIs) {
+    game2d::ChannelTables tables = randomTables(true);
+    tables.scales.clear();
+    EXPECT_FALSE(game2d::scaleOf(tables)) << "two scalings are not one";
+    for (unsigned v = 0; v < 256; ++v) {
+        tables.red[v] = game2d::scaledChannel(v, 90);
+        tables.green[v] = game2d::scaledChannel(v, 255);
+        tables.blue[v] = game2d::scaledChannel(v, 0);
+    }
+    EXPECT_EQ(game2d::scaleOf(tables), (game2d::ChannelScale{90, 255, 0}));
+    tables.green[17] ^= 1;
+    EXPECT_FALSE(game2d::scaleOf(tables));
 }
 
 }  // namespace
