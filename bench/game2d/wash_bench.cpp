@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game2d/canvas.h"
+#include "support/bench_support.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ BENCHMARK(BM_WashWorldFrame)->ArgName("washes")->Arg(0)->Arg(1)->Arg(2)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_support::useGivenDisplay();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench_support::runBenchmarks(argc, argv);
 }
