@@ -63,13 +63,12 @@ void CameraComponent::renderView(Canvas& canvas) {
     const QSizeF vs = viewport_->size();
     canvas.save();
     canvas.clipRect(QRectF(QPointF(0, 0), vs));
-    QPainter& p = canvas.painter();
     QTransform t;
     t.translate(vs.width() / 2, vs.height() / 2);
     t.scale(viewfinder_->zoom(), viewfinder_->zoom());
     t.rotateRadians(-viewfinder_->angle());
     t.translate(-viewfinder_->position().x(), -viewfinder_->position().y());
-    p.setTransform(t * p.transform());
+    canvas.setTransform(t * canvas.painterState().transform());
     world_->renderTree(canvas);
     canvas.restore();
     viewport_->renderTree(canvas);

@@ -36,15 +36,49 @@ Canvas::Canvas(QPainter& painter, BatchDrawer* gpu) : root_(painter), gpu_(gpu) 
 
 Canvas::~Canvas() {
     while (!layers_.empty()) restoreLayer();
+    if (background_) fillBackground();
 }
 
-QPainter& Canvas::painter() { return layers_.empty() ? root_ : *layers_.back()->painter; }
+QPainter& Canvas::current() const {
+    return layers_.empty() ? root_ : *layers_.back()->painter;
+}
+
+QPainter& Canvas::painter() {
+    if (background_) fillBackground();
+    return current();
+}
+
+const QPainter& Canvas::painterState() const {
+    return current();
+}
+
+void Canvas::deferBackground(QColor colour) {
+    Q_ASSERT(drawsOnOpaqueRaster());
+    if (drawsOnOpaqueRaster()) background_ = colour.rgba() | 0xff000000u;
+}
+
+void Canvas::fillBackground(const QRect& covered) {
+    const QRgb colour = *background_;
+    background_.reset();
+    QImage& image = *static_cast<QImage*>(root_.device());
+    const QRect keep = covered.intersected(image.rect());
+    // Plain row fills: the painter would hand a full-frame fill to the toolkit's threads and wait.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (keep.isEmpty() || y < keep.top() || y > keep.bottom()) {
+            std::fill_n(row, image.width(), colour);
+            continue;
+        }
+        std::fill_n(row, keep.left(), colour);
+        std::fill(row + keep.right() + 1, row + image.width(), colour);
+    }
+}
 
 void Canvas::save() {
     // Every component saves around its drawing, and the painter's own save copies its whole state (pens,
     // brushes, fonts, clip). What components change through the canvas is kept here instead; the
     // painter saves its state only once a clip is set.
-    const QPainter& p = painter();
+    const QPainter& p = current();
     saved_.push_back(Saved{p.transform(), p.opacity(), p.compositionMode(), p.renderHints(), clip_,
                            layers_.size(), false});
 }
@@ -55,7 +89,7 @@ void Canvas::restore() {
     saved_.pop_back();
     clip_ = s.clip;
     if (s.layers != layers_.size()) return;  // saved on a layer closed since, whose painter is gone
-    QPainter& p = painter();
+    QPainter& p = current();
     if (s.painterSaved) p.restore();
     if (p.transform() != s.transform) p.setTransform(s.transform);
     if (p.opacity() != s.opacity) p.setOpacity(s.opacity);
@@ -66,10 +100,12 @@ void Canvas::restore() {
     }
 }
 
-void Canvas::rotate(double radians) { painter().rotate(radians * 180.0 / M_PI); }
+void Canvas::rotate(double radians) {
+    current().rotate(radians * 180.0 / M_PI);
+}
 
 void Canvas::clipRect(const QRectF& rect) {
-    QPainter& p = painter();
+    QPainter& p = current();
     if (!saved_.empty() && !saved_.back().painterSaved && saved_.back().layers == layers_.size()) {
         // The clip before this one comes back with the painter's state at restore.
         p.save();
@@ -198,11 +234,23 @@ const ChannelTables& tablesFor(const std::vector<Canvas::Wash>& washes) {
 
 }  // namespace
 
+bool Canvas::drawsOnOpaqueRaster() const {
+    if (!layers_.empty() || isGpu()) return false;
+    const QPaintDevice* device = root_.device();
+    return device && device->devType() == QInternal::Image &&
+           static_cast<const QImage*>(device)->format() == QImage::Format_RGB32;
+}
+
 QImage* Canvas::opaqueRasterTarget() {
-    if (!layers_.empty() || isGpu()) return nullptr;
-    QPaintDevice* device = root_.device();
-    auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    return image && image->format() == QImage::Format_RGB32 ? image : nullptr;
+    if (!drawsOnOpaqueRaster()) return nullptr;
+    if (background_) fillBackground();
+    return static_cast<QImage*>(root_.device());
+}
+
+QImage* Canvas::coverWithCopy(const QRect& rect) {
+    if (!drawsOnOpaqueRaster()) return nullptr;
+    if (background_) fillBackground(rect);
+    return static_cast<QImage*>(root_.device());
 }
 
 bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {

@@ -37,17 +37,23 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    /// The painter of the current target (the innermost open layer, else the device).
+    /// The painter of the current target (the innermost open layer, else the device), to draw with.
     QPainter& painter();
+    /// The same painter for reading its state (transform, clip, opacity): unlike painter(), it leaves a
+    /// deferred background unfilled.
+    const QPainter& painterState() const;
     bool isGpu() const { return gpu_ != nullptr && layers_.empty(); }
 
     /// Saves the painter's transform, opacity, blend mode, hints and clip; restore() brings them back.
     /// Pens, brushes and fonts are not kept: who sets them saves the painter itself.
     void save();
     void restore();
-    void translate(QPointF offset) { painter().translate(offset); }
-    void scale(double sx, double sy) { painter().scale(sx, sy); }
+    void translate(QPointF offset) { current().translate(offset); }
+    void scale(double sx, double sy) { current().scale(sx, sy); }
     void rotate(double radians);
+    /// The painter's transform, set as a whole (composed by the caller).
+    void setTransform(const QTransform& transform) { current().setTransform(transform); }
+    void setOpacity(double opacity) { current().setOpacity(opacity); }
     /// Intersects the clip with a rectangle in local coordinates.
     void clipRect(const QRectF& rect);
 
@@ -74,6 +80,17 @@ public:
     /// The image drawn on when it is the opaque raster frame itself (RGB32, no layer open, not
     /// OpenGL): pixels there may be read and written directly. Null elsewhere.
     QImage* opaqueRasterTarget();
+    /// Whether drawing goes to such a frame, without filling a deferred background.
+    bool drawsOnOpaqueRaster() const;
+
+    /// The opaque raster frame starts as `colour` everywhere (called at its start, before anything draws;
+    /// other targets are filled by their owner). The fill waits until something draws, reads the pixels or
+    /// the canvas ends, so that a copy covering the frame (coverWithCopy) leaves only what lies around it to
+    /// fill.
+    void deferBackground(QColor colour);
+    /// The opaque raster frame, whose device rectangle `rect` the caller is about to replace whole with
+    /// a copy: a deferred background is filled only around it. Null where opaqueRasterTarget is.
+    QImage* coverWithCopy(const QRect& rect);
 
     /// Opens an offscreen layer over `bounds` (local); drawing goes there until restoreLayer,
     /// which composes it onto the target below with normal blending. Holes cut inside the layer
@@ -84,6 +101,10 @@ public:
 private:
     struct Layer;
     std::optional<QRect> deviceClip() const;
+    /// The painter of the current target, for changing its state without drawing.
+    QPainter& current() const;
+    /// Fills a deferred background everywhere but `covered` (device pixels).
+    void fillBackground(const QRect& covered = QRect());
     /// Looks the pixels of `rect` up in the table of `washes`; false when the target cannot be.
     bool washByTable(const QRectF& rect, const std::vector<Wash>& washes);
 
@@ -102,6 +123,8 @@ private:
     };
     std::vector<Saved> saved_;
     std::optional<QRect> clip_;
+    /// The colour of a background not filled yet (see deferBackground).
+    std::optional<QRgb> background_;
 };
 
 /// Draws a batch on the raster backend: straight into the image where it can (see drawBatchIntoImage),

@@ -62,10 +62,14 @@ QImage GlOffscreenTarget::grab() {
 }
 
 void drawRaster(QImage& target, const std::function<void(Canvas&)>& draw, QColor background) {
-    // A plain fill: the painter would hand a full-frame fill to the toolkit's threads and wait for them.
-    target.fill(background);
+    // An opaque frame is filled by the canvas when something first draws, and only around a copy that
+    // covers part of it; other targets by a plain fill here (the painter would hand a full-frame fill to
+    // the toolkit's threads and wait for them).
+    const bool opaque = target.format() == QImage::Format_RGB32;
+    if (!opaque) target.fill(background);
     paintOnToolkitThread(target, [&](QPainter& painter) {
         Canvas canvas(painter);
+        if (opaque) canvas.deferBackground(background);
         draw(canvas);
     });
 }

@@ -34,10 +34,11 @@ QPointF PositionComponent::parentToLocal(QPointF point) const {
 }
 
 void PositionComponent::transformCanvas(Canvas& canvas) {
-    QPainter& p = canvas.painter();
+    // The canvas's state, not its painter: a transform alone leaves a background not filled yet unfilled.
+    const QPainter& p = canvas.painterState();
     const QPointF anchorPx(anchor_.x() * size_.width(), anchor_.y() * size_.height());
-    p.setTransform(localTransform(position_, scale_, angle_, anchorPx) * p.transform());
-    if (opacity_ < 1) p.setOpacity(p.opacity() * opacity_);
+    canvas.setTransform(localTransform(position_, scale_, angle_, anchorPx) * p.transform());
+    if (opacity_ < 1) canvas.setOpacity(p.opacity() * opacity_);
 }
 
 }  // namespace game2d

@@ -26,27 +26,28 @@ void StillLayer::invalidate() {
 }
 
 void StillLayer::draw(Canvas& canvas, std::uint64_t version, const std::function<void(Canvas&)>& draw) {
-    QImage* image = canvas.opaqueRasterTarget();
-    QPainter& p = canvas.painter();
+    // Read without touching the frame: a copy back leaves a background not filled yet unfilled under it.
+    const QPainter& p = canvas.painterState();
     std::optional<QRect> clip;
     // Only a view that keeps rectangles upright maps the clip onto whole rows of pixels.
-    if (image && p.deviceTransform().type() <= QTransform::TxScale) {
-        clip = image->rect();
+    if (canvas.drawsOnOpaqueRaster() && p.deviceTransform().type() <= QTransform::TxScale) {
+        clip = QRect(0, 0, p.device()->width(), p.device()->height());
         if (p.hasClipping()) {
             if (p.clipRegion().rectCount() > 1) clip.reset();
             else clip = clip->intersected(p.deviceTransform().mapRect(p.clipBoundingRect()).toAlignedRect());
         }
     }
-    if (!image || !clip) {
+    if (!clip) {
         invalidate();
         ++paintCount_;
         draw(canvas);
         return;
     }
-    const Key key{image->size(), p.deviceTransform(), *clip, p.opacity(), version};
+    const Key key{QSize(p.device()->width(), p.device()->height()), p.deviceTransform(), *clip, p.opacity(),
+                  version};
     if (key_ && *key_ == key) {
         // The kept copy covers exactly the clip, whose pixels it replaces.
-        copyPixels(kept_, QPoint(0, 0), *image, clip->topLeft(), clip->size());
+        copyPixels(kept_, QPoint(0, 0), *canvas.coverWithCopy(*clip), clip->topLeft(), clip->size());
         return;
     }
     ++paintCount_;
@@ -56,7 +57,7 @@ void StillLayer::draw(Canvas& canvas, std::uint64_t version, const std::function
     key_.reset();
     if (lastDrawn_ == key && !clip->isEmpty()) {
         if (kept_.size() != clip->size()) kept_ = QImage(clip->size(), QImage::Format_RGB32);
-        copyPixels(*image, clip->topLeft(), kept_, QPoint(0, 0), clip->size());
+        copyPixels(*canvas.opaqueRasterTarget(), clip->topLeft(), kept_, QPoint(0, 0), clip->size());
         key_ = key;
     }
     lastDrawn_ = key;

@@ -1,10 +1,12 @@
+#include "game2d/still_layer.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
 #include "game2d/canvas.h"
-#include "game2d/still_layer.h"
+#include "game2d/gl_offscreen_target.h"
 
 namespace {
 
@@ -19,11 +21,7 @@ struct View {
 
 /// A frame as the game surface draws it: black, clipped to a part of the frame, then the layer under
 /// the view. The layer draws a diagonal band whose colour is `colour`.
-QImage frame(game2d::StillLayer& layer, const View& view, QColor colour = QColor(40, 160, 90)) {
-    QImage image(view.size, view.format);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    game2d::Canvas canvas(painter);
+void drawFrame(game2d::Canvas& canvas, game2d::StillLayer& layer, const View& view, QColor colour) {
     canvas.save();
     canvas.clipRect(QRectF(4, 3, 50, 40));
     canvas.translate(view.shift);
@@ -36,6 +34,14 @@ QImage frame(game2d::StillLayer& layer, const View& view, QColor colour = QColor
         p.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(20, 0), QPointF(40, 30), QPointF(12, 30)}));
     });
     canvas.restore();
+}
+
+QImage frame(game2d::StillLayer& layer, const View& view, QColor colour = QColor(40, 160, 90)) {
+    QImage image(view.size, view.format);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    game2d::Canvas canvas(painter);
+    drawFrame(canvas, layer, view, colour);
     return image;
 }
 
@@ -108,6 +114,50 @@ TEST(StillLayer, paintsEveryFrameWhereItCannotKeep) {
     forgotten.invalidate();
     frame(forgotten, View{});
     EXPECT_EQ(forgotten.paintCount(), 3);
+}
+
+// The game surface draws each frame over the last one with its black fill deferred: a copy back fills
+// only around the layer's clip, and whatever draws first fills the whole frame. Every pixel comes out
+// as with the frame filled first, whatever the last frame left.
+TEST(StillLayer, deferredBackgroundGivesTheFilledFrame) {
+    struct Case {
+        const char* name;
+        bool withLayer;
+        bool drawAfter;  // a mark drawn over the frame after the layer, outside its clip as well
+    };
+    const std::vector<Case> cases = {
+        {"layer painted, kept and copied back", true, false},
+        {"layer and a mark after it", true, true},
+        {"only a mark", false, true},
+        {"nothing drawn", false, false},
+    };
+    const auto mark = [](game2d::Canvas& c) { c.fillRect(QRectF(0, 0, 10, 6), QColor(20, 30, 240)); };
+    for (const Case& c : cases) {
+        game2d::StillLayer deferred, filled;
+        const View view;
+        QImage target(view.size, QImage::Format_RGB32);
+        for (int i = 0; i < 4; ++i) {
+            target.fill(QColor(255, 0, 255));  // what the last frame left
+            game2d::drawRaster(
+                target,
+                [&](game2d::Canvas& canvas) {
+                    if (c.withLayer) drawFrame(canvas, deferred, view, QColor(40, 160, 90));
+                    if (c.drawAfter) mark(canvas);
+                },
+                Qt::black);
+            QImage expected(view.size, QImage::Format_RGB32);
+            expected.fill(Qt::black);
+            {
+                QPainter painter(&expected);
+                game2d::Canvas canvas(painter);
+                if (c.withLayer) drawFrame(canvas, filled, view, QColor(40, 160, 90));
+                if (c.drawAfter) mark(canvas);
+            }
+            EXPECT_EQ(target, expected) << c.name << ", frame " << i;
+        }
+        if (c.withLayer)
+            EXPECT_EQ(deferred.paintCount(), 2) << c.name << ": the last frames were copied back";
+    }
 }
 
 }  // namespace
