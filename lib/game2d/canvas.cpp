@@ -182,7 +182,8 @@ namespace {
 
 /// What a run of washes makes of each value of each channel of an opaque pixel, learnt by painting
 /// them over a strip of all 256 values with the painter itself; the last few runs are kept. Where each
-/// wash is a multiply, the tables also keep the washes as scales, which are computed faster than looked up.
+/// wash is a multiply (a scale) or a faint curve (few steps), the tables also keep the washes in that
+/// form, which is computed faster than looked up.
 const ChannelTables& tablesFor(const std::vector<Canvas::Wash>& washes) {
     struct Entry {
         std::vector<Canvas::Wash> washes;
@@ -219,14 +220,14 @@ const ChannelTables& tablesFor(const std::vector<Canvas::Wash>& washes) {
         return tables;
     };
     Entry entry{washes, tablesOfRow(0)};
-    std::vector<ChannelScale> scales;
+    std::vector<ChannelWash> computed;
     for (int i = 1; i < rows; ++i) {
-        const std::optional<ChannelScale> scale = scaleOf(tablesOfRow(i));
-        if (!scale) break;
-        scales.push_back(*scale);
+        std::optional<ChannelWash> wash = computedWashOf(tablesOfRow(i));
+        if (!wash) break;
+        computed.push_back(std::move(*wash));
     }
-    if (scales.size() == washes.size() && areScales(entry.tables, scales))
-        entry.tables.scales = std::move(scales);
+    if (computed.size() == washes.size() && areWashes(entry.tables, computed))
+        entry.tables.washes = std::move(computed);
     if (recent.size() >= 4) recent.erase(recent.begin());
     recent.push_back(std::move(entry));
     return recent.back().tables;
@@ -269,8 +270,8 @@ bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {
     }
     if (device.isEmpty()) return true;
     const ChannelTables& tables = tablesFor(washes);
-    for (int y = device.top(); y <= device.bottom(); ++y)
-        mapChannels(reinterpret_cast<QRgb*>(image->scanLine(y)) + device.left(), device.width(), tables);
+    mapChannels(reinterpret_cast<QRgb*>(image->scanLine(device.top())) + device.left(), device.width(), tables,
+                device.height(), image->bytesPerLine() / qsizetype(sizeof(QRgb)));
     return true;
 }
 

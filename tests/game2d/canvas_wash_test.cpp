@@ -67,41 +67,60 @@ TEST(CanvasWash, tableGivesThePixelsOfTheFills) {
     }
 }
 
-/// Curves of random values, or of two scalings one after another (kept as scales as well).
-game2d::ChannelTables randomTables(bool scales) {
-    std::mt19937 random(7);
+/// Curves of random values, or washes computed instead of looked up: two scalings one after another, or
+/// steps between scalings.
+enum class Curves { random, scales, stepsAndScales };
+
+game2d::ChannelTables tablesOf(Curves kind) {
     game2d::ChannelTables tables;
-    if (scales) {
-        tables.scales = {{200, 37, 255}, {128, 255, 3}};
-        for (unsigned v = 0; v < 256; ++v) {
-            tables.red[v] = game2d::scaledChannel(game2d::scaledChannel(v, 200), 128);
-            tables.green[v] = game2d::scaledChannel(game2d::scaledChannel(v, 37), 255);
-            tables.blue[v] = game2d::scaledChannel(game2d::scaledChannel(v, 255), 3);
-        }
+    if (kind == Curves::random) {
+        std::mt19937 random(7);
+        for (auto* table : {&tables.red, &tables.green, &tables.blue})
+            for (auto& value : *table) value = std::uint8_t(random());
         return tables;
     }
-    for (auto* table : {&tables.red, &tables.green, &tables.blue})
-        for (auto& value : *table) value = std::uint8_t(random());
+    game2d::ChannelSteps steps;
+    steps.start = {3, 0, 250};  // blue starts below zero: it wraps
+    steps.up = {{{0, 0, 9, 40, 41, 254}, {}, {6, 6, 6, 7, 100}}};
+    steps.down = {{{90, 200, 201}, {0, 128, 129, 255}, {}}};
+    const game2d::ChannelWash stepped{std::nullopt, steps};
+    tables.washes = {{game2d::ChannelScale{200, 37, 255}, {}}, {game2d::ChannelScale{128, 255, 3}, {}}};
+    if (kind == Curves::stepsAndScales) tables.washes.insert(tables.washes.begin() + 1, stepped);
+    for (int c = 0; c < 3; ++c) {
+        auto& table = c == 0 ? tables.red : c == 1 ? tables.green : tables.blue;
+        for (unsigned v = 0; v < 256; ++v) {
+            unsigned x = v;
+            for (const game2d::ChannelWash& wash : tables.washes) x = game2d::washedChannel(wash, c, x);
+            table[v] = std::uint8_t(x);
+        }
+    }
     return tables;
 }
 
 // Every row length (whole blocks of pixels and the rest) maps each channel through its own table and
 // makes alpha opaque, as the pixel-at-a-time loop does, whether the tables are looked up or computed as
-// scales.
+// their washes.
 TEST(CanvasWash, channelMappingOfEveryRowLengthMatchesThePortableLoop) {
-    for (const bool scales : {false, true}) {
-        const game2d::ChannelTables tables = randomTables(scales);
-        EXPECT_EQ(game2d::areScales(tables, tables.scales), scales);
+    for (const Curves kind : {Curves::random, Curves::scales, Curves::stepsAndScales}) {
+        const game2d::ChannelTables tables = tablesOf(kind);
+        EXPECT_EQ(game2d::areWashes(tables, tables.washes), kind != Curves::random);
         std::mt19937 random(11);
         std::vector<QRgb> row(70);
         for (QRgb& pixel : row) pixel = QRgb(random());
-        for (int length = 0; length < int(row.size()); ++length) {
+        // Every value of every channel in whole blocks as well.
+        for (unsigned v = 0; v < 256; ++v) row.push_back(qRgba(v, 255 - v, (v * 7) % 256, v));
+        for (int length = 0; length < int(row.size()); length += length < 70 ? 1 : 61) {
             std::vector<QRgb> expected = row, actual = row;
             // An offset start: rows of a frame begin anywhere in a scan line.
             game2d::mapChannelsPortable(expected.data() + 1, length, tables);
             game2d::mapChannels(actual.data() + 1, length, tables);
-            ASSERT_EQ(actual, expected) << "length " << length << (scales ? " as scales" : "");
+            ASSERT_EQ(actual, expected) << "length " << length << " of curves " << int(kind);
         }
+        // Rows of a rectangle, 21 pixels apart: the pixels between them stay.
+        std::vector<QRgb> expected = row, actual = row;
+        for (int r = 0; r < 3; ++r) game2d::mapChannelsPortable(expected.data() + 5 + r * 21, 17, tables);
+        game2d::mapChannels(actual.data() + 5, 17, tables, 3, 21);
+        EXPECT_EQ(actual, expected) << "rows of curves " << int(kind);
         std::vector<QRgb> one = {qRgba(1, 2, 3, 0)};
         game2d::mapChannels(one.data(), 1, tables);
         EXPECT_EQ(one[0], qRgba(tables.red[1], tables.green[2], tables.blue[3], 255));
@@ -110,8 +129,7 @@ TEST(CanvasWash, channelMappingOfEveryRowLengthMatchesThePortableLoop) {
 
 // A curve is a scale only where every value is the scaled one.
 TEST(CanvasWash, aCurveIsAScaleOnlyWhereEveryValueIs) {
-    game2d::ChannelTables tables = randomTables(true);
-    tables.scales.clear();
+    game2d::ChannelTables tables = tablesOf(Curves::scales);
     EXPECT_FALSE(game2d::scaleOf(tables)) << "two scalings are not one";
     for (unsigned v = 0; v < 256; ++v) {
         tables.red[v] = game2d::scaledChannel(v, 90);
@@ -123,5 +141,25 @@ TEST(CanvasWash, aCurveIsAScaleOnlyWhereEveryValueIs) {
     EXPECT_FALSE(game2d::scaleOf(tables));
 }
 
-}  // namespace
+// A curve is taken as steps only while each channel strays from the values by few thresholds; the steps
+// give the curve back.
+TEST(CanvasWash, aCurveIsStepsOnlyWithFewThresholds) {
+    for (const std::size_t thresholds : {std::size_t(0), game2d::ChannelSteps::kMost, game2d::ChannelSteps::kMost + 1}) {
+        game2d::ChannelTables tables;
+        for (unsigned v = 0; v < 256; ++v) {
+            // Green falls by one above each of its first thresholds, the others stay.
+            tables.red[v] = std::uint8_t(v);
+            tables.green[v] = std::uint8_t(v - std::min<std::size_t>(thresholds, v / 16));
+            tables.blue[v] = std::uint8_t(v);
+        }
+        const std::optional<game2d::ChannelSteps> steps = game2d::stepsOf(tables);
+        ASSERT_EQ(steps.has_value(), thresholds <= game2d::ChannelSteps::kMost) << thresholds;
+        if (!steps) continue;
+        EXPECT_EQ(steps->down[1].size(), thresholds);
+        EXPECT_TRUE(game2d::areWashes(tables, {{std::nullopt, *steps}})) << thresholds;
+        tables.blue[200] ^= 1;
+        EXPECT_FALSE(game2d::areWashes(tables, {{std::nullopt, *steps}})) << thresholds;
+    }
+}
 
+}  // namespace
