@@ -38,6 +38,14 @@ constexpr double kDriftSteps = kMotionMs / 62.5;
 constexpr double kWashSteps = 64;
 const char* const kDefaultImage = "assets/image/desktop_entry.jpg";
 
+/// The motion as the picture's drift and the colour wash's tilt show it: in steps.
+double driftStep(double motion) {
+    return std::round(motion * kDriftSteps) / kDriftSteps;
+}
+double washStep(double motion) {
+    return std::round(motion * kWashSteps) / kWashSteps;
+}
+
 double easeInOut(double t) {
     return QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(t);
 }
@@ -108,7 +116,7 @@ void EntryBackground::syncPreview() {
 
 QTransform EntryBackground::cinematicTransform() const {
     const QRectF r = rect();
-    const double t = easeInOut(std::round(motion_ * kDriftSteps) / kDriftSteps);
+    const double t = easeInOut(driftStep(motion_));
     const double scale = strongZoom() ? 1.36 + 0.18 * t : 1.04 + 0.07 * t;
     const QPointF pivot = strongZoom() ? QPointF(r.width() / 2, r.height()) : r.center();
     QTransform transform;
@@ -124,7 +132,10 @@ void EntryBackground::runMotion(double from, double to) {
     tween_.start(
         from, to, std::max(duration, 1), QEasingCurve(QEasingCurve::Linear),
         [this](double v) {
+            // The backdrop shows the motion only in steps: a frame between two would be drawn alike.
+            const bool stepped = driftStep(v) != driftStep(motion_) || washStep(v) != washStep(motion_);
             motion_ = v;
+            if (!stepped) return;
             if (preview_) preview_->setViewTransform(cinematicTransform());
             update();
         },
@@ -185,7 +196,8 @@ void EntryBackground::paintEvent(QPaintEvent*) {
 void EntryBackground::composeBackdrop() {
     const double dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    const ComposedFrame frame{pixels, dpr, motion_, preview_ ? preview_->frameVersion() : 0};
+    const ComposedFrame frame{pixels, dpr, driftStep(motion_), washStep(motion_),
+                              preview_ ? preview_->frameVersion() : 0};
     if (!composed_.isNull() && frame == composedFrame_) return;
     composedFrame_ = frame;
     if (composed_.size() != pixels || composed_.devicePixelRatio() != dpr) {
@@ -225,7 +237,7 @@ void EntryBackground::composeBackdrop() {
         if (preview_) preview_->paintScene(p);
         // 3 to 6: the colour wash, scan lines, vignette and bottom shade, drawn together into one
         // layer again only when the wash's tilt moved by a step.
-        const double washMotion = std::round(motion_ * kWashSteps) / kWashSteps;
+        const double washMotion = washStep(motion_);
         if (washMotion != overlayMotion_) {
             overlayMotion_ = washMotion;
             overlay_.fill(Qt::transparent);

@@ -89,7 +89,8 @@ private:
     struct ComposedFrame {
         QSize pixels;
         double dpr = 0;
-        double motion = 0;
+        double drift = 0;  // the motion's steps (see driftStep and washStep)
+        double wash = 0;
         std::uint64_t sceneVersion = 0;
         bool operator==(const ComposedFrame&) const = default;
     };
