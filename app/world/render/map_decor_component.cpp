@@ -67,6 +67,11 @@ void MapDecorComponent::updateOcclusion(double dt, const game2d::PositionCompone
     occlusion_ += (target - occlusion_) * (1.0 - std::exp(-kEaseRate * dt));
 }
 
+void MapDecorComponent::renderTree(game2d::Canvas& canvas) {
+    if (children().empty() && !inView()) return;
+    Component::renderTree(canvas);
+}
+
 void MapDecorComponent::render(game2d::Canvas& canvas) {
     if (!inView()) return;
     const QRectF local(QPointF(0, 0), size());

@@ -27,6 +27,8 @@ public:
     int depthTieBreak() const override { return objectId_ + 10000; }
     /// The bounding rectangle in the world, computed once (decor does not move).
     QRectF staticRect();
+    /// Out of view, decor without children is passed over whole: the canvas's state is not touched.
+    void renderTree(game2d::Canvas& canvas) override;
 
     /// Eases the occlusion toward whether `player` stands behind this decor and overlaps it.
     void updateOcclusion(double dt, const game2d::PositionComponent* player);
