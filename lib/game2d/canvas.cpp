@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "game2d/channel_tables.h"
 #include "game2d/palette_image.h"
@@ -37,6 +38,7 @@ Canvas::Canvas(QPainter& painter, BatchDrawer* gpu) : root_(painter), gpu_(gpu) 
 Canvas::~Canvas() {
     while (!layers_.empty()) restoreLayer();
     if (background_) fillBackground();
+    applyPendingWash();
 }
 
 QPainter& Canvas::current() const {
@@ -45,6 +47,7 @@ QPainter& Canvas::current() const {
 
 QPainter& Canvas::painter() {
     if (background_) fillBackground();
+    applyPendingWash();
     return current();
 }
 
@@ -245,13 +248,37 @@ bool Canvas::drawsOnOpaqueRaster() const {
 QImage* Canvas::opaqueRasterTarget() {
     if (!drawsOnOpaqueRaster()) return nullptr;
     if (background_) fillBackground();
+    applyPendingWash();
     return static_cast<QImage*>(root_.device());
 }
 
 QImage* Canvas::coverWithCopy(const QRect& rect) {
     if (!drawsOnOpaqueRaster()) return nullptr;
     if (background_) fillBackground(rect);
+    applyPendingWash();
     return static_cast<QImage*>(root_.device());
+}
+
+void Canvas::applyPendingWash() {
+    if (pendingWash_) applyWash(*static_cast<QImage*>(root_.device()), *std::exchange(pendingWash_, std::nullopt));
+}
+
+void applyWash(QImage& frame, const Canvas::FinalWash& wash) {
+    if (wash.device.isEmpty()) return;
+    mapChannels(reinterpret_cast<QRgb*>(frame.scanLine(wash.device.top())) + wash.device.left(), wash.device.width(),
+                wash.tables, wash.device.height(), frame.bytesPerLine() / qsizetype(sizeof(QRgb)));
+}
+
+void copyWashed(const QImage& from, const QRect& rect, QImage& to, QPoint at, const Canvas::FinalWash& wash) {
+    const QRect washed = wash.device.intersected(rect);
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        auto* target = reinterpret_cast<QRgb*>(to.scanLine(at.y() + y - rect.top())) + at.x();
+        std::memcpy(target, reinterpret_cast<const QRgb*>(from.constScanLine(y)) + rect.left(),
+                    std::size_t(rect.width()) * sizeof(QRgb));
+        // The row was just written: washing it there reads it from the nearest cache.
+        if (y >= washed.top() && y <= washed.bottom())
+            mapChannels(target + (washed.left() - rect.left()), washed.width(), wash.tables);
+    }
 }
 
 bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {
@@ -270,6 +297,10 @@ bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {
     }
     if (device.isEmpty()) return true;
     const ChannelTables& tables = tablesFor(washes);
+    if (leaveFinalWash_) {  // a wash pending before was applied above, with the target
+        pendingWash_ = FinalWash{device, tables};
+        return true;
+    }
     mapChannels(reinterpret_cast<QRgb*>(image->scanLine(device.top())) + device.left(), device.width(), tables,
                 device.height(), image->bytesPerLine() / qsizetype(sizeof(QRgb)));
     return true;

@@ -6,9 +6,11 @@
 #include <QRect>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game2d/blend_mode.h"
+#include "game2d/channel_tables.h"
 
 namespace game2d {
 
@@ -77,6 +79,19 @@ public:
     /// as much. Elsewhere (a layer, a translucent target, OpenGL, a turned view) it fills.
     void washColours(const QRectF& rect, const std::vector<Wash>& washes);
 
+    /// A wash over the opaque raster frame that nothing drew after: its rectangle in device pixels and
+    /// what it makes of each channel.
+    struct FinalWash {
+        QRect device;
+        ChannelTables tables;
+    };
+    /// A wash over the opaque raster frame is not applied at once but left pending: whatever draws or
+    /// reads the pixels after it applies it first, and the last one is taken by takeFinalWash, for the
+    /// caller to apply while it copies the frame out (one pass over the pixels instead of two).
+    void leaveFinalWash() { leaveFinalWash_ = true; }
+    /// The wash still pending (see leaveFinalWash); the frame's pixels lack it.
+    std::optional<FinalWash> takeFinalWash() { return std::exchange(pendingWash_, std::nullopt); }
+
     /// The image drawn on when it is the opaque raster frame itself (RGB32, no layer open, not
     /// OpenGL): pixels there may be read and written directly. Null elsewhere.
     QImage* opaqueRasterTarget();
@@ -105,6 +120,8 @@ private:
     QPainter& current() const;
     /// Fills a deferred background everywhere but `covered` (device pixels).
     void fillBackground(const QRect& covered = QRect());
+    /// Applies a pending wash to the frame (see leaveFinalWash).
+    void applyPendingWash();
     /// Looks the pixels of `rect` up in the table of `washes`; false when the target cannot be.
     bool washByTable(const QRectF& rect, const std::vector<Wash>& washes);
 
@@ -125,7 +142,15 @@ private:
     std::optional<QRect> clip_;
     /// The colour of a background not filled yet (see deferBackground).
     std::optional<QRgb> background_;
+    bool leaveFinalWash_ = false;
+    std::optional<FinalWash> pendingWash_;
 };
+
+/// Applies `wash` to the opaque frame `frame`, in place.
+void applyWash(QImage& frame, const Canvas::FinalWash& wash);
+/// Copies `rect` of the opaque frame `from` into the 32-bit image `to` at `at`, applying `wash` on the
+/// way to the pixels inside its rectangle.
+void copyWashed(const QImage& from, const QRect& rect, QImage& to, QPoint at, const Canvas::FinalWash& wash);
 
 /// Draws a batch on the raster backend: straight into the image where it can (see drawBatchIntoImage),
 /// else with QPainter, sprite by sprite (tinted sources cached by the batch).

@@ -61,17 +61,35 @@ QImage GlOffscreenTarget::grab() {
     return fbo_->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-void drawRaster(QImage& target, const std::function<void(Canvas&)>& draw, QColor background) {
+namespace {
+
+std::optional<Canvas::FinalWash> drawRasterFrame(QImage& target, const std::function<void(Canvas&)>& draw,
+                                                 QColor background, bool leaveFinalWash) {
     // An opaque frame is filled by the canvas when something first draws, and only around a copy that
     // covers part of it; other targets by a plain fill here (the painter would hand a full-frame fill to
     // the toolkit's threads and wait for them).
     const bool opaque = target.format() == QImage::Format_RGB32;
     if (!opaque) target.fill(background);
+    std::optional<Canvas::FinalWash> wash;
     paintOnToolkitThread(target, [&](QPainter& painter) {
         Canvas canvas(painter);
         if (opaque) canvas.deferBackground(background);
+        if (leaveFinalWash) canvas.leaveFinalWash();
         draw(canvas);
+        wash = canvas.takeFinalWash();
     });
+    return wash;
+}
+
+}  // namespace
+
+void drawRaster(QImage& target, const std::function<void(Canvas&)>& draw, QColor background) {
+    drawRasterFrame(target, draw, background, false);
+}
+
+std::optional<Canvas::FinalWash> drawRasterLeavingWash(QImage& target, const std::function<void(Canvas&)>& draw,
+                                                       QColor background) {
+    return drawRasterFrame(target, draw, background, true);
 }
 
 }  // namespace game2d

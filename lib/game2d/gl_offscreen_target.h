@@ -43,5 +43,9 @@ private:
 /// thread of the toolkit's pool while the calling thread waits (see paintOnToolkitThread): whatever the
 /// drawing touches must not be changed by other threads meanwhile.
 void drawRaster(QImage& target, const std::function<void(Canvas&)>& draw, QColor background = Qt::transparent);
+/// The same, leaving a colour wash over the frame that nothing drew after unapplied: it is returned, for
+/// the caller to apply while copying the frame out (see Canvas::leaveFinalWash, copyWashed).
+std::optional<Canvas::FinalWash> drawRasterLeavingWash(QImage& target, const std::function<void(Canvas&)>& draw,
+                                                       QColor background);
 
 }  // namespace game2d

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QScreen>
+#include <QWindow>
 #include <QPainter>
+#include <QPicture>
 #include <QThread>
 #include <QThreadPool>
 #include <chrono>
@@ -96,6 +101,61 @@ TEST(GameView, theRasterSurfaceDrawsAfterEachStepOnAToolkitPoolThreadAndKeepsThe
     frame = view.surface()->grab().toImage();
     EXPECT_EQ(backdrop.draws, draws + 2) << "a new size draws a new frame";
     EXPECT_EQ(frame.size(), QSize(400, 200));
+}
+
+/// A gradient over the whole view under the zone's washes: a soft light and a multiplied tint.
+class WashedBackdrop : public game2d::Component {
+protected:
+    void render(game2d::Canvas& canvas) override {
+        QLinearGradient gradient(-160, -90, 160, 90);
+        gradient.setColorAt(0, QColor(20, 200, 90));
+        gradient.setColorAt(1, QColor(230, 40, 160));
+        const QRectF everywhere(-10000, -10000, 20000, 20000);
+        canvas.fillRect(everywhere, gradient);
+        canvas.washColours(everywhere, {{QColor(255, 224, 176, 24), game2d::BlendMode::SoftLight},
+                                        {QColor(32, 26, 48, 36), game2d::BlendMode::Multiply}});
+    }
+};
+
+// The frame's last wash is applied while the frame is copied onto the window, and the window shows
+// what washing the frame itself gives: on screen after a step, on screen again after a repaint without
+// one, and through a grab (which paints into a pixmap and takes the wash into the frame).
+TEST(GameView, theRasterSurfaceWashesTheFrameWhileCopyingItOntoTheWindow) {
+    base::ManualClock clock;
+    game2d::Game game;
+    game.world().add(std::make_unique<WashedBackdrop>());
+    game2d::GameView view(game, clock, clock, game2d::GameView::Backend::Raster);
+    view.resize(320, 180);
+    view.show();
+    for (int i = 0; i < 200 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(view.windowHandle()->isExposed());
+    clock.advance(16);
+    QImage expected(320, 180, QImage::Format_RGB32);
+    game2d::drawRaster(expected, [&](game2d::Canvas& canvas) { game.renderTree(canvas); }, Qt::black);
+    const auto onScreen = [&] {
+        view.surface()->repaint();
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(view.winId(), 0, 0, 320, 180)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_EQ(onScreen(), expected) << "after a step";
+    EXPECT_EQ(onScreen(), expected) << "repainted without a step";
+    EXPECT_EQ(view.surface()->grab().toImage().convertToFormat(QImage::Format_RGB32), expected) << "grabbed";
+    // Recorded into a picture, which is no image: the frame takes the wash into its own pixels.
+    QPicture picture;
+    view.surface()->render(&picture);
+    QImage played(320, 180, QImage::Format_RGB32);
+    played.fill(Qt::white);
+    {
+        QPainter painter(&played);
+        painter.drawPicture(0, 0, picture);
+    }
+    EXPECT_EQ(played, expected) << "recorded";
+    EXPECT_EQ(onScreen(), expected) << "on screen after the frame took its wash";
 }
 
 /// Painting handed to the toolkit's pool lands in the image, runs on a thread of that pool (the calling

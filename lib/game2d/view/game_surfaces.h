@@ -5,6 +5,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "game2d/canvas.h"
 
 namespace game2d {
 
@@ -31,7 +34,8 @@ private:
 };
 
 /// Draws a game with QPainter into an opaque frame image, then copies it onto the widget: on an
-/// image of its own, washes over the whole view are table look-ups rather than blends. Each frame
+/// image of its own, washes over the whole view are table look-ups rather than blends, and the last of
+/// them is applied while copying where the widget paints into an image of the window. Each frame
 /// starts black, so that still layers kept from an earlier frame can be copied back onto it.
 ///
 /// The frame is drawn again only after the game stepped (`markStepped`) or the size changed: a repaint
@@ -47,9 +51,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Copies the frame onto what `painter` paints into, applying the frame's pending wash on the way;
+    /// false where that is no image of the window at whole pixels (the frame is then washed itself).
+    bool copyWashedOnto(QPainter& painter, const QRegion& region);
+
     Game& game_;
     PaintObserver observer_;
     QImage frame_;
+    /// The colour wash of the frame's last drawing, not yet in its pixels (see drawRasterLeavingWash).
+    std::optional<Canvas::FinalWash> finalWash_;
     bool stepped_ = true;
 };
 
