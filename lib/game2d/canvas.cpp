@@ -37,8 +37,7 @@ Canvas::Canvas(QPainter& painter, BatchDrawer* gpu) : root_(painter), gpu_(gpu) 
 
 Canvas::~Canvas() {
     while (!layers_.empty()) restoreLayer();
-    if (background_) fillBackground();
-    applyPendingWash();
+    settle();
 }
 
 QPainter& Canvas::current() const {
@@ -46,9 +45,13 @@ QPainter& Canvas::current() const {
 }
 
 QPainter& Canvas::painter() {
-    if (background_) fillBackground();
-    applyPendingWash();
+    settle();
     return current();
+}
+
+void Canvas::settle(const QRect& covered) {
+    if (background_) fillBackground(covered);
+    if (pendingWash_) applyWash(*static_cast<QImage*>(root_.device()), *std::exchange(pendingWash_, std::nullopt));
 }
 
 const QPainter& Canvas::painterState() const {
@@ -247,20 +250,14 @@ bool Canvas::drawsOnOpaqueRaster() const {
 
 QImage* Canvas::opaqueRasterTarget() {
     if (!drawsOnOpaqueRaster()) return nullptr;
-    if (background_) fillBackground();
-    applyPendingWash();
+    settle();
     return static_cast<QImage*>(root_.device());
 }
 
 QImage* Canvas::coverWithCopy(const QRect& rect) {
     if (!drawsOnOpaqueRaster()) return nullptr;
-    if (background_) fillBackground(rect);
-    applyPendingWash();
+    settle(rect);
     return static_cast<QImage*>(root_.device());
-}
-
-void Canvas::applyPendingWash() {
-    if (pendingWash_) applyWash(*static_cast<QImage*>(root_.device()), *std::exchange(pendingWash_, std::nullopt));
 }
 
 void applyWash(QImage& frame, const Canvas::FinalWash& wash) {
@@ -270,14 +267,21 @@ void applyWash(QImage& frame, const Canvas::FinalWash& wash) {
 }
 
 void copyWashed(const QImage& from, const QRect& rect, QImage& to, QPoint at, const Canvas::FinalWash& wash) {
+    // A few rows at a time: copied, then washed where they landed while they are still in the cache, with
+    // the wash laid out once for them.
+    constexpr int kRows = 8;
     const QRect washed = wash.device.intersected(rect);
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto* target = reinterpret_cast<QRgb*>(to.scanLine(at.y() + y - rect.top())) + at.x();
-        std::memcpy(target, reinterpret_cast<const QRgb*>(from.constScanLine(y)) + rect.left(),
-                    std::size_t(rect.width()) * sizeof(QRgb));
-        // The row was just written: washing it there reads it from the nearest cache.
-        if (y >= washed.top() && y <= washed.bottom())
-            mapChannels(target + (washed.left() - rect.left()), washed.width(), wash.tables);
+    const qsizetype stride = to.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const auto target = [&](int y) { return reinterpret_cast<QRgb*>(to.scanLine(at.y() + y - rect.top())) + at.x(); };
+    for (int top = rect.top(); top <= rect.bottom(); top += kRows) {
+        const int bottom = std::min(top + kRows - 1, rect.bottom());
+        for (int y = top; y <= bottom; ++y)
+            std::memcpy(target(y), reinterpret_cast<const QRgb*>(from.constScanLine(y)) + rect.left(),
+                        std::size_t(rect.width()) * sizeof(QRgb));
+        const int first = std::max(top, washed.top()), last = std::min(bottom, washed.bottom());
+        if (washed.isEmpty() || first > last) continue;
+        mapChannels(target(first) + (washed.left() - rect.left()), washed.width(), wash.tables, last - first + 1,
+                    stride);
     }
 }
 

@@ -120,8 +120,9 @@ private:
     QPainter& current() const;
     /// Fills a deferred background everywhere but `covered` (device pixels).
     void fillBackground(const QRect& covered = QRect());
-    /// Applies a pending wash to the frame (see leaveFinalWash).
-    void applyPendingWash();
+    /// Brings the frame's pixels up to date before they are drawn on or read: fills a deferred background
+    /// (everywhere but `covered`, which a copy replaces) and applies a pending wash.
+    void settle(const QRect& covered = QRect());
     /// Looks the pixels of `rect` up in the table of `washes`; false when the target cannot be.
     bool washByTable(const QRectF& rect, const std::vector<Wash>& washes);
 

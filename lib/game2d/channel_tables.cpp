@@ -7,7 +7,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define VIRNAK_SCALES_AVX2 1
+#define VIRNAK_WASHES_AVX2 1
 #endif
 
 namespace game2d {
@@ -119,7 +119,7 @@ VIRNAK_VBMI_TARGET void mapChannelsVbmi(QRgb* pixels, int count, const ChannelTa
 }  // namespace
 #endif
 
-#ifdef VIRNAK_SCALES_AVX2
+#ifdef VIRNAK_WASHES_AVX2
 namespace {
 
 #define VIRNAK_AVX2_TARGET __attribute__((target("avx2")))
@@ -242,7 +242,7 @@ void mapChannels(QRgb* pixels, int count, const ChannelTables& tables, int rows,
         return;
     }
 #endif
-#ifdef VIRNAK_SCALES_AVX2
+#ifdef VIRNAK_WASHES_AVX2
     if (!tables.washes.empty() && tables.washes.size() <= kMostWashes && hasAvx2()) {
         mapChannelsComputedAvx2(pixels, count, tables, rows, stride);
         return;

@@ -162,4 +162,38 @@ TEST(CanvasWash, aCurveIsStepsOnlyWithFewThresholds) {
     }
 }
 
+// Copying a frame out with its wash gives the frame washed in place, copied: the wash only inside its
+// rectangle, whatever rows and columns of the copy it covers, and nothing outside the copy touched.
+TEST(CanvasWash, copyingWithTheWashGivesTheWashedFrameCopied) {
+    QImage frame(40, 30, QImage::Format_RGB32);
+    std::mt19937 random(3);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) frame.setPixel(x, y, QRgb(random()) | 0xff000000u);
+    struct Case {
+        const char* name;
+        QRect washed, copied;
+    };
+    const std::vector<Case> cases = {
+        {"wash inside the copy, across row blocks", QRect(3, 5, 20, 13), QRect(1, 2, 30, 25)},
+        {"wash beyond the copy", QRect(0, 0, 40, 30), QRect(5, 7, 9, 4)},
+        {"wash beside the copy", QRect(30, 0, 10, 30), QRect(0, 0, 20, 30)},
+    };
+    for (const Case& c : cases) {
+        const game2d::Canvas::FinalWash wash{c.washed, tablesOf(Curves::stepsAndScales)};
+        QImage washedFrame = frame.copy();
+        game2d::applyWash(washedFrame, wash);
+        QImage expected(50, 40, QImage::Format_ARGB32_Premultiplied), actual(50, 40,
+                                                                               QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        actual.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPoint(4, 6), washedFrame, c.copied);
+        }
+        game2d::copyWashed(frame, c.copied, actual, QPoint(4, 6), wash);
+        EXPECT_EQ(actual, expected) << c.name;
+    }
+}
+
 }  // namespace
