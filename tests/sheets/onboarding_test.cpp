@@ -7,8 +7,10 @@
 
 #include "features/game/hud/voice_ui_registry.h"
 #include "features/game/sheets/new_pc_onboarding.h"
+#include "features/game/sheets/onboarding_parts.h"
 #include "services/preferences_store.h"
 #include "sheets_fixture.h"
+#include "ui/motion.h"
 
 namespace {
 
@@ -195,6 +197,55 @@ TEST_F(OnboardingTest, ANarrowScreenGetsCompactCards) {
     EXPECT_EQ(onboarding->width(), 560);
     // 136 above the bottom on a screen at least 620 high.
     EXPECT_EQ(onboarding->geometry().bottom() + 1, 720 - 136);
+}
+
+/// Counts the paints of a widget and gathers where they fell.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+// The game repaints beneath whatever part of the card repaints: while the card waits, only the parts
+// whose look follows the pulse repaint (the next topic's card and track, and the star), and only when
+// that look takes a step, not at every tick of the pulse.
+TEST_F(OnboardingTest, WhileItWaitsOnlyThePulsingPartsRepaintAndOnlyPerStepOfThePulse) {
+    ui::Motion::setReducedOverride(false);  // the navigator holds motion still; the pulse needs it
+    enter(QStringLiteral("char-ana"));
+    ASSERT_TRUE(cardShown());
+    const auto frames = [&](int ms) {
+        for (int elapsed = 0; elapsed < ms; elapsed += 16) {
+            clock.advance(16);
+            QCoreApplication::processEvents();
+        }
+        pump();
+    };
+    frames(600);  // the next card has risen
+    QWidget* hunt = onboarding->card(ObTopic::hunt);
+    PaintWatch panel(onboarding), next(hunt), other(onboarding->card(ObTopic::mission)),
+        last(onboarding->card(ObTopic::comm));
+    frames(NewPcOnboarding::kPulseHalfMs);
+    EXPECT_EQ(other.paints, 0);
+    EXPECT_EQ(last.paints, 0);
+    EXPECT_GE(next.paints, sheets::kPulseSteps / 2) << "the next card follows the pulse";
+    EXPECT_LE(next.paints, sheets::kPulseSteps + 1) << "once per step, not per tick";
+    // The panel is painted only beneath its pulsing parts, never whole nor around the other cards.
+    const auto inPanel = [&](QWidget* card) {
+        return card->geometry().translated(card->parentWidget()->mapTo(onboarding, QPoint()));
+    };
+    EXPECT_FALSE(panel.painted.intersects(inPanel(onboarding->card(ObTopic::mission))));
+    EXPECT_FALSE(panel.painted.intersects(inPanel(onboarding->card(ObTopic::comm))));
+    EXPECT_GT(panel.paints, 0);
 }
 
 TEST_F(OnboardingTest, ScreenshotsOfTheCardAndItsSheets) {

@@ -45,9 +45,10 @@ NewPcOnboarding::NewPcOnboarding(game::IsoHuntGame& game, bool mobile, l10n::Lan
     subscriptions_.push_back(game_.onboardingPending.listen([this](bool) { refresh(); }));
     pulseClock_.start([this](double value) {
         pulse_ = value;
-        if (isVisible()) update();
-        for (auto* segment : segments_) segment->update();
-        for (auto* card : cards_) card->update();
+        // The panel itself does not pulse; its parts repaint when their look takes a step.
+        star_->followPulse();
+        for (auto* segment : segments_) segment->followPulse();
+        for (auto* card : cards_) card->followPulse();
     });
     refresh();
     loadDone();
@@ -74,7 +75,8 @@ QWidget* NewPcOnboarding::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(new OnboardStarTile(pulse_, header));
+    star_ = new OnboardStarTile(pulse_, header);
+    row->addWidget(star_);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);
     texts->addWidget(kit::label(pick(kStarterGuide, code_), kOnboardingGold, kit::font(lang_, 11, QFont::Bold), header));

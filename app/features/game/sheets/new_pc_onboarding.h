@@ -29,6 +29,7 @@ namespace sheets {
 
 class OnboardCard;
 class OnboardProgressRing;
+class OnboardStarTile;
 class OnboardSegment;
 
 /// The starter-guide card a new character sees near the bottom of the game screen: three topic cards
@@ -87,6 +88,7 @@ private:
     bool compact_ = false;
     double pulse_ = 0;
     ui::Pulse pulseClock_{kPulseHalfMs};
+    OnboardStarTile* star_ = nullptr;
     OnboardProgressRing* ring_ = nullptr;
     std::array<OnboardSegment*, 3> segments_{};
     std::array<OnboardCard*, 3> cards_{};

@@ -38,8 +38,12 @@ OnboardStarTile::OnboardStarTile(const double& pulse, QWidget* parent) : QWidget
     setFixedSize(40, 40);
 }
 
+double OnboardStarTile::pulseLook() const {
+    return ui::pulseStep(eased(pulse_), kPulseSteps);
+}
+
 void OnboardStarTile::paintEvent(QPaintEvent*) {
-    const double t = ui::pulseStep(eased(pulse_), kPulseSteps);
+    const double t = pulseLook();
     painted_.paint(*this, t, [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(kit::faded(kGold, 0.5 + 0.5 * t), 1.5));
@@ -108,8 +112,12 @@ void OnboardSegment::setState(TopicState state) {
     update();
 }
 
+double OnboardSegment::pulseLook() const {
+    return state_ == TopicState::next ? ui::pulseStep(eased(pulse_), kSweepSteps) : 0;
+}
+
 void OnboardSegment::paintEvent(QPaintEvent*) {
-    const double t = state_ == TopicState::next ? ui::pulseStep(eased(pulse_), kSweepSteps) : 0;
+    const double t = pulseLook();
     painted_.paint(*this, std::tuple(int(state_), fill_, dot_, t), [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         const double cy = height() / 2.0;
@@ -327,10 +335,14 @@ void OnboardCard::crossFadeSlot(QWidget* old) {
         });
 }
 
+// Only the next card follows the pulse; the others keep one look while the game repaints around them.
+double OnboardCard::pulseLook() const {
+    return state_ == TopicState::next ? ui::pulseStep(eased(pulse_), kPulseSteps) : 0;
+}
+
 void OnboardCard::paintEvent(QPaintEvent*) {
     const bool next = state_ == TopicState::next;
-    // Only the next card follows the pulse; the others keep one look while the game repaints around them.
-    const double t = next ? ui::pulseStep(eased(pulse_), kPulseSteps) : 0;
+    const double t = pulseLook();
     const double raise = liftPx();
     painted_.paint(*this, std::tuple(int(state_), t, raise), [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);

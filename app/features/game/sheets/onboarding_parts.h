@@ -23,16 +23,38 @@ inline constexpr int kSweepSteps = 48;
 /// How a topic stands on the card: read, the next to read, or another unread one.
 enum class TopicState { unread, next, read };
 
+/// Repaints a widget whose look follows a pulse only when that look takes a step: a repaint of a part
+/// above the game repaints the game beneath it too.
+class PulseFollower {
+public:
+    template <class Look>
+    void follow(QWidget& widget, Look&& look) {
+        const double now = look();
+        if (now == shown_) return;
+        shown_ = now;
+        widget.update();
+    }
+
+private:
+    double shown_ = -1;
+};
+
 /// The gold tile with a star whose glow follows the pulse.
 class OnboardStarTile : public QWidget {
 public:
     OnboardStarTile(const double& pulse, QWidget* parent);
+    /// The pulse moved: repaints when the glow takes a step.
+    void followPulse() {
+        follower_.follow(*this, [this] { return pulseLook(); });
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    double pulseLook() const;
     const double& pulse_;
+    PulseFollower follower_;
     ui::CachedPaint<double, kPulseLooks> painted_;
 };
 
@@ -62,13 +84,19 @@ public:
     OnboardSegment(onboarding_texts::ObTopic topic, const double& pulse, QWidget* parent);
     void setState(TopicState state);
     TopicState state() const { return state_; }
+    /// The pulse moved: repaints when the sweep takes a step.
+    void followPulse() {
+        follower_.follow(*this, [this] { return pulseLook(); });
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    double pulseLook() const;
     QColor accent_;
     const double& pulse_;
+    PulseFollower follower_;
     TopicState state_ = TopicState::unread;
     double fill_ = 0;
     double dot_ = 0;
@@ -97,12 +125,17 @@ public:
     double liftPx() const { return lift_ * height() * kLiftShare; }
     /// The top-right slot's current content.
     QWidget* slot() const { return slot_; }
+    /// The pulse moved: repaints when the next card's glow takes a step.
+    void followPulse() {
+        follower_.follow(*this, [this] { return pulseLook(); });
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    double pulseLook() const;
     void applyLook();
     void rebuildSlot(bool fade);
     void crossFadeSlot(QWidget* old);
@@ -111,6 +144,7 @@ private:
 
     onboarding_texts::ObTopic topic_;
     const double& pulse_;
+    PulseFollower follower_;
     l10n::Lang lang_;
     QString key_;
     QColor accent_;
