@@ -161,6 +161,83 @@ TEST(GameView, theRasterSurfaceWashesTheFrameWhileCopyingItOntoTheWindow) {
 /// Painting handed to the toolkit's pool lands in the image, runs on a thread of that pool (the calling
 /// one waits) and, asked for from such a thread, runs there at once: with the pool kept to one thread,
 /// as the program keeps it, waiting for a second one would never end.
+/// A small square over the washed gradient, moved by the test.
+class MovingSquare : public WashedBackdrop {
+public:
+    QPointF at{0, 0};
+
+protected:
+    void render(game2d::Canvas& canvas) override {
+        WashedBackdrop::render(canvas);
+        canvas.fillRect(QRectF(at, QSizeF(6, 6)), Qt::yellow);
+    }
+};
+
+/// Gathers where a widget was painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+// On screen, a step draws the frame at once and repaints only where it differs from the one shown: a
+// square that moved repaints around its two places, a step that changed nothing repaints nothing, and
+// the window shows the whole new frame, washed, all the same.
+TEST(GameView, aStepRepaintsOnlyWhereTheFrameChanged) {
+    base::ManualClock clock;
+    game2d::Game game;
+    auto owned = std::make_unique<MovingSquare>();
+    MovingSquare& square = *owned;
+    game.world().add(std::move(owned));
+    game2d::GameView view(game, clock, clock, game2d::GameView::Backend::Raster);
+    view.resize(320, 180);
+    view.show();
+    for (int i = 0; i < 200 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(view.windowHandle()->isExposed());
+    clock.advance(16);
+    QCoreApplication::processEvents();
+    PaintWatch watch(view.surface());
+    const auto stepAndShow = [&] {
+        clock.advance(16);
+        QCoreApplication::processEvents();
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(view.winId(), 0, 0, 320, 180)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto expected = [&] {
+        QImage frame(320, 180, QImage::Format_RGB32);
+        game2d::drawRaster(
+            frame, [&](game2d::Canvas& canvas) { game.renderTree(canvas); }, Qt::black);
+        return frame;
+    };
+
+    square.at = QPointF(20, 10);
+    EXPECT_EQ(stepAndShow(), expected()) << "the square moved";
+    EXPECT_GT(watch.paints, 0);
+    EXPECT_FALSE(watch.painted.isEmpty());
+    const QRect around = watch.painted.boundingRect();
+    EXPECT_LE(around.width() * around.height(), 320 * 180 / 4) << "only around the square's two places";
+
+    watch.painted = {};
+    watch.paints = 0;
+    EXPECT_EQ(stepAndShow(), expected()) << "nothing moved";
+    EXPECT_EQ(watch.paints, 0);
+}
+
 TEST(ToolkitThreadPaint, paintsOnAToolkitPoolThreadAndInPlaceFromOne) {
     QThreadPool* pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();

@@ -5,10 +5,12 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 #include <cmath>
 #include <utility>
 
 #include "game2d/canvas.h"
+#include "game2d/changed_region.h"
 #include "game2d/game.h"
 #include "game2d/gl_batch_drawer.h"
 #include "game2d/gl_offscreen_target.h"
@@ -42,19 +44,68 @@ RasterGameSurface::RasterGameSurface(Game& game, QWidget* parent) : QWidget(pare
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void RasterGameSurface::paintEvent(QPaintEvent* event) {
-    const double dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1));
-    if (frame_.size() != pixels || frame_.devicePixelRatio() != dpr) {
-        frame_ = QImage(pixels, QImage::Format_RGB32);
-        frame_.setDevicePixelRatio(dpr);
-        stepped_ = true;
+namespace {
+// Frames are compared in squares of this many pixels: small enough that a few moving sprites repaint
+// little, large enough that the region of a busy frame stays a few rectangles per band.
+constexpr int kChangeTile = 32;
+
+bool sameWash(const std::optional<Canvas::FinalWash>& a, const std::optional<Canvas::FinalWash>& b) {
+    if (!a || !b) return !a && !b;
+    return a->device == b->device && a->tables.red == b->tables.red && a->tables.green == b->tables.green &&
+           a->tables.blue == b->tables.blue;
+}
+
+qint64 areaOf(const QRegion& region) {
+    qint64 area = 0;
+    for (const QRect& rect : region) area += qint64(rect.width()) * rect.height();
+    return area;
+}
+}  // namespace
+
+void RasterGameSurface::step() {
+    stepped_ = true;
+    const QWindow* window = this->window()->windowHandle();
+    if (!isVisible() || !window || !window->isExposed()) {
+        update();
+        return;
     }
-    const bool drawn = std::exchange(stepped_, false);
-    if (drawn) {
+    if (observer_) observer_(true);
+    const QRegion changed = drawFrame();
+    if (observer_) observer_(false);
+    if (!changed.isEmpty()) update(changed);
+}
+
+QSize RasterGameSurface::framePixels() const {
+    return (QSizeF(size()) * devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
+}
+
+QRegion RasterGameSurface::drawFrame() {
+    const double dpr = devicePixelRatioF();
+    if (spare_.size() != framePixels() || spare_.devicePixelRatio() != dpr) {
+        spare_ = QImage(framePixels(), QImage::Format_RGB32);
+        spare_.setDevicePixelRatio(dpr);
+    }
+    std::optional<Canvas::FinalWash> wash = drawRasterLeavingWash(
+        spare_, [this](Canvas& canvas) { game_.renderTree(canvas); }, Qt::black);
+    // Pixels alike under the same wash look alike on screen; at whole pixels they are the widget's points.
+    QRegion changed =
+        dpr == 1 && sameWash(wash, finalWash_) ? changedRegion(frame_, spare_, kChangeTile) : rect();
+    // Where most of the frame changed, one rectangle copies and flushes faster than many.
+    if (areaOf(changed) * 2 > qint64(width()) * height()) changed = rect();
+    std::swap(frame_, spare_);
+    finalWash_ = std::move(wash);
+    stepped_ = false;
+    return changed;
+}
+
+void RasterGameSurface::paintEvent(QPaintEvent* event) {
+    const bool draw =
+        stepped_ || frame_.size() != framePixels() || frame_.devicePixelRatio() != devicePixelRatioF();
+    if (draw) {
         if (observer_) observer_(true);
-        finalWash_ = drawRasterLeavingWash(
-            frame_, [this](Canvas& canvas) { game_.renderTree(canvas); }, Qt::black);
+        // What changed beyond the region painted now is painted next.
+        const QRegion rest = drawFrame() - event->region();
+        if (!rest.isEmpty()) update(rest);
     }
     {
         QPainter painter(this);
@@ -64,7 +115,7 @@ void RasterGameSurface::paintEvent(QPaintEvent* event) {
             painter.drawImage(QPointF(0, 0), frame_);
         }
     }
-    if (drawn && observer_) observer_(false);
+    if (draw && observer_) observer_(false);
 }
 
 bool RasterGameSurface::copyWashedOnto(QPainter& painter, const QRegion& region) {

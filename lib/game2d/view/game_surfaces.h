@@ -38,19 +38,26 @@ private:
 /// them is applied while copying where the widget paints into an image of the window. Each frame
 /// starts black, so that still layers kept from an earlier frame can be copied back onto it.
 ///
-/// The frame is drawn again only after the game stepped (`markStepped`) or the size changed: a repaint
-/// asked for by the widgets above it (a HUD control's hover) copies the kept frame.
+/// The frame is drawn again only after the game stepped or the size changed: a repaint asked for by the
+/// widgets above it (a HUD control's hover) copies the kept frame. While the widget is on screen, a step
+/// draws the new frame at once and asks to repaint only where it differs from the one shown, so that a
+/// view at rest neither washes and copies again what did not change nor repaints the widgets above it.
 class RasterGameSurface : public QWidget {
 public:
     RasterGameSurface(Game& game, QWidget* parent);
     void setPaintObserver(PaintObserver observer) { observer_ = std::move(observer); }
-    /// The game moved on: the next paint draws a new frame.
-    void markStepped() { stepped_ = true; }
+    /// The game moved on: draws the new frame now where the widget is on screen, else at the next paint.
+    void step();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// The frame's size in device pixels for the widget's size now.
+    QSize framePixels() const;
+    /// Draws a new frame into the spare image and shows it; returns where it differs from the last one,
+    /// in the widget's coordinates.
+    QRegion drawFrame();
     /// Copies the frame onto what `painter` paints into, applying the frame's pending wash on the way;
     /// false where that is no image of the window at whole pixels (the frame is then washed itself).
     bool copyWashedOnto(QPainter& painter, const QRegion& region);
@@ -58,6 +65,8 @@ private:
     Game& game_;
     PaintObserver observer_;
     QImage frame_;
+    /// The image the next frame is drawn into, the one shown before (compared with the new one).
+    QImage spare_;
     /// The colour wash of the frame's last drawing, not yet in its pixels (see drawRasterLeavingWash).
     std::optional<Canvas::FinalWash> finalWash_;
     bool stepped_ = true;

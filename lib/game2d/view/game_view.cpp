@@ -115,8 +115,10 @@ void GameView::tick() {
     buildStartUs_ = vsyncUs_;
     if (onFrame_) onFrame_(dt);
     buildFinishUs_ = frameClock_.nsecsElapsed() / 1000;
-    if (raster_) raster_->markStepped();
-    surface_->update();
+    if (raster_)
+        raster_->step();
+    else
+        surface_->update();
 }
 
 void GameView::onPaint(bool begin) {
