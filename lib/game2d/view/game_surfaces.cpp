@@ -64,6 +64,9 @@ qint64 areaOf(const QRegion& region) {
 
 void RasterGameSurface::step() {
     stepped_ = true;
+    // Steps that come faster than paints (a stalled event loop catching up) are drawn once, by the paint
+    // already asked for.
+    if (paintPending_) return;
     const QWindow* window = this->window()->windowHandle();
     if (!isVisible() || !window || !window->isExposed()) {
         update();
@@ -72,7 +75,9 @@ void RasterGameSurface::step() {
     if (observer_) observer_(true);
     const QRegion changed = drawFrame();
     if (observer_) observer_(false);
-    if (!changed.isEmpty()) update(changed);
+    if (changed.isEmpty()) return;
+    paintPending_ = true;
+    update(changed);
 }
 
 QSize RasterGameSurface::framePixels() const {
@@ -99,6 +104,7 @@ QRegion RasterGameSurface::drawFrame() {
 }
 
 void RasterGameSurface::paintEvent(QPaintEvent* event) {
+    paintPending_ = false;
     const bool draw =
         stepped_ || frame_.size() != framePixels() || frame_.devicePixelRatio() != devicePixelRatioF();
     if (draw) {

@@ -70,6 +70,8 @@ private:
     /// The colour wash of the frame's last drawing, not yet in its pixels (see drawRasterLeavingWash).
     std::optional<Canvas::FinalWash> finalWash_;
     bool stepped_ = true;
+    /// A repaint was asked for and has not come yet.
+    bool paintPending_ = false;
 };
 
 }  // namespace game2d
