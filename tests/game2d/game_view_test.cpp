@@ -207,12 +207,16 @@ TEST(GameView, aStepRepaintsOnlyWhereTheFrameChanged) {
         QThread::msleep(10);
     }
     ASSERT_TRUE(view.windowHandle()->isExposed());
+    // The step's drawing, then the repaint it asks for, each wait for the event loop.
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    };
     clock.advance(16);
-    QCoreApplication::processEvents();
+    settle();
     PaintWatch watch(view.surface());
     const auto stepAndShow = [&] {
         clock.advance(16);
-        QCoreApplication::processEvents();
+        settle();
         return QGuiApplication::primaryScreen()
             ->grabWindow(view.winId(), 0, 0, 320, 180)
             .toImage()

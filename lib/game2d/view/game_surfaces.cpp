@@ -64,9 +64,16 @@ qint64 areaOf(const QRegion& region) {
 
 void RasterGameSurface::step() {
     stepped_ = true;
-    // Steps that come faster than paints (a stalled event loop catching up) are drawn once, by the paint
-    // already asked for.
-    if (paintPending_) return;
+    // Drawn when the event loop comes back: steps that come faster than that (a stalled loop catching
+    // up, a test's clock leaping) are drawn once.
+    if (drawQueued_) return;
+    drawQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { drawStep(); }, Qt::QueuedConnection);
+}
+
+void RasterGameSurface::drawStep() {
+    drawQueued_ = false;
+    if (!stepped_) return;  // a paint drew it meanwhile
     const QWindow* window = this->window()->windowHandle();
     if (!isVisible() || !window || !window->isExposed()) {
         update();
@@ -75,9 +82,7 @@ void RasterGameSurface::step() {
     if (observer_) observer_(true);
     const QRegion changed = drawFrame();
     if (observer_) observer_(false);
-    if (changed.isEmpty()) return;
-    paintPending_ = true;
-    update(changed);
+    if (!changed.isEmpty()) update(changed);
 }
 
 QSize RasterGameSurface::framePixels() const {
@@ -104,7 +109,6 @@ QRegion RasterGameSurface::drawFrame() {
 }
 
 void RasterGameSurface::paintEvent(QPaintEvent* event) {
-    paintPending_ = false;
     const bool draw =
         stepped_ || frame_.size() != framePixels() || frame_.devicePixelRatio() != devicePixelRatioF();
     if (draw) {

@@ -40,19 +40,22 @@ private:
 ///
 /// The frame is drawn again only after the game stepped or the size changed: a repaint asked for by the
 /// widgets above it (a HUD control's hover) copies the kept frame. While the widget is on screen, a step
-/// draws the new frame at once and asks to repaint only where it differs from the one shown, so that a
+/// draws the new frame ahead of the paint and asks to repaint only where it differs from the one shown, so that a
 /// view at rest neither washes and copies again what did not change nor repaints the widgets above it.
 class RasterGameSurface : public QWidget {
 public:
     RasterGameSurface(Game& game, QWidget* parent);
     void setPaintObserver(PaintObserver observer) { observer_ = std::move(observer); }
-    /// The game moved on: draws the new frame now where the widget is on screen, else at the next paint.
+    /// The game moved on: the new frame is drawn when the event loop comes back where the widget is on
+    /// screen, else at the next paint.
     void step();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Draws the stepped frame and asks to repaint where it changed.
+    void drawStep();
     /// The frame's size in device pixels for the widget's size now.
     QSize framePixels() const;
     /// Draws a new frame into the spare image and shows it; returns where it differs from the last one,
@@ -70,8 +73,8 @@ private:
     /// The colour wash of the frame's last drawing, not yet in its pixels (see drawRasterLeavingWash).
     std::optional<Canvas::FinalWash> finalWash_;
     bool stepped_ = true;
-    /// A repaint was asked for and has not come yet.
-    bool paintPending_ = false;
+    /// A step's drawing waits for the event loop.
+    bool drawQueued_ = false;
 };
 
 }  // namespace game2d
