@@ -1,13 +1,15 @@
 // Discs drawn from the stamp cache against the same discs filled as paths, under the transforms and
 // pixel ratios the game paints with.
+#include "world/render/vfx/disc_stamp.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QRadialGradient>
 #include <cmath>
 
 #include "support/alpha_coverage.h"
-#include "world/render/vfx/disc_stamp.h"
 
 namespace {
 
@@ -27,7 +29,8 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class DiscStampTest : public ::testing::TestWithParam<Case> {};
 
-QImage paint(const Case& c, bool stamped) {
+/// A disc in one colour at 0.6 alpha, solid or fading to clear at its edge, from a stamp or as a path.
+QImage paint(const Case& c, bool stamped, bool fading = false) {
     QImage image(int(240 * c.dpr), int(240 * c.dpr), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(c.dpr);
     image.fill(Qt::transparent);
@@ -36,13 +39,22 @@ QImage paint(const Case& c, bool stamped) {
     p.setTransform(c.transform);
     p.setOpacity(c.opacity);
     const QColor colour(255, 201, 60);
-    if (stamped) {
+    if (stamped && fading) {
+        vfx::drawFadingDiscStamp(p, c.centre, c.radius, colour, 0.6);
+    } else if (stamped) {
         vfx::drawDiscStamp(p, c.centre, c.radius, colour, 0.6);
     } else {
         QColor faded = colour;
         faded.setAlphaF(0.6f);
         p.setPen(Qt::NoPen);
-        p.setBrush(faded);
+        if (fading) {
+            QRadialGradient gradient(c.centre, c.radius);
+            gradient.setColorAt(0, faded);
+            gradient.setColorAt(1, QColor(colour.red(), colour.green(), colour.blue(), 0));
+            p.setBrush(gradient);
+        } else {
+            p.setBrush(faded);
+        }
         p.drawEllipse(c.centre, c.radius, c.radius);
     }
     return image;
@@ -54,6 +66,16 @@ TEST_P(DiscStampTest, coversWhatThePathCoversWithinHalfAPixel) {
     const AlphaCoverage stamp = alphaCoverage(paint(c, true));
     ASSERT_GT(path.alpha, 0);
     EXPECT_NEAR(stamp.alpha / path.alpha, 1, 0.04) << "same size and strength";
+    EXPECT_NEAR(stamp.centroid.x(), path.centroid.x(), 0.6) << "same place";
+    EXPECT_NEAR(stamp.centroid.y(), path.centroid.y(), 0.6);
+}
+
+TEST_P(DiscStampTest, aFadingDiscCoversWhatItsGradientCoversWithinHalfAPixel) {
+    const Case& c = GetParam();
+    const AlphaCoverage path = alphaCoverage(paint(c, false, true));
+    const AlphaCoverage stamp = alphaCoverage(paint(c, true, true));
+    ASSERT_GT(path.alpha, 0);
+    EXPECT_NEAR(stamp.alpha / path.alpha, 1, 0.05) << "same size and strength";
     EXPECT_NEAR(stamp.centroid.x(), path.centroid.x(), 0.6) << "same place";
     EXPECT_NEAR(stamp.centroid.y(), path.centroid.y(), 0.6);
 }

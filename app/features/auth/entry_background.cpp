@@ -46,6 +46,14 @@ double washStep(double motion) {
     return std::round(motion * kWashSteps) / kWashSteps;
 }
 
+/// The picture's zoom over one sweep of the drift, from its first to its last step.
+struct ZoomRange {
+    double from, to;
+};
+ZoomRange zoomRange(bool strong) {
+    return strong ? ZoomRange{1.36, 1.54} : ZoomRange{1.04, 1.11};
+}
+
 double easeInOut(double t) {
     return QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(t);
 }
@@ -117,7 +125,8 @@ void EntryBackground::syncPreview() {
 QTransform EntryBackground::cinematicTransform() const {
     const QRectF r = rect();
     const double t = easeInOut(driftStep(motion_));
-    const double scale = strongZoom() ? 1.36 + 0.18 * t : 1.04 + 0.07 * t;
+    const ZoomRange zoom = zoomRange(strongZoom());
+    const double scale = zoom.from + (zoom.to - zoom.from) * t;
     const QPointF pivot = strongZoom() ? QPointF(r.width() / 2, r.height()) : r.center();
     QTransform transform;
     transform.translate(48 * t - 24, 14 - 36 * t);
@@ -211,6 +220,16 @@ void EntryBackground::composeBackdrop() {
         pictureLayer_ = QImage(pixels, QImage::Format_RGB32);
         pictureLayer_.setDevicePixelRatio(dpr);
         pictureView_.reset();
+        // Resampled once, smoothly, to its size halfway through the zoom: each step of the drift then
+        // zooms it by a few per cent at most, a light bilinear sample instead of a smooth scaling of the
+        // whole picture.
+        const ZoomRange zoom = zoomRange(strongZoom());
+        const QSizeF onScreen =
+            QSizeF(picture_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding) *
+            ((zoom.from + zoom.to) / 2 * dpr);
+        scaledPicture_ = picture_.isNull() ? QImage()
+                                           : picture_.scaled(onScreen.toSize().expandedTo(QSize(1, 1)),
+                                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     const QRectF r = rect();
     const QTransform view = cinematicTransform();
@@ -229,7 +248,7 @@ void EntryBackground::composeBackdrop() {
             if (!picture_.isNull()) {
                 layer.setRenderHint(QPainter::SmoothPixmapTransform);
                 layer.setTransform(view, true);
-                layer.drawImage(pictureRect, picture_, picture_.rect());
+                layer.drawImage(pictureRect, scaledPicture_, scaledPicture_.rect());
             }
         }
         p.drawImage(0, 0, pictureLayer_);

@@ -97,6 +97,8 @@ private:
 
     EntryBackgroundOptions options_;
     QImage picture_;
+    /// The picture resampled to its size on screen halfway through the drift's zoom.
+    QImage scaledPicture_;
     QImage fallback_;
     QImage still_;
     /// The fallback and the picture under pictureView_.

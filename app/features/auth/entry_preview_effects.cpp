@@ -1,12 +1,12 @@
 #include "features/auth/entry_preview_effects.h"
 
 #include <QPainter>
-#include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "game2d/canvas.h"
+#include "world/render/vfx/disc_stamp.h"
 
 namespace entry {
 
@@ -107,22 +107,10 @@ void Ember::render(game2d::Canvas& canvas) {
     const double radius = size_ * (0.75 + 0.25 * std::sin(std::numbers::pi * p));
     QPainter& painter = canvas.painter();
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_Plus);
-    painter.setPen(Qt::NoPen);
-    QColor halo = colour_;
-    halo.setAlphaF(float(0.22 * brightness));
-    QColor clear = colour_;
-    clear.setAlpha(0);
-    QRadialGradient soft(QPointF(0, 0), 2.4 * radius);
-    soft.setColorAt(0, halo);
-    soft.setColorAt(1, clear);
-    painter.setBrush(soft);
-    painter.drawEllipse(QPointF(0, 0), 2.4 * radius, 2.4 * radius);
-    QColor core = colour_;
-    core.setAlphaF(float(0.85 * brightness));
-    painter.setBrush(core);
-    painter.drawEllipse(QPointF(0, 0), radius, radius);
+    // Copies of kept discs: a gradient fill and two paths per ember and frame cost far more.
+    vfx::drawFadingDiscStamp(painter, QPointF(0, 0), 2.4 * radius, colour_, 0.22 * brightness);
+    vfx::drawDiscStamp(painter, QPointF(0, 0), radius, colour_, 0.85 * brightness);
     painter.restore();
 }
 

@@ -13,4 +13,8 @@ namespace vfx {
 /// rotated, sheared or unevenly scaled painter it draws the path instead.
 void drawDiscStamp(QPainter& p, QPointF centre, double radius, QColor colour, double alpha);
 
+/// The same for a disc whose colour fades from full at the centre to clear at the edge (a radial
+/// gradient), kept and drawn the same way.
+void drawFadingDiscStamp(QPainter& p, QPointF centre, double radius, QColor colour, double alpha);
+
 }  // namespace vfx
