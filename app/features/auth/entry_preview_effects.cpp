@@ -1,6 +1,7 @@
 #include "features/auth/entry_preview_effects.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -32,9 +33,13 @@ void strokeCircle(QPainter& p, double radius, double width, QRgb rgb, double opa
     if (width <= 0 || opacity <= 0) return;
     QColor colour = QColor::fromRgba(rgb);
     colour.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
-    p.setPen(QPen(colour, width));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(0, 0), radius, radius);
+    // The band between two circles, filled: the same ring as a pen of that width draws, without
+    // stroking the circle into an outline at every frame.
+    QPainterPath ring;
+    const double outer = radius + width / 2, inner = std::max(0.0, radius - width / 2);
+    ring.addEllipse(QPointF(0, 0), outer, outer);
+    if (inner > 0) ring.addEllipse(QPointF(0, 0), inner, inner);
+    p.fillPath(ring, colour);
 }
 
 }  // namespace
