@@ -267,22 +267,30 @@ void applyWash(QImage& frame, const Canvas::FinalWash& wash) {
 }
 
 void copyWashed(const QImage& from, const QRect& rect, QImage& to, QPoint at, const Canvas::FinalWash& wash) {
-    // A few rows at a time: copied, then washed where they landed while they are still in the cache, with
-    // the wash laid out once for them.
-    constexpr int kRows = 8;
     const QRect washed = wash.device.intersected(rect);
-    const qsizetype stride = to.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const auto target = [&](int y) { return reinterpret_cast<QRgb*>(to.scanLine(at.y() + y - rect.top())) + at.x(); };
-    for (int top = rect.top(); top <= rect.bottom(); top += kRows) {
-        const int bottom = std::min(top + kRows - 1, rect.bottom());
-        for (int y = top; y <= bottom; ++y)
-            std::memcpy(target(y), reinterpret_cast<const QRgb*>(from.constScanLine(y)) + rect.left(),
-                        std::size_t(rect.width()) * sizeof(QRgb));
-        const int first = std::max(top, washed.top()), last = std::min(bottom, washed.bottom());
-        if (washed.isEmpty() || first > last) continue;
-        mapChannels(target(first) + (washed.left() - rect.left()), washed.width(), wash.tables, last - first + 1,
-                    stride);
+    const auto source = [&](int y) { return reinterpret_cast<const QRgb*>(from.constScanLine(y)); };
+    // Where column x of row y of `from` lands in `to`.
+    const auto target = [&](int y) {
+        return reinterpret_cast<QRgb*>(to.scanLine(at.y() + y - rect.top())) + (at.x() - rect.left());
+    };
+    const auto copy = [&](int y, int left, int right) {
+        if (right >= left)
+            std::memcpy(target(y) + left, source(y) + left, std::size_t(right - left + 1) * sizeof(QRgb));
+    };
+    // What lies outside the wash is copied plainly; what lies inside is washed as it is copied, in one
+    // pass over those pixels.
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        if (washed.isEmpty() || y < washed.top() || y > washed.bottom()) {
+            copy(y, rect.left(), rect.right());
+            continue;
+        }
+        copy(y, rect.left(), washed.left() - 1);
+        copy(y, washed.right() + 1, rect.right());
     }
+    if (washed.isEmpty()) return;
+    mapChannels(source(washed.top()) + washed.left(), from.bytesPerLine() / qsizetype(sizeof(QRgb)),
+                target(washed.top()) + washed.left(), to.bytesPerLine() / qsizetype(sizeof(QRgb)),
+                washed.width(), washed.height(), wash.tables);
 }
 
 bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {

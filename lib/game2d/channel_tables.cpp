@@ -75,17 +75,21 @@ bool areWashes(const ChannelTables& tables, const std::vector<ChannelWash>& wash
     return true;
 }
 
-void mapChannelsPortable(QRgb* pixels, int count, const ChannelTables& tables) {
+void mapChannelsPortable(const QRgb* from, QRgb* to, int count, const ChannelTables& tables) {
     // Plain pointers and shifts in the loop over every pixel: an unoptimised build calls no accessor per
     // pixel.
     const std::uint8_t* const red = tables.red.data();
     const std::uint8_t* const green = tables.green.data();
     const std::uint8_t* const blue = tables.blue.data();
-    for (QRgb* const end = pixels + count; pixels != end; ++pixels) {
-        const QRgb c = *pixels;
-        *pixels = 0xff000000u | QRgb(red[(c >> 16) & 0xffu]) << 16 | QRgb(green[(c >> 8) & 0xffu]) << 8 |
-                  QRgb(blue[c & 0xffu]);
+    for (const QRgb* const end = from + count; from != end; ++from, ++to) {
+        const QRgb c = *from;
+        *to = 0xff000000u | QRgb(red[(c >> 16) & 0xffu]) << 16 | QRgb(green[(c >> 8) & 0xffu]) << 8 |
+              QRgb(blue[c & 0xffu]);
     }
+}
+
+void mapChannelsPortable(QRgb* pixels, int count, const ChannelTables& tables) {
+    mapChannelsPortable(pixels, pixels, count, tables);
 }
 
 #ifdef VIRNAK_HAS_VBMI_PATH
@@ -95,7 +99,7 @@ using vbmi::ByteTable;
 using vbmi::loadTable;
 using vbmi::lookUp;
 
-VIRNAK_VBMI_TARGET void mapChannelsVbmi(QRgb* pixels, int count, const ChannelTables& tables) {
+VIRNAK_VBMI_TARGET void mapChannelsVbmi(const QRgb* from, QRgb* to, int count, const ChannelTables& tables) {
     const ByteTable red = loadTable(tables.red.data());
     const ByteTable green = loadTable(tables.green.data());
     const ByteTable blue = loadTable(tables.blue.data());
@@ -105,15 +109,15 @@ VIRNAK_VBMI_TARGET void mapChannelsVbmi(QRgb* pixels, int count, const ChannelTa
     const __m512i opaque = _mm512_set1_epi32(int(0xff000000u));
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        const __m512i v = _mm512_loadu_si512(pixels + i);
+        const __m512i v = _mm512_loadu_si512(from + i);
         __m512i out = lookUp(blue, v);
         out = _mm512_mask_blend_epi8(kGreen, out, lookUp(green, v));
         out = _mm512_mask_blend_epi8(kRed, out, lookUp(red, v));
         // The alpha lanes took the blue table's value: opaque instead.
         out = _mm512_or_si512(out, opaque);
-        _mm512_storeu_si512(pixels + i, out);
+        _mm512_storeu_si512(to + i, out);
     }
-    mapChannelsPortable(pixels + i, count - i, tables);
+    mapChannelsPortable(from + i, to + i, count - i, tables);
 }
 
 }  // namespace
@@ -199,18 +203,18 @@ VIRNAK_AVX2_TARGET inline __m256i stepLanes(__m256i v, const WashLanes& lanes) {
 }
 
 /// The tables' washes, eight pixels at a time; consecutive scales stay widened to 16 bits between them.
-VIRNAK_AVX2_TARGET void mapChannelsComputedAvx2(QRgb* pixels, int count, const ChannelTables& tables, int rows,
-                                                std::ptrdiff_t stride) {
+VIRNAK_AVX2_TARGET void mapChannelsComputedAvx2(const QRgb* from, std::ptrdiff_t fromStride, QRgb* to,
+                                                std::ptrdiff_t toStride, int count, int rows,
+                                                const ChannelTables& tables) {
     WashLanes washes[kMostWashes];
     const int n = int(tables.washes.size());
     for (int w = 0; w < n; ++w) layOut(tables.washes[std::size_t(w)], washes[w]);
     const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
     const __m256i zero = _mm256_setzero_si256();
-    for (int row = 0; row < rows; ++row, pixels += stride) {
+    for (int row = 0; row < rows; ++row, from += fromStride, to += toStride) {
         int i = 0;
         for (; i + 8 <= count; i += 8) {
-            auto* at = reinterpret_cast<__m256i*>(pixels + i);
-            __m256i v = _mm256_loadu_si256(at), low, high;
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)), low, high;
             bool wide = false;
             for (int w = 0; w < n; ++w) {
                 const WashLanes& wash = washes[w];
@@ -226,29 +230,36 @@ VIRNAK_AVX2_TARGET void mapChannelsComputedAvx2(QRgb* pixels, int count, const C
                 v = stepLanes(v, wash);
             }
             if (wide) v = _mm256_packus_epi16(low, high);
-            _mm256_storeu_si256(at, _mm256_or_si256(v, opaque));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_or_si256(v, opaque));
         }
-        mapChannelsPortable(pixels + i, count - i, tables);
+        mapChannelsPortable(from + i, to + i, count - i, tables);
     }
 }
 
 }  // namespace
 #endif
 
-void mapChannels(QRgb* pixels, int count, const ChannelTables& tables, int rows, std::ptrdiff_t stride) {
+void mapChannels(const QRgb* from, std::ptrdiff_t fromStride, QRgb* to, std::ptrdiff_t toStride, int count,
+                 int rows, const ChannelTables& tables) {
 #ifdef VIRNAK_HAS_VBMI_PATH
     if (vbmi::vbmiAvailable()) {
-        for (int row = 0; row < rows; ++row) mapChannelsVbmi(pixels + row * stride, count, tables);
+        for (int row = 0; row < rows; ++row)
+            mapChannelsVbmi(from + row * fromStride, to + row * toStride, count, tables);
         return;
     }
 #endif
 #ifdef VIRNAK_WASHES_AVX2
     if (!tables.washes.empty() && tables.washes.size() <= kMostWashes && hasAvx2()) {
-        mapChannelsComputedAvx2(pixels, count, tables, rows, stride);
+        mapChannelsComputedAvx2(from, fromStride, to, toStride, count, rows, tables);
         return;
     }
 #endif
-    for (int row = 0; row < rows; ++row) mapChannelsPortable(pixels + row * stride, count, tables);
+    for (int row = 0; row < rows; ++row)
+        mapChannelsPortable(from + row * fromStride, to + row * toStride, count, tables);
+}
+
+void mapChannels(QRgb* pixels, int count, const ChannelTables& tables, int rows, std::ptrdiff_t stride) {
+    mapChannels(pixels, stride, pixels, stride, count, rows, tables);
 }
 
 }  // namespace game2d

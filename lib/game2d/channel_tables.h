@@ -63,7 +63,12 @@ bool areWashes(const ChannelTables& tables, const std::vector<ChannelWash>& wash
 /// instructions where it has them (64 channel values at a time), else computes the tables' washes eight
 /// pixels at a time where it can.
 void mapChannels(QRgb* pixels, int count, const ChannelTables& tables, int rows = 1, std::ptrdiff_t stride = 0);
+/// The same from `rows` rows of `count` pixels at `from` (rows `fromStride` pixels apart) into those at `to`
+/// (`toStride` apart): a copy that washes on the way.
+void mapChannels(const QRgb* from, std::ptrdiff_t fromStride, QRgb* to, std::ptrdiff_t toStride, int count,
+                 int rows, const ChannelTables& tables);
 /// The same, a pixel at a time on any processor.
 void mapChannelsPortable(QRgb* pixels, int count, const ChannelTables& tables);
+void mapChannelsPortable(const QRgb* from, QRgb* to, int count, const ChannelTables& tables);
 
 }  // namespace game2d

@@ -121,6 +121,17 @@ TEST(CanvasWash, channelMappingOfEveryRowLengthMatchesThePortableLoop) {
         for (int r = 0; r < 3; ++r) game2d::mapChannelsPortable(expected.data() + 5 + r * 21, 17, tables);
         game2d::mapChannels(actual.data() + 5, 17, tables, 3, 21);
         EXPECT_EQ(actual, expected) << "rows of curves " << int(kind);
+        // Washed on the way from rows 21 pixels apart into rows 30 apart: the source stays, and nothing
+        // beside the rows is written.
+        const std::vector<QRgb> source = row;
+        std::vector<QRgb> copied(row.size(), 0x12345678u);
+        std::vector<QRgb> expectedCopy = copied;
+        for (int r = 0; r < 3; ++r)
+            game2d::mapChannelsPortable(source.data() + 5 + r * 21, expectedCopy.data() + 2 + r * 30, 19,
+                                        tables);
+        game2d::mapChannels(source.data() + 5, 21, copied.data() + 2, 30, 19, 3, tables);
+        EXPECT_EQ(copied, expectedCopy) << "copied rows of curves " << int(kind);
+        EXPECT_EQ(source, row);
         std::vector<QRgb> one = {qRgba(1, 2, 3, 0)};
         game2d::mapChannels(one.data(), 1, tables);
         EXPECT_EQ(one[0], qRgba(tables.red[1], tables.green[2], tables.blue[3], 255));
