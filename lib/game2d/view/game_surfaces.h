@@ -40,8 +40,9 @@ private:
 ///
 /// The frame is drawn again only after the game stepped or the size changed: a repaint asked for by the
 /// widgets above it (a HUD control's hover) copies the kept frame. While the widget is on screen, a step
-/// draws the new frame ahead of the paint and asks to repaint only where it differs from the one shown, so that a
-/// view at rest neither washes and copies again what did not change nor repaints the widgets above it.
+/// draws the new frame ahead of the paint and asks to repaint only where it differs from the one shown,
+/// so that a view at rest neither washes and copies again what did not change nor repaints the widgets
+/// above it.
 class RasterGameSurface : public QWidget {
 public:
     RasterGameSurface(Game& game, QWidget* parent);
