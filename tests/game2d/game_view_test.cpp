@@ -6,12 +6,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QScreen>
-#include <QWindow>
 #include <QPainter>
 #include <QPicture>
+#include <QScreen>
 #include <QThread>
 #include <QThreadPool>
+#include <QWindow>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -22,8 +22,22 @@
 #include "game2d/gl_offscreen_target.h"
 #include "game2d/sprite_batch.h"
 #include "game2d/toolkit_thread_paint.h"
+#include "support/paint_watch.h"
 
 namespace {
+
+using testing_support::PaintWatch;
+
+/// Shows `view` at 320 x 180 and waits until its window is on screen.
+bool showOnScreen(QWidget& view) {
+    view.resize(320, 180);
+    view.show();
+    for (int i = 0; i < 200 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return view.windowHandle() && view.windowHandle()->isExposed();
+}
 
 TEST(GameView, drivesFramesFromTheSchedulerWithTheClocksDeltas) {
     base::ManualClock clock;
@@ -125,13 +139,7 @@ TEST(GameView, theRasterSurfaceWashesTheFrameWhileCopyingItOntoTheWindow) {
     game2d::Game game;
     game.world().add(std::make_unique<WashedBackdrop>());
     game2d::GameView view(game, clock, clock, game2d::GameView::Backend::Raster);
-    view.resize(320, 180);
-    view.show();
-    for (int i = 0; i < 200 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    ASSERT_TRUE(view.windowHandle()->isExposed());
+    ASSERT_TRUE(showOnScreen(view));
     clock.advance(16);
     QImage expected(320, 180, QImage::Format_RGB32);
     game2d::drawRaster(expected, [&](game2d::Canvas& canvas) { game.renderTree(canvas); }, Qt::black);
@@ -173,26 +181,9 @@ protected:
     }
 };
 
-/// Gathers where a widget was painted.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-            painted += static_cast<QPaintEvent*>(event)->region();
-        }
-        return false;
-    }
-};
-
-// On screen, a step draws the frame at once and repaints only where it differs from the one shown: a
-// square that moved repaints around its two places, a step that changed nothing repaints nothing, and
-// the window shows the whole new frame, washed, all the same.
+// On screen, a step draws the frame ahead of the paint and repaints only where it differs from the one
+// shown: a square that moved repaints around its two places, a step that changed nothing repaints nothing,
+// and the window shows the whole new frame, washed, all the same.
 TEST(GameView, aStepRepaintsOnlyWhereTheFrameChanged) {
     base::ManualClock clock;
     game2d::Game game;
@@ -200,13 +191,7 @@ TEST(GameView, aStepRepaintsOnlyWhereTheFrameChanged) {
     MovingSquare& square = *owned;
     game.world().add(std::move(owned));
     game2d::GameView view(game, clock, clock, game2d::GameView::Backend::Raster);
-    view.resize(320, 180);
-    view.show();
-    for (int i = 0; i < 200 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    ASSERT_TRUE(view.windowHandle()->isExposed());
+    ASSERT_TRUE(showOnScreen(view));
     // The step's drawing, then the repaint it asks for, each wait for the event loop.
     const auto settle = [] {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -236,8 +221,7 @@ TEST(GameView, aStepRepaintsOnlyWhereTheFrameChanged) {
     const QRect around = watch.painted.boundingRect();
     EXPECT_LE(around.width() * around.height(), 320 * 180 / 4) << "only around the square's two places";
 
-    watch.painted = {};
-    watch.paints = 0;
+    watch.clear();
     EXPECT_EQ(stepAndShow(), expected()) << "nothing moved";
     EXPECT_EQ(watch.paints, 0);
 }

@@ -10,6 +10,7 @@
 #include "features/game/sheets/onboarding_parts.h"
 #include "services/preferences_store.h"
 #include "sheets_fixture.h"
+#include "support/paint_watch.h"
 #include "ui/motion.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using onboarding_texts::ObTopic;
 using sheets::NewPcOnboarding;
 using sheets_test::Client;
+using testing_support::PaintWatch;
 
 class OnboardingTest : public sheets_test::SheetsTest {
 protected:
@@ -198,23 +200,6 @@ TEST_F(OnboardingTest, ANarrowScreenGetsCompactCards) {
     // 136 above the bottom on a screen at least 620 high.
     EXPECT_EQ(onboarding->geometry().bottom() + 1, 720 - 136);
 }
-
-/// Counts the paints of a widget and gathers where they fell.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-            painted += static_cast<QPaintEvent*>(event)->region();
-        }
-        return false;
-    }
-};
 
 // The game repaints beneath whatever part of the card repaints: while the card waits, only the parts
 // whose look follows the pulse repaint (the next topic's card and track, and the star), and only when
