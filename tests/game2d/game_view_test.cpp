@@ -119,6 +119,9 @@ TEST(GameView, theRasterSurfaceDrawsAfterEachStepOnAToolkitPoolThreadAndKeepsThe
 
 /// A gradient over the whole view under the zone's washes: a soft light and a multiplied tint.
 class WashedBackdrop : public game2d::Component {
+public:
+    bool washed = true;
+
 protected:
     void render(game2d::Canvas& canvas) override {
         QLinearGradient gradient(-160, -90, 160, 90);
@@ -126,8 +129,9 @@ protected:
         gradient.setColorAt(1, QColor(230, 40, 160));
         const QRectF everywhere(-10000, -10000, 20000, 20000);
         canvas.fillRect(everywhere, gradient);
-        canvas.washColours(everywhere, {{QColor(255, 224, 176, 24), game2d::BlendMode::SoftLight},
-                                        {QColor(32, 26, 48, 36), game2d::BlendMode::Multiply}});
+        if (washed)
+            canvas.washColours(everywhere, {{QColor(255, 224, 176, 24), game2d::BlendMode::SoftLight},
+                                            {QColor(32, 26, 48, 36), game2d::BlendMode::Multiply}});
     }
 };
 
@@ -137,18 +141,23 @@ protected:
 TEST(GameView, theRasterSurfaceWashesTheFrameWhileCopyingItOntoTheWindow) {
     base::ManualClock clock;
     game2d::Game game;
-    game.world().add(std::make_unique<WashedBackdrop>());
+    auto owned = std::make_unique<WashedBackdrop>();
+    WashedBackdrop& backdrop = *owned;
+    game.world().add(std::move(owned));
     game2d::GameView view(game, clock, clock, game2d::GameView::Backend::Raster);
     ASSERT_TRUE(showOnScreen(view));
     clock.advance(16);
     QImage expected(320, 180, QImage::Format_RGB32);
     game2d::drawRaster(expected, [&](game2d::Canvas& canvas) { game.renderTree(canvas); }, Qt::black);
-    const auto onScreen = [&] {
-        view.surface()->repaint();
+    const auto shown = [&] {
         return QGuiApplication::primaryScreen()
             ->grabWindow(view.winId(), 0, 0, 320, 180)
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto onScreen = [&] {
+        view.surface()->repaint();
+        return shown();
     };
     EXPECT_EQ(onScreen(), expected) << "after a step";
     EXPECT_EQ(onScreen(), expected) << "repainted without a step";
@@ -164,6 +173,14 @@ TEST(GameView, theRasterSurfaceWashesTheFrameWhileCopyingItOntoTheWindow) {
     }
     EXPECT_EQ(played, expected) << "recorded";
     EXPECT_EQ(onScreen(), expected) << "on screen after the frame took its wash";
+    // The wash ends: the next step shows the frame unwashed everywhere, though it draws the very pixels
+    // of the frame before it took its wash.
+    backdrop.washed = false;
+    clock.advance(16);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    game2d::drawRaster(
+        expected, [&](game2d::Canvas& canvas) { game.renderTree(canvas); }, Qt::black);
+    EXPECT_EQ(shown(), expected) << "the wash ended";
 }
 
 /// Painting handed to the toolkit's pool lands in the image, runs on a thread of that pool (the calling

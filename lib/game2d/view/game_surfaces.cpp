@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "game2d/canvas.h"
-#include "game2d/changed_region.h"
 #include "game2d/game.h"
 #include "game2d/gl_batch_drawer.h"
 #include "game2d/gl_offscreen_target.h"
@@ -45,10 +44,6 @@ RasterGameSurface::RasterGameSurface(Game& game, QWidget* parent) : QWidget(pare
 }
 
 namespace {
-// Frames are compared in squares of this many pixels: small enough that a few moving sprites repaint
-// little, large enough that the region of a busy frame stays a few rectangles per band.
-constexpr int kChangeTile = 32;
-
 bool sameWash(const std::optional<Canvas::FinalWash>& a, const std::optional<Canvas::FinalWash>& b) {
     if (!a || !b) return !a && !b;
     return a->device == b->device && a->tables.red == b->tables.red && a->tables.green == b->tables.green &&
@@ -91,18 +86,17 @@ QSize RasterGameSurface::framePixels() const {
 
 QRegion RasterGameSurface::drawFrame() {
     const double dpr = devicePixelRatioF();
-    if (spare_.size() != framePixels() || spare_.devicePixelRatio() != dpr) {
-        spare_ = QImage(framePixels(), QImage::Format_RGB32);
-        spare_.setDevicePixelRatio(dpr);
+    if (frame_.size() != framePixels() || frame_.devicePixelRatio() != dpr) {
+        frame_ = QImage(framePixels(), QImage::Format_RGB32);
+        frame_.setDevicePixelRatio(dpr);
     }
     std::optional<Canvas::FinalWash> wash = drawRasterLeavingWash(
-        spare_, [this](Canvas& canvas) { game_.renderTree(canvas); }, Qt::black);
+        frame_, [this](Canvas& canvas) { game_.renderTree(canvas); }, Qt::black);
+    QRegion changed = changes_.next(frame_);
     // Pixels alike under the same wash look alike on screen; at whole pixels they are the widget's points.
-    QRegion changed =
-        dpr == 1 && sameWash(wash, finalWash_) ? changedRegion(frame_, spare_, kChangeTile) : rect();
+    if (dpr != 1 || !sameWash(wash, finalWash_)) changed = rect();
     // Where most of the frame changed, one rectangle copies and flushes faster than many.
     if (areaOf(changed) * 2 > qint64(width()) * height()) changed = rect();
-    std::swap(frame_, spare_);
     finalWash_ = std::move(wash);
     stepped_ = false;
     return changed;
@@ -121,7 +115,10 @@ void RasterGameSurface::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         if (!finalWash_ || !copyWashedOnto(painter, event->region())) {
             // The frame takes its wash itself, then the painter's plain blit copies it at whole pixels.
-            if (finalWash_) applyWash(frame_, *std::exchange(finalWash_, std::nullopt));
+            if (finalWash_) {
+                applyWash(frame_, *std::exchange(finalWash_, std::nullopt));
+                changes_.forget();  // the frame's pixels are no longer those hashed
+            }
             painter.drawImage(QPointF(0, 0), frame_);
         }
     }

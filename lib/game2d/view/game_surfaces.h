@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "game2d/canvas.h"
+#include "game2d/changed_region.h"
 
 namespace game2d {
 
@@ -59,8 +60,7 @@ private:
     void drawStep();
     /// The frame's size in device pixels for the widget's size now.
     QSize framePixels() const;
-    /// Draws a new frame into the spare image and shows it; returns where it differs from the last one,
-    /// in the widget's coordinates.
+    /// Draws a new frame; returns where it differs from the last one, in the widget's coordinates.
     QRegion drawFrame();
     /// Copies the frame onto what `painter` paints into, applying the frame's pending wash on the way;
     /// false where that is no image of the window at whole pixels (the frame is then washed itself).
@@ -69,8 +69,11 @@ private:
     Game& game_;
     PaintObserver observer_;
     QImage frame_;
-    /// The image the next frame is drawn into, the one shown before (compared with the new one).
-    QImage spare_;
+    /// Frames are compared in squares of this many pixels: small enough that a few moving sprites
+    /// repaint little, large enough that the region of a busy frame stays a few rectangles per band.
+    static constexpr int kChangeTile = 32;
+    /// Where each new frame differs from the one before.
+    FrameChanges changes_{kChangeTile};
     /// The colour wash of the frame's last drawing, not yet in its pixels (see drawRasterLeavingWash).
     std::optional<Canvas::FinalWash> finalWash_;
     bool stepped_ = true;
