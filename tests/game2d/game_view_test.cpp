@@ -39,6 +39,15 @@ bool showOnScreen(QWidget& view) {
     return view.windowHandle() && view.windowHandle()->isExposed();
 }
 
+/// Adds a new `T` to the game's world and gives it back.
+template <typename T>
+T& addToWorld(game2d::Game& game) {
+    auto owned = std::make_unique<T>();
+    T& component = *owned;
+    game.world().add(std::move(owned));
+    return component;
+}
+
 TEST(GameView, drivesFramesFromTheSchedulerWithTheClocksDeltas) {
     base::ManualClock clock;
     game2d::Game game;
@@ -87,9 +96,7 @@ protected:
 TEST(GameView, theRasterSurfaceDrawsAfterEachStepOnAToolkitPoolThreadAndKeepsTheFrameBetween) {
     base::ManualClock clock;
     game2d::Game game;
-    auto owned = std::make_unique<Backdrop>();
-    Backdrop& backdrop = *owned;
-    game.world().add(std::move(owned));
+    Backdrop& backdrop = addToWorld<Backdrop>(game);
     game2d::GameView view(game, clock, clock, game2d::GameView::Backend::Raster);
     view.resize(320, 180);
     view.show();
@@ -141,9 +148,7 @@ protected:
 TEST(GameView, theRasterSurfaceWashesTheFrameWhileCopyingItOntoTheWindow) {
     base::ManualClock clock;
     game2d::Game game;
-    auto owned = std::make_unique<WashedBackdrop>();
-    WashedBackdrop& backdrop = *owned;
-    game.world().add(std::move(owned));
+    WashedBackdrop& backdrop = addToWorld<WashedBackdrop>(game);
     game2d::GameView view(game, clock, clock, game2d::GameView::Backend::Raster);
     ASSERT_TRUE(showOnScreen(view));
     clock.advance(16);
@@ -204,9 +209,7 @@ protected:
 TEST(GameView, aStepRepaintsOnlyWhereTheFrameChanged) {
     base::ManualClock clock;
     game2d::Game game;
-    auto owned = std::make_unique<MovingSquare>();
-    MovingSquare& square = *owned;
-    game.world().add(std::move(owned));
+    MovingSquare& square = addToWorld<MovingSquare>(game);
     game2d::GameView view(game, clock, clock, game2d::GameView::Backend::Raster);
     ASSERT_TRUE(showOnScreen(view));
     // The step's drawing, then the repaint it asks for, each wait for the event loop.
