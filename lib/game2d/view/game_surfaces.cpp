@@ -92,9 +92,15 @@ QRegion RasterGameSurface::drawFrame() {
     }
     std::optional<Canvas::FinalWash> wash = drawRasterLeavingWash(
         frame_, [this](Canvas& canvas) { game_.renderTree(canvas); }, Qt::black);
-    QRegion changed = changes_.next(frame_);
     // Pixels alike under the same wash look alike on screen; at whole pixels they are the widget's points.
-    if (dpr != 1 || !sameWash(wash, finalWash_)) changed = rect();
+    // At another pixel ratio every step repaints the whole view, and its frames are not hashed.
+    QRegion changed = rect();
+    if (dpr == 1) {
+        const QRegion found = changes_.next(frame_);
+        if (sameWash(wash, finalWash_)) changed = found;
+    } else {
+        changes_.forget();
+    }
     // Where most of the frame changed, one rectangle copies and flushes faster than many.
     if (areaOf(changed) * 2 > qint64(width()) * height()) changed = rect();
     finalWash_ = std::move(wash);
