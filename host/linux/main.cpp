@@ -1,5 +1,7 @@
 // The program: starts the engine with the application library in "data" beside it, passing its
-// arguments on, and runs the UI loop until the window is closed.
+// arguments on, and runs the UI loop until the window is closed. A password written on the command line
+// stops it before anything starts.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,12 +9,17 @@
 #include "base/heap_tuning.h"
 #include "engine_host_window.h"
 #include "host_project.h"
+#include "password_argument.h"
 #include "virnak_engine.h"
 
 int main(int argc, char** argv) {
-    base::returnLargeBlocksToSystem();
     // Taken before the UI toolkit starts, so it cannot claim any of the application's arguments.
     std::vector<std::string> arguments = host::commandLineArguments(argc, argv);
+    if (host::passwordOnCommandLine(arguments)) {
+        std::fprintf(stderr, "%s\n", host::kPasswordOnCommandLineRefused);
+        return 2;
+    }
+    base::returnLargeBlocksToSystem();
     if (!virnak_platform_initialize(argc > 0 ? argv[0] : "virnak")) return 1;
     int exitCode = 1;
     {

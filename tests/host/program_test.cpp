@@ -44,6 +44,8 @@ protected:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QDir::tempPath());  // the program finds data/ beside itself
         process.start(program(), args);
+        process.write(standardInput);
+        process.closeWriteChannel();
         return process.waitForFinished(90000);
     }
 
@@ -54,6 +56,7 @@ protected:
     }
 
     QString display;
+    QByteArray standardInput;  // what the program reads on standard input, which then ends
     QTemporaryDir folder;
     QProcess process;
 };
@@ -94,6 +97,54 @@ TEST_P(ProgramOnDisplay, passesItsArgumentsAndShowsTheWindowAfterTheFirstFrameAt
 INSTANTIATE_TEST_SUITE_P(Dpi, ProgramOnDisplay,
                          testing::Values(DisplayCase{"displayDefault", ""}, DisplayCase{"dpi144", "144"}),
                          [](const testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+
+struct PasswordCase {
+    const char* name;
+    QStringList args;
+};
+
+void PrintTo(const PasswordCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PasswordOnCommandLine : public ProgramTest, public testing::WithParamInterface<PasswordCase> {};
+
+// Anyone on the machine can read a command line: the program stops with a message before the
+// application (or the toolkit) starts, whichever way the password got there.
+TEST_P(PasswordOnCommandLine, isRefusedBeforeTheApplicationStarts) {
+    installApplication(VIRNAK_PROBE_APP);
+    ASSERT_TRUE(run(GetParam().args)) << "the program ran on with a password on its command line";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(errors.contains("refusing to start")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("--password -")) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("hunter-pass")) << errors.toStdString();
+    EXPECT_FALSE(QFile::exists(report()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, PasswordOnCommandLine,
+    testing::Values(
+        PasswordCase{"withAccount", {"--account", "hunter@example.test", "--password", "hunter-pass"}},
+        PasswordCase{"aloneWithCharacter", {"--password", "hunter-pass", "--character", "Hunter 1"}},
+        PasswordCase{"laterStandardInputDoesNotHideIt", {"--password", "hunter-pass", "--password", "-"}},
+        PasswordCase{"afterAKeyTakenAsAValue", {"--account", "--password", "hunter-pass"}}),
+    [](const testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
+
+// A password on standard input, and a "--password" with nothing after it, start the program as usual.
+TEST_F(ProgramTest, passwordFromStandardInputOrWithoutAValueStarts) {
+    installApplication(VIRNAK_PROBE_APP);
+    for (const QStringList& args : {QStringList{"--account", "hunter@example.test", "--password", "-"},
+                                    QStringList{"--account", "hunter@example.test", "--password"}}) {
+        QFile::remove(report());
+        standardInput = "hunter-pass\n";
+        ASSERT_TRUE(run(args));
+        EXPECT_EQ(process.exitCode(), 0) << args.join(' ').toStdString() << ": "
+                                         << process.readAllStandardError().toStdString();
+        EXPECT_EQ(readReport()["args"].toArray(), QJsonArray::fromStringList(args));
+    }
+}
 
 TEST_F(ProgramTest, withoutTheApplicationLibraryExitsWithOne) {
     ASSERT_TRUE(run({"--character", "Hunter 1"}));
