@@ -1,8 +1,9 @@
 // The game-server test peer as a program, for local play: listens on 127.0.0.1 until SIGINT or SIGTERM.
 // Options: --port N (0: chosen by the system), --realtime-port N (the realtime socket; none without it),
-// --server-key KEY, --zone-udp HOST:PORT, --project ID, --chat-endpoint URL and --chat-key KEY (the
-// chat-completion service "deepseek_config" names; enabled when both are given), --character
-// CUSTOM_ID:NAME (a character the account of that custom id gets when it is created).
+// --server-key KEY, --zone-udp HOST:PORT, --project ID, --chat-endpoint URL (the chat-completion
+// service "deepseek_config" names; enabled with a key), --character CUSTOM_ID:NAME (a character the
+// account of that custom id gets when it is created). The chat-completion key comes from the environment
+// variable VIRNAK_CHAT_KEY, never from the command line, which every user of the machine can read.
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
         } else if (option == "--chat-endpoint") {
             config.chatCompletion.endpoint = value;
         } else if (option == "--chat-key") {
-            config.chatCompletion.apiKey = value;
+            std::fprintf(stderr, "--chat-key is refused, as every user of this machine can read a command line: "
+                                 "set VIRNAK_CHAT_KEY\n");
+            return 2;
         } else if (option == "--project") {
             config.identityProjectId = value;
         } else if (option == "--character") {
@@ -46,6 +49,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (const char* key = std::getenv("VIRNAK_CHAT_KEY")) config.chatCompletion.apiKey = key;
+    unsetenv("VIRNAK_CHAT_KEY");
     config.chatCompletion.enabled = !config.chatCompletion.endpoint.empty() && !config.chatCompletion.apiKey.empty();
 
     sigset_t stopSignals;
