@@ -1,7 +1,8 @@
 # scripts/play --second-player: a second client against the stack that a running scripts/play of this
-# checkout started. It runs that run's program (so the same deployment.json), with a data folder of its
-# own and a private keyring, so that its session, settings and downloads stay apart from the first
-# client's. Needs play_stack.sh, $root, $here and log.
+# checkout started on this loopback. It runs that run's program (so the same deployment.json), with a
+# data folder of its own in the stack's folder and a private keyring, so that its session, settings and
+# downloads stay apart from the first client's. Needs play_stack.sh (with keep_passwords_private done),
+# $root, $here and log.
 play_second_player() {
   if ! stack_running; then
     [[ -f "$play_state_file" ]] && log "the local stack recorded in $play_state_file no longer runs"
@@ -18,7 +19,7 @@ play_second_player() {
       "settings from $deployment"
 
   # Its own data, settings and diagnostics log.
-  local home="$root/build/second-player"
+  local home="$play_stack_dir/second-player"
   mkdir -p "$home/data" "$home/state" "$home/config" "$home/cache"
   export XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" XDG_CONFIG_HOME="$home/config" \
          XDG_CACHE_HOME="$home/cache"
@@ -37,16 +38,17 @@ play_second_player() {
 
   read_account_args "$@" || return 2
   if [[ -n "$account" ]]; then
-    [[ -z "$password" ]] && password="${VIRNAK_PASSWORD:-}"
-    [[ -n "$password" && "$password" != "-" ]] && ensure_account "$account" "$password" >/dev/null
-    "$program" "$@"
+    if [[ "$password" == "-" ]]; then
+      own_password=""
+    elif [[ -n "$own_password" ]]; then
+      ensure_account "$account" "$own_password" >/dev/null
+    fi
+    run_client "$own_password" "$program" "$@"
     return $?
   fi
   local second_character character=()
   second_character="$(stack_value second_character)"
   [[ -z "$character_given" && -n "$second_character" ]] && character=(--character "$second_character")
   log "the client signs in with the second local player account"
-  # The password reaches the client through its environment, not its command line.
-  VIRNAK_PASSWORD="${VIRNAK_PLAY_SECOND_PASSWORD:-virnak-play-2}" \
-    "$program" "$@" "${character[@]}" --account "$(stack_value second_account)"
+  run_client "$play_second_password" "$program" "$@" "${character[@]}" --account "$(stack_value second_account)"
 }
