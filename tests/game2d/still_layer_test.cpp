@@ -155,8 +155,9 @@ TEST(StillLayer, deferredBackgroundGivesTheFilledFrame) {
             }
             EXPECT_EQ(target, expected) << c.name << ", frame " << i;
         }
-        if (c.withLayer)
+        if (c.withLayer) {
             EXPECT_EQ(deferred.paintCount(), 2) << c.name << ": the last frames were copied back";
+        }
     }
 }
 

@@ -160,8 +160,11 @@ TEST_F(LvUpStatChoiceTest, theServerCheckReadsSpentPoints) {
         open();
         click("hp_max");
         applyAndAnswer(true);
-        if (!c.silent) ASSERT_TRUE(waitFor([&] { return alice.game->lvUpPoints.value()->points == 4; }));
-        else ASSERT_TRUE(waitFor([&] { return !peer.receivedOfKind(QStringLiteral("STATBATCH")).isEmpty(); }));
+        if (!c.silent) {
+            ASSERT_TRUE(waitFor([&] { return alice.game->lvUpPoints.value()->points == 4; }));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !peer.receivedOfKind(QStringLiteral("STATBATCH")).isEmpty(); }));
+        }
         clock.advance(LvUpStatChoiceDialog::kVerifyDelayMs);
         pump();
         EXPECT_EQ(snack(), c.warned ? QStringLiteral("Stat allocation was not applied on the server. Please try again shortly.")

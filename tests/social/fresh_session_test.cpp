@@ -52,10 +52,11 @@ TEST(FreshSession, refreshesOnlyAnExpiredSessionAndGivesWhatTheRefreshLeft) {
         };
         const auto session = QCoro::waitFor(social::freshSession([&] { return stored; }, refresh, clock));
         EXPECT_EQ(refreshes, c.expectedRefreshes);
-        if (c.expectedUser)
+        if (c.expectedUser) {
             EXPECT_EQ(session ? session->userId() : QString(), QString::fromLatin1(c.expectedUser));
-        else
+        } else {
             EXPECT_FALSE(session.has_value());
+        }
     }
 }
 
