@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace testpeers {
@@ -21,6 +22,7 @@ QByteArray statusLine(int status) {
     switch (status) {
         case 200: return "HTTP/1.1 200 OK\r\n";
         case 206: return "HTTP/1.1 206 Partial Content\r\n";
+        case 302: return "HTTP/1.1 302 Found\r\n";
         case 404: return "HTTP/1.1 404 Not Found\r\n";
         case 416: return "HTTP/1.1 416 Range Not Satisfiable\r\n";
         default: return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
@@ -69,6 +71,29 @@ void sendEndlessly(QTcpSocket* socket) {
         if (socket->bytesToWrite() < 1 << 20) socket->write(QByteArray(64 * 1024, 'x'));
     });
     timer->start(1);
+}
+
+// Sends `total` filler bytes as one chunk, refilling whenever less than 1 MiB waits to be written,
+// then the last chunk, and closes; stops when the client hangs up.
+void sendChunkedFlood(QTcpSocket* socket, qint64 total, std::shared_ptr<WebHostFloodCount> count) {
+    const QByteArray filler(64 * 1024, 'x');
+    socket->write(QByteArray::number(total, 16) + "\r\n");
+    auto sent = std::make_shared<qint64>(0);
+    auto refill = [socket, total, filler, sent, count] {
+        if (socket->state() != QAbstractSocket::ConnectedState || *sent >= total) return;
+        while (socket->bytesToWrite() < (1 << 20) && *sent < total) {
+            const qint64 size = std::min<qint64>(filler.size(), total - *sent);
+            socket->write(filler.constData(), size);
+            *sent += size;
+            count->written += size;
+        }
+        if (*sent >= total) {
+            socket->write("\r\n0\r\n\r\n");
+            closeAfterWrite(socket);
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+    refill();
 }
 
 }  // namespace
@@ -164,6 +189,16 @@ void WebHostPeer::onReadable(QTcpSocket* socket) {
 
 void WebHostPeer::respond(QTcpSocket* socket, const QString& path, const QString& range) {
     const auto fault = takeFault(path, range);
+    if (fault && fault->kind == WebHostFault::Kind::redirect) {
+        socket->write(headers(302, 0, "Location: " + fault->location.toUtf8() + "\r\n"));
+        closeAfterWrite(socket);
+        return;
+    }
+    if (fault && fault->kind == WebHostFault::Kind::chunkedFlood) {
+        socket->write(headers(200, -1, "Transfer-Encoding: chunked\r\n"));
+        sendChunkedFlood(socket, fault->bytes, flood_);
+        return;
+    }
     if (fault && fault->kind == WebHostFault::Kind::status) {
         socket->write(headers(static_cast<int>(fault->bytes), 0));
         closeAfterWrite(socket);

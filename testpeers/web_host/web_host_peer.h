@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 class QTcpServer;
@@ -23,18 +25,27 @@ struct WebHostFault {
         slow,         // sends 4 KiB every `delayMs`
         status,       // answers with the status `bytes`
         endless,      // announces no length and keeps sending bytes until the client hangs up
+        chunkedFlood, // sends `bytes` filler bytes as one chunk, as fast as the connection takes them
+        redirect,     // answers 302 with `location` as its Location
     };
     Kind kind = Kind::dropAfter;
     qint64 bytes = 0;
     int delayMs = 0;
     int times = 1;
     QString range{};
+    QString location{};
 };
 
 /// One request as the peer saw it.
 struct WebHostRequest {
     QString path;
     QString range;  // the "Range" header, empty when absent
+};
+
+/// How many body bytes of a chunked flood reached the connection before it ended; shared with the
+/// thread the peer runs on.
+struct WebHostFloodCount {
+    std::atomic<qint64> written{0};
 };
 
 /// A web host on loopback for tests and local play: serves files and documents by path over HTTP/1.1
@@ -63,6 +74,8 @@ public:
     const QList<WebHostRequest>& requests() const { return requests_; }
     QList<WebHostRequest> requestsFor(const QString& path) const;
     void clearRequests() { requests_.clear(); }
+    /// Body bytes written by chunked floods so far (readable from any thread).
+    std::shared_ptr<const WebHostFloodCount> floodCount() const { return flood_; }
 
 private:
     void onConnection();
@@ -74,6 +87,7 @@ private:
     QHash<QString, QByteArray> files_;
     QHash<QString, QList<WebHostFault>> faults_;
     QList<WebHostRequest> requests_;
+    std::shared_ptr<WebHostFloodCount> flood_ = std::make_shared<WebHostFloodCount>();
 };
 
 }  // namespace testpeers
