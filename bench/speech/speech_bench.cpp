@@ -70,7 +70,7 @@ void BM_VoiceActivityOn10Seconds(benchmark::State& state) {
     QTemporaryDir folder;
     QNetworkAccessManager network;
     const auto pin = place(VIRNAK_SPEECH_VAD_MODEL, folder.filePath("silero_vad.onnx"));
-    voice::SherpaVad vad(network, {QUrl("http://127.0.0.1:1"), folder.path(), pin});
+    voice::SherpaVad vad({QUrl("http://127.0.0.1:1"), folder.path(), pin});
     if (!run(vad.ensureReady())) {
         state.SkipWithError("voice-activity detector not created");
         return;
@@ -93,7 +93,7 @@ void BM_UiThreadWhileModelsLoadAndSpeak(benchmark::State& state) {
     for (auto _ : state) {
         QTemporaryDir folder;
         QNetworkAccessManager network;
-        voice::SherpaStt stt(network, {QUrl("http://127.0.0.1:1"), folder.path(),
+        voice::SherpaStt stt({QUrl("http://127.0.0.1:1"), folder.path(),
                                        place(standin + "/sense-voice/tokens.txt", folder.filePath("sense-voice-tokens.txt")),
                                        place(standin + "/sense-voice/model.int8.onnx", folder.filePath("sense-voice.int8.onnx"))});
         voice::TovanModelFiles files{standin + "/tovan", {}};

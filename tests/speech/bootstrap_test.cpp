@@ -18,7 +18,7 @@ namespace {
 class BootstrapTest : public ::testing::Test {
 protected:
     BootstrapTest()
-        : stt(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(),
+        : stt({QUrl(host.peer.baseUrl()), host.supportDir(),
                              pinOf(fileBytes(standinRecognizerDir() + "/tokens.txt")),
                              pinOf(fileBytes(standinRecognizerDir() + "/model.int8.onnx"))}),
           manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin()}),
@@ -69,7 +69,7 @@ TEST_F(BootstrapTest, startWaitsFourSecondsAndRunsOnce) {
 class BootstrapModelCheckTest : public ::testing::Test {
 protected:
     explicit BootstrapModelCheckTest(const QByteArray& model = fileBytes(vadModelPath()))
-        : stt(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(),
+        : stt({QUrl(host.peer.baseUrl()), host.supportDir(),
                              pinOf(fileBytes(standinRecognizerDir() + "/tokens.txt")), pinOf(model)}),
           manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin()}),
           bootstrap(stt, manager, clock) {

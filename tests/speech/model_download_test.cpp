@@ -8,6 +8,7 @@
 
 #include "services/voice/model_file_download.h"
 #include "support/speech_test_support.h"
+#include "web_host/web_host_peer_thread.h"
 
 using namespace speech_test;
 using testpeers::WebHostFault;
@@ -36,7 +37,7 @@ protected:
     ModelFileResult download(voice::ModelFilePin pin) {
         ModelFileRequest request{QUrl(host.peer.baseUrl() + kPath), localPath(), pin, true,
                                  [this](double value) { progress.push_back(value); }, 10'000};
-        return runTask(ensureModelFile(host.network, request));
+        return runTask(ensureModelFile(request));
     }
     ModelFileResult download() { return download(pinOf(content)); }
 
@@ -238,6 +239,42 @@ TEST_F(ModelDownloadTest, partialLargerThanThePinIsDiscardedAndTheFileFetchedWho
 TEST(WebUrlTest, segmentsArePercentEncoded) {
     const QUrl url = voice::webUrl(QUrl("http://127.0.0.1:8088/"), {"models", "tovan", "v 1?x", "a#b"});
     EXPECT_EQ(url.toString(QUrl::FullyEncoded), QStringLiteral("http://127.0.0.1:8088/models/tovan/v%201%3Fx/a%23b"));
+}
+
+}  // namespace
+
+namespace {
+
+// A body sent as one chunk, as fast as loopback takes it, by a peer on a thread of its own: the download
+// keeps up only with what it hands to the file, so the peer can get no more onto the connection than
+// the buffers between them hold, and a body far over the pin is cut off there. The same framing at the
+// pinned size is the model.
+TEST(ModelDownloadChunkedTest, aChunkedBodyIsWrittenAsItComesAndCutOffAtThePin) {
+    testpeers::WebHostPeerThread host;
+    ASSERT_TRUE(host.listening());
+    const QByteArray model(kModelSize, 'x');  // the flood's own filler
+    QTemporaryDir folder;
+    const QString localPath = folder.filePath("sense-voice.int8.onnx");
+    const struct {
+        const char* name;
+        qint64 bodyBytes;
+        const char* error;  // empty: the download succeeds
+    } cases[] = {
+        {"the model, chunked", kModelSize, ""},
+        {"256 MiB against the pin", 256LL << 20, "model larger than 300000 bytes"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(localPath);
+        host.onPeer([&] { host.peer().inject(kPath, {WebHostFault::Kind::chunkedFlood, c.bodyBytes}); });
+        const qint64 before = host.peer().floodCount()->written;
+        const ModelFileResult result = runTask(
+            ensureModelFile({QUrl(host.peer().baseUrl() + kPath), localPath, pinOf(model), false, {}, 10'000}));
+        EXPECT_EQ(result.ok, QByteArray(c.error).isEmpty()) << c.name << ": " << result.error.toStdString();
+        EXPECT_EQ(result.error, QString::fromLatin1(c.error)) << c.name;
+        EXPECT_LT(host.peer().floodCount()->written - before, 64LL << 20) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(localPath + ".partial")) << c.name;
+    }
+    EXPECT_EQ(fileBytes(localPath), QByteArray());  // the flood left nothing in place
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ protected:
         host.peer.serve(kTokensPath, tokens);
         host.peer.serve(kModelPath, model);
         stt = std::make_unique<SherpaStt>(
-            host.network, SherpaStt::Config{QUrl(host.peer.baseUrl()), host.supportDir(), pinOf(tokens), pinOf(model)});
+            SherpaStt::Config{QUrl(host.peer.baseUrl()), host.supportDir(), pinOf(tokens), pinOf(model)});
     }
 
     WebHostFixture host;

@@ -67,7 +67,7 @@ TEST_F(RecognitionRoundTripTest, synthesizedSentenceIsRecognisedBackFromItsWavCl
     ASSERT_TRUE(pcm.has_value());
     ASSERT_EQ(pcm->sampleRate, 16000);
 
-    voice::SherpaStt stt(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(),
+    voice::SherpaStt stt({QUrl(host.peer.baseUrl()), host.supportDir(),
                                         pinOf(fileBytes(standinRecognizerDir() + "/tokens.txt")),
                                         pinOf(fileBytes(standinRecognizerDir() + "/model.int8.onnx"))});
     ASSERT_TRUE(runTask(stt.ensureReady()));

@@ -26,7 +26,7 @@ protected:
 
     std::unique_ptr<SherpaVad> makeVad() {
         return std::make_unique<SherpaVad>(
-            host.network, SherpaVad::Config{QUrl(host.peer.baseUrl()), host.supportDir(), pinOf(model)});
+            SherpaVad::Config{QUrl(host.peer.baseUrl()), host.supportDir(), pinOf(model)});
     }
 
     // Feeds 16 kHz samples in 32 ms chunks; counts the stretches judged as speech.

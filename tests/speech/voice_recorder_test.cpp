@@ -42,7 +42,7 @@ public:
 class VoiceRecorderTest : public ::testing::Test {
 protected:
     VoiceRecorderTest()
-        : vad(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(), pinOf(fileBytes(vadModelPath()))}),
+        : vad({QUrl(host.peer.baseUrl()), host.supportDir(), pinOf(fileBytes(vadModelPath()))}),
           recorder(microphone, vad) {
         host.peer.serve("/models/silero-vad/silero_vad.onnx", fileBytes(vadModelPath()));
     }

@@ -3,14 +3,11 @@
 #include <unistd.h>
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
@@ -19,13 +16,12 @@
 
 #include "base/log.h"
 #include "base/worker_pool.h"
+#include "services/voice/model_http_get.h"
 
 namespace voice {
 namespace {
 
 const QString kTag = QStringLiteral("speech");
-
-constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 // failed: the partial file stays for the next attempt; discarded: it holds bytes that cannot be the
 // pinned file and is deleted.
@@ -69,43 +65,33 @@ std::optional<ContentRange> contentRange(const QByteArray& header) {
 
 // Fetches `request.url` into the partial file, appending after `held` bytes when the server agrees.
 //
-// A body that stops short must be told apart from one that ended: the HTTP layer can report a
-// connection closed mid-body as a clean finish. The response's own length (Content-Length, or the
-// span of a 206's Content-Range) decides: fewer bytes than it announced is a dropped transfer, whose
-// partial file stays for the next attempt to resume from. A response that ends with all it announced
-// (or announced no length) has ended, and the caller checks the file against the pinned size.
-QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const ModelFileRequest& request,
-                                      const QString& partialPath, qint64 held) {
-    QNetworkRequest httpRequest(request.url);
-    httpRequest.setTransferTimeout(request.inactivityTimeoutMs);
-    // The file's own bytes: ranges and lengths then count what lands on disk.
-    httpRequest.setRawHeader("Accept-Encoding", "identity");
-    if (held > 0) httpRequest.setRawHeader("Range", "bytes=" + QByteArray::number(held) + "-");
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network.get(httpRequest),
-                                                                   [](QNetworkReply* r) { r->deleteLater(); });
-    reply->setReadBufferSize(kReadBufferBytes);  // the body is not held in memory faster than it is written
+// The body is written as it arrives and never held whole: the transfer reads no more from the
+// connection than it has handed on, whatever the answer's framing, so a body longer than the pin
+// costs no memory before it is cut off at the pinned size. A body that stops short of the length its
+// response announced (Content-Length, or the span of a 206's Content-Range) is a dropped transfer,
+// whose partial file stays for the next attempt to resume from. A response that ends with all it
+// announced (or announced no length) has ended, and the caller checks the file against the pin.
+QCoro::Task<TransferOutcome> transfer(const ModelFileRequest& request, const QString& partialPath, qint64 held) {
+    auto get = std::make_unique<ModelHttpGet>(
+        request.url, held > 0 ? "bytes=" + QByteArray::number(held) + "-" : QByteArray(), request.inactivityTimeoutMs);
+    ModelHttpGet* raw = get.get();
     QFile file(partialPath);
     TransferOutcome outcome;
-    bool started = false;
     bool stopped = false;
     qint64 received = 0;       // bytes of the file held, counting those kept from before
-    qint64 bodyReceived = 0;   // bytes of this response's body
     qint64 announced = -1;     // this response's body length, -1 when it gives none
     const qint64 size = request.pin.size;
 
     auto stop = [&](Transfer kind, QString error) {
         stopped = true;
-        outcome = {kind, std::move(error)};
-        reply->abort();
+        outcome = {kind, error};
+        raw->abort(error);
     };
     auto tooLarge = [&] { stop(Transfer::discarded, QStringLiteral("model larger than %1 bytes").arg(size)); };
-    auto begin = [&]() {
-        started = true;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader); length.isValid())
-            announced = length.toLongLong();
-        if (status == 206 && held > 0) {
-            const std::optional<ContentRange> range = contentRange(reply->rawHeader("Content-Range"));
+    raw->onHead = [&](const HttpHead& head) {
+        if (head.contentLength) announced = *head.contentLength;
+        if (head.status == 206 && held > 0) {
+            const std::optional<ContentRange> range = contentRange(head.contentRange);
             if (!range || range->first != held)
                 return stop(Transfer::restart, QStringLiteral("range answered from another offset"));
             if (announced < 0) announced = range->last - range->first + 1;
@@ -113,42 +99,33 @@ QCoro::Task<TransferOutcome> transfer(QNetworkAccessManager& network, const Mode
             if (announced > size - received) return tooLarge();
             if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
                 return stop(Transfer::failed, file.errorString());
-        } else if (status == 200) {
+        } else if (head.status == 200) {
             if (announced > size) return tooLarge();
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 return stop(Transfer::failed, file.errorString());
-        } else if (status == 0) {
-            stop(Transfer::failed, QStringLiteral("model download failed: %1").arg(reply->errorString()));
         } else {
-            stop(Transfer::failed, QStringLiteral("model download HTTP %1").arg(status));
+            stop(Transfer::failed, QStringLiteral("model download HTTP %1").arg(head.status));
         }
     };
-    // Writes what the reply holds; never past the pinned size (a longer body is cut off and fails).
-    auto consume = [&] {
-        if (stopped) return;
-        if (!started) begin();
-        if (stopped) return;
-        const QByteArray chunk = reply->readAll();
-        if (chunk.isEmpty()) return;
+    // Writes each piece as it comes; never past the pinned size (a longer body is cut off and fails).
+    raw->onBody = [&](QByteArrayView chunk) {
         const bool overflow = chunk.size() > size - received;
         const qint64 keep = overflow ? size - received : chunk.size();
         if (file.write(chunk.constData(), keep) != keep) return stop(Transfer::failed, file.errorString());
         received += keep;
-        bodyReceived += keep;
         if (overflow) return tooLarge();
         if (request.onProgress) request.onProgress(static_cast<double>(received) / size);
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), consume);
-    if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
-    reply->disconnect();
-    consume();  // bytes that arrived with the end
+    const std::shared_ptr<base::SharedResult<bool>> ended = raw->ended();
+    raw->start();
+    co_await *ended;
 
     if (!stopped) {
-        if (reply->error() != QNetworkReply::NoError)
-            outcome = {Transfer::failed, QStringLiteral("model download failed: %1").arg(reply->errorString())};
-        else if (announced >= 0 && bodyReceived < announced)
+        if (!raw->error().isEmpty())
+            outcome = {Transfer::failed, raw->error()};
+        else if (announced >= 0 && raw->bodyBytes() < announced)
             outcome = {Transfer::failed,
-                       QStringLiteral("model download ended after %1 of %2 bytes").arg(bodyReceived).arg(announced)};
+                       QStringLiteral("model download ended after %1 of %2 bytes").arg(raw->bodyBytes()).arg(announced)};
         else
             outcome = {Transfer::complete, {}};
     }
@@ -204,7 +181,7 @@ QCoro::Task<bool> fileMatchesPin(QString path, ModelFilePin pin) {
     co_return matches;
 }
 
-QCoro::Task<ModelFileResult> ensureModelFile(QNetworkAccessManager& network, ModelFileRequest request) {
+QCoro::Task<ModelFileResult> ensureModelFile(ModelFileRequest request) {
     const QString name = QFileInfo(request.localPath).fileName();
     if (!isSha256Hex(request.pin.sha256)) co_return ModelFileResult{false, "no pinned digest for " + name};
     // The pinned size bounds what a download may write.
@@ -233,11 +210,11 @@ QCoro::Task<ModelFileResult> ensureModelFile(QNetworkAccessManager& network, Mod
     }
 
     if (!verified) {
-        TransferOutcome outcome = co_await transfer(network, request, partialPath, held);
+        TransferOutcome outcome = co_await transfer(request, partialPath, held);
         if (outcome.transfer == Transfer::restart) {
             base::logLine(kTag, name + ": " + outcome.error + "; starting over");
             removeFile(partialPath);
-            outcome = co_await transfer(network, request, partialPath, 0);
+            outcome = co_await transfer(request, partialPath, 0);
         }
         if (outcome.transfer != Transfer::complete) {
             if (outcome.transfer == Transfer::discarded) removeFile(partialPath);

@@ -8,8 +8,6 @@
 
 #include "services/voice/speech_model_pins.h"
 
-class QNetworkAccessManager;
-
 namespace voice {
 
 /// One model file to have in place: fetched from `url` into `localPath` through "<localPath>.partial".
@@ -35,10 +33,12 @@ struct ModelFileResult {
 /// - the body streams to the partial file, which is flushed, synced, checked (size, then SHA-256 on a
 ///   worker thread) and only then renamed; a partial file that fails the check is deleted;
 /// - never more than the pinned size is written: a longer body, or one announced longer, fails and its
-///   partial file is deleted.
+///   partial file is deleted;
+/// - the body is written as it arrives: what the download holds in memory stays small whatever the
+///   answer's framing and speed; redirects are not followed (a 3xx fails like any other status).
 /// A network failure, or a body shorter than its response announced, keeps the partial file for the
 /// next attempt. A pin without a digest or without a size is refused before any request.
-QCoro::Task<ModelFileResult> ensureModelFile(QNetworkAccessManager& network, ModelFileRequest request);
+QCoro::Task<ModelFileResult> ensureModelFile(ModelFileRequest request);
 
 /// SHA-256 of a file in lower-case hexadecimal, read in blocks on a worker thread; none on failure.
 QCoro::Task<std::optional<QString>> sha256OfFile(QString path);

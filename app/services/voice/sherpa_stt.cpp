@@ -111,8 +111,8 @@ SttResult sttResultOf(const QString& text, const QString& tag) {
     return {langCode(tag), trimmed};
 }
 
-SherpaStt::SherpaStt(QNetworkAccessManager& network, Config config)
-    : network_(network), config_(std::move(config)) {}
+SherpaStt::SherpaStt(Config config)
+    : config_(std::move(config)) {}
 
 SherpaStt::~SherpaStt() {
     if (recognizer_ != nullptr)
@@ -173,7 +173,7 @@ QCoro::Task<> SherpaStt::runDownload(std::shared_ptr<base::SharedResult<bool>> r
     QDir().mkpath(config_.modelFolder);
     ModelFileRequest tokens{webUrl(config_.webBaseUrl, {"models", "sense-voice", "tokens.txt"}), tokensPath(),
                             config_.tokensPin, true, {}, 30'000};
-    ModelFileResult outcome = co_await ensureModelFile(network_, tokens);
+    ModelFileResult outcome = co_await ensureModelFile(tokens);
     if (guard && outcome.ok) {
         ModelFileRequest model{webUrl(config_.webBaseUrl, {"models", "sense-voice", "model.int8.onnx"}),
                                modelPath(), config_.modelPin, true,
@@ -181,7 +181,7 @@ QCoro::Task<> SherpaStt::runDownload(std::shared_ptr<base::SharedResult<bool>> r
                                    if (guard) progress_.setValue(std::clamp(value, 0.0, 1.0));
                                },
                                30'000};
-        outcome = co_await ensureModelFile(network_, model);
+        outcome = co_await ensureModelFile(model);
     }
     if (guard && outcome.ok) {
         // Checked outside this process before the library ever loads them here.

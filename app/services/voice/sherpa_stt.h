@@ -12,7 +12,6 @@
 #include "base/value_notifier.h"
 #include "services/voice/speech_model_pins.h"
 
-class QNetworkAccessManager;
 struct SherpaOnnxOfflineRecognizer;
 
 namespace voice {
@@ -38,7 +37,7 @@ public:
         ModelFilePin modelPin;
     };
 
-    SherpaStt(QNetworkAccessManager& network, Config config);
+    explicit SherpaStt(Config config);
     ~SherpaStt();
     SherpaStt(const SherpaStt&) = delete;
     SherpaStt& operator=(const SherpaStt&) = delete;
@@ -65,7 +64,6 @@ public:
 private:
     QCoro::Task<> runDownload(std::shared_ptr<base::SharedResult<bool>> result);
 
-    QNetworkAccessManager& network_;
     Config config_;
     const SherpaOnnxOfflineRecognizer* recognizer_ = nullptr;
     bool initializing_ = false;

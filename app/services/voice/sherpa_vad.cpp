@@ -46,8 +46,8 @@ std::vector<float> pcm16ToFloat32(QByteArrayView chunk) {
     return samples;
 }
 
-SherpaVad::SherpaVad(QNetworkAccessManager& network, Config config)
-    : network_(network), config_(std::move(config)) {}
+SherpaVad::SherpaVad(Config config)
+    : config_(std::move(config)) {}
 
 SherpaVad::~SherpaVad() {
     if (detector_ != nullptr)
@@ -104,7 +104,7 @@ QCoro::Task<> SherpaVad::runDownload(std::shared_ptr<base::SharedResult<bool>> r
     QDir().mkpath(config_.modelFolder);
     ModelFileRequest request{webUrl(config_.webBaseUrl, {"models", "silero-vad", "silero_vad.onnx"}),
                              modelPath(), config_.pin, false, {}, 30'000};
-    ModelFileResult outcome = co_await ensureModelFile(network_, request);
+    ModelFileResult outcome = co_await ensureModelFile(request);
     if (guard && outcome.ok) {
         // Checked outside this process before the library ever loads it here.
         const QStringList files{modelPath()};

@@ -11,7 +11,6 @@
 #include "base/shared_result.h"
 #include "services/voice/speech_model_pins.h"
 
-class QNetworkAccessManager;
 struct SherpaOnnxVoiceActivityDetector;
 
 namespace voice {
@@ -27,7 +26,7 @@ public:
         ModelFilePin pin;
     };
 
-    SherpaVad(QNetworkAccessManager& network, Config config);
+    explicit SherpaVad(Config config);
     ~SherpaVad();
     SherpaVad(const SherpaVad&) = delete;
     SherpaVad& operator=(const SherpaVad&) = delete;
@@ -48,7 +47,6 @@ public:
 private:
     QCoro::Task<> runDownload(std::shared_ptr<base::SharedResult<bool>> result);
 
-    QNetworkAccessManager& network_;
     Config config_;
     const SherpaOnnxVoiceActivityDetector* detector_ = nullptr;
     bool initializing_ = false;

@@ -3,8 +3,8 @@
 namespace voice {
 
 SpeechServices::SpeechServices(Dependencies d)
-    : vad_(d.network, {d.webBaseUrl, d.appSupportDir, d.pins.vad}),
-      stt_(d.network, {d.webBaseUrl, d.appSupportDir, d.pins.recognizerTokens, d.pins.recognizerModel}),
+    : vad_({d.webBaseUrl, d.appSupportDir, d.pins.vad}),
+      stt_({d.webBaseUrl, d.appSupportDir, d.pins.recognizerTokens, d.pins.recognizerModel}),
       settings_(d.preferences, d.staging),
       models_(d.network, {d.webBaseUrl, d.appSupportDir, d.pins.synthesizerManifest}),
       tts_(std::make_unique<TovanTtsWorker>(d.scheduler),

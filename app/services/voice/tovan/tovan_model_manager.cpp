@@ -188,7 +188,7 @@ QCoro::Task<bool> TovanModelManager::download(const TovanManifest& manifest, con
                                          progress_.setValue(std::clamp((done + fraction * size) / total, 0.0, 1.0));
                                  },
                                  config_.fileInactivityTimeoutMs};
-        const ModelFileResult result = co_await ensureModelFile(network_, request);
+        const ModelFileResult result = co_await ensureModelFile(request);
         if (!guard) co_return false;
         if (!result.ok) {
             fail(file.name + " " + result.error);
