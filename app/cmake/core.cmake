@@ -6,6 +6,7 @@ virnak_app_library(app_core
     game_data/world_metrics.cpp
     net/connectivity_controller.cpp
     net/deployment_settings.cpp
+    net/web_host_request.cpp
     net/v5_config.cpp
     services/app_paths.cpp
     services/crashlytics_service.cpp

@@ -98,19 +98,22 @@ const Field kFields[] = {
 
 /// Secrets travel in the clear only on this machine: plain connections are refused for other hosts.
 void checkPlainConnections(DeploymentLoad& load) {
-    const DeploymentSettings& s = load.settings;
+    DeploymentSettings& s = load.settings;
     if (!s.transportSecurity && !s.gameServerHost.isEmpty() && !isLoopbackHost(s.gameServerHost))
         load.problems.append(QStringLiteral(
             "transportSecurity false is allowed only for a loopback game server host, not %1").arg(s.gameServerHost));
     // The web host chooses what is downloaded and run (documents, speech model manifests), and the
     // deletion endpoint receives the player's address: neither goes in the clear beyond this machine.
-    const std::pair<const char*, const QUrl*> urls[] = {{"identityEndpoint", &s.identityEndpoint},
-                                                        {"webBaseUrl", &s.webBaseUrl},
-                                                        {"accountDeletionEndpoint", &s.accountDeletionEndpoint}};
+    // A refused address is not kept, like any other value with a problem: nothing is sent to it.
+    const std::pair<const char*, QUrl*> urls[] = {{"identityEndpoint", &s.identityEndpoint},
+                                                  {"webBaseUrl", &s.webBaseUrl},
+                                                  {"accountDeletionEndpoint", &s.accountDeletionEndpoint}};
     for (const auto& [key, url] : urls)
-        if (url->scheme() == QLatin1String("http") && !isLoopbackHost(url->host()))
+        if (url->scheme() == QLatin1String("http") && !isLoopbackHost(url->host())) {
             load.problems.append(QStringLiteral("%1 may use plain http only on a loopback host, not %2")
                                      .arg(QLatin1String(key), url->host()));
+            *url = QUrl();
+        }
 }
 
 // A member of the file as text; a member of another type is malformed (reported by the caller).

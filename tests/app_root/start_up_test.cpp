@@ -14,6 +14,7 @@
 #include "net/connectivity_provider.h"
 #include "net/nakama_client_provider.h"
 #include "pump.h"
+#include "shell/app_services.h"
 #include "shell/virnak_app.h"
 #include "start_up.h"
 #include "state/providers.h"
@@ -68,10 +69,10 @@ TEST(StartUp, runsTheRootInsideOneContainerWithTheParsedLaunchArgs) {
     // under way when the test ends (the scene has tests of its own).
     ui::Motion::setReducedOverride(true);
     const std::shared_ptr<void> restoreMotion(nullptr, [](void*) { ui::Motion::setReducedOverride(std::nullopt); });
-    // A deployment that fails its check: no identity endpoint.
+    // A deployment that fails its check: no identity endpoint, and a web host reached in the clear far away.
     TestBinding binding(R"({"gameServerHost": "127.0.0.1", "serverKey": "0f1e2d3c4b5a69788796a5b4c3d2e1f0",
         "transportSecurity": false, "identityApiKey": "k", "identityProjectId": "demo-virnak",
-        "webBaseUrl": "http://127.0.0.1:8088", "accountDeletionEndpoint": "http://127.0.0.1:8088/d"})");
+        "webBaseUrl": "http://www.example.com/files", "accountDeletionEndpoint": "http://127.0.0.1:8088/d"})");
     WiredNetwork network(binding.pair.platform());
     SilentChannel identity(binding.pair.platform(), "virnak/firebase_core");
     base::LogCapture log;
@@ -98,9 +99,16 @@ TEST(StartUp, runsTheRootInsideOneContainerWithTheParsedLaunchArgs) {
     // The deployment is read once, its problem logged once, and no identity service is set up with it:
     // the set-up is logged as failed and start-up went on.
     const core::DeploymentSettings& settings = root->container().read(app::deploymentSettingsProvider);
-    EXPECT_EQ(settings.webHost(), QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(settings.identityEndpoint.isEmpty());
     EXPECT_EQ(log.matching("identityEndpoint is missing").size(), 1);
+    EXPECT_EQ(log.matching("webBaseUrl may use plain http only on a loopback host").size(), 1);
+    // The refused web host is not used: the companion was handed none, so its speech models say so.
+    EXPECT_TRUE(settings.webBaseUrl.isEmpty());
+    app::AppServices* services = app::AppServices::current();
+    ASSERT_TRUE(services != nullptr && services->companion != nullptr);
+    voice::TovanModelManager& models = services->companion->speech().models();
+    QCoro::waitFor(models.ensureModel());
+    EXPECT_TRUE(models.error().contains("no usable web host")) << models.error().toStdString();
     EXPECT_TRUE(engine_test::pumpUntil([&] { return !log.matching("Firebase").isEmpty(); }));
     EXPECT_TRUE(identity.methods.empty()) << identity.methods.front();
     // The session restoration the shell started asks the (absent) plug-ins too; let it end.

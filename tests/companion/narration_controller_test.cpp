@@ -253,6 +253,19 @@ INSTANTIATE_TEST_SUITE_P(
         RemoteCase{"notADocument", "<html>", 3, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A newer set behind a redirect to another origin is not fetched: the set in use stays.
+TEST_F(NarrationTest, aRuleSetRedirectedElsewhereIsNotFetched) {
+    testpeers::WebHostPeer elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    const QString path = QStringLiteral("/config/narration.json");
+    elsewhere.serve(path, R"({"version": 7, "rules": [{"id": "w", "trigger": "game_enter", "say": "안녕"}]})");
+    web.inject(path, {testpeers::WebHostFault::Kind::redirect, 0, 0, 1, {},
+                      QStringLiteral("http://localhost:%1").arg(elsewhere.port()) + path});
+    QCoro::waitFor(narration->initOta());
+    EXPECT_EQ(narration->config().version, 3);
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
 TEST_F(NarrationTest, theCachedNewerSetIsUsedAtTheNextStart) {
     web.serve(QStringLiteral("/config/narration.json"),
               R"({"version": 6, "rules": [{"id": "w", "trigger": "game_enter", "say": "다시 왔네"}]})");

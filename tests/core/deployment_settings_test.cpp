@@ -105,6 +105,13 @@ TEST(DeploymentSettings, missingAndMalformedValuesAreEachReported) {
         EXPECT_FALSE(load.problems.filter(QString::fromLatin1(c.problem)).isEmpty())
             << c.name << ": " << load.problems.join("; ").toStdString();
     }
+    // A refused address is not kept: nothing is sent to it.
+    for (const char* variable : {"VIRNAK_WEB_BASE_URL", "VIRNAK_IDENTITY_ENDPOINT", "VIRNAK_ACCOUNT_DELETION_ENDPOINT"}) {
+        const auto refused = core::parseDeploymentSettings(kSound, env({{variable, "http://far.example.net/x"}}));
+        const core::DeploymentSettings& s = refused.settings;
+        for (const QUrl& url : {s.webBaseUrl, s.identityEndpoint, s.accountDeletionEndpoint})
+            EXPECT_NE(url.host(), QStringLiteral("far.example.net")) << variable;
+    }
     const auto noTls = core::parseDeploymentSettings("{}", {});
     EXPECT_TRUE(noTls.settings.transportSecurity) << "transport security stays on when unset";
     // The local stack: both plain, on loopback.

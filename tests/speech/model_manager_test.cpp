@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "services/voice/tovan/tovan_model_manager.h"
 #include "services/voice/tovan/tovan_settings.h"
@@ -53,6 +54,41 @@ TEST_F(ModelManagerTest, freshDownloadFillsTheVersionFolderAndReportsProgress) {
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
     for (const QString& name : voice::TovanModelFiles::requiredNames())
         EXPECT_FALSE(QFileInfo::exists(*manager->modelDir() + "/" + name + ".partial"));
+}
+
+// The manager asks only a web host the deployment may use, and an answer that points elsewhere (here
+// another origin on this machine serving the same files) is not followed, for the manifest or a file.
+TEST_F(ModelManagerTest, aRefusedWebHostIsNotAskedAndNoRedirectLeadsElsewhere) {
+    testpeers::WebHostPeer elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    serveStandinSynthesizer(elsewhere);
+    serveStandinSynthesizer(host.peer);
+    const QString away = QStringLiteral("http://localhost:%1").arg(elsewhere.port());
+    const QString fileInVersion = QStringLiteral("/models/tovan/v1/tts.json");
+    const struct {
+        const char* name;
+        QUrl base;
+        std::function<void()> arrange;
+        const char* error;
+    } cases[] = {
+        {"plain http far away", QUrl("http://www.example.com/files"), {}, "plain http only on a loopback host, not www.example.com"},
+        {"no web host", QUrl(), {}, "no usable web host"},
+        {"manifest redirected", QUrl(host.peer.baseUrl()),
+         [&] { host.peer.inject(kManifestPath, {testpeers::WebHostFault::Kind::redirect, 0, 0, 1, {}, away + kManifestPath}); },
+         "manifest HTTP 302"},
+        {"model file redirected", QUrl(host.peer.baseUrl()),
+         [&] { host.peer.inject(fileInVersion, {testpeers::WebHostFault::Kind::redirect, 0, 0, 1, {}, away + fileInVersion}); },
+         "tts.json model download HTTP 302"},
+    };
+    for (const auto& c : cases) {
+        if (c.arrange) c.arrange();
+        TovanModelManager manager(host.network, {c.base, host.supportDir(), standinManifestPin(), 15'000, 10'000});
+        runTask(manager.ensureModel());
+        EXPECT_EQ(manager.status().value(), TovanModelStatus::error) << c.name;
+        EXPECT_TRUE(manager.error().contains(QString::fromLatin1(c.error))) << c.name << ": " << manager.error().toStdString();
+        EXPECT_FALSE(manager.ready()) << c.name;
+        EXPECT_TRUE(elsewhere.requests().isEmpty()) << c.name;
+    }
 }
 
 TEST_F(ModelManagerTest, completeCacheIsReadyWithoutDownloadsAndWithoutTouchingProgress) {

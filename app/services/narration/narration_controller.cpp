@@ -11,6 +11,7 @@
 
 #include "base/json.h"
 #include "game_data/landmark_catalog.h"
+#include "net/web_host_request.h"
 #include "services/diagnostics_log.h"
 #include "services/narration/narration_bubble.h"
 #include "services/voice/deepseek_chat.h"
@@ -139,9 +140,13 @@ QCoro::Task<> NarrationController::initOta() {
 
 QCoro::Task<> NarrationController::revalidateFromRemote() {
     const base::LifetimeGuard guard = lifetime_.guard();
+    if (const QString problem = core::webHostProblem(d_.webBaseUrl); !problem.isEmpty()) {
+        core::diagLog("Narration: remote rules unavailable: " + problem);
+        co_return;
+    }
     QUrl url = d_.webBaseUrl;
     url.setPath(url.path() + (d_.staging ? QStringLiteral("/config/narration-staging.json") : QStringLiteral("/config/narration.json")));
-    QNetworkRequest request(url);
+    QNetworkRequest request = core::webHostRequest(url);
     request.setTransferTimeout(kRemoteTimeoutMs);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(d_.network.get(request),
                                                                    [](QNetworkReply* r) { r->deleteLater(); });

@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <memory>
 
+#include "net/web_host_request.h"
+#include "services/diagnostics_log.h"
 #include "services/voice/game_knowledge.h"
 
 namespace companion {
@@ -24,10 +26,14 @@ void adoptCached(const QString& path) {
 }
 
 QCoro::Task<> revalidateFromRemote(GameKnowledgeSource source) {
+    if (const QString problem = core::webHostProblem(source.webBaseUrl); !problem.isEmpty()) {
+        core::diagLog("GameKnowledge: remote record unavailable: " + problem);
+        co_return;
+    }
     QUrl url = source.webBaseUrl;
     url.setPath(url.path() + (source.staging ? QStringLiteral("/config/game_knowledge-staging.json")
                                              : QStringLiteral("/config/game_knowledge.json")));
-    QNetworkRequest request(url);
+    QNetworkRequest request = core::webHostRequest(url);
     request.setTransferTimeout(kKnowledgeTimeoutMs);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(source.network.get(request),
                                                                    [](QNetworkReply* r) { r->deleteLater(); });

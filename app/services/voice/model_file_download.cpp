@@ -16,6 +16,7 @@
 
 #include "base/log.h"
 #include "base/worker_pool.h"
+#include "net/web_host_request.h"
 #include "services/voice/model_http_get.h"
 
 namespace voice {
@@ -210,6 +211,8 @@ QCoro::Task<ModelFileResult> ensureModelFile(ModelFileRequest request) {
     }
 
     if (!verified) {
+        if (const QString problem = core::webHostProblem(request.url); !problem.isEmpty())
+            co_return ModelFileResult{false, "speech models unavailable: " + problem};
         TransferOutcome outcome = co_await transfer(request, partialPath, held);
         if (outcome.transfer == Transfer::restart) {
             base::logLine(kTag, name + ": " + outcome.error + "; starting over");

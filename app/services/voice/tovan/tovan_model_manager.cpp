@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/json.h"
+#include "net/web_host_request.h"
 #include "services/diagnostics_log.h"
 #include "services/voice/model_file_download.h"
 #include "services/voice/speech_model_pins.h"
@@ -87,6 +88,11 @@ QCoro::Task<> TovanModelManager::ensureModel() {
     busy_ = true;
     error_.clear();
     status_.setValue(TovanModelStatus::checking);
+    if (const QString problem = core::webHostProblem(config_.webBaseUrl); !problem.isEmpty()) {
+        fail("speech models unavailable: " + problem);
+        busy_ = false;
+        co_return;
+    }
     if (!isSha256Hex(config_.manifestPin.sha256)) {
         fail(QStringLiteral("the deployment pins no speech model manifest"));
         busy_ = false;
@@ -132,7 +138,7 @@ QCoro::Task<> TovanModelManager::ensureModel() {
 }
 
 QCoro::Task<std::optional<QByteArray>> TovanModelManager::fetchManifest() {
-    QNetworkRequest request(webUrl(config_.webBaseUrl, {"models", "tovan", "manifest.json"}));
+    QNetworkRequest request = core::webHostRequest(webUrl(config_.webBaseUrl, {"models", "tovan", "manifest.json"}));
     request.setTransferTimeout(config_.manifestTimeoutMs);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network_.get(request),
                                                                    [](QNetworkReply* r) { r->deleteLater(); });
