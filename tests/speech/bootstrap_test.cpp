@@ -1,6 +1,8 @@
 // The speech model bootstrap: one status and one combined progress over both downloads.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "base/manual_clock.h"
@@ -122,6 +124,70 @@ TEST_F(BootstrapRightModelTest, aCheckThatCannotRunIsAnErrorAndIsNotRemembered) 
     EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::ready);
     EXPECT_TRUE(bootstrap.error().isEmpty());
     EXPECT_TRUE(runTask(stt.ensureReady()));
+}
+
+/// A bootstrap whose synthesizer manifest matches its pin, but one of the files it names is `replaced`.
+class BootstrapSynthesizerCheckTest : public ::testing::Test {
+protected:
+    explicit BootstrapSynthesizerCheckTest(const QHash<QString, QByteArray>& replaced = {})
+        : stt({QUrl(host.peer.baseUrl()), host.supportDir(), pinOf(fileBytes(standinRecognizerDir() + "/tokens.txt")),
+               pinOf(fileBytes(standinRecognizerDir() + "/model.int8.onnx"))}),
+          manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin("v1", replaced)}),
+          bootstrap(stt, manager, clock) {
+        host.peer.serve("/models/sense-voice/tokens.txt", fileBytes(standinRecognizerDir() + "/tokens.txt"));
+        host.peer.serve("/models/sense-voice/model.int8.onnx", fileBytes(standinRecognizerDir() + "/model.int8.onnx"));
+        serveStandinSynthesizer(host.peer, "v1", replaced);
+    }
+
+    void useCheckProgram(const QByteArray& path) { qputenv("VIRNAK_SPEECH_PROBE", path); }
+    void TearDown() override { qputenv("VIRNAK_SPEECH_PROBE", program); }
+
+    QByteArray program = qgetenv("VIRNAK_SPEECH_PROBE");
+    WebHostFixture host;
+    base::ManualClock clock;
+    voice::SherpaStt stt;
+    voice::TovanModelManager manager;
+    ElumaModelBootstrap bootstrap;
+};
+
+class BootstrapBrokenSynthesizerTest : public BootstrapSynthesizerCheckTest {
+protected:
+    BootstrapBrokenSynthesizerTest() : BootstrapSynthesizerCheckTest({{"tts.json", kBrokenTtsJson}}) {}
+    static inline const QByteArray kBrokenTtsJson = R"({"ae": {"sample_rate": 16000}})";
+};
+
+TEST_F(BootstrapBrokenSynthesizerTest, aSynthesizerModelOfTheWrongKindIsAnErrorWithItsReasonAndIsRemembered) {
+    ASSERT_FALSE(program.isEmpty());
+    runTask(bootstrap.start(true));  // the library would end the process loading these files
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::error);
+    EXPECT_TRUE(bootstrap.error().contains("speech synthesis model was refused")) << bootstrap.error().toStdString();
+    EXPECT_FALSE(manager.ready());
+    EXPECT_FALSE(manager.modelFiles().has_value());  // nothing for the synthesizer to load
+
+    // The verdict is kept for these digests: the next attempt refuses without running the program.
+    useCheckProgram("/nonexistent/virnak-speech-probe");
+    runTask(bootstrap.retry());
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::error);
+    EXPECT_TRUE(bootstrap.error().contains("speech synthesis model was refused")) << bootstrap.error().toStdString();
+}
+
+// A check that the system ends (out of memory, killed) says nothing about the files: it is not kept, and
+// the next attempt checks again and takes them.
+TEST_F(BootstrapSynthesizerCheckTest, aCheckEndedByASignalIsNotRememberedAndRunsAgain) {
+    QTemporaryDir scripts;
+    const QString killed = scripts.filePath("killed-check");
+    writeFile(killed, "#!/bin/sh\nkill -KILL $$\n");
+    ASSERT_TRUE(QFile::setPermissions(killed, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    useCheckProgram(killed.toLocal8Bit());
+    runTask(bootstrap.start(true));
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::error);
+    EXPECT_TRUE(bootstrap.error().contains("speech synthesis model could not be checked: the check was ended by a signal"))
+        << bootstrap.error().toStdString();
+
+    useCheckProgram(program);
+    runTask(bootstrap.retry());
+    EXPECT_EQ(bootstrap.status().value(), ElumaBootStatus::ready) << bootstrap.error().toStdString();
+    EXPECT_TRUE(manager.ready());
 }
 
 struct CombineCase {

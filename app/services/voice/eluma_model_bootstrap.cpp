@@ -60,7 +60,7 @@ QCoro::Task<> ElumaModelBootstrap::start(bool immediate) {
     QStringList problems;
     if (!stt)
         problems << (stt_.lastError().isEmpty() ? QStringLiteral("speech recognition is not ready") : stt_.lastError());
-    if (!tts) problems << QStringLiteral("speech synthesis is not ready");
+    if (!tts) problems << (tovan_.error().isEmpty() ? QStringLiteral("speech synthesis is not ready") : tovan_.error());
     error_ = problems.join(QStringLiteral("; "));  // set before the status, whose listeners may read it
     status_.setValue(stt && tts ? ElumaBootStatus::ready : ElumaBootStatus::error);
     core::diagLog(QStringLiteral("ElumaModelBootstrap: STT=%1 TTS=%2 → %3")

@@ -1,6 +1,7 @@
 #include "services/voice/speech_model_check.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "services/voice/sherpa_stt.h"
 #include "services/voice/sherpa_vad.h"
 #include "services/voice/speech_model_pins.h"
+#include "services/voice/tovan/tovan_synthesizer.h"
 #include "speech/speech_library.h"
 
 namespace voice {
@@ -25,12 +27,21 @@ constexpr int kCheckTimeoutMs = 180'000;  // the full recognizer model takes sec
 constexpr qsizetype kDetailLimit = 200;
 
 const char* kindWord(SpeechModelKind kind) {
-    return kind == SpeechModelKind::recognizer ? "recognizer" : "voice-activity";
+    switch (kind) {
+        case SpeechModelKind::recognizer: return "recognizer";
+        case SpeechModelKind::voiceActivity: return "voice-activity";
+        case SpeechModelKind::synthesizer: return "synthesizer";
+    }
+    return "";
 }
 
 QString kindName(SpeechModelKind kind) {
-    return kind == SpeechModelKind::recognizer ? QStringLiteral("speech recognition model")
-                                               : QStringLiteral("voice-activity model");
+    switch (kind) {
+        case SpeechModelKind::recognizer: return QStringLiteral("speech recognition model");
+        case SpeechModelKind::voiceActivity: return QStringLiteral("voice-activity model");
+        case SpeechModelKind::synthesizer: return QStringLiteral("speech synthesis model");
+    }
+    return {};
 }
 
 enum class Verdict { accepted, refused, notChecked };
@@ -60,7 +71,11 @@ ProbeRun runProbe(const QString& program, const QStringList& arguments) {
         return {Verdict::notChecked, QStringLiteral("the model check did not end in time")};
     }
     const QString said = lastLine(process.readAll());
-    if (process.exitStatus() == QProcess::NormalExit) {
+    // Killed from outside (the memory killer, a stop): says nothing about the files.
+    if (process.exitStatus() != QProcess::NormalExit)
+        return {Verdict::notChecked, QStringLiteral("the check was ended by a signal") +
+                                         (said.isEmpty() ? QString() : QStringLiteral(": ") + said)};
+    {
         switch (process.exitCode()) {
             case kProbeAccepted:
                 return {Verdict::accepted, {}};
@@ -72,9 +87,7 @@ ProbeRun runProbe(const QString& program, const QStringList& arguments) {
                 break;
         }
     }
-    QString detail = process.exitStatus() == QProcess::NormalExit
-                         ? QStringLiteral("the check ended with status %1").arg(process.exitCode())
-                         : QStringLiteral("the check was ended by a signal");
+    QString detail = QStringLiteral("the check ended with status %1").arg(process.exitCode());
     if (!said.isEmpty()) detail += QStringLiteral(": ") + said;
     return {Verdict::refused, detail};
 }
@@ -87,6 +100,10 @@ QString recordPath(SpeechModelKind kind, const QStringList& digests, const QStri
         if (!isSha256Hex(digest)) return {};
         name += QLatin1Char('-') + digest.toLower();
     }
+    // Many files would pass the file-name limit: the set is named by the digest of its digests.
+    if (name.size() > 200)
+        name = QString::fromLatin1(kindWord(kind)) + QStringLiteral("-set-") +
+               QString::fromLatin1(QCryptographicHash::hash(name.toLatin1(), QCryptographicHash::Sha256).toHex());
     return QDir(folder).filePath(QStringLiteral("model-checks/") + name);
 }
 
@@ -150,7 +167,8 @@ QCoro::Task<SpeechModelCheck> checkSpeechModel(SpeechModelKind kind, QStringList
 int runSpeechModelProbe(const QStringList& arguments) {
     const bool recognizer = arguments.size() == 3 && arguments[0] == QLatin1String("recognizer");
     const bool voiceActivity = arguments.size() == 2 && arguments[0] == QLatin1String("voice-activity");
-    if (!recognizer && !voiceActivity) return kProbeUsage;
+    const bool synthesizer = arguments.size() == 8 && arguments[0] == QLatin1String("synthesizer");
+    if (!recognizer && !voiceActivity && !synthesizer) return kProbeUsage;
     const speech::SpeechLibrary* library = speech::SpeechLibrary::instance();
     if (library == nullptr) return kProbeNoLibrary;
     std::vector<float> silence(8000, 0.0f);  // half a second at 16 kHz
@@ -168,6 +186,8 @@ int runSpeechModelProbe(const QStringList& arguments) {
                 library->destroyOfflineRecognizerResult(result);
             library->destroyOfflineStream(stream);
             library->destroyOfflineRecognizer(created);
+        } else if (synthesizer) {
+            if (!probeSupertonicSynthesizer(arguments.mid(1))) return kProbeRefused;
         } else {
             const SherpaOnnxVoiceActivityDetector* created = createSileroDetector(arguments[1]);
             if (created == nullptr) return kProbeRefused;

@@ -94,21 +94,28 @@ WebHostFixture::WebHostFixture() {
 
 namespace speech_test {
 
-QByteArray standinManifest(const QString& version) {
+QByteArray standinSynthesizerFile(const QString& name, const QHash<QString, QByteArray>& replaced) {
+    return replaced.contains(name) ? replaced.value(name) : fileBytes(QDir(standinSynthesizerDir()).filePath(name));
+}
+
+QByteArray standinManifest(const QString& version, const QHash<QString, QByteArray>& replaced) {
     QJsonArray files;
     for (const QString& name : voice::TovanModelFiles::requiredNames()) {
-        const QByteArray bytes = fileBytes(QDir(standinSynthesizerDir()).filePath(name));
+        const QByteArray bytes = standinSynthesizerFile(name, replaced);
         files.append(QJsonObject{{"name", name}, {"sha256", sha256Hex(bytes)}, {"size", bytes.size()}});
     }
     return QJsonDocument(QJsonObject{{"version", version}, {"files", files}}).toJson(QJsonDocument::Compact);
 }
 
-voice::ModelFilePin standinManifestPin(const QString& version) { return pinOf(standinManifest(version)); }
+voice::ModelFilePin standinManifestPin(const QString& version, const QHash<QString, QByteArray>& replaced) {
+    return pinOf(standinManifest(version, replaced));
+}
 
-QByteArray serveStandinSynthesizer(testpeers::WebHostPeer& peer, const QString& version) {
+QByteArray serveStandinSynthesizer(testpeers::WebHostPeer& peer, const QString& version,
+                                   const QHash<QString, QByteArray>& replaced) {
     for (const QString& name : voice::TovanModelFiles::requiredNames())
-        peer.serve("/models/tovan/" + version + "/" + name, fileBytes(QDir(standinSynthesizerDir()).filePath(name)));
-    const QByteArray manifest = standinManifest(version);
+        peer.serve("/models/tovan/" + version + "/" + name, standinSynthesizerFile(name, replaced));
+    const QByteArray manifest = standinManifest(version, replaced);
     peer.serve("/models/tovan/manifest.json", manifest);
     return manifest;
 }

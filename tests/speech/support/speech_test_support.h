@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QCryptographicHash>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QString>
 #include <QTemporaryDir>
@@ -56,12 +57,14 @@ struct WebHostFixture {
 
 namespace speech_test {
 
-/// The stand-in synthesizer files served as model version `version`, with a manifest that pins them.
-/// Returns the manifest's JSON object.
-QByteArray serveStandinSynthesizer(testpeers::WebHostPeer& peer, const QString& version = QStringLiteral("v1"));
-/// The manifest of the stand-in files as model version `version`.
-QByteArray standinManifest(const QString& version);
+/// The stand-in synthesizer files served as model version `version`, with a manifest that pins them;
+/// a file named in `replaced` has those bytes instead. Returns the manifest's JSON object.
+QByteArray serveStandinSynthesizer(testpeers::WebHostPeer& peer, const QString& version = QStringLiteral("v1"),
+                                   const QHash<QString, QByteArray>& replaced = {});
+/// The manifest of the stand-in files as model version `version` (with `replaced` files).
+QByteArray standinManifest(const QString& version, const QHash<QString, QByteArray>& replaced = {});
 /// The deployment's pin of that manifest.
-voice::ModelFilePin standinManifestPin(const QString& version = QStringLiteral("v1"));
+voice::ModelFilePin standinManifestPin(const QString& version = QStringLiteral("v1"),
+                                       const QHash<QString, QByteArray>& replaced = {});
 
 }  // namespace speech_test

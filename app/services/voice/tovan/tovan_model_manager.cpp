@@ -13,6 +13,7 @@
 #include "net/web_host_request.h"
 #include "services/diagnostics_log.h"
 #include "services/voice/model_file_download.h"
+#include "services/voice/speech_model_check.h"
 #include "services/voice/speech_model_pins.h"
 
 namespace voice {
@@ -125,9 +126,26 @@ QCoro::Task<> TovanModelManager::ensureModel() {
         ok = co_await download(*manifest, folder);
         if (!guard) co_return;
     }
+    TovanModelFiles files{folder, {}};
+    for (const auto& file : manifest->files) files.sha256ByName.insert(file.name, file.sha256);
     if (ok) {
-        TovanModelFiles files{folder, {}};
-        for (const auto& file : manifest->files) files.sha256ByName.insert(file.name, file.sha256);
+        // The speech library ends its process on some well-formed files of the wrong kind: they are
+        // loaded in the check program first, and only files it took are ever handed out.
+        QStringList paths;
+        QStringList digests;
+        for (const QString& name : TovanModelFiles::requiredNames()) {
+            paths << QDir(folder).filePath(name);
+            digests << files.sha256ByName.value(name);
+        }
+        const SpeechModelCheck check =
+            co_await checkSpeechModel(SpeechModelKind::synthesizer, paths, digests, config_.supportDir);
+        if (!guard) co_return;
+        if (!check.ok) {
+            fail(check.error);
+            ok = false;
+        }
+    }
+    if (ok) {
         files_ = files;
         if (!complete) progress_.setValue(1.0);
         status_.setValue(TovanModelStatus::ready);

@@ -47,6 +47,8 @@ bool manifestMatchesPin(const QByteArray& manifest, const ModelFilePin& pin);
 /// one cache folder per version under the application-support folder, checks each file's digest on a
 /// worker thread and downloads what is missing or damaged (through ".partial" files). The manifest is
 /// used only when it matches the deployment's pin, so the files it names are the deployment's choice.
+/// The files are ready only once the model check program has loaded them as a synthesizer (its
+/// verdict is kept per set of digests); a refusal is the error state with its reason.
 class TovanModelManager {
 public:
     struct Config {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -27,5 +28,10 @@ public:
 /// The speech library's synthesizer (Supertonic model kind). Before loading, each of the seven model
 /// files is checked against its digest, so that no unverified file reaches the library.
 std::unique_ptr<TovanSynthesizer> makeSherpaTovanSynthesizer();
+
+/// For the model check program only: creates the synthesizer from its seven files (in
+/// TovanModelFiles order, not checked here) and speaks one short line with it; false when the library
+/// is missing or refuses them.
+bool probeSupertonicSynthesizer(const QStringList& paths);
 
 }  // namespace voice
