@@ -60,6 +60,46 @@ TEST(SentenceSplitter, splitIntoSentencesOfCompleteTexts) {
     }
 }
 
+// A reply that never ends a sentence is given out in pieces as it streams, each at most the pending
+// bound, cut after a blank or, without one, between whole code points; nothing of the text is lost.
+TEST(SentenceSplitter, longRunWithoutAnEndIsGivenOutAsSentences) {
+    const QString word = QStringLiteral("사냥 ");
+    const QString emoji = QStringLiteral("\U0001F3F9");  // two UTF-16 units
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"words", word.repeated(1200)},
+        {"one long word", QString(3000, QLatin1Char('a'))},
+        {"surrogate pairs", emoji.repeated(1500)},
+        {"odd start then pairs", QStringLiteral("x") + emoji.repeated(1500)},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        for (const qsizetype pieceSize : {qsizetype(1), qsizetype(7), qsizetype(100), text.size()}) {
+            SCOPED_TRACE(pieceSize);
+            SentenceSplitter splitter;
+            QStringList sentences;
+            for (qsizetype at = 0; at < text.size(); at += pieceSize) sentences << splitter.add(text.mid(at, pieceSize));
+            ASSERT_GE(sentences.size(), 2);
+            const QString rest = splitter.flush();
+            for (const QString& sentence : sentences) {
+                EXPECT_LE(sentence.size(), SentenceSplitter::kMaxPending);
+                EXPECT_FALSE(sentence.front().isLowSurrogate());
+                EXPECT_FALSE(sentence.back().isHighSurrogate());
+            }
+            EXPECT_LE(rest.size(), SentenceSplitter::kMaxPending);
+            QString joined = sentences.join(QString()) + rest;
+            EXPECT_EQ(joined.remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+        }
+    }
+}
+
+TEST(SentenceSplitter, sentenceEndsStillCutAfterALongRun) {
+    SentenceSplitter splitter;
+    const QStringList first = splitter.add(QString(600, QLatin1Char('a')) + QStringLiteral(" 3.5초야. 다음"));
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first.back(), QString(100, QLatin1Char('a')) + QStringLiteral(" 3.5초야."));
+    EXPECT_EQ(splitter.flush(), "다음");
+}
+
 TEST(StripMarkdownForSpeech, removesFormattingEmojiAndLatinGlosses) {
     const std::vector<Case> cases{
         {"![지도](http://x/y.png) 봐", "지도 봐"},

@@ -15,6 +15,11 @@ bool isTerminator(QChar c) {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+void addTrimmed(QStringList& sentences, QStringView text) {
+    const QStringView sentence = text.trimmed();
+    if (!sentence.isEmpty()) sentences << sentence.toString();
+}
+
 }  // namespace
 
 QStringList SentenceSplitter::add(const QString& piece) {
@@ -22,7 +27,13 @@ QStringList SentenceSplitter::add(const QString& piece) {
     QStringList sentences;
     qsizetype start = 0;
     const qsizetype size = pending_.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    qsizetype i = scanned_;
+    for (; i < size; ++i) {
+        if (i - start >= kMaxPending) {
+            const qsizetype cut = longRunCut(start, i);
+            addTrimmed(sentences, QStringView(pending_).mid(start, cut - start));
+            start = cut;
+        }
         const QChar c = pending_[i];
         if (!isTerminator(c)) continue;
         if (c == u'.') {
@@ -33,18 +44,27 @@ QStringList SentenceSplitter::add(const QString& piece) {
         if (c != u'\n') {
             while (end < size && isTerminator(pending_[end]) && pending_[end] != u'\n') ++end;
         }
-        const QString sentence = pending_.mid(start, end - start).trimmed();
-        if (!sentence.isEmpty()) sentences << sentence;
+        addTrimmed(sentences, QStringView(pending_).mid(start, end - start));
         start = end;
         i = end - 1;
     }
     pending_.remove(0, start);
+    scanned_ = i - start;
     return sentences;
+}
+
+qsizetype SentenceSplitter::longRunCut(qsizetype start, qsizetype at) const {
+    // After the last blank of the run's second half, so that a word stays whole.
+    for (qsizetype j = at; j > start + kMaxPending / 2; --j)
+        if (pending_[j - 1].isSpace()) return j;
+    // Never between the two halves of a surrogate pair.
+    return pending_[at].isLowSurrogate() && pending_[at - 1].isHighSurrogate() ? at - 1 : at;
 }
 
 QString SentenceSplitter::flush() {
     const QString rest = pending_.trimmed();
     pending_.clear();
+    scanned_ = 0;
     return rest;
 }
 
