@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "base/log.h"
 #include "game2d/gl_offscreen_target.h"
@@ -121,6 +123,22 @@ TEST(ActorAnimationSetTest, displayScalesCountOnlyKnownRowsWithPositiveNumbers) 
     EXPECT_DOUBLE_EQ(ActorAnimationSet::parseDisplayScales(QStringLiteral("virnak.actionScale.attack: 1.25"))
                          .at(ActorState::attack),
                      0.8);
+}
+
+TEST(ActorAnimationSetTest, displayScalesRefuseNonFiniteAndAbsurdValues) {
+    const std::vector<std::pair<const char*, std::optional<double>>> cases{
+        {"1e-310", std::nullopt}, {"0.0000001", std::nullopt}, {"1e308", std::nullopt},
+        {"inf", std::nullopt},    {"nan", std::nullopt},       {"-2", std::nullopt},
+        {"0.1", std::nullopt},    {"9", std::nullopt},         {"0.125", 8.0},
+        {"8", 0.125},             {"4", 0.25},
+    };
+    for (const auto& [value, scale] : cases) {
+        SCOPED_TRACE(value);
+        const auto scales = ActorAnimationSet::parseDisplayScales(
+            QStringLiteral("virnak.actionScale.run: 2\nvirnak.actionScale.run: %1").arg(QLatin1String(value)));
+        // A refused line leaves the earlier one in place.
+        EXPECT_DOUBLE_EQ(scales.at(ActorState::run), scale.value_or(0.5));
+    }
 }
 
 struct VelocityCase {

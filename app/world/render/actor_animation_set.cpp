@@ -281,7 +281,9 @@ std::map<ActorState, double> ActorAnimationSet::parseDisplayScales(const QString
         const QString key = line.mid(kPrefix.size(), colon - kPrefix.size()).trimmed();
         bool ok = false;
         const double value = line.mid(colon + 1).trimmed().toDouble(&ok);
-        if (!ok || !(value > 0) || !std::isfinite(value)) continue;
+        if (!ok || !std::isfinite(value)) continue;
+        // Compared as the value, not its inverse: 1 / 1e-310 is infinite.
+        if (!(value >= 1.0 / kMaxDisplayScale && value <= kMaxDisplayScale)) continue;
         for (const RowSpec& row : kAnimationRows)
             if (key == QLatin1String(row.prefix)) scales[row.state] = 1.0 / value;
     }

@@ -78,6 +78,9 @@ public:
                          const QString& name);
     /// Display scales from the "virnak.actionScale.<row>: <value>" lines of atlas text: 1 / value.
     static std::map<ActorState, double> parseDisplayScales(const QString& atlasText);
+    /// The largest display scale a line may give, and (as its inverse) the smallest: a scale outside
+    /// them would draw an actor as a dot or cover the screen.
+    static constexpr double kMaxDisplayScale = 8.0;
 
     /// Shifts a looping animation by a stable fraction of its length so that actors do not step in unison.
     static void desyncPhase(game2d::SpriteAnimationComponent& component, double phase);
