@@ -58,7 +58,12 @@ std::optional<QUrl> storeUrlToOpen(const QString& address) {
 QCoro::Task<bool> openStore(QString address, UrlLauncher launcher) {
     const auto url = storeUrlToOpen(address);
     if (!url || !launcher) co_return false;
-    co_await launcher(url->toString(QUrl::FullyEncoded));  // a refusal by the platform is ignored
+    // A refusal by the platform is ignored, and so is a launcher that throws: the caller waits for
+    // this task and must see it end.
+    try {
+        co_await launcher(url->toString(QUrl::FullyEncoded));
+    } catch (...) {
+    }
     co_return true;
 }
 

@@ -2,6 +2,9 @@
 // store link.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
+
 #include "base/log.h"
 #include "game_server_fixture.h"
 #include "state/version_gate.h"
@@ -84,6 +87,33 @@ TEST(VersionGateRules, OnlyAbsoluteHttpAndHttpsStoreAddressesAreOpened) {
         }));
         EXPECT_EQ(asked, opens);
         EXPECT_EQ(opened.size(), opens ? 1u : 0u);
+    }
+}
+
+TEST(VersionGateRules, OpeningTheStoreEndsWhenTheLauncherThrows) {
+    const std::pair<const char*, version::UrlLauncher> launchers[] = {
+        {"before its task", [](QString) -> QCoro::Task<bool> { throw std::runtime_error("no browser"); }},
+        {"inside its task",
+         [](QString) -> QCoro::Task<bool> {
+             throw std::runtime_error("no browser");
+             co_return true;
+         }},
+    };
+    for (const auto& [where, throwing] : launchers) {
+        SCOPED_TRACE(where);
+        const version::UrlLauncher& launcher = throwing;
+        std::optional<bool> asked;
+        bool threw = false;
+        auto opening = [&]() -> QCoro::Task<> {
+            try {
+                asked = co_await version::openStore(QStringLiteral("https://store.example/app"), launcher);
+            } catch (...) {
+                threw = true;
+            }
+        }();
+        // The launcher fails at once, so the whole task has ended by now.
+        EXPECT_FALSE(threw);
+        EXPECT_EQ(asked, std::optional<bool>(true));
     }
 }
 
