@@ -43,7 +43,12 @@ QString textOr(const QStringList& t, qsizetype i, const QString& fallback) {
 
 QString playerName(const QString& token) {
     if (token == QLatin1String("-")) return {};
-    QString name = token;
+    qsizetype end = 0;
+    for (int codePoints = 0; end < token.size() && codePoints < kPlayerNameMaxCodePoints; ++codePoints) {
+        const bool pair = token[end].isHighSurrogate() && end + 1 < token.size() && token[end + 1].isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    QString name = token.left(end);
     return name.replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 

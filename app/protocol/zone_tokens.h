@@ -21,7 +21,12 @@ int intOr(const QStringList& t, qsizetype i, int fallback);
 /// Token i, or `fallback` when missing.
 QString textOr(const QStringList& t, qsizetype i, const QString& fallback = {});
 
-/// A player name field: "-" is the empty name and "_" stands for a space.
+/// The most code points a character name holds.
+inline constexpr int kPlayerNameMaxCodePoints = 16;
+
+/// A player name field: "-" is the empty name and "_" stands for a space. A longer field than any
+/// character name is cut to kPlayerNameMaxCodePoints, so that no screen lays out a name the server
+/// or another player made huge.
 QString playerName(const QString& token);
 /// A user-id field: "-" is the empty id.
 QString userId(const QString& token);

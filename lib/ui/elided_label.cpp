@@ -16,7 +16,14 @@ ElidedLabel::ElidedLabel(QString text, QColor color, QFont font, Qt::Alignment a
     setSizePolicy(policy);
 }
 
-QStringList ElidedLabel::linesFor(int width) const {
+const QStringList& ElidedLabel::linesFor(int width) const {
+    constexpr qsizetype kWidthsKept = 8;
+    if (const auto found = linesByWidth_.constFind(width); found != linesByWidth_.constEnd()) return *found;
+    if (linesByWidth_.size() >= kWidthsKept) linesByWidth_.clear();
+    return *linesByWidth_.insert(width, layOut(width));
+}
+
+QStringList ElidedLabel::layOut(int width) const {
     const QFontMetrics metrics(font());
     if (width <= 0) return {};
     QStringList lines;
@@ -44,7 +51,8 @@ QString ElidedLabel::shownText() const { return linesFor(width()).join(QLatin1Ch
 
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text_) + 1, metrics.height()};
+    if (naturalWidth_ < 0) naturalWidth_ = metrics.horizontalAdvance(text_) + 1;
+    return {naturalWidth_, metrics.height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const { return {12, QFontMetrics(font()).height()}; }
@@ -53,11 +61,19 @@ int ElidedLabel::heightForWidth(int width) const {
     return int(std::max<qsizetype>(1, linesFor(width).size())) * QFontMetrics(font()).height();
 }
 
+void ElidedLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        naturalWidth_ = -1;
+        linesByWidth_.clear();
+    }
+    QWidget::changeEvent(event);
+}
+
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(color_);
-    const QStringList lines = linesFor(width());
+    const QStringList& lines = linesFor(width());
     const int lineHeight = QFontMetrics(font()).height();
     const int total = int(lines.size()) * lineHeight;
     int y = (align_ & Qt::AlignTop) ? 0 : (height() - total) / 2;

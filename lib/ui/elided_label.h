@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
+#include <QStringList>
 #include <QWidget>
 
 namespace ui {
 
 /// Plain text cut with an ellipsis to the width it is given, in one line (or up to `maxLines`,
-/// wrapping at word boundaries, the last line cut).
+/// wrapping at word boundaries, the last line cut). The text is laid out once per width and font,
+/// not at every paint.
 class ElidedLabel : public QWidget {
 public:
     ElidedLabel(QString text, QColor color, QFont font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
@@ -22,14 +25,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QStringList linesFor(int width) const;
+    /// The lines at `width`, laid out at the first call for that width.
+    const QStringList& linesFor(int width) const;
+    QStringList layOut(int width) const;
 
     QString text_;
     QColor color_;
     Qt::Alignment align_;
     int maxLines_;
+    mutable int naturalWidth_ = -1;  // the whole text in one line; -1 until measured
+    mutable QHash<int, QStringList> linesByWidth_;  // the few widths a layout asks for
 };
 
 }  // namespace ui

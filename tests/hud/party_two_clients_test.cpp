@@ -276,6 +276,19 @@ TEST_F(PartyTwoClients, aLeadStartedFromTheMenuIsOfferedToTheOtherAndItsRangeIsS
     EXPECT_EQ(b.cards().leadInviteCard(), nullptr);
 }
 
+TEST_F(PartyTwoClients, aHugeNameFromTheZoneReachesTheCardsCutToACharacterName) {
+    const QString huge(60000, QLatin1Char('W'));
+    for (const zonepeer::PeerClient& client : peer.clients()) {
+        peer.sendLine(QStringLiteral("PINV 77 %1 party-x").arg(huge), client);
+        peer.sendLine(QStringLiteral("TINV 77 %1").arg(huge), client);
+    }
+    ASSERT_TRUE(runUntil([&] { return b.cards().inviteCard() != nullptr && b.cards().tradeRequestCard() != nullptr; }));
+    const QString name(16, QLatin1Char('W'));
+    EXPECT_EQ(b.game->pendingInvite.value()->name, name);
+    EXPECT_EQ(b.cards().inviteCard()->message(), name + QStringLiteral("'s party invite"));
+    EXPECT_EQ(b.cards().tradeRequestCard()->message(), name + QStringLiteral(" wants to trade"));
+}
+
 TEST_F(PartyTwoClients, anUnansweredTradeRequestCardGoesAfterAMinute) {
     a.game->selectRemotePc(b.sid, b.name);
     frames(2);

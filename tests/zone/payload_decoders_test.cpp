@@ -5,6 +5,7 @@
 #include "protocol/inventory_decoders.h"
 #include "protocol/party_trade_decoders.h"
 #include "protocol/zone_message.h"
+#include "protocol/zone_tokens.h"
 
 namespace {
 
@@ -108,6 +109,34 @@ TEST(PartyMemberAccumulator, joinsPagesAndStartsOverAtOffsetZero) {
     EXPECT_EQ(acc.members().size(), 1);
     acc.reset();
     EXPECT_TRUE(acc.members().isEmpty());
+}
+
+TEST(PlayerNames, areCutToTheLengthOfACharacterName) {
+    const QString emoji = QStringLiteral("\U0001F98C");  // two UTF-16 units
+    const std::vector<std::pair<QString, QString>> cases{
+        {QString(16, QLatin1Char('a')), QString(16, QLatin1Char('a'))},
+        {QString(17, QLatin1Char('a')), QString(16, QLatin1Char('a'))},
+        {QString(60000, QLatin1Char('W')), QString(16, QLatin1Char('W'))},
+        {QStringLiteral("사냥꾼").repeated(7), QStringLiteral("사냥꾼").repeated(6).left(16)},
+        {emoji.repeated(20), emoji.repeated(16)},
+        {QStringLiteral("x") + emoji.repeated(20), QStringLiteral("x") + emoji.repeated(15)},
+        {QStringLiteral("Big_Bob_") + QString(20, QLatin1Char('b')), QStringLiteral("Big Bob ") + QString(8, QLatin1Char('b'))},
+        {QStringLiteral("-"), QString()},
+    };
+    for (const auto& [token, name] : cases) {
+        SCOPED_TRACE(token.left(40).toStdString());
+        EXPECT_EQ(tokens::playerName(token), name);
+    }
+    // Every line that names a player goes through the same bound.
+    const QString huge(60000, QLatin1Char('W'));
+    const QString cut(16, QLatin1Char('W'));
+    const auto lineOf = [](const QString& line) { return ZonePacket::splitLine(line); };
+    QStringList t = lineOf(QStringLiteral("PINV 4 %1 party9").arg(huge));
+    EXPECT_TRUE(decodePartyPacket(t[0], t) == ZonePartyEvent(PartyInviteReceived{{4, cut, "party9"}}));
+    t = lineOf(QStringLiteral("TINV 4 %1").arg(huge));
+    EXPECT_TRUE(decodeTradePacket(t[0], t) == ZoneTradeEvent(TradeRequestReceived{{4, cut}}));
+    t = lineOf(QStringLiteral("PLEADINV 1 4 %1").arg(huge));
+    EXPECT_TRUE(decodePartyPacket(t[0], t) == ZonePartyEvent(PartyLeadInviteReceived{1, 4, cut}));
 }
 
 TEST(TradeLines, eachKind) {
