@@ -78,6 +78,7 @@ QCoro::Task<> ChatController::rejoinAll() {
             log(QStringLiteral("rejoin 실패 %1: %2").arg(roomName(room), joined.failure().text()));
             continue;
         }
+        deps_.party.socketJoined(socket);
         if (joined->id.isEmpty()) continue;
         publish(state_.value().withChannelJoined(room, joined->id));
         co_await loadHistory(room);
@@ -99,6 +100,7 @@ QCoro::Task<> ChatController::ensureJoined(GroupChannel room) {
         log(QStringLiteral("joinChannel 실패 %1: %2").arg(roomName(room), joined.failure().text()));
         co_return;
     }
+    deps_.party.socketJoined(socket);
     if (joined->id.isEmpty()) {
         log(QStringLiteral("joinChannel 반환 id 비어있음 ") + roomName(room));
         co_return;

@@ -73,6 +73,7 @@ QCoro::Task<std::optional<nakama::Failure>> DmConversation::joinRoom(RealtimeCli
                                                      {kRealtimeTimeoutMs});
     if (!guard) co_return std::nullopt;
     if (!joined) co_return joined.failure();
+    deps_.party.socketJoined(socket);
     channelId_ = joined->id;
     subscription_.cancel();
     if (const RealtimeClientPtr& current = deps_.party.socket()) {

@@ -75,8 +75,8 @@ void PartyController::tryReconnect() {
     ++reconnectAttempts_;
     const auto session = currentSession_();
     if (session && !session->isExpired(clock_.nowMs())) {
+        // A new client is not yet a healthy one: the attempts are counted until a join succeeds on it.
         if (ensureSocket(*session)) {
-            reconnectAttempts_ = 0;
             socketGeneration_.setValue(generation_);
             return;
         }
@@ -88,6 +88,10 @@ void PartyController::dropSocket() {
     if (tornDown_) return;
     putAside();
     scheduleReconnect();
+}
+
+void PartyController::socketJoined(const RealtimeClientPtr& socket) {
+    if (socket && socket == socket_) reconnectAttempts_ = 0;
 }
 
 void PartyController::signOut() {

@@ -29,7 +29,9 @@ using RealtimeConnector = std::function<RealtimeClientPtr(const nakama::Session&
 /// channels borrow the socket: they call `ensureSocket` before each join or send, compare
 /// `generation` with the one they joined on, and call `dropSocket` after a realtime call that timed
 /// out. A socket that ends is replaced by itself after a growing back-off (1, 2, 4, 8, 15, then every
-/// 30 s) for as long as the controller lives; `socketGeneration` tells of each such replacement.
+/// 30 s) for as long as the controller lives; `socketGeneration` tells of each such replacement. The
+/// back-off starts over only once a socket has proved healthy (a room joined on it, `socketJoined`):
+/// a socket that opens and dies at once, again and again, does not reset it.
 class PartyController {
 public:
     /// `currentSession` gives the account controller's session at the moment (none when signed out).
@@ -52,6 +54,8 @@ public:
     RealtimeClientPtr ensureSocket(const nakama::Session& session);
     /// Closes the current socket without waiting and schedules its replacement.
     void dropSocket();
+    /// A channel was joined on `socket`: when it is still the current one, the back-off starts over.
+    void socketJoined(const RealtimeClientPtr& socket);
     const RealtimeClientPtr& socket() const { return socket_; }
     int generation() const { return generation_; }
     int reconnectAttempts() const { return reconnectAttempts_; }

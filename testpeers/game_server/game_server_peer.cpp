@@ -522,6 +522,10 @@ void GameServerPeer::sendRawRealtimeFrame(const QByteArray& frame) {
     if (impl_->realtime_) impl_->realtime_->sendRawToAll(frame);
 }
 
+void GameServerPeer::greetRealtimeConnectionsWith(const QByteArray& frame) {
+    if (impl_->realtime_) impl_->realtime_->greetWith(frame);
+}
+
 int GameServerPeer::realtimeConnections() const {
     return impl_->realtime_ ? impl_->realtime_->connections() : 0;
 }

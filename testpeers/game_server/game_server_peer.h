@@ -130,6 +130,9 @@ public:
     void dropRealtimeConnections();
     /// Sends `frame` as one binary message, as it stands, on every realtime connection.
     void sendRawRealtimeFrame(const QByteArray& frame);
+    /// Sends `frame` as it stands to every realtime connection as soon as it is accepted, until set
+    /// again (empty: nothing), as a server whose every frame is hostile would.
+    void greetRealtimeConnectionsWith(const QByteArray& frame);
     int realtimeConnections() const;
     /// The payload texts of the reports received through "chat_report".
     std::vector<std::string> reports() const;

@@ -107,6 +107,8 @@ public:
         for (QWebSocket* socket : std::vector<QWebSocket*>(sockets())) socket->sendBinaryMessage(frame);
     }
 
+    void setGreeting(const QByteArray& frame) { greeting_ = frame; }
+
     int count() const { return int(connections_.size()); }
 
 private:
@@ -134,6 +136,7 @@ private:
                 connections_.erase(socket);
                 socket->deleteLater();
             });
+            if (!greeting_.isEmpty()) socket->sendBinaryMessage(greeting_);
         }
     }
 
@@ -300,6 +303,7 @@ private:
     RealtimeBackend& backend_;
     QWebSocketServer* server_ = nullptr;
     std::map<QWebSocket*, Connection> connections_;
+    QByteArray greeting_;
 };
 
 namespace {
@@ -343,6 +347,10 @@ void RealtimeServer::dropConnections() {
 
 void RealtimeServer::sendRawToAll(const QByteArray& frame) {
     if (worker_) onWorker(worker_.get(), [&] { worker_->sendRaw(frame); });
+}
+
+void RealtimeServer::greetWith(const QByteArray& frame) {
+    if (worker_) onWorker(worker_.get(), [&] { worker_->setGreeting(frame); });
 }
 
 int RealtimeServer::connections() const {

@@ -49,6 +49,8 @@ public:
     void dropConnections();
     /// Sends `frame` as one binary message to every open connection, as it stands (for hostile-peer tests).
     void sendRawToAll(const QByteArray& frame);
+    /// Sends `frame` to each connection as soon as it is accepted (empty: nothing).
+    void greetWith(const QByteArray& frame);
     int connections() const;
 
     class Worker;

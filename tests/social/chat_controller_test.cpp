@@ -302,6 +302,36 @@ TEST_F(ChatControllerTest, aFrameOverTheSocketLimitClosesTheSocketAndTheClientRe
         << alice.texts(GroupChannel::trade).join(',').toStdString();
 }
 
+TEST_F(ChatControllerTest, aServerWhoseEveryFrameIsOverTheLimitMeetsAGrowingBackOff) {
+    join(alice, GroupChannel::trade);
+    const QByteArray hostile(qsizetype(nakama::kRealtimeMaxIncomingBytes) + 1, 'x');
+    peer_.greetRealtimeConnectionsWith(hostile);
+    peer_.sendRawRealtimeFrame(hostile);
+    const auto bothClosed = [&] { return alice.party->socket() == nullptr && bob.party->socket() == nullptr; };
+    ASSERT_TRUE(waitUntil(bothClosed));
+    // Each new socket opens and its first frame closes it: the gaps grow as though none had opened.
+    for (const int gapSec : {1, 2, 4, 8, 15, 30, 30}) {
+        SCOPED_TRACE(gapSec);
+        const std::size_t opened = alice.instanceKeys.size();
+        clock_.advance(std::int64_t(gapSec) * 1000 - 1);
+        EXPECT_EQ(alice.instanceKeys.size(), opened) << "reconnected too early";
+        clock_.advance(1);
+        ASSERT_EQ(alice.instanceKeys.size(), opened + 1);
+        ASSERT_TRUE(waitUntil(bothClosed));
+    }
+    // Once the server behaves, a room joined on the next socket starts the back-off over.
+    peer_.greetRealtimeConnectionsWith({});
+    clock_.advance(30'000);
+    ASSERT_TRUE(alice.party->socket());
+    run(alice.chat->ensureJoined(GroupChannel::trade));
+    ASSERT_TRUE(waitUntil([&] { return alice.room(GroupChannel::trade).joined; }));
+    ASSERT_TRUE(waitUntil([&] { return alice.party->reconnectAttempts() == 0; }));
+    peer_.dropRealtimeConnections();
+    ASSERT_TRUE(waitUntil([&] { return alice.party->socket() == nullptr; }));
+    clock_.advance(1000);
+    EXPECT_TRUE(alice.party->socket());
+}
+
 TEST_F(ChatControllerTest, aDirectMessageOnTheSameSocketIsNotARoomLine) {
     join(alice, GroupChannel::global);
     const auto direct = run(bob.party->socket()->joinChannel(alice.session->userId(), nakama::ChannelType::directMessage,

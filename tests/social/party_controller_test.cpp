@@ -36,7 +36,7 @@ TEST_F(PartyControllerTest, aSocketThePeerDropsIsReplacedAfterTheBackOff) {
     ASSERT_TRUE(party().socket());
     EXPECT_EQ(party().generation(), 2);
     EXPECT_EQ(party().socketGeneration().value(), 2);
-    EXPECT_EQ(party().reconnectAttempts(), 0);
+    EXPECT_EQ(party().reconnectAttempts(), 1) << "a new socket is not yet a healthy one";
     EXPECT_EQ(alice.instanceKeys.back(), QStringLiteral("virnak_2"));
     ASSERT_TRUE(waitUntil([&] { return connected(); }));
 }
@@ -60,8 +60,11 @@ TEST_F(PartyControllerTest, withoutASessionTheAttemptsBackOffUntilOneExists) {
     alice.session = session;
     clock_.advance(30'000);
     ASSERT_TRUE(party().socket());
-    EXPECT_EQ(party().reconnectAttempts(), 0);
     EXPECT_EQ(party().socketGeneration().value(), party().generation());
+    EXPECT_EQ(party().reconnectAttempts(), 8);
+    ASSERT_TRUE(waitUntil([&] { return connected(); }));
+    party().socketJoined(party().socket());
+    EXPECT_EQ(party().reconnectAttempts(), 0) << "a joined channel proves the socket";
 }
 
 TEST_F(PartyControllerTest, droppingReplacesTheSocketAndLateEventsOfTheOldOneChangeNothing) {
