@@ -9,6 +9,7 @@ virnak_app_library(app_social_state
   SOURCES
     state/board_records.cpp
     state/board_repository.cpp
+    state/chat_lines.cpp
     state/chat_state.cpp
     state/chat_controller.cpp
     state/dm_conversation.cpp

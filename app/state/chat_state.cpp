@@ -65,7 +65,7 @@ ChatState ChatState::withHistory(GroupChannel room, const QList<ChatLine>& lines
         held.insert(line.messageId);
         merged.append(line);
     }
-    merged.append(channel.messages);
+    merged.append(channel.messages.toList());
     std::stable_sort(merged.begin(), merged.end(), [](const ChatLine& a, const ChatLine& b) {
         if (a.timeMs != b.timeMs) return a.timeMs < b.timeMs;
         return a.messageId < b.messageId;
@@ -79,14 +79,12 @@ ChatState ChatState::withIncoming(GroupChannel room, const ChatLine& line) const
     if (blockedUserIds.contains(line.senderId)) return *this;
     ChatState next = *this;
     ChatChannelState& channel = next.channels[room];
-    for (ChatLine& held : channel.messages) {
-        if (!line.messageId.isEmpty() && held.messageId == line.messageId) {
-            held = held.copyWith(line.text, line.deleted, line.level);
-            return next;
-        }
+    if (const auto held = channel.messages.indexOf(line.messageId)) {
+        channel.messages =
+            channel.messages.replaced(*held, channel.messages[*held].copyWith(line.text, line.deleted, line.level));
+        return next;
     }
-    channel.messages.append(line);
-    if (channel.messages.size() > kLiveLineCap) channel.messages.remove(0, channel.messages.size() - kLiveLineCap);
+    channel.messages = channel.messages.appended(line, kLiveLineCap);
     if (!(sheetOpen && active == room)) ++channel.unread;
     return next;
 }
@@ -94,9 +92,10 @@ ChatState ChatState::withIncoming(GroupChannel room, const ChatLine& line) const
 ChatState ChatState::withUpdatedMessage(GroupChannel room, const QString& messageId, const QString& text,
                                         std::optional<bool> deleted, std::optional<int> level) const {
     ChatState next = *this;
-    for (ChatLine& line : next.channels[room].messages) {
-        if (line.messageId == messageId) {
-            line = line.copyWith(text, deleted, level);
+    ChatLines& lines = next.channels[room].messages;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].messageId == messageId) {
+            lines = lines.replaced(i, lines[i].copyWith(text, deleted, level));
             break;
         }
     }
@@ -107,7 +106,7 @@ ChatState ChatState::withBlockedAdded(const QString& userId) const {
     ChatState next = *this;
     next.blockedUserIds.insert(userId);
     for (auto& [room, channel] : next.channels) {
-        channel.messages.removeIf([&](const ChatLine& line) { return line.senderId == userId; });
+        channel.messages = channel.messages.without([&](const ChatLine& line) { return line.senderId == userId; });
     }
     return next;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "state/chat_lines.h"
 #include "state/chat_payload.h"
 
 namespace social {
@@ -16,7 +17,7 @@ struct ChatChannelState {
     /// The realtime channel id from the room's join; none before the first join.
     std::optional<QString> channelId;
     /// Oldest first after every history load; live lines appended as they come.
-    QList<ChatLine> messages;
+    ChatLines messages;
     /// The cursor of the next older history page.
     std::optional<QString> cursor;
     bool joined = false;

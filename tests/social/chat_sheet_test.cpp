@@ -11,6 +11,7 @@
 #include "features/group_chat/group_chat_sheet.h"
 #include "features/group_chat/group_chat_texts.h"
 #include "features/group_chat/room_view.h"
+#include "game_server/peer_wire.h"
 #include "social_screen_fixture.h"
 #include "ui/button.h"
 #include "ui/text_field.h"
@@ -188,6 +189,43 @@ TEST_F(ChatSheetTest, scrollingNearTheTopLoadsOneOlderPageAndKeepsThePlace) {
     bar->setValue(0);
     settle();
     EXPECT_EQ(peer_.callsTo("ListChannelMessages").size(), listed);  // the end of the history
+}
+
+// A burst into the open room: each live line adds its bubble and the oldest goes at the cap, while
+// the bubbles already shown stay the same widgets.
+TEST_F(ChatSheetTest, aBurstOfLiveLinesAddsBubblesWithoutRebuildingTheRoom) {
+    join(alice, GroupChannel::global);
+    open();
+    chooseTab(GroupChatSheet::global);
+    const std::string channelId = alice.room(GroupChannel::global).channelId->toStdString();
+    const auto say = [&](int i) {
+        const game_server_peer::PeerMessage message{channelId, "burst-" + std::to_string(i), 0, "someone", "someone",
+                                                    R"({"message":"b )" + std::to_string(i) + R"("})",
+                                                    1'000 + i, 1'000 + i};
+        peer_.sendRawRealtimeFrame(game_server_peer::channelMessageFrame(message, {channelId, "virnak:global", {}, {}, {}}));
+    };
+    const auto lastShown = [&](int i) {
+        const auto& lines = alice.room(GroupChannel::global).messages;
+        return !lines.isEmpty() && lines.last().text == QStringLiteral("b %1").arg(i);
+    };
+    constexpr int kCap = social::ChatState::kLiveLineCap;
+    for (int i = 0; i < kCap + 5; ++i) say(i);
+    ASSERT_TRUE(waitUntil([&] { return lastShown(kCap + 4); }));
+    pump();
+    auto shown = bubbles(GroupChannel::global);
+    ASSERT_EQ(shown.size(), kCap);
+    EXPECT_EQ(shown.first()->line().text, QStringLiteral("b 5"));
+    group_chat::ChatBubble* middle = bubbleWithText(GroupChannel::global, QStringLiteral("b 100"));
+    ASSERT_NE(middle, nullptr);
+
+    say(kCap + 5);
+    ASSERT_TRUE(waitUntil([&] { return lastShown(kCap + 5); }));
+    pump();
+    shown = bubbles(GroupChannel::global);
+    ASSERT_EQ(shown.size(), kCap);
+    EXPECT_EQ(shown.first()->line().text, QStringLiteral("b 6"));
+    EXPECT_EQ(shown.last()->line().text, QStringLiteral("b %1").arg(kCap + 5));
+    EXPECT_EQ(bubbleWithText(GroupChannel::global, QStringLiteral("b 100")), middle);
 }
 
 struct ActionCase {

@@ -45,6 +45,69 @@ TEST(ChatState, liveLinesKeepTheLast200) {
     EXPECT_EQ(state.channelOf(GroupChannel::global).unread, 0);  // open on the active room
 }
 
+// A burst of live lines into a full room: each new state keeps the held lines where the state before
+// it had them, so a line costs the line, not a copy of the room (a few copies to let old lines go
+// are allowed).
+TEST(ChatState, aLiveLineIntoAFullRoomLeavesTheHeldLinesInPlace) {
+    ChatState state = ChatState::empty();
+    for (int i = 0; i < ChatState::kLiveLineCap; ++i)
+        state = state.withIncoming(GroupChannel::global, line(QString::number(i), i));
+    constexpr int kBurst = 1000;
+    int copies = 0;
+    for (int i = 0; i < kBurst; ++i) {
+        const ChatState before = state;
+        state = state.withIncoming(GroupChannel::global, line(QStringLiteral("n%1").arg(i), 1000 + i));
+        const auto& then = before.channelOf(GroupChannel::global).messages;
+        const auto& now = state.channelOf(GroupChannel::global).messages;
+        ASSERT_EQ(now.size(), ChatState::kLiveLineCap);
+        ASSERT_EQ(now[0].messageId, then[1].messageId);
+        ASSERT_EQ(then.last().messageId, i == 0 ? QStringLiteral("199") : QStringLiteral("n%1").arg(i - 1))
+            << "the state before is unchanged";
+        if (&now[0] != &then[1]) ++copies;
+    }
+    EXPECT_LE(copies, kBurst / 50);
+}
+
+// States are values: two lines added to the same state give two rooms that do not see each other's
+// line, and an edit or a block in one leaves the other as it was.
+TEST(ChatState, roomsDerivedFromOneStateStayApart) {
+    ChatState base = ChatState::empty();
+    for (int i = 0; i < 5; ++i) base = base.withIncoming(GroupChannel::global, line(QString::number(i), i));
+    const ChatState a = base.withIncoming(GroupChannel::global, line("a", 10));
+    const ChatState b = base.withIncoming(GroupChannel::global, line("b", 10, "pest"));
+    EXPECT_EQ(ids(base), (QStringList{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(ids(a), (QStringList{"0", "1", "2", "3", "4", "a"}));
+    EXPECT_EQ(ids(b), (QStringList{"0", "1", "2", "3", "4", "b"}));
+    // "b" is held by b only: in a it is a new line, in b an edit in place.
+    const ChatLine edit = line("b", 10, "pest", "edited");
+    EXPECT_EQ(ids(a.withIncoming(GroupChannel::global, edit)), (QStringList{"0", "1", "2", "3", "4", "a", "b"}));
+    const ChatState edited = b.withIncoming(GroupChannel::global, edit);
+    EXPECT_EQ(edited.channelOf(GroupChannel::global).messages.last().text, QStringLiteral("edited"));
+    EXPECT_EQ(b.channelOf(GroupChannel::global).messages.last().text, QStringLiteral("t"));
+    EXPECT_EQ(ids(b.withBlockedAdded(QStringLiteral("pest"))), (QStringList{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(ids(b), (QStringList{"0", "1", "2", "3", "4", "b"}));
+    // Equal lines make equal states however they came about; a listener is told only of a change.
+    EXPECT_EQ(a, base.withIncoming(GroupChannel::global, line("a", 10)));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(b.withIncoming(GroupChannel::global, line("b", 10, "pest")), b);
+}
+
+// A later state let message "0" go at the cap and then got it again as a new line: the earlier
+// state, which still holds its "0", edits that one in place.
+TEST(ChatState, anEarlierStateEditsTheLineItHoldsThoughALaterOneAddedItAgain) {
+    ChatState full = ChatState::empty();
+    for (int i = 0; i < ChatState::kLiveLineCap; ++i)
+        full = full.withIncoming(GroupChannel::global, line(QString::number(i), i));
+    const ChatState later = full.withIncoming(GroupChannel::global, line("200", 200))
+                                .withIncoming(GroupChannel::global, line("0", 201));
+    EXPECT_EQ(ids(later).first(), QStringLiteral("2"));
+    EXPECT_EQ(ids(later).last(), QStringLiteral("0"));
+    const ChatState edited = full.withIncoming(GroupChannel::global, line("0", 0, "other", "edited"));
+    ASSERT_EQ(ids(edited), ids(full));
+    EXPECT_EQ(edited.channelOf(GroupChannel::global).messages.first().text, QStringLiteral("edited"));
+    EXPECT_EQ(later.channelOf(GroupChannel::global).messages.last().text, QStringLiteral("t"));
+}
+
 TEST(ChatState, unreadCountsOnlyRoomsOutOfView) {
     // Open, active global: global lines are read, trade lines count.
     ChatState state = ChatState::empty().withSheetOpen(true);

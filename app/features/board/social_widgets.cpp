@@ -66,14 +66,19 @@ QScrollArea* clearScrollArea(QWidget* parent, const QString& bodyName) {
     return area;
 }
 
-void clearLayout(QLayout* layout, int first) {
-    while (QLayoutItem* item = layout->takeAt(first)) {
-        if (QWidget* gone = item->widget()) {
-            gone->hide();
-            gone->deleteLater();
-        }
-        delete item;
+namespace {
+/// Deletes a layout item taken out of its layout, and its widget after the event.
+void discardItem(QLayoutItem* item) {
+    if (QWidget* gone = item->widget()) {
+        gone->hide();
+        gone->deleteLater();
     }
+    delete item;
+}
+}  // namespace
+
+void clearLayout(QLayout* layout, int first) {
+    while (QLayoutItem* item = layout->takeAt(first)) discardItem(item);
 }
 
 BottomAnchoredList::BottomAnchoredList(QWidget* parent, const QString& name, const QString& bodyName,
@@ -91,6 +96,14 @@ BottomAnchoredList::BottomAnchoredList(QWidget* parent, const QString& name, con
 void BottomAnchoredList::addLine(QWidget* line) { layout_->addWidget(line); }
 
 void BottomAnchoredList::clearLines() { clearLayout(layout_, 1); }
+
+void BottomAnchoredList::removeFirstLines(qsizetype count) {
+    for (qsizetype i = 0; i < count; ++i) {
+        QLayoutItem* item = layout_->takeAt(1);  // after the stretch
+        if (item == nullptr) return;
+        discardItem(item);
+    }
+}
 
 void BottomAnchoredList::keepPlace(int oldMax, int oldValue) { anchor_ = std::make_pair(oldMax, oldValue); }
 

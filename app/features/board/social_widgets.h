@@ -67,6 +67,8 @@ public:
     void addLine(QWidget* line);
     /// Removes every line, keeping the stretch.
     void clearLines();
+    /// Removes the `count` oldest (topmost) lines.
+    void removeFirstLines(qsizetype count);
     /// Older lines went in front of a range of `oldMax` scrolled to `oldValue`: once the range grows,
     /// the lines that were on screen stay where they were.
     void keepPlace(int oldMax, int oldValue);

@@ -73,7 +73,13 @@ RoomView::RoomView(social::GroupChannel room, l10n::Lang lang, social::ChatContr
 
 void RoomView::show(const social::ChatState& state) {
     const social::ChatChannelState& channel = state.channelOf(room_);
-    if (channel.messages != shown_) rebuild(channel);
+    if (channel.messages != shown_) {
+        const auto grown = shown_.isEmpty() ? std::nullopt : channel.messages.grownFrom(shown_);
+        if (grown)
+            extend(channel.messages, grown->first, grown->second);
+        else
+            rebuild(channel);
+    }
     if (state.active == room_ && isVisible()) {
         ui::Frame::addPostFrameCallback([guard = lifetime_.guard(), this] {
             if (guard && !field_->hasFocus()) field_->setFocus();
@@ -90,14 +96,22 @@ void RoomView::rebuild(const social::ChatChannelState& channel) {
     if (prepended) lineList_->keepPlace(bar->maximum(), bar->value());
     shown_ = channel.messages;
     lineList_->clearLines();
-    const int maxWidth = int(window()->width() * 0.72);
-    for (const social::ChatLine& line : shown_) {
-        auto* bubble = new ChatBubble(line, lang_, [this, line] { openActions(line); }, lines_);
-        bubble->setMaxBubbleWidth(std::max(120, maxWidth));
-        lineList_->addLine(bubble);
-    }
+    for (const social::ChatLine& line : shown_) addBubble(line);
     list_->setVisible(!shown_.isEmpty());
     empty_->setVisible(shown_.isEmpty());
+}
+
+void RoomView::extend(const social::ChatLines& lines, qsizetype dropped, qsizetype added) {
+    lineList_->setFollowBottom(lineList_->atBottom());
+    lineList_->removeFirstLines(dropped);
+    for (qsizetype i = lines.size() - added; i < lines.size(); ++i) addBubble(lines[i]);
+    shown_ = lines;
+}
+
+void RoomView::addBubble(const social::ChatLine& line) {
+    auto* bubble = new ChatBubble(line, lang_, [this, line] { openActions(line); }, lines_);
+    bubble->setMaxBubbleWidth(std::max(120, int(window()->width() * 0.72)));
+    lineList_->addLine(bubble);
 }
 
 void RoomView::resizeEvent(QResizeEvent* event) {

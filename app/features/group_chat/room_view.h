@@ -46,6 +46,10 @@ protected:
 private:
     void show(const social::ChatState& state);
     void rebuild(const social::ChatChannelState& channel);
+    /// Follows lines that came and went at the ends: the oldest `dropped` bubbles go, the newest
+    /// `added` lines get theirs.
+    void extend(const social::ChatLines& lines, qsizetype dropped, qsizetype added);
+    void addBubble(const social::ChatLine& line);
     void onScrolled(int value);
     void snack(const QString& text);
     QCoro::Task<> edit(social::ChatLine line);
@@ -62,7 +66,7 @@ private:
     QLabel* empty_;
     ui::TextField* field_;
     ui::Button* send_;
-    QList<social::ChatLine> shown_;
+    social::ChatLines shown_;
     base::Subscription subscription_;
     base::Lifetime lifetime_;
 };
