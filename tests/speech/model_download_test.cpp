@@ -10,6 +10,11 @@
 #include "support/speech_test_support.h"
 #include "web_host/web_host_peer_thread.h"
 
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
 using namespace speech_test;
 using testpeers::WebHostFault;
 using voice::ensureModelFile;
@@ -275,6 +280,57 @@ TEST(ModelDownloadChunkedTest, aChunkedBodyIsWrittenAsItComesAndCutOffAtThePin) 
         EXPECT_FALSE(QFileInfo::exists(localPath + ".partial")) << c.name;
     }
     EXPECT_EQ(fileBytes(localPath), QByteArray());  // the flood left nothing in place
+}
+
+}  // namespace
+
+namespace {
+
+/// A server on loopback that answers every connection with `answer` and closes.
+class CannedServer {
+public:
+    explicit CannedServer(QByteArray answer) : answer_(std::move(answer)) {
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                socket->write(answer_);
+                socket->disconnectFromHost();
+            }
+        });
+        server_.listen(QHostAddress::LocalHost);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/model").arg(server_.serverPort())); }
+
+private:
+    QByteArray answer_;
+    QTcpServer server_;
+};
+
+// Answers whose framing is broken fail without holding what they send, and leave no file in place.
+TEST(ModelDownloadFramingTest, aBrokenAnswerFailsWithoutAFile) {
+    const QByteArray model(kModelSize, 'm');
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray answer;
+        const char* error;
+    } cases[] = {
+        {"a chunk-size line without an end", chunked + QByteArray(256 * 1024, '1'), "a line of the answer is too long"},
+        {"a chunk size that is not a number", chunked + "zz\r\nabc\r\n0\r\n\r\n", "a malformed chunk"},
+        {"a chunk longer than its size", chunked + "2\r\nabc\r\n0\r\n\r\n", "a malformed chunk"},
+        {"a head without an end", "HTTP/1.1 200 OK\r\nX-Filler: " + QByteArray(256 * 1024, 'h'), "too long"},
+        {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", "not an HTTP answer"},
+        {"closed within a chunk", chunked + "ffff\r\nabc", "within its chunks"},
+    };
+    for (const auto& c : cases) {
+        CannedServer server(c.answer);
+        QTemporaryDir folder;
+        const QString localPath = folder.filePath("model.int8.onnx");
+        const ModelFileResult result = runTask(ensureModelFile({server.url(), localPath, pinOf(model), false, {}, 10'000}));
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_TRUE(result.error.contains(QString::fromLatin1(c.error))) << c.name << ": " << result.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(localPath)) << c.name;
+    }
 }
 
 }  // namespace
