@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <algorithm>
 #include <memory>
 
@@ -73,27 +75,26 @@ void sendEndlessly(QTcpSocket* socket) {
     timer->start(1);
 }
 
-// Sends `total` filler bytes as one chunk, refilling whenever less than 1 MiB waits to be written,
-// then the last chunk, and closes; stops when the client hangs up.
+// Sends `total` filler bytes as one chunk, then the last chunk, and closes. The bytes go out with
+// blocking writes straight to the connection, as fast as the client's side takes them, so the peer's
+// thread is busy until the client hangs up or everything is sent: run the peer on a thread of its own.
 void sendChunkedFlood(QTcpSocket* socket, qint64 total, std::shared_ptr<WebHostFloodCount> count) {
-    const QByteArray filler(64 * 1024, 'x');
     socket->write(QByteArray::number(total, 16) + "\r\n");
-    auto sent = std::make_shared<qint64>(0);
-    auto refill = [socket, total, filler, sent, count] {
-        if (socket->state() != QAbstractSocket::ConnectedState || *sent >= total) return;
-        while (socket->bytesToWrite() < (1 << 20) && *sent < total) {
-            const qint64 size = std::min<qint64>(filler.size(), total - *sent);
-            socket->write(filler.constData(), size);
-            *sent += size;
-            count->written += size;
-        }
-        if (*sent >= total) {
-            socket->write("\r\n0\r\n\r\n");
-            closeAfterWrite(socket);
-        }
-    };
-    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, refill);
-    refill();
+    while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(5000)) {
+    }
+    const int fd = static_cast<int>(socket->socketDescriptor());
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const QByteArray filler(1024 * 1024, 'x');
+    qint64 sent = 0;
+    while (sent < total) {
+        const auto size = static_cast<size_t>(std::min<qint64>(filler.size(), total - sent));
+        const ssize_t written = ::send(fd, filler.constData(), size, MSG_NOSIGNAL);
+        if (written <= 0) break;  // the client hung up
+        sent += written;
+        count->written += written;
+    }
+    if (sent >= total) ::send(fd, "\r\n0\r\n\r\n", 7, MSG_NOSIGNAL);
+    socket->abort();
 }
 
 }  // namespace

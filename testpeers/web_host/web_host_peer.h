@@ -25,7 +25,8 @@ struct WebHostFault {
         slow,         // sends 4 KiB every `delayMs`
         status,       // answers with the status `bytes`
         endless,      // announces no length and keeps sending bytes until the client hangs up
-        chunkedFlood, // sends `bytes` filler bytes as one chunk, as fast as the connection takes them
+        chunkedFlood, // sends `bytes` filler bytes as one chunk, as fast as the connection takes them,
+                      // busy until done (run the peer on a thread of its own: WebHostPeerThread)
         redirect,     // answers 302 with `location` as its Location
     };
     Kind kind = Kind::dropAfter;
