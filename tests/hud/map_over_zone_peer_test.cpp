@@ -47,6 +47,15 @@ protected:
         return navigator->top() ? dynamic_cast<FullscreenMinimap*>(navigator->top()->content()) : nullptr;
     }
 
+    /// Paints the map until the tiles its view needs have come from the workers and all show.
+    void waitForTiles(FullscreenMinimap& map) {
+        const game_map::MapViewer* viewer = map.viewer();
+        ASSERT_TRUE(runUntil([&] {
+            map.viewer()->grab();
+            return !viewer->layers().busy() && viewer->layers().lastPaintWhole();
+        })) << "the map's tiles arrived";
+    }
+
     bool mapOpen() const { return navigator->top() && navigator->top()->name() == QStringLiteral("fullscreen-map"); }
 
     /// Where a world point lies in the map viewer through its current pan and zoom.
@@ -234,6 +243,20 @@ TEST_F(MapOverZonePeer, zoomButtonsWheelAndDragMoveTheViewAndTapsStillHitTheirZo
     EXPECT_EQ(map.zoneCard()->zoneId(), QStringLiteral("gangnam_station"));
     QTest::mouseClick(map.resetButton(), Qt::LeftButton);
     EXPECT_EQ(map.zoneCard()->zoneId(), QStringLiteral("gangnam_station")) << "the selection survives the view";
+
+    // Zoomed and panned, and zoomed all the way in, as the player sees it once its tiles are in.
+    QDir().mkpath(kMapShotDir);
+    QTest::mouseClick(map.zoomInButton(), Qt::LeftButton);
+    QTest::mouseClick(map.zoomInButton(), Qt::LeftButton);
+    QTest::mousePress(viewer, Qt::LeftButton, {}, QPoint(480, 270));
+    QTest::mouseMove(viewer, QPoint(560, 300));
+    QTest::mouseMove(viewer, QPoint(700, 340));
+    QTest::mouseRelease(viewer, Qt::LeftButton, {}, QPoint(700, 340));
+    waitForTiles(map);
+    ASSERT_TRUE(navigator->grab().save(kMapShotDir + QStringLiteral("/map_zoomed_panned.png")));
+    for (int i = 0; i < 6; ++i) QTest::mouseClick(map.zoomInButton(), Qt::LeftButton);
+    waitForTiles(map);
+    ASSERT_TRUE(navigator->grab().save(kMapShotDir + QStringLiteral("/map_zoom6.png")));
 }
 
 TEST_F(MapOverZonePeer, theDotAndPathFollowAWalkWhileTheMapIsOpen) {
@@ -266,6 +289,7 @@ TEST_F(MapOverZonePeer, theMapInFourLanguages) {
         tapAt(map, QPointF(station.x, station.y));
         runMs(200);
         EXPECT_NE(map.zoneCard(), nullptr) << s.name;
+        waitForTiles(map);
         ASSERT_TRUE(navigator->grab().save(QStringLiteral("%1/%2.png").arg(kMapShotDir, QLatin1String(s.name))));
         map.close();
         runMs(300);

@@ -1,6 +1,8 @@
 // The full-screen map's rules that need no running game: the projection and its inverse, the
 // experience badge, when the painter repaints, what it paints where, and the cached picture of the
-// walkable cells, and the viewer's kept ground and zone images.
+// walkable cells, and the viewer's kept ground and zone tiles.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "features/game/map/map_layers.h"
 #include "features/game/map/minimap_background.h"
@@ -255,7 +258,32 @@ int largestChannelDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
-TEST(MapLayersPicture, aRefreshShowsTheWholeMapAndRedrawsTheStillPartsOnlyWhenTheyChange) {
+/// Lets the tiles drawn on the workers arrive, painting again at each arrival as the viewer does,
+/// until none is left to draw.
+void settle(MapLayers& layers, const std::function<void()>& paint) {
+    bool arrived = false;
+    layers.onTilesReady = [&arrived] { arrived = true; };
+    QElapsedTimer clock;
+    clock.start();
+    while ((layers.busy() || arrived) && clock.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        if (std::exchange(arrived, false)) paint();
+    }
+    layers.onTilesReady = nullptr;
+    EXPECT_FALSE(layers.busy()) << "the tiles arrived";
+}
+
+/// How many pixels of an image something was drawn on.
+int drawnPixels(const QImage& image) {
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        drawn += int(std::count_if(row, row + image.width(), [](QRgb p) { return p != 0; }));
+    }
+    return drawn;
+}
+
+TEST(MapLayersPicture, refreshesAndPansCopyKeptTilesAndEveryViewEndsAsTheWholePaint) {
     struct View {
         MinimapPainter painter;
         QSize size{480, 270};
@@ -273,54 +301,101 @@ TEST(MapLayersPicture, aRefreshShowsTheWholeMapAndRedrawsTheStillPartsOnlyWhenTh
     view.painter.pathCm = {{20, -1186}, {400, -1500}, {1200, -2600}, {4418, -2280}};
     for (const nav::MobZoneBox& box : nav::kMobZoneBoxes())
         if (const auto poi = nav::poiById(box.id)) view.painter.labels.push_back({QPointF(poi->x, poi->y), poi->label, poi->id});
+    const auto zoomTo = [](View& v, double zoom) {
+        v.transform = QTransform::fromTranslate(-240, -135) * QTransform::fromScale(zoom, zoom) *
+                      QTransform::fromTranslate(240, 135);
+        v.painter.zoom = zoom;
+    };
 
+    // `atOnce`: the step's first paint shows every tile as it is meant to be, without waiting for
+    // the workers. Whatever it shows first, the map ends as the whole paint once the tiles are in.
     const struct {
         const char* change;
         std::function<void(View&)> apply;
-        bool redraws;
+        bool atOnce;
     } steps[] = {
         {"first paint", [](View&) {}, true},
         {"the player walked", [](View& v) {
              v.painter.playerCm = QPointF(400, -1500);
              v.painter.pathCm.erase(v.painter.pathCm.begin());
-         }, false},
-        {"the player stopped", [](View& v) { v.painter.pathCm.clear(); }, false},
-        {"zoomed in", [](View& v) {
-             v.transform = QTransform::fromTranslate(-240, -135) * QTransform::fromScale(2.5, 2.5) *
-                           QTransform::fromTranslate(240, 135);
-             v.painter.zoom = 2.5;
          }, true},
+        {"the player stopped", [](View& v) { v.painter.pathCm.clear(); }, true},
+        {"zoomed in", [&](View& v) { zoomTo(v, 2.5); }, false},
         {"panned", [](View& v) { v.transform = v.transform * QTransform::fromTranslate(-30, 12); }, true},
-        {"a zone selected", [](View& v) { v.painter.selectedZoneId = v.painter.labels.front().poiId; }, true},
+        {"panned by a fraction of a pixel", [](View& v) { v.transform = v.transform * QTransform::fromTranslate(0.3, -0.2); }, true},
+        {"panned a long way", [](View& v) { v.transform = v.transform * QTransform::fromTranslate(-600, -300); }, false},
+        {"zoomed out again", [&](View& v) { zoomTo(v, 1); }, true},
+        {"zoomed far in", [&](View& v) { zoomTo(v, 6); }, false},
+        {"a zone selected", [](View& v) { v.painter.selectedZoneId = v.painter.labels.front().poiId; }, false},
         {"names in another language", [](View& v) {
              v.painter.lang = l10n::Lang::Ko;
              for (game_map::ZoneLabel& label : v.painter.labels) label.name = QStringLiteral("구역 ") + label.name;
-         }, true},
+         }, false},
         {"the view resized", [](View& v) { v.size = QSize(400, 300); }, true},
         {"a denser screen", [](View& v) { v.dpr = 2; }, true},
         {"another map", [](View&) { nav::WalkableGrid::switchMapTo(QStringLiteral("busan")); }, true},
-        {"the player walked on it", [](View& v) { v.painter.playerCm = QPointF(0, 0); }, false},
+        {"the player walked on it", [](View& v) { v.painter.playerCm = QPointF(0, 0); }, true},
     };
     MapLayers layers;
     for (const auto& step : steps) {
         step.apply(view);
-        const int before = layers.renderCount();
         QImage refreshed = image(view);
-        {
+        const auto paint = [&] {
+            refreshed.fill(Qt::transparent);
             QPainter p(&refreshed);
             layers.paint(p, view.painter, view.size, view.dpr, view.transform);
-        }
-        EXPECT_EQ(layers.renderCount() - before, step.redraws ? 1 : 0) << step.change;
+        };
+        paint();
+        EXPECT_EQ(layers.lastPaintWhole(), step.atOnce) << step.change;
+        const QImage first = refreshed;
+        settle(layers, paint);
+        paint();
+        EXPECT_TRUE(layers.lastPaintWhole()) << step.change;
+        // Until its tiles arrive, the view shows those of the scale before, stretched: never a gap.
+        EXPECT_GE(drawnPixels(first), drawnPixels(refreshed) * 9 / 10) << step.change;
+
+        // The kept tiles sit at whole device pixels.
+        QTransform rounded = view.transform;
+        rounded.setMatrix(rounded.m11(), 0, 0, 0, rounded.m22(), 0, std::round(rounded.dx() * view.dpr) / view.dpr,
+                          std::round(rounded.dy() * view.dpr) / view.dpr, 1);
         QImage whole = image(view);
         {
             QPainter p(&whole);
-            p.setTransform(view.transform);
+            p.setTransform(rounded);
             view.painter.paint(p, QSizeF(view.size));
         }
-        // The kept images are blended where the whole paint blends each shape: rounding may differ.
+        // The tiles are blended where the whole paint blends each shape: rounding may differ.
         EXPECT_LE(largestChannelDifference(refreshed, whole), 2) << step.change;
     }
     nav::WalkableGrid::switchMapTo(QStringLiteral("virnak_2km"));
+}
+
+TEST(MapLayersPicture, aLongDragDrawsEachTileOnceAndKeepsFewTiles) {
+    MinimapPainter painter;
+    painter.zoom = 6;
+    const QSize size(480, 270);
+    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    MapLayers layers;
+    QTransform transform = QTransform::fromScale(6, 6);
+    const auto paint = [&] {
+        QPainter p(&target);
+        layers.paint(p, painter, size, 1, transform);
+    };
+    // Across the map and back: the way back finds tiles dropped on the way out drawn again, but no
+    // tile is drawn twice while it stays near the view.
+    int drawnOut = 0;
+    for (const int dir : {1, -1}) {
+        for (int step = 0; step < 40; ++step) {
+            transform = transform * QTransform::fromTranslate(-dir * 60, -dir * 30);
+            paint();
+            settle(layers, paint);
+        }
+        if (dir == 1) drawnOut = layers.renderCount();
+    }
+    // The view and its ring are 4 x 3 tiles; 40 steps of 60 px cross about 10 columns and 5 rows.
+    EXPECT_LT(drawnOut, 12 * 12);
+    EXPECT_GT(layers.renderCount(), drawnOut) << "tiles far behind were dropped";
+    EXPECT_LT(layers.renderCount(), 2 * drawnOut);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QTransform>
-#include <optional>
+#include <functional>
+#include <memory>
 
 #include "features/game/map/minimap_painter.h"
 
@@ -11,34 +12,36 @@ class QPainter;
 
 namespace game_map {
 
-/// The parts of the painted map that stay put while the player walks, drawn once per view size, view
-/// transform and look into two images: the ground, under the path, and the zones with their points
-/// and names, over it. A refresh draws the ground image, the path, the zones image and the player's
-/// dot, which costs two image blits instead of the whole map.
+/// The parts of the painted map that stay put while the player walks: the ground, under the path, and
+/// the zones with their points and names, over it. They are kept in square tiles per view scale and
+/// look, so that a refresh or a pan only copies tiles and draws the path and the player's dot over
+/// them. Tiles that a pan uncovers or a new zoom needs are drawn on worker threads; until they arrive
+/// their place shows the tiles of the scale last shown whole, stretched. Only the very first paint,
+/// with nothing to show yet, draws its tiles on the spot.
 class MapLayers {
 public:
-    /// Paints `painter`'s map as seen through `transform` on a device of `size` logical pixels at
-    /// `dpr` device pixels each; `p` is untransformed.
+    MapLayers();
+    ~MapLayers();
+    MapLayers(const MapLayers&) = delete;
+    MapLayers& operator=(const MapLayers&) = delete;
+
+    /// Paints `painter`'s map as seen through `transform` (a scale and a translation) on a device of
+    /// `size` logical pixels at `dpr` device pixels each; `p` is untransformed. The translation is
+    /// taken to whole device pixels, so that kept tiles are copied unfiltered.
     void paint(QPainter& p, const MinimapPainter& painter, QSize size, qreal dpr, const QTransform& transform);
-    /// How many times the ground and zone images have been drawn.
-    int renderCount() const { return renders_; }
+
+    /// Called on this thread when tiles asked for have arrived: the owner repaints.
+    std::function<void()> onTilesReady;
+    /// Whether tiles are being drawn or waiting to be.
+    bool busy() const;
+    /// How many tiles have been drawn.
+    int renderCount() const;
+    /// Whether the last paint showed every tile at its own scale and look (none stretched or missing).
+    bool lastPaintWhole() const;
 
 private:
-    struct Key {
-        QSize size;
-        qreal dpr = 1;
-        QTransform transform;
-        MinimapPainter look;  // its ground and zones; the path and the player are not compared
-        int groundRecord = 0;
-        int halfExtent = 0;
-    };
-    bool matches(const Key& key) const;
-    void render(const Key& key);
-
-    std::optional<Key> key_;
-    QImage ground_;
-    QImage zones_;
-    int renders_ = 0;
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace game_map

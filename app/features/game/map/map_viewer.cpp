@@ -24,6 +24,7 @@ double clampAxis(double translation, double content, double view) {
 MapViewer::MapViewer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("map-viewer"));
     setAttribute(Qt::WA_NoSystemBackground);
+    layers_.onTilesReady = [this] { update(); };
 }
 
 void MapViewer::setViewTransform(const QTransform& transform) {

@@ -12,8 +12,8 @@ namespace game_map {
 /// A pan-and-zoom viewer of the painted map: the map is painted at the viewer's size and shown
 /// through a scale-and-translate transform that a drag pans and the scroll wheel zooms (0.6 to 6),
 /// always keeping the painted area inside the view. A press released without dragging is a tap,
-/// reported in the map's own, untransformed coordinates. The ground and the zones are kept as images
-/// between refreshes; a refresh that only moves the player redraws its dot and path over them.
+/// reported in the map's own, untransformed coordinates. The ground and the zones are kept in tiles
+/// between refreshes (see MapLayers); a refresh or a pan copies them and draws the dot and path over.
 class MapViewer : public QWidget {
 public:
     static constexpr double kMinScale = 0.6;
@@ -36,7 +36,7 @@ public:
     const MinimapPainter& painter() const { return painter_; }
     /// Takes a new painter; repaints only when it draws something else than the current one.
     void setPainter(MinimapPainter painter);
-    /// The still parts of the map, drawn once per size, transform and look.
+    /// The still parts of the map, kept in tiles per scale and look.
     const MapLayers& layers() const { return layers_; }
 
     std::function<void(QPointF mapPoint)> onTap;

@@ -1,8 +1,10 @@
 #include "features/game/map/minimap_painter.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
@@ -55,10 +57,9 @@ QPointF MinimapPainter::project(double x, double y, double w, double h, double s
     return {w / 2 + (x - y) * s, h / 2 + (x + y) * s / 2};
 }
 
-double MinimapPainter::fitScale(double w, double h) {
-    const double e = halfExtent();
-    return 0.94 * std::min(w / (4 * e), h / (2 * e));
-}
+double MinimapPainter::fitScale(double w, double h) { return fitScale(w, h, halfExtent()); }
+
+double MinimapPainter::fitScale(double w, double h, double e) { return 0.94 * std::min(w / (4 * e), h / (2 * e)); }
 
 QPointF MinimapPainter::unproject(QPointF point, double w, double h) {
     const double s = fitScale(w, h);
@@ -80,9 +81,38 @@ void MinimapPainter::paint(QPainter& p, QSizeF size) const {
 void MinimapPainter::paintGround(QPainter& p, QSizeF size) const {
     const double w = size.width();
     const double h = size.height();
+    const double e = halfExtent();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    paintBackground(p, w, h, fitScale(w, h), halfExtent());
+    paintBackground(p, w, h, fitScale(w, h, e), e,
+                    [](QPainter& cells) { cells.drawPicture(0, 0, MinimapBackground::pictureForActiveGrid()); });
+    p.restore();
+}
+
+void MinimapPainter::paintGround(QPainter& p, QSizeF size, const MinimapBackground::Pieces& walkable,
+                                 double e) const {
+    const double w = size.width();
+    const double h = size.height();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    paintBackground(p, w, h, fitScale(w, h, e), e, [&walkable](QPainter& cells) {
+        // The pieces that reach the image, both in its pixels and in cell units, are played.
+        QRectF device, reach;
+        const QTransform toDevice = cells.deviceTransform();
+        if (cells.device() && cells.device()->devType() == QInternal::Image) {
+            device = QRectF(static_cast<const QImage*>(cells.device())->rect()).adjusted(-1, -1, 1, 1);
+            reach = toDevice.inverted().mapRect(device).adjusted(-1, -1, 1, 1);
+        }
+        for (const MinimapBackground::Piece& piece : walkable) {
+            if (!device.isNull() &&
+                (!reach.intersects(QRectF(piece.cells)) || !toDevice.mapRect(QRectF(piece.cells)).intersects(device)))
+                continue;
+            // Each piece plays from a picture of its own: a picture's buffer is not shared between threads.
+            QPicture picture;
+            picture.setData(piece.picture.constData(), uint(piece.picture.size()));
+            cells.drawPicture(0, 0, picture);
+        }
+    });
     p.restore();
 }
 
@@ -95,10 +125,12 @@ void MinimapPainter::paintPathLayer(QPainter& p, QSizeF size) const {
     p.restore();
 }
 
-void MinimapPainter::paintZones(QPainter& p, QSizeF size) const {
+void MinimapPainter::paintZones(QPainter& p, QSizeF size) const { paintZones(p, size, halfExtent()); }
+
+void MinimapPainter::paintZones(QPainter& p, QSizeF size, double e) const {
     const double w = size.width();
     const double h = size.height();
-    const double s = fitScale(w, h);
+    const double s = fitScale(w, h, e);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     paintZoneBoxes(p, w, h, s);
@@ -116,8 +148,8 @@ void MinimapPainter::paintPlayerLayer(QPainter& p, QSizeF size) const {
     p.restore();
 }
 
-void MinimapPainter::paintBackground(QPainter& p, double w, double h, double s, double e) const {
-    const QPicture& picture = MinimapBackground::pictureForActiveGrid();
+void MinimapPainter::paintBackground(QPainter& p, double w, double h, double s, double e,
+                                     const std::function<void(QPainter&)>& walkable) const {
     const QPolygonF diamond{project(-e, -e, w, h, s), project(e, -e, w, h, s), project(e, e, w, h, s),
                             project(-e, e, w, h, s)};
     p.setPen(Qt::NoPen);
@@ -130,7 +162,7 @@ void MinimapPainter::paintBackground(QPainter& p, double w, double h, double s, 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setTransform(QTransform(cell, cell / 2, -cell, cell / 2, w / 2, h / 2 - e * s), true);
-    p.drawPicture(0, 0, picture);
+    walkable(p);
     p.restore();
 
     p.setBrush(Qt::NoBrush);
@@ -184,6 +216,11 @@ void MinimapPainter::paintLabels(QPainter& p, double w, double h, double s) cons
                           [this](const ZoneLabel* l) { return selectedZoneId && *selectedZoneId == l->poiId; });
     std::vector<QRectF> placed;
     const double gap = 2 / z;
+    // Every label is placed, but on an image only those that reach it are drawn: a tile of the map
+    // draws the few names over it. The halos reach a few pixels beyond a label's box.
+    QRectF device;
+    if (p.device() && p.device()->devType() == QInternal::Image)
+        device = QRectF(static_cast<const QImage*>(p.device())->rect()).adjusted(-8, -8, 8, 8);
     const double lineHeight = metrics.height() * k;
     for (const ZoneLabel* entry : order) {
         const ZoneLabel& label = *entry;
@@ -202,6 +239,7 @@ void MinimapPainter::paintLabels(QPainter& p, double w, double h, double s) cons
             }
         }
         if (!bottom) continue;
+        if (!device.isNull() && !p.deviceTransform().mapRect(placed.back()).intersects(device)) continue;
         QPainterPath text;
         // Laid out so that the text's bottom (its descent) lies on the origin, centred on x.
         text.addText(-metrics.horizontalAdvance(label.name) / 2, -metrics.descent(), font, label.name);

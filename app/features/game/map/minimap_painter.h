@@ -3,9 +3,11 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "features/game/map/minimap_background.h"
 #include "l10n/localized_text.h"
 
 class QPainter;
@@ -39,6 +41,8 @@ public:
     static QPointF project(double x, double y, double w, double h, double s);
     /// The scale at which the diamond fills the view with a 3 % margin on each side.
     static double fitScale(double w, double h);
+    /// The same for a map of half extent `halfExtent` cm.
+    static double fitScale(double w, double h, double halfExtent);
     /// The world point under a view point at the fitted scale, clamped to the map square.
     static QPointF unproject(QPointF point, double w, double h);
 
@@ -46,10 +50,16 @@ public:
     void paint(QPainter& painter, QSizeF size) const;
     /// The ground under the path: the diamond and its walkable cells.
     void paintGround(QPainter& painter, QSizeF size) const;
+    /// The same from the walkable picture's pieces and a half extent, reading nothing shared (safe on
+    /// a worker thread); on an image, only the pieces that reach it are played.
+    void paintGround(QPainter& painter, QSizeF size, const MinimapBackground::Pieces& walkable,
+                     double halfExtent) const;
     /// The player's remaining path.
     void paintPathLayer(QPainter& painter, QSizeF size) const;
     /// Over the path: the hunting-zone boxes, the points of interest and the zone names.
     void paintZones(QPainter& painter, QSizeF size) const;
+    /// The same for a map of a given half extent, reading nothing shared: safe on a worker thread.
+    void paintZones(QPainter& painter, QSizeF size, double halfExtent) const;
     /// The player's dot, on top of everything.
     void paintPlayerLayer(QPainter& painter, QSizeF size) const;
     /// Whether this painter draws anything other than `previous` did.
@@ -60,7 +70,9 @@ public:
 
 private:
     double strokeUnit() const;
-    void paintBackground(QPainter& p, double w, double h, double s, double e) const;
+    /// `walkable` draws the walkable cells in cell units.
+    void paintBackground(QPainter& p, double w, double h, double s, double e,
+                         const std::function<void(QPainter&)>& walkable) const;
     void paintPath(QPainter& p, double w, double h, double s) const;
     void paintZoneBoxes(QPainter& p, double w, double h, double s) const;
     void paintPois(QPainter& p, double w, double h, double s) const;
