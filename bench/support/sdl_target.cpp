@@ -2,15 +2,21 @@
 
 namespace bench_support {
 
-std::unique_ptr<SdlTarget> SdlTarget::open(const char* title, int width, int height) {
+std::unique_ptr<SdlTarget> SdlTarget::open(const char* title, int width, int height, Renderer kind) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     std::unique_ptr<SdlTarget> sdl(new SdlTarget);
     sdl->width_ = width;
     sdl->height_ = height;
-    sdl->window_ = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_HIDDEN);
-    if (!sdl->window_) return nullptr;
-    sdl->renderer_ =
-        SDL_CreateRenderer(sdl->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (kind == Renderer::software) {
+        sdl->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!sdl->surface_) return nullptr;
+        sdl->renderer_ = SDL_CreateSoftwareRenderer(sdl->surface_);
+    } else {
+        sdl->window_ = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_HIDDEN);
+        if (!sdl->window_) return nullptr;
+        sdl->renderer_ =
+            SDL_CreateRenderer(sdl->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    }
     if (!sdl->renderer_) return nullptr;
     SDL_GetRendererInfo(sdl->renderer_, &sdl->info_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -25,11 +31,12 @@ SdlTarget::~SdlTarget() {
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlTarget::forgetCurrentContext() {
-    SDL_GL_MakeCurrent(window_, nullptr);
+    if (window_) SDL_GL_MakeCurrent(window_, nullptr);
 }
 
 QImage SdlTarget::read() {

@@ -36,8 +36,8 @@ struct SdlWorldReference::State {
     }
 };
 
-std::unique_ptr<SdlWorldReference> SdlWorldReference::create(const BusyZone& zone) {
-    auto sdl = bench_support::SdlTarget::open("reference", kViewW, kViewH);
+std::unique_ptr<SdlWorldReference> SdlWorldReference::create(const BusyZone& zone, Renderer kind) {
+    auto sdl = bench_support::SdlTarget::open("reference", kViewW, kViewH, kind);
     if (!sdl) return nullptr;
     std::unique_ptr<SdlWorldReference> ref(new SdlWorldReference);
     ref->s_ = std::make_unique<State>();

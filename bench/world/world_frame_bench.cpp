@@ -1,7 +1,8 @@
 // A busy zone frame of the world (the main map, 25 to 400 moving monsters and players, 6 town
 // characters, decor opening around the player, names and HP bars) on the raster and OpenGL backends,
-// beside the same frame written directly on SDL2's renderer at the same actor count, in one run.
-// Reports each median and the ratios of ours to the reference, with the raster target beside them. Run from a release build under an X display (VIRNAK_TEST_DISPLAY or DISPLAY);
+// beside the same frame written directly on SDL2's accelerated renderer and on its software renderer at
+// the same actor count, in one run. Reports each median and the ratios of ours to both references, with
+// the raster target beside them. Run from a release build under an X display (VIRNAK_TEST_DISPLAY or DISPLAY);
 // VIRNAK_BENCH_DUMP=<folder> also saves one frame of each as PNG.
 #include <benchmark/benchmark.h>
 
@@ -36,21 +37,24 @@ busy::BusyZone& zoneFor(int which, int actors) {
     return *zone;
 }
 
-/// The three renderers frame by frame in turn, so that load from elsewhere on the machine falls on
-/// all three alike. A frame is one fixed step of the zone and its drawing; the argument is the number
-/// of moving actors.
+/// The four renderers frame by frame in turn, so that load from elsewhere on the machine falls on
+/// all alike. A frame is one fixed step of the zone and its drawing; the argument is the number of
+/// moving actors. The raster frame is held against both references: SDL2's accelerated renderer (under
+/// a virtual display OpenGL emulated in software on every core, which slows down the more the machine
+/// is loaded) and SDL2's own software renderer, which draws on one thread as the raster frame does.
 void BM_BusyZone_SideBySide(benchmark::State& state) {
     const int actors = int(state.range(0));
     auto gl = game2d::GlOffscreenTarget::create(QSize(busy::kViewW, busy::kViewH));
     busy::BusyZone& rasterZone = zoneFor(0, actors);
     busy::BusyZone& glZone = zoneFor(1, actors);
     auto ref = busy::SdlWorldReference::create(rasterZone);
-    if (!gl || !ref) {
+    auto soft = busy::SdlWorldReference::create(rasterZone, busy::SdlWorldReference::Renderer::software);
+    if (!gl || !ref || !soft) {
         state.SkipWithError("needs OpenGL and SDL2 on this display");
         return;
     }
     QImage target(busy::kViewW, busy::kViewH, QImage::Format_RGB32);
-    std::vector<double> raster, opengl, sdl;
+    std::vector<double> raster, opengl, sdl, sdlSoftware;
     for (auto _ : state) {
         timed(raster, [&] {
             rasterZone.step();
@@ -61,15 +65,20 @@ void BM_BusyZone_SideBySide(benchmark::State& state) {
             gl->draw([&](game2d::Canvas& c) { glZone.game().renderTree(c); }, Qt::black);
         });
         timed(sdl, [&] { ref->frame(); });
+        timed(sdlSoftware, [&] { soft->frame(); });
     }
-    const double r = median(raster), o = median(opengl), s = median(sdl);
+    const double r = median(raster), o = median(opengl), s = median(sdl), sw = median(sdlSoftware);
     const double ratio = s > 0 ? r / s : 0;
-    state.SetLabel(std::string(ratio <= kRasterTarget ? "meets" : "MISSES") + " raster/SDL2 <= 0.5; SDL2 renderer: " +
-                   ref->rendererName());
+    const double softwareRatio = sw > 0 ? r / sw : 0;
+    const bool meets = ratio <= kRasterTarget && softwareRatio <= kRasterTarget;
+    state.SetLabel(std::string(meets ? "meets" : "MISSES") + " raster/SDL2 <= 0.5 against both; SDL2 renderers: " +
+                   ref->rendererName() + ", " + soft->rendererName());
     state.counters["raster_median_ms"] = r;
     state.counters["opengl_median_ms"] = o;
     state.counters["sdl2_median_ms"] = s;
+    state.counters["sdl2_software_median_ms"] = sw;
     state.counters["raster_over_sdl2"] = ratio;
+    state.counters["raster_over_sdl2_software"] = softwareRatio;
     state.counters["raster_target"] = kRasterTarget;
     state.counters["opengl_over_sdl2"] = s > 0 ? o / s : 0;
     state.counters["draw_calls"] = gl->batchDrawer().lastFrameDrawCalls();
@@ -117,6 +126,10 @@ void dumpFrames(const QString& dir) {
     if (auto ref = busy::SdlWorldReference::create(zone)) {
         ref->frame();
         ref->lastFrame().save(dir + "/busy_zone_sdl2.png");
+    }
+    if (auto ref = busy::SdlWorldReference::create(zone, busy::SdlWorldReference::Renderer::software)) {
+        ref->frame();
+        ref->lastFrame().save(dir + "/busy_zone_sdl2_software.png");
     }
 }
 
