@@ -44,10 +44,14 @@ start_local_client() {
   lc_display="$VIRNAK_TEST_DISPLAY"
   local home="$lc_work/home"
   mkdir -p "$home/data" "$home/state" "$home/config" "$home/cache" "$lc_work/tmp"
+  # A loopback of its own where the machine allows it, so that the stack never meets another one.
+  local isolate=()
+  # shellcheck disable=SC2016  # expanded by the shell inside the namespace
+  unshare --net true 2>/dev/null && isolate=(unshare --net sh -c 'ip link set lo up && exec "$0" "$@"')
   (cd "$root" && exec env -u DBUS_SESSION_BUS_ADDRESS -u VIRNAK_PASSWORD DISPLAY="$lc_display" \
     TMPDIR="$lc_work/tmp" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" \
     XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" VIRNAK_PLAY_PRESET="$preset" \
-    VIRNAK_PLAY_SKIP_BUILD=1 scripts/play "$@") >"$lc_work/play.log" 2>&1 &
+    VIRNAK_PLAY_SKIP_BUILD=1 "${isolate[@]}" scripts/play "$@") >"$lc_work/play.log" 2>&1 &
   lc_play_pid=$!
 }
 
