@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
+#include "storage/in_memory_key_value_store.h"
 #include "support/recording_key_value_store.h"
 
 namespace {
@@ -82,6 +83,15 @@ TEST(SoundSettingsStore, savesMembersInOrderAndReadsThemBack) {
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->muted);
     EXPECT_EQ(loaded->volumes.at(SoundCategory::effects), 0.75);
+}
+
+TEST(SoundSettingsStore, aStoreThatCannotBeReadIsLoggedAndTheDefaultsStay) {
+    storage::InMemoryKeyValueStore storage;
+    audio_test::finishNow(storage.write(QStringLiteral("sound_settings_v1"), QStringLiteral(R"({"muted":true})")));
+    storage.setReadsFail(true);
+    base::LogCapture log;
+    EXPECT_FALSE(audio_test::finishNow(SoundSettingsStore(storage).load()).has_value());
+    EXPECT_EQ(log.matching("[SoundSettingsStore] 로드 실패(기본값 사용): ").size(), 1) << log.lines().join("\n").toStdString();
 }
 
 TEST(SoundSettingsStore, failedWriteIsLoggedAndSwallowed) {

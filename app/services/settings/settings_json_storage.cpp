@@ -10,7 +10,13 @@ void logLoadFailure(const QString& tag, const QString& error) {
 
 QCoro::Task<std::optional<base::json::Json>> loadSettingsObject(storage::KeyValueStore& store, QString key,
                                                                 QString tag) {
-    const std::optional<QString> text = co_await store.read(key);
+    // A store that cannot be read is not an empty one: it is said, and the defaults stay.
+    const storage::StoreRead read = co_await store.readChecked(key);
+    if (read.failed) {
+        logLoadFailure(tag, QStringLiteral("could not read \"%1\"").arg(key));
+        co_return std::nullopt;
+    }
+    const std::optional<QString>& text = read.value;
     if (!text || text->isEmpty()) co_return std::nullopt;
     auto parsed = base::json::parse(text->toUtf8());
     if (!parsed) {

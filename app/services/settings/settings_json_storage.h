@@ -11,7 +11,8 @@
 namespace game_settings {
 
 /// Reads the settings object stored under `key`. Nothing stored (or an empty text) gives nullopt
-/// silently; a text that is not a JSON object gives nullopt and logs the load failure under `tag`.
+/// silently; a store that cannot be read, or a text that is not a JSON object, gives nullopt and logs
+/// the load failure under `tag`.
 QCoro::Task<std::optional<base::json::Json>> loadSettingsObject(storage::KeyValueStore& store, QString key,
                                                                 QString tag);
 
