@@ -12,4 +12,8 @@ void SoundNavigatorObserver::didPop(const ui::Route& route, const ui::Route*) {
     if (route.isModal()) UiFeedback::close();
 }
 
+void SoundNavigatorObserver::didShowPopup() { UiFeedback::open(); }
+
+void SoundNavigatorObserver::didDismissPopup() { UiFeedback::close(); }
+
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ui/motion.h"
+#include "ui/popup_layer.h"
 #include "ui/tween.h"
 
 namespace ui {
@@ -507,6 +508,20 @@ OverlayEntry Navigator::insertOverlay(QWidget* widget) {
     widget->raise();
     overlays_.emplace_back(widget);
     return OverlayEntry(widget);
+}
+
+void Navigator::showPopup(PopupLayer* popup) {
+    popup->setParent(this);
+    popup->setGeometry(rect());
+    popup->shownBy_ = this;
+    popup->show();
+    popup->raise();
+    overlays_.emplace_back(popup);
+    for (auto* observer : observers_) observer->didShowPopup();
+}
+
+void Navigator::popupDismissed() {
+    for (auto* observer : observers_) observer->didDismissPopup();
 }
 
 const Route* Navigator::top() const { return routes_.empty() ? nullptr : routes_.back().route.get(); }

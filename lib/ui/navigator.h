@@ -13,6 +13,7 @@
 namespace ui {
 
 class Navigator;
+class PopupLayer;
 class RouteHost;
 class SnackBarHost;
 
@@ -24,6 +25,10 @@ public:
     virtual void didPop(const Route& route, const Route* previous) = 0;
     /// A route taken out without being popped (a page replaced by navigation to a location).
     virtual void didRemove(const Route&, const Route*) {}
+    /// A popup menu came over the routes (`showPopup`), or was dismissed by a choice or a press
+    /// outside it; one whose entry is simply removed is not told.
+    virtual void didShowPopup() {}
+    virtual void didDismissPopup() {}
 };
 
 /// A global handle on one navigator: code outside the widget tree finds it through the key.
@@ -97,6 +102,9 @@ public:
 
     /// Places the widget over every route until the entry goes.
     OverlayEntry insertOverlay(QWidget* widget);
+    /// Places a popup menu over every route, covering the navigator, and tells the observers; they
+    /// hear again when it is dismissed. The popup deletes itself once dismissed.
+    void showPopup(PopupLayer* popup);
 
     int depth() const { return int(routes_.size()); }
     const Route* top() const;
@@ -114,6 +122,7 @@ protected:
 
 private:
     friend class RouteHost;
+    friend class PopupLayer;
     struct Entry {
         std::unique_ptr<Route> route;
         RouteHost* host;
@@ -124,6 +133,7 @@ private:
     /// Every route's widget, the popped ones still leaving included.
     std::vector<RouteHost*> hosts() const;
     void raiseLayers();
+    void popupDismissed();
     void updatePageVisibility();
     /// True when this navigator lies in a route of an outer navigator that is not its top one.
     bool coveredFromOutside() const;

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "ui/navigator.h"
+
 namespace ui {
 
 QRect keptInside(QRect popup, QSize bounds, int margin) {
@@ -30,8 +32,11 @@ void PopupLayer::placeBox(QPoint topLeft, int margin) {
 }
 
 void PopupLayer::dismiss() {
+    if (dismissed_) return;
+    dismissed_ = true;
     hide();
     deleteLater();
+    if (Navigator* navigator = shownBy_.data()) navigator->popupDismissed();
 }
 
 void PopupLayer::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -9,8 +10,11 @@ namespace ui {
 /// its edges; a popup too large for that keeps its top left `margin` from the parent's.
 QRect keptInside(QRect popup, QSize bounds, int margin = 8);
 
+class Navigator;
+
 /// A transparent layer over the whole of its parent that holds one popup box (a menu). A press outside
-/// the box dismisses the popup; a press inside it that no child of the box takes does nothing.
+/// the box dismisses the popup; a press inside it that no child of the box takes does nothing. Shown
+/// by a navigator (`Navigator::showPopup`), it tells that navigator's observers when it is dismissed.
 class PopupLayer : public QWidget {
 public:
     explicit PopupLayer(QWidget* parent);
@@ -20,14 +24,19 @@ public:
     QWidget* box() const { return box_; }
     /// Moves the box to `topLeft` (in the layer's coordinates), kept inside the layer.
     void placeBox(QPoint topLeft, int margin = 8);
-    /// Hides the layer at once and deletes it once control returns to the event loop.
+    /// Hides the layer at once and deletes it once control returns to the event loop; a second
+    /// dismissal does nothing.
     void dismiss();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    friend class Navigator;
+
     QWidget* box_ = nullptr;
+    QPointer<Navigator> shownBy_;
+    bool dismissed_ = false;
 };
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/fonts.h"
+#include "ui/navigator.h"
 #include "ui/popup_layer.h"
 
 namespace character {
@@ -55,8 +56,11 @@ private:
 }  // namespace
 
 void showPopupMenu(QWidget* anchor, const QString& name, std::vector<PopupMenuRow> rows) {
-    QWidget* window = anchor->window();
-    auto* layer = new ui::PopupLayer(window);
+    // Over the routes of the anchor's navigator, which hears it open and close; over the whole window
+    // outside one.
+    ui::Navigator* navigator = ui::Navigator::of(anchor);
+    QWidget* host = navigator ? static_cast<QWidget*>(navigator) : anchor->window();
+    auto* layer = new ui::PopupLayer(host);
     auto* menu = new QFrame(layer);
     layer->setBox(menu);
     menu->setObjectName(name);
@@ -82,8 +86,11 @@ void showPopupMenu(QWidget* anchor, const QString& name, std::vector<PopupMenuRo
     }
     menu->setFixedWidth(220);
     menu->adjustSize();
-    layer->placeBox(anchor->mapTo(window, QPoint(anchor->width() - menu->width(), anchor->height())));
-    layer->show();
+    if (navigator)
+        navigator->showPopup(layer);
+    else
+        layer->show();
+    layer->placeBox(anchor->mapTo(host, QPoint(anchor->width() - menu->width(), anchor->height())));
     layer->raise();
 }
 

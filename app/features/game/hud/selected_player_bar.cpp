@@ -382,7 +382,8 @@ void SelectedPlayerBar::openContextMenu(const game::SelectedRemotePc& selected) 
         },
         navigator);
     menu_ = menu;
-    menuEntry_ = navigator->insertOverlay(menu);
+    navigator->showPopup(menu);
+    menuEntry_ = ui::OverlayEntry(menu);
 }
 
 QCoro::Task<> SelectedPlayerBar::openSelectedPcChat(game::SelectedRemotePc selected) {
