@@ -65,9 +65,6 @@ bool& GlobalVoiceMicDock::prefetchDone() {
 GlobalVoiceMicDock::GlobalVoiceMicDock(VoiceMicDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps)) {
     setObjectName(QStringLiteral("globalVoiceMicDock"));
     setAttribute(Qt::WA_TranslucentBackground);
-    opacity_ = new QGraphicsOpacityEffect(this);
-    opacity_->setOpacity(1.0);
-    setGraphicsEffect(opacity_);
     hint_ = new QLabel(micText(MicText::turnOnMic, lang()), this);
     hint_->setObjectName(QStringLiteral("micHint"));
     hint_->setFont(ui::Fonts::text(lang(), 13, QFont::DemiBold));
@@ -120,6 +117,7 @@ void GlobalVoiceMicDock::rebuild() {
         button_->onTap = [this] { toggle(); };
         button_->onLongPress = [this] { askTyped(); };
         button_->show();
+        applyOpacity();
     }
     button_->setVoiceState(deps_.voice.state().value());
     button_->setBoot(deps_.bootStatus.value(), deps_.bootProgress.value());
@@ -142,8 +140,25 @@ void GlobalVoiceMicDock::dim(bool dimmed) {
     ui::TickerMode::setPaused(this, dimmed);
     fade_.start(opacityValue_, dimmed ? kDimmedOpacity : 1.0, kFadeMs, QEasingCurve::OutCubic, [this](double v) {
         opacityValue_ = v;
-        opacity_->setOpacity(v);
+        applyOpacity();
     });
+}
+
+void GlobalVoiceMicDock::applyOpacity() {
+    // Each part fades by itself: the toolkit draws a masked widget that carries an opacity effect
+    // shifted by its mask's top-left corner, which would move the button up and left while dimmed.
+    QWidget* const parts[] = {button_, hint_, bars_};
+    for (QWidget* part : parts) {
+        if (part == nullptr) continue;
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(part->graphicsEffect());
+        if (effect == nullptr) {
+            effect = new QGraphicsOpacityEffect(part);
+            part->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(opacityValue_);
+        effect->setEnabled(opacityValue_ < 1.0);  // at rest the parts draw directly
+    }
+    update();  // the hint's tail
 }
 
 void GlobalVoiceMicDock::place() {
@@ -181,6 +196,7 @@ void GlobalVoiceMicDock::paintEvent(QPaintEvent*) {
     if (button_ == nullptr) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(opacityValue_);
     if (hint_->isVisible()) {  // the hint's tail, pointing at the button's centre
         const QRect h = hint_->geometry();
         const double indent = std::clamp(micSize() / 2 - 7, 0.0, 1000.0);

@@ -16,7 +16,6 @@
 #include "ui/tween.h"
 
 class QLabel;
-class QGraphicsOpacityEffect;
 
 namespace hud {
 
@@ -91,6 +90,8 @@ protected:
 private:
     void rebuild();
     void dim(bool dimmed);
+    /// Gives the button, the hint and the level bars the dock's opacity.
+    void applyOpacity();
     void place();
     void prefetch();
     void notReadyNotice();
@@ -102,7 +103,6 @@ private:
     PulsingMicButton* button_ = nullptr;
     QLabel* hint_ = nullptr;
     MicLevelBars* bars_ = nullptr;
-    QGraphicsOpacityEffect* opacity_ = nullptr;
     double opacityValue_ = 1.0;
     bool dimmed_ = false;
     ui::Tween fade_;
