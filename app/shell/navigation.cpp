@@ -39,6 +39,12 @@ QWidget* buildScreen(const QString& name, const ui::RouteMatch& m) {
     return new PlaceholderPage(name, m.location);
 }
 
+bool holdsGame(const QString& location) {
+    const QStringList parts = location.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.value(0) == QLatin1String("play")) return parts.size() == 2;
+    return parts.value(0) == QLatin1String("test") && parts.size() == 3;
+}
+
 QString scenarioScreen(const QString& scenario) {
     for (const auto& s : kScenarios)
         if (scenario == QLatin1String(s.word)) return QString::fromLatin1(s.screen);

@@ -18,6 +18,10 @@ extern ui::NavigatorKey rootNavigatorKey;
 /// every change of the sign-in state, which runs the guard again for the current location.
 extern const ui::Provider<std::shared_ptr<ui::Router>> routerProvider;
 
+/// True for a location whose screen runs a game in a zone: "/play/:id" and
+/// "/test/:scenario/:characterId".
+bool holdsGame(const QString& location);
+
 /// The screen shown for a scenario word of "/test/:scenario/:characterId".
 QString scenarioScreen(const QString& scenario);
 

@@ -20,12 +20,12 @@
 #include "shell/navigation.h"
 #include "state/active_game.h"
 #include "state/auth_providers.h"
-#include "state/companion_game.h"
 #include "state/providers.h"
 #include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/global_tap_sound.h"
 #include "ui/navigator.h"
+#include "world/iso_hunt_game.h"
 
 namespace app {
 
@@ -112,6 +112,9 @@ void VirnakApp::buildShell() {
                                    [this](const QString& address) { openStore(address); }, this);
     router_ = container_->read(routerProvider);
     router_->attach();
+    gateListener_ = container_->read(gateStateProvider)->listen([this](const GateState& gate) {
+        if (gate.blocks()) leaveGameBehindUpdatePage();
+    });
     // The connectivity state runs from the start, so the entry screens know it when they open.
     container_->read(connectivityProvider);
 }
@@ -128,12 +131,15 @@ void VirnakApp::addMicDock(QWidget& layers) {
             companion.voice(), bootstrap.status(), bootstrap.combinedProgress(),
             [&bootstrap](bool immediate) { bootstrap.start(immediate); }, [&bootstrap] { bootstrap.retry(); },
             services->audio.voiceAssistantEnabled(), hud::GamePanelRoute::panelOpen(),
+            // The game that has loaded, not the one still entering behind its spinner.
             []() -> std::optional<hud::MicGame> {
-                game::IsoHuntGame* game = companionGameNotifier().value();
+                game::IsoHuntGame* game = game::IsoHuntGame::activeNotifier().value();
                 if (!game) return std::nullopt;
                 return hud::micGameOf(*game);
             },
-            [](std::function<void()> changed) { return hud::watchMicGame(companionGameNotifier(), std::move(changed)); },
+            [](std::function<void()> changed) {
+                return hud::watchMicGame(game::IsoHuntGame::activeNotifier(), std::move(changed));
+            },
             [container] { return container->read(state::authControllerProvider)->session(); },
             [container] { return container->read(nakamaClientProvider).get(); },
             [localeCode] { return localeCode; }, [] { return rootNavigatorKey.currentState(); },
@@ -142,6 +148,12 @@ void VirnakApp::addMicDock(QWidget& layers) {
 }
 
 void VirnakApp::resizeEvent(QResizeEvent*) { gate_->setGeometry(rect()); }
+
+void VirnakApp::leaveGameBehindUpdatePage() {
+    // The update page replaces the application: a game must not go on behind it. Leaving its route
+    // ends it as leaving does (the zone hears goodbye, the game, its timers and the listening stop).
+    if (holdsGame(router_->location())) router_->go(QStringLiteral("/characters"));
+}
 
 void VirnakApp::installLifecycleHandler() {
     if (!messenger_) return;
@@ -181,6 +193,13 @@ QCoro::Task<> VirnakApp::handleCloseRequested() {
     if (zoneLive && zone->disconnect) {
         QCoro::Task<> disconnecting = zone->disconnect();
         co_await std::move(disconnecting);
+        if (!guard) co_return;
+    }
+    // A sound setting changed just before quitting is still waiting for its save: it is written now,
+    // while the store can still be reached.
+    if (AppServices* services = AppServices::current()) {
+        QCoro::Task<> flushing = services->audio.flushPendingSave();
+        co_await std::move(flushing);
         if (!guard) co_return;
     }
     if (!messenger_) co_return;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/lifetime.h"
+#include "base/subscription.h"
 #include "engine/method_channel.h"
 #include "l10n/app_localizations.h"
 #include "shell/sound_navigator_observer.h"
@@ -68,6 +69,8 @@ private:
     QCoro::Task<> answerCloseRequest(engine::MethodReply reply);
     QWidget* buildCloseDialog(bool zoneLive);
     void openStore(const QString& address);
+    /// Leaves the game route, when the application is on one, once the update page covers everything.
+    void leaveGameBehindUpdatePage();
 
     std::unique_ptr<ui::ProviderContainer> container_;
     engine::BinaryMessenger* messenger_;
@@ -77,6 +80,7 @@ private:
     SoundNavigatorObserver soundObserver_;
     std::shared_ptr<ui::Router> router_;
     VersionGateOverlay* gate_ = nullptr;
+    base::Subscription gateListener_;
     bool closeInProgress_ = false;
     base::Lifetime lifetime_;
 };
