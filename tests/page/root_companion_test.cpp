@@ -13,6 +13,8 @@
 #include "features/game/hud/voice_ui_registry.h"
 #include "root_game_fixture.h"
 #include "shell/app_services.h"
+#include "started_app_services.h"
+#include "support/pixel_difference.h"
 #include "storage/in_memory_key_value_store.h"
 #include "ui/motion.h"
 #include "ui/ticker_mode.h"
@@ -26,10 +28,9 @@ using page_test::RootGame;
 /// The application's process-wide services with the companion, as start-up makes them (once per
 /// process), without their background start.
 app::AppServices& companionServices() {
-    static storage::InMemoryKeyValueStore secure;
     static storage::InMemoryKeyValueStore preferences;
     static QTemporaryDir support;
-    app::AppServices& services = app::AppServices::ensure(QStringLiteral(VIRNAK_ASSET_DIR), secure);
+    app::AppServices& services = app::AppServices::ensure(QStringLiteral(VIRNAK_ASSET_DIR), page_test::appSecureStore());
     services.createCompanion(app::CompanionServices::Dependencies{
         services.audioEngine, services.audio, preferences, services.scheduler, services.clock,
         QUrl(QStringLiteral("http://127.0.0.1:9")), support.path(), QStringLiteral(VIRNAK_ASSET_DIR),
@@ -223,6 +224,90 @@ TEST_F(RootCompanion, theMicrophoneFollowsThePadSideThePotionBarAndTheWindow) {
     root->resize(1280, 560);
     ASSERT_TRUE(waitReal([&] { return micShown() && dock()->compact(); }));
     EXPECT_EQ(dock()->micSize(), 44);
+}
+
+TEST_F(RootCompanion, theMicrophoneWaitsForTheGameToLoadBeforeShowing) {
+    // The character's settings are held at the game server: the page stays on its entering screen
+    // with its game object made but not yet loaded into a view.
+    peer_.inject("ReadStorageObjects", game_server_peer::InjectedFailure::hold(), -1);
+    root->router().go(QStringLiteral("/play/") + characterId);
+    game::GamePage* page = nullptr;
+    ASSERT_TRUE(waitReal([&] {
+        page = dynamic_cast<game::GamePage*>(topContent());
+        return page && page->game() && peer_.hangingCalls() > 0;
+    }));
+    pump();
+    EXPECT_NE(visible(QStringLiteral("enteringScreen")), nullptr);
+    EXPECT_FALSE(micShown()) << "not over the entering screen";
+    save(QStringLiteral("entering"));
+
+    peer_.clearInjections();
+    peer_.releaseHangs();
+    ASSERT_TRUE(runUntil([&] { return page->gameView() != nullptr && game::IsoHuntGame::activeNotifier().value(); }));
+    EXPECT_TRUE(waitReal([&] { return micShown(); })) << "shown once the game has loaded";
+}
+
+// The microphone drawn on screen (the window's backing store), where its widget says it is: at rest,
+// after the control menu dimmed it and closed again, however the menu closed.
+TEST_F(RootCompanion, theMicrophoneStaysWhereItIsOnScreenAfterTheControlMenuCloses) {
+    game::GamePage* page = enterWithMic();
+    ASSERT_NE(page, nullptr);
+    // The dimming fades on the zone's clock at full motion.
+    ui::Motion::setTimeSource(zoneClock, zoneClock);
+    ui::Motion::setReducedOverride(false);
+    run(500);
+    const auto onScreen = [&] {
+        const QImage window = root->screen()->grabWindow(root->winId()).toImage();
+        return window.copy(QRect(micRect().center() - QPoint(8, 8), QSize(16, 16)));
+    };
+    const QImage atRest = onScreen();
+    struct Case {
+        const char* what;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"escape", [this] { QTest::keyClick(root->windowHandle(), Qt::Key_Escape); }},
+        {"hide_controls", [this] { click(visible(QStringLiteral("control-menu-hide-controls"))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        click(visible(QStringLiteral("hud-menu")));
+        ASSERT_TRUE(run(2000, [&] { return visible(QStringLiteral("control-menu-hide-controls")) != nullptr; }));
+        run(400);
+        c.close();
+        ASSERT_TRUE(run(2000, [] { return !hud::GamePanelRoute::panelOpen().value(); }));
+        run(600);
+        EXPECT_DOUBLE_EQ(dock()->opacity(), 1.0);
+        const testing_support::PixelDifference moved = testing_support::comparePixels(onScreen(), atRest, 12);
+        EXPECT_EQ(moved.overTolerance, 0.0) << "the button is drawn elsewhere";
+        QImage shot = root->screen()->grabWindow(root->winId()).toImage();
+        EXPECT_TRUE(shot.save(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR "/mic_dock_after_menu_") +
+                              QLatin1String(c.what) + QStringLiteral(".png")));
+    }
+    page->game()->controlPadVisible.setValue(true);
+    ui::Motion::setReducedOverride(true);
+}
+
+// Quitting right after a change of a sound setting: the change is written before the application
+// tells the platform it may close.
+TEST_F(RootCompanion, aSoundSettingChangedJustBeforeQuittingIsSavedBeforeTheCloseIsConfirmed) {
+    game_audio::AudioService& audio = app::AppServices::current()->audio;
+    const double master = audio.volume(game_audio::SoundCategory::master).value();
+    std::optional<QString> storedAtConfirm;
+    engine::MethodChannel lifecycle(pair_.platform(), app::VirnakApp::kLifecycleChannel);
+    lifecycle.setMethodCallHandler([&](const engine::MethodCall& call, engine::MethodReply reply) {
+        if (call.method == "confirmClose")
+            storedAtConfirm = page_test::appSecureStore().contents().value(QStringLiteral("sound_settings_v1"));
+        reply.success();
+    });
+    audio.setVolume(game_audio::SoundCategory::master, 0.27);
+    lifecycle.invokeMethod("onCloseRequested");
+    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("closeExit")) != nullptr; }));
+    click(visible(QStringLiteral("closeExit")));
+    ASSERT_TRUE(waitReal([&] { return storedAtConfirm.has_value(); })) << "the close was confirmed";
+    EXPECT_TRUE(storedAtConfirm->contains(QStringLiteral("\"master\":0.27"))) << storedAtConfirm->toStdString();
+    lifecycle.setMethodCallHandler({});
+    audio.setVolume(game_audio::SoundCategory::master, master);
 }
 
 /// The HUD's controls that give way to a game panel, in the root without the companion.

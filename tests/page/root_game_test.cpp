@@ -1,7 +1,8 @@
 // The game page inside the application's real root over the local stack: the HUD's board and chat
 // buttons, the level sent lines carry, the control menu's log-out and the shell's teardown after it,
-// what a notification opens, the keyboard reaching the game right after entering, and closing the
-// window in the zone.
+// what a notification opens, the keyboard reaching the game right after entering and again after a
+// sheet or the control menu closes, closing the window in the zone, a forced update arriving in the
+// zone, and the sounds of the character list's pop-up menu.
 #include <QCloseEvent>
 #include <QLabel>
 #include <QWindow>
@@ -11,9 +12,12 @@
 #include "features/dm/dm_chat_view.h"
 #include "features/dm/social_entry.h"
 #include "features/group_chat/group_chat_button.h"
+#include "features/version/version_gate_overlay.h"
 #include "root_game_fixture.h"
+#include "services/audio/audio_cue.h"
 #include "state/board_repository.h"
 #include "ui/text_field.h"
+#include "ui/ui_feedback.h"
 
 namespace {
 
@@ -375,6 +379,127 @@ TEST_F(RootGame, aMovementKeyHeldRightAfterEnteringMovesThePlayerWithoutAClick) 
     QWidget* focus = root->focusWidget();
     EXPECT_GT(movingInputsAtPeer(*zonePeer), 0)
         << "keyboard focus on " << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+}
+
+class RootGameKeys : public RootGame {
+protected:
+    /// Holds W on the window for 600 ms of zone time, as a player does.
+    void holdW() {
+        QWindow* window = root->windowHandle();
+        ASSERT_NE(window, nullptr);
+        QTest::keyPress(window, Qt::Key_W);
+        for (int ms = 0; ms < 600; ms += 16) {
+            pump(1);
+            zoneClock.advance(16);
+        }
+        QTest::keyRelease(window, Qt::Key_W);
+        pump();
+    }
+};
+
+TEST_F(RootGameKeys, theKeyboardReturnsToTheGameAfterASheetOrTheControlMenuCloses) {
+    game::GamePage* page = enterZone();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([&] { return page->game()->player()->isMounted(); }));
+    struct Case {
+        const char* what;
+        const char* opener;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"a sheet (the board)", "hud-board", "boardSheet"},
+        {"the control menu", "hud-menu", "control-menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(waitReal([&] { return visible(QString::fromLatin1(c.opener)) != nullptr; }));
+        click(visible(QString::fromLatin1(c.opener)));
+        ASSERT_TRUE(waitReal([&] { return visible(QString::fromLatin1(c.shows)) != nullptr; }));
+        // Closed with the close key, which the window sends where the focus is.
+        QTest::keyClick(root->windowHandle(), Qt::Key_Escape);
+        ASSERT_TRUE(waitReal([&] { return visible(QString::fromLatin1(c.shows)) == nullptr && !navigator().animating(); }));
+        pump();
+        const int before = movingInputsAtPeer(*zonePeer);
+        ASSERT_NO_FATAL_FAILURE(holdW());
+        QWidget* focus = root->focusWidget();
+        EXPECT_GT(movingInputsAtPeer(*zonePeer), before)
+            << "keyboard focus on " << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+    }
+}
+
+// A forced update that arrives while the character is in the zone (here with a new session value, as
+// the page's session refresh gives one): the update page replaces the application, and the game
+// behind it ends as leaving ends it.
+TEST_F(RootGame, aForcedUpdateInTheZoneEndsTheGameBehindTheUpdatePage) {
+    QPointer<game::GamePage> page = enterZone();
+    ASSERT_FALSE(page.isNull());
+    ASSERT_TRUE(root->container().read(app::zoneSessionProvider)->client());
+    peer_.inject("boot_check", game_server_peer::InjectedFailure::reply(R"({"status":"force_update"})"), -1);
+    ASSERT_TRUE(runTask(controller_->refreshNow()));
+    ASSERT_TRUE(runUntil([&] {
+        QWidget* update = root->gateOverlay()->updateRequiredPage();
+        return update && update->isVisible();
+    }));
+
+    EXPECT_TRUE(runUntil([&] { return !zonePeer->receivedOfKind(QStringLiteral("BYE")).isEmpty(); }))
+        << "the zone heard goodbye";
+    EXPECT_TRUE(runUntil([&] { return page.isNull(); })) << "the game page went, its game with it";
+    EXPECT_EQ(game::IsoHuntGame::activeNotifier().value(), nullptr);
+    EXPECT_EQ(root->router().location(), QStringLiteral("/characters"));
+    EXPECT_TRUE(runUntil([&] {
+        return std::holds_alternative<zone::ZoneSessionIdle>(root->container().read(app::zoneSessionProvider)->stateValue());
+    })) << "the zone session ended";
+    // Nothing of the game runs on: the zone hears nothing more.
+    const qsizetype heard = zonePeer->received().size();
+    run(3000);
+    EXPECT_EQ(zonePeer->received().size(), heard);
+    QDir().mkpath(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR));
+    EXPECT_TRUE(root->grab().save(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR "/root_update_required_in_zone.png")));
+}
+
+/// The root on the character list, with the interface's cues recorded instead of played.
+class RootMenuSounds : public RootGame {
+protected:
+    void SetUp() override {
+        RootGame::SetUp();
+        app::UiFeedback::setCuePlayer([this](game_audio::AudioCue cue) { cues.push_back(cue); });
+    }
+    void TearDown() override {
+        app::UiFeedback::setCuePlayer({});
+        RootGame::TearDown();
+    }
+    std::vector<game_audio::AudioCue> cues;
+};
+
+TEST_F(RootMenuSounds, aPopupMenuSoundsOpenThenCloseAndNeverAClick) {
+    using game_audio::AudioCue;
+    struct Case {
+        const char* what;
+        std::function<void(QWidget* menu)> close;
+    };
+    const Case cases[] = {
+        {"choosing a row", [this](QWidget*) { click(visible(QStringLiteral("roster-menu-refresh"))); }},
+        {"a tap outside it",
+         [this](QWidget* menu) {
+             QWidget* layer = menu->parentWidget();
+             QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(20, layer->height() - 20));
+             pump();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("roster-menu")) != nullptr; }));
+        pump();
+        cues.clear();
+        click(visible(QStringLiteral("roster-menu")));
+        QWidget* menu = visible(QStringLiteral("roster-account-menu"));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(cues, std::vector<AudioCue>{AudioCue::uiOpen});
+        cues.clear();
+        c.close(menu);
+        EXPECT_TRUE(waitReal([&] { return visible(QStringLiteral("roster-account-menu")) == nullptr; }));
+        EXPECT_EQ(cues, std::vector<AudioCue>{AudioCue::uiClose});
+    }
 }
 
 }  // namespace

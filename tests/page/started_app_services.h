@@ -10,13 +10,19 @@
 
 namespace page_test {
 
+/// The secure storage the process's services keep their settings in: one for every test of the
+/// process, whichever creates the services first.
+inline storage::InMemoryKeyValueStore& appSecureStore() {
+    static storage::InMemoryKeyValueStore secure;
+    return secure;
+}
+
 /// The process's services as start-up makes them (audio, graphics and overhead settings, the companion),
 /// started in the background; remote documents fail at once (nothing listens at the web host).
 inline void startAppServices(const QString& deviceLang) {
-    static storage::InMemoryKeyValueStore secure;
     static storage::InMemoryKeyValueStore preferences;
     static QTemporaryDir support;
-    app::AppServices& services = app::AppServices::ensure(QStringLiteral(VIRNAK_ASSET_DIR), secure);
+    app::AppServices& services = app::AppServices::ensure(QStringLiteral(VIRNAK_ASSET_DIR), appSecureStore());
     if (services.companion) return;
     services.createCompanion(app::CompanionServices::Dependencies{
         services.audioEngine, services.audio, preferences, services.scheduler, services.clock,
