@@ -152,7 +152,13 @@ void VirnakApp::resizeEvent(QResizeEvent*) { gate_->setGeometry(rect()); }
 void VirnakApp::leaveGameBehindUpdatePage() {
     // The update page replaces the application: a game must not go on behind it. Leaving its route
     // ends it as leaving does (the zone hears goodbye, the game, its timers and the listening stop).
-    if (holdsGame(router_->location())) router_->go(QStringLiteral("/characters"));
+    // On a later turn: the page itself may be what refused the zone's protocol, still running.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (gate_->updateRequiredPage() && holdsGame(router_->location())) router_->go(QStringLiteral("/characters"));
+        },
+        Qt::QueuedConnection);
 }
 
 void VirnakApp::installLifecycleHandler() {
