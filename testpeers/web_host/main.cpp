@@ -1,4 +1,5 @@
-// The web host peer as a program for local play: serves a folder on loopback.
+// The web host peer as a program for local play: serves a folder on loopback, and the account-deletion
+// mail endpoint at the path the local deployment names.
 // Usage: virnak_web_host --root <folder> [--port <port>]
 // A relative root is taken from the working folder; a root that is not an existing folder stops the
 // program with exit code 2 before it listens.
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "web_host/account_deletion_mail.h"
 #include "web_host/web_host_peer.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "[web_host] the root \"%s\" is not an existing folder\n", qPrintable(root));
         return 2;
     }
+    testpeers::serveAccountDeletionMail(peer);
     if (!peer.listen(static_cast<quint16>(parser.value("port").toUInt()))) {
         std::fprintf(stderr, "[web_host] cannot listen\n");
         return 1;

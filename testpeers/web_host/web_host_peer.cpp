@@ -19,13 +19,17 @@ namespace testpeers {
 namespace {
 
 constexpr qint64 kSlowChunk = 4096;
+constexpr qint64 kMaxPostBody = 64 * 1024;
 
 QByteArray statusLine(int status) {
     switch (status) {
         case 200: return "HTTP/1.1 200 OK\r\n";
         case 206: return "HTTP/1.1 206 Partial Content\r\n";
         case 302: return "HTTP/1.1 302 Found\r\n";
+        case 400: return "HTTP/1.1 400 Bad Request\r\n";
         case 404: return "HTTP/1.1 404 Not Found\r\n";
+        case 405: return "HTTP/1.1 405 Method Not Allowed\r\n";
+        case 413: return "HTTP/1.1 413 Content Too Large\r\n";
         case 416: return "HTTP/1.1 416 Range Not Satisfiable\r\n";
         default: return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
     }
@@ -131,6 +135,10 @@ bool WebHostPeer::serveDirectory(const QString& root, const QString& prefix) {
     return true;
 }
 
+void WebHostPeer::servePost(const QString& path, WebHostPostHandler handler) {
+    postHandlers_.insert(path, std::move(handler));
+}
+
 void WebHostPeer::remove(const QString& path) { files_.remove(path); }
 
 void WebHostPeer::inject(const QString& path, WebHostFault fault) { faults_[path].append(fault); }
@@ -175,17 +183,49 @@ void WebHostPeer::onReadable(QTcpSocket* socket) {
         socket->setProperty("request", buffer);
         return;
     }
-    socket->setProperty("answered", true);
     const QList<QByteArray> lines = buffer.left(end).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     QString range;
+    qint64 length = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         if (line.toLower().startsWith("range:")) range = QString::fromLatin1(line.mid(6).trimmed());
+        if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
     }
+    const QString method = QString::fromLatin1(requestLine.value(0));
     const QString path = QUrl::fromPercentEncoding(requestLine.value(1));
-    requests_.append({path, range});
+    if (method == QLatin1String("POST") && length <= kMaxPostBody && buffer.size() - end - 4 < length) {
+        socket->setProperty("request", buffer);  // the body is still arriving
+        return;
+    }
+    socket->setProperty("answered", true);
+    const QByteArray body = length > 0 && length <= kMaxPostBody ? buffer.mid(end + 4, length) : QByteArray();
+    requests_.append({path, range, method, body});
+    if (method == QLatin1String("POST")) {
+        if (length > kMaxPostBody) {
+            socket->write(headers(413, 0));
+            closeAfterWrite(socket);
+            return;
+        }
+        respondToPost(socket, path, body);
+        return;
+    }
     respond(socket, path, range);
+}
+
+void WebHostPeer::respondToPost(QTcpSocket* socket, const QString& path, const QByteArray& body) {
+    const auto handler = postHandlers_.constFind(path);
+    if (handler == postHandlers_.constEnd()) {
+        socket->write(headers(files_.contains(path) ? 405 : 404, 0));
+        closeAfterWrite(socket);
+        return;
+    }
+    const WebHostAnswer answer = (*handler)(body);
+    QByteArray out = statusLine(answer.status);
+    out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nContent-Type: " + answer.contentType +
+           "\r\nConnection: close\r\n\r\n" + answer.body;
+    socket->write(out);
+    closeAfterWrite(socket);
 }
 
 void WebHostPeer::respond(QTcpSocket* socket, const QString& path, const QString& range) {

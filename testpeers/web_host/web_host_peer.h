@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,8 @@ struct WebHostFault {
 struct WebHostRequest {
     QString path;
     QString range;  // the "Range" header, empty when absent
+    QString method = QStringLiteral("GET");
+    QByteArray body{};
 };
 
 /// How many body bytes of a chunked flood reached the connection before it ended; shared with the
@@ -48,6 +51,16 @@ struct WebHostRequest {
 struct WebHostFloodCount {
     std::atomic<qint64> written{0};
 };
+
+/// The answer of a posted path.
+struct WebHostAnswer {
+    int status = 200;
+    QByteArray body{};
+    QByteArray contentType = "application/json; charset=utf-8";
+};
+
+/// Answers a POST to one path from its body.
+using WebHostPostHandler = std::function<WebHostAnswer(const QByteArray& body)>;
 
 /// A web host on loopback for tests and local play: serves files and documents by path over HTTP/1.1
 /// with byte ranges ("Range: bytes=N-"), one request per connection, with scripted faults.
@@ -64,6 +77,8 @@ public:
     QString baseUrl() const;
 
     void serve(const QString& path, QByteArray content);
+    /// Answers POST requests to `path` (bodies up to 64 KiB) with `handler`; other paths refuse a POST.
+    void servePost(const QString& path, WebHostPostHandler handler);
     /// Serves every file below `root` (a relative root is taken from the working folder) at `prefix` +
     /// its path relative to `root`; files whose links lead outside `root` are left out. False, serving
     /// nothing, when `root` is not an existing folder.
@@ -82,10 +97,12 @@ private:
     void onConnection();
     void onReadable(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const QString& path, const QString& range);
+    void respondToPost(QTcpSocket* socket, const QString& path, const QByteArray& body);
     std::optional<WebHostFault> takeFault(const QString& path, const QString& range);
 
     QTcpServer* server_;
     QHash<QString, QByteArray> files_;
+    QHash<QString, WebHostPostHandler> postHandlers_;
     QHash<QString, QList<WebHostFault>> faults_;
     QList<WebHostRequest> requests_;
     std::shared_ptr<WebHostFloodCount> flood_ = std::make_shared<WebHostFloodCount>();

@@ -128,7 +128,7 @@ protected:
         deps.firebase = firebase_.get();
         deps.clock = &clock_;
         deps.signOutEverywhere = [this]() -> QCoro::Task<> { co_await controller_->logout(); };
-        deps.mailEndpoint = mail.url();
+        deps.mailEndpoint = mailEndpoint.isEmpty() ? mail.url() : mailEndpoint;
         deps.mailTimeoutMs = 3000;
         auto container = std::make_unique<ui::ProviderContainer>(std::vector<ui::Override>{
             state::authControllerProvider.overrideWithValue(borrowed(controller_.get())),
@@ -239,6 +239,7 @@ protected:
     }
 
     MailEndpoint mail;
+    QUrl mailEndpoint;  // the endpoint the deletion service calls; `mail` when empty
     storage::InMemoryKeyValueStore prefsStore;
     core::LocalPrefs prefs{[this]() -> QCoro::Task<core::PreferencesOpen> { co_return core::PreferencesOpen{&prefsStore, {}}; }};
     std::unique_ptr<app::VirnakApp> root;

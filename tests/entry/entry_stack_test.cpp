@@ -15,6 +15,8 @@
 #include "game_server/game_server_peer.h"
 #include "nakama/nakama_client.h"
 #include "net/connectivity_provider.h"
+#include "net/deployment_settings.h"
+#include "web_host/account_deletion_mail.h"
 
 namespace {
 
@@ -309,6 +311,54 @@ TEST_F(EntryStackTest, deletionMailRequestSendsTheTrimmedAddressAndReportsAFaile
     EXPECT_TRUE(labelText(QStringLiteral("delete-success-text"))
                     .startsWith("We've received the account deletion request for someone@example.org."));
     for (const QString& line : log.lines()) EXPECT_FALSE(line.contains("someone@")) << line.toStdString();
+}
+
+TEST_F(EntryStackTest, deletionMailRequestIsAcceptedWhereTheLocalDeploymentNamesTheEndpoint) {
+    // The web host of local play, set up as its program sets it up, and the endpoint of the local
+    // deployment moved to the port it listens on.
+    QFile local(QStringLiteral(VIRNAK_SOURCE_DIR "/app/core/deployment.local.json"));
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    const auto load = core::parseDeploymentSettings(local.readAll(), {});
+    ASSERT_TRUE(load.ok()) << load.problems.join("; ").toStdString();
+    testpeers::WebHostPeer webHost;
+    testpeers::serveAccountDeletionMail(webHost);
+    ASSERT_TRUE(webHost.listen());
+    mailEndpoint = load.settings.accountDeletionEndpoint;
+    mailEndpoint.setPort(webHost.port());
+
+    startShell();
+    controller_->build();
+    ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; }));
+    click(QStringLiteral("entry-delete-account-action"));
+    click(QStringLiteral("delete-mode-forgot"));
+    type(QStringLiteral("delete-email"), QStringLiteral(" someone@example.org "));
+    click(QStringLiteral("delete-submit"));
+    ASSERT_TRUE(waitFor([&] {
+        return find(QStringLiteral("delete-success")) != nullptr || find(QStringLiteral("entry-error-box")) != nullptr;
+    }));
+    EXPECT_NE(find(QStringLiteral("delete-success")), nullptr) << labelText(QStringLiteral("entry-error-box")).toStdString();
+    ASSERT_EQ(webHost.requests().size(), 1);
+    EXPECT_EQ(webHost.requests()[0].method, "POST");
+    EXPECT_EQ(webHost.requests()[0].path, mailEndpoint.path() + "/requestAccountDeletionEmail");
+    EXPECT_EQ(webHost.requests()[0].body, R"({"email":"someone@example.org"})");
+}
+
+/// The local endpoint refuses what its cloud function would refuse.
+TEST(LocalDeletionMailEndpoint, acceptsAnAddressAndRefusesAnythingElse) {
+    const struct {
+        const char* body;
+        int status;
+    } cases[] = {
+        {R"({"email":"someone@example.org"})", 200},
+        {R"({"email":"  "})", 400},
+        {R"({"email":"no-at-sign"})", 400},
+        {R"({"mail":"someone@example.org"})", 400},
+        {R"({"email":42})", 400},
+        {R"(["someone@example.org"])", 400},
+        {"not json", 400},
+        {"", 400},
+    };
+    for (const auto& c : cases) EXPECT_EQ(testpeers::answerAccountDeletionMail(c.body).status, c.status) << c.body;
 }
 
 TEST_F(EntryStackTest, profileDeletionNeedsARecentSignInAndThenRemovesBothAccounts) {
