@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "test_support.h"
@@ -180,7 +181,11 @@ TEST(ProgramTest, CarriesIconManifestAndVersion) {
     ASSERT_NE(manifest, nullptr);
     const std::string text(static_cast<const char*>(LockResource(LoadResource(program, manifest))),
                            SizeofResource(program, manifest));
-    EXPECT_NE(text.find("PerMonitorV2"), std::string::npos);
+    // What the manifest declares, each inside its own element.
+    for (const char* declared : {R"(<dpiAwareness[^>]*>\s*PerMonitorV2\s*</dpiAwareness>)",
+                                 R"(<requestedExecutionLevel\s[^>]*level="asInvoker")",
+                                 R"(<supportedOS\s[^>]*Id="\{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a\}")"})
+        EXPECT_TRUE(std::regex_search(text, std::regex(declared))) << declared << "\n" << text;
     FreeLibrary(program);
 
     const std::wstring path = ProgramPath(BuiltProgramFolder());
