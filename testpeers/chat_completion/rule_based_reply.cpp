@@ -2,6 +2,7 @@
 #include <QRegularExpression>
 
 #include "chat_completion/chat_completion_peer.h"
+#include "chat_completion/narration_translation.h"
 
 namespace testpeers {
 namespace {
@@ -38,11 +39,21 @@ QString friendlyAnswer(const QString& system) {
     return QStringLiteral("안녕하세요. 함께 사냥하러 가요.");
 }
 
+// The language a translation request asks for ("Translate the given line into English."), else none.
+std::optional<QString> translationTarget(const QString& system) {
+    static const QRegularExpression pattern(QStringLiteral("Translate the given line into ([A-Za-z ]+)\\."));
+    const auto match = pattern.match(system);
+    return match.hasMatch() ? std::optional<QString>(match.captured(1)) : std::nullopt;
+}
+
 }  // namespace
 
 ChatReply ruleBasedReply(const ChatRequest& request) {
     const QString words = playerWords(request);
     const QString system = request.systemContent();
+    // A narration line to translate: the known lines are translated, any other comes back unchanged.
+    if (const auto target = translationTarget(system))
+        return ChatReply::text(translateNarrationLine(request.lastContent(), *target).value_or(request.lastContent()));
     const bool command = isPotionRequest(words) || isHuntRequest(words);
     const bool jsonMode = request.body.is_object() && request.body.contains("response_format");
     if (system.contains(QStringLiteral("display_text")))
