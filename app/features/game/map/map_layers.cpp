@@ -169,6 +169,9 @@ struct MapLayers::State : std::enable_shared_from_this<State> {
     static const QImage& imageOf(const MapTile& tile, Layer layer) {
         return layer == Layer::ground ? tile.ground : tile.zones;
     }
+    static const QRect& drawnOf(const MapTile& tile, Layer layer) {
+        return layer == Layer::ground ? tile.groundDrawn : tile.zonesDrawn;
+    }
 
     /// Where tile (a, b) of level `from` lies on the device under the current scale and translation.
     QRect stretchedRect(const Level& from, int a, int b, double scale, QPoint t) const {
@@ -188,7 +191,14 @@ struct MapLayers::State : std::enable_shared_from_this<State> {
             if (key.level != id) continue;
             const QRect target = stretchedRect(*from, key.i, key.j, scale, t);
             if (!target.intersects(bounds)) continue;
-            if (const QImage& image = imageOf(kept.tile, layer); !image.isNull()) p.drawImage(target, image);
+            if (const QImage& image = imageOf(kept.tile, layer); !image.isNull()) {
+                // Only the part drawn on, stretched as the whole tile would be.
+                const QRect& drawn = drawnOf(kept.tile, layer);
+                const double k = double(target.width()) / kTile;
+                p.drawImage(QRectF(target.x() + drawn.x() * k, target.y() + drawn.y() * k, drawn.width() * k,
+                                   drawn.height() * k),
+                            image, QRectF(drawn));
+            }
             covered += target;
         }
         p.setClipping(false);
@@ -203,7 +213,10 @@ struct MapLayers::State : std::enable_shared_from_this<State> {
             const QPoint at(key.i * kTile + t.x(), key.j * kTile + t.y());
             if (auto it = tiles.find(key); it != tiles.end()) {
                 it->second.used = paints;
-                if (const QImage& image = imageOf(it->second.tile, layer); !image.isNull()) p.drawImage(at, image);
+                if (const QImage& image = imageOf(it->second.tile, layer); !image.isNull()) {
+                    const QRect& drawn = drawnOf(it->second.tile, layer);
+                    p.drawImage(at + drawn.topLeft(), image, drawn);
+                }
             } else {
                 missing += QRect(at, QSize(kTile, kTile));
             }

@@ -2,16 +2,28 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <iterator>
 
 namespace game_map {
 
 namespace {
 
-/// A null image for one with no pixel drawn: nothing to keep or copy.
-QImage unlessBlank(QImage image) {
-    const auto* pixels = reinterpret_cast<const quint32*>(image.constBits());
-    const qsizetype count = image.sizeInBytes() / qsizetype(sizeof(quint32));
-    return std::all_of(pixels, pixels + count, [](quint32 p) { return p == 0; }) ? QImage() : image;
+/// The rectangle of the pixels drawn on (not fully transparent); empty for none.
+QRect drawnArea(const QImage& image) {
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        const auto* end = row + image.width();
+        const auto* first = std::find_if(row, end, [](quint32 p) { return p != 0; });
+        if (first == end) continue;
+        const auto last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
+                                       [](quint32 p) { return p != 0; });
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, int(first - row));
+        right = std::max(right, int(last.base() - row) - 1);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 }  // namespace
@@ -25,7 +37,7 @@ MapTile renderMapTile(const MapTileJob& job) {
     // The map's top-left corner at the scale, moved so that this tile's first pixel is the image's.
     const double k = job.scale * job.dpr;
     const QTransform place(k, 0, 0, k, -double(job.i) * MapTileJob::kSize, -double(job.j) * MapTileJob::kSize);
-    MapTile tile{blank(), blank()};
+    MapTile tile{blank(), blank(), QRect(), QRect()};
     if (job.walkable) {
         QPainter p(&tile.ground);
         p.setTransform(place);
@@ -36,8 +48,11 @@ MapTile renderMapTile(const MapTileJob& job) {
         p.setTransform(place);
         job.look.paintZones(p, QSizeF(job.mapSize), job.halfExtent);
     }
-    tile.ground = unlessBlank(std::move(tile.ground));
-    tile.zones = unlessBlank(std::move(tile.zones));
+    // A blank image is not kept.
+    tile.groundDrawn = drawnArea(tile.ground);
+    if (tile.groundDrawn.isEmpty()) tile.ground = QImage();
+    tile.zonesDrawn = drawnArea(tile.zones);
+    if (tile.zonesDrawn.isEmpty()) tile.zones = QImage();
     return tile;
 }
 

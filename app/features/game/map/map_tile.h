@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <memory>
 
@@ -28,10 +29,13 @@ struct MapTileJob {
 };
 
 /// The ground and the zones of one tile, each a premultiplied image of kSize device pixels square, or
-/// a null image where nothing is drawn (beyond the diamond, away from the zones).
+/// a null image where nothing is drawn (beyond the diamond, away from the zones), with the rectangle
+/// of its pixels that anything was drawn on: only that part is copied.
 struct MapTile {
     QImage ground;
     QImage zones;
+    QRect groundDrawn;
+    QRect zonesDrawn;
 };
 
 /// Draws a tile; reads only the job.
