@@ -495,6 +495,8 @@ TEST_F(RootMenuSounds, aPopupMenuSoundsOpenThenCloseAndNeverAClick) {
         QWidget* menu = visible(QStringLiteral("roster-account-menu"));
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(cues, std::vector<AudioCue>{AudioCue::uiOpen});
+        QDir().mkpath(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR));
+        EXPECT_TRUE(root->grab().save(QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR "/root_account_menu.png")));
         cues.clear();
         c.close(menu);
         EXPECT_TRUE(waitReal([&] { return visible(QStringLiteral("roster-account-menu")) == nullptr; }));
