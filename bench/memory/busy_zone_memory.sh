@@ -4,7 +4,8 @@
 # scripts/play on a virtual display, waits until the player joined the zone, then reads the client's
 # resident set once a second over 5 minutes. Prints the peak of the whole run (the kernel's high-water
 # mark, start-up and loading included) against the target, the highest and mean sample over the minutes
-# measured, and where the memory lies at the end, with the machine's load. A screenshot goes to
+# measured, and where the memory lies at the end (by kind of page, and the client's own last account of
+# its image caches on the line before), with the machine's load. A screenshot goes to
 # build/<preset>/bench/memory/busy_zone.png when the screengrab tool is built.
 # Usage: bench/memory/busy_zone_memory.sh
 # Environment: VIRNAK_MEMORY_SECONDS (seconds measured, default 300), VIRNAK_MEMORY_TIMEOUT (seconds to
@@ -47,6 +48,8 @@ parts="$(awk '$1 ~ /^Rss(Anon|File|Shmem):$/ { printf "%s%s %d MB", sep, tolower
 load_after="$(machine_load)"
 grab_screen memory/busy_zone
 read -r highest mean count < <(awk '{ if ($1 > m) m = $1; s += $1; n++ } END { printf "%.0f %.0f %d\n", m / 1024, s / n / 1024, n }' "$samples")
+# The client's own account of its image caches, logged every 5 s, above the summary.
+grep -a '\[mem\]' "$lc_work/play.log" | tail -n 1 || true
 peak="$(awk -v k="$peak_kb" 'BEGIN { printf "%.0f", k / 1024 }')"
 verdict="$(awk -v p="$peak" -v t="$target_mb" 'BEGIN { print (p < t) ? "meets" : "misses" }')"
 printf 'real client in the busy zone: peak %s MB resident (whole run; target < %s MB, %s); over %ss: highest %s MB, mean %s MB (%s samples); at the end %s; load %s before, %s after; %s cores\n' \
