@@ -7,6 +7,7 @@
 #   - the chat peer and the game server share one key, through their environment only,
 #   - the client reads the stack's deployment from the stack's own folder, not the build's,
 #   - a run removes its stack record when it ends, unless another run has written it since,
+#   - the zone peer gets the words of VIRNAK_PLAY_ZONE_ARGS as arguments of their own, and nothing more without,
 #   - a password after "--password" stops the run before anything starts.
 # Usage: play_script_test.sh <checkout>
 set -euo pipefail
@@ -102,6 +103,12 @@ grep -q '"webBaseUrl": "http://127.0.0.1:8088"' "$work/record/deployment.json" |
 
 play --account me@example.test || fail "scripts/play with an account of one's own ended with $?: $(cat "$work/play.log")"
 check_secrets "own account" "${passwords[2]}"
+
+# --- A busier zone: the words of VIRNAK_PLAY_ZONE_ARGS reach the zone peer, each an argument. ------------
+grep -qx -- '--monsters' "$work/record/zone_server.args" && fail "the zone peer got arguments nobody asked for"
+VIRNAK_PLAY_ZONE_ARGS="--monsters 99  --spread 1200" play || fail "scripts/play ended with $?: $(cat "$work/play.log")"
+[[ "$(tail -n 4 "$work/record/zone_server.args" | tr '\n' ' ')" == "--monsters 99 --spread 1200 " ]] ||
+  fail "the zone peer did not get the extra arguments: $(tr '\n' ' ' <"$work/record/zone_server.args")"
 
 # --- A record another run wrote is not this run's to remove. --------------------------------------------
 STAND_IN_REWRITE_RECORD=1 play || fail "scripts/play ended with $?: $(cat "$work/play.log")"
