@@ -18,6 +18,7 @@ virnak_app_library(app_hud
     features/game/hud/design/hud_progress_bar.cpp
     features/game/hud/design/hud_status_chip.cpp
     features/game/hud/design/hud_surface.cpp
+    features/game/hud/design/item_icon.cpp
     features/game/hud/design/game_panel.cpp
     features/game/hud/design/game_panel_shadow.cpp
     features/game/hud/control_action.cpp

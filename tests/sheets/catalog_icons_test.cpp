@@ -1,14 +1,24 @@
-// Item icons in the trade lists and the supply crate: each item draws its own catalog glyph in the
-// shipped solid icon font, and Material stand-ins when that font is missing.
+// Item icons in the trade lists, the supply crate, the gear sheet's tiles and the reward toasts: each item
+// draws its own catalog glyph in the shipped solid icon font, and Material stand-ins when that font is
+// missing.
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
 #include "features/game/hud/design/hud_glyphs.h"
+#include "features/game/hud/reward_toast_layer.h"
+#include "features/game/sheets/gear_sheet.h"
 #include "features/game/sheets/trade_rows.h"
 #include "game_data/gear_catalog.h"
 #include "game_data/material_catalog.h"
+#include "game_data/potion_catalog.h"
+#include "gear_desk.h"
+#include "sheets_fixture.h"
 #include "ui/fonts.h"
 
 namespace {
@@ -85,6 +95,114 @@ TEST_F(CatalogIcons, withoutTheFontItemsFallBackToMaterialStandIns) {
         EXPECT_FALSE(icon.itemFont) << row.id.toStdString();
         EXPECT_EQ(icon.text, QString(QChar(hud::glyphForCatalogIcon(row.icon))));
         EXPECT_EQ(icon.font(20).family(), ui::Fonts::icons(20).family());
+    }
+}
+
+/// The catalog glyph an item id is drawn with.
+char32_t catalogGlyphOf(const QString& id) {
+    if (const auto* potion = catalogs::kPotionCatalog.find(id)) return potion->icon;
+    if (const auto* material = catalogs::kMaterialCatalog.find(id)) return material->icon;
+    return catalogs::gearDefOf(id).icon;
+}
+
+/// One gear item of every slot, crates, parts and every potion: what the screens below draw.
+class ItemIconsOnScreens : public sheets_test::SheetsTest {
+protected:
+    void SetUp() override {
+        SheetsTest::SetUp();
+        ASSERT_TRUE(ui::Fonts::loadItemIcons(kAssets));
+        connect(alice, QStringLiteral("alice"));
+        desk.items = {{"s1_weapon", 1}, {"s1_armor", 1}, {"s1_accessory", 1}, {"spectre_helmet", 1},
+                      {"field_boots", 1}, {"phase_cloak", 1}, {"servo_gloves", 1}, {"servo_pants", 1}};
+        desk.materials = {{"container_recovered_supply", 2}, {"material_scrap_part", 7},
+                          {"material_broken_battery", 3}, {"material_npu_chip", 1}};
+        const int before = alice.game->inventory.value().revision;
+        peer.sendLine(desk.inv(), peerClient(QStringLiteral("alice")));
+        ASSERT_TRUE(waitFor([&] { return alice.game->inventory.value().revision > before; }));
+    }
+
+    /// The icon labels (named "itemIcon") inside each tile of `sheet` whose name starts with `prefix`,
+    /// by item id.
+    static std::map<QString, QLabel*> tileIcons(QWidget* sheet, const QString& prefix) {
+        std::map<QString, QLabel*> icons;
+        for (QWidget* tile : sheet->findChildren<QWidget*>()) {
+            if (!tile->objectName().startsWith(prefix) || !tile->isVisible()) continue;
+            icons[tile->objectName().mid(prefix.size())] = tile->findChild<QLabel*>(QStringLiteral("itemIcon"));
+        }
+        return icons;
+    }
+
+    sheets_test::GearDesk desk;
+    sheets_test::Client alice;
+    std::optional<QCoro::Task<>> showing;
+};
+
+TEST_F(ItemIconsOnScreens, gearSheetTilesDrawEachItemsOwnGlyph) {
+    showing.emplace(sheets::showGearPaperdollSheet(*navigator, *alice.game, l10n::Lang::En, {}));
+    pump();
+    auto* sheet = dynamic_cast<sheets::GearSheet*>(find(QStringLiteral("gearSheet")));
+    ASSERT_NE(sheet, nullptr);
+    const struct {
+        sheets::GearSheet::Section section;
+        const char* tilePrefix;
+        int tiles;
+    } tabs[] = {
+        {sheets::GearSheet::Section::armor, "gearTile_", 1},       // the helmet sub-tab
+        {sheets::GearSheet::Section::parts, "materialTile_", 4},
+        {sheets::GearSheet::Section::potions, "potionTile_", 4},
+    };
+    for (const auto& tab : tabs) {
+        SCOPED_TRACE(tab.tilePrefix);
+        sheet->selectSection(tab.section);
+        pump();
+        const auto icons = tileIcons(sheet, QString::fromLatin1(tab.tilePrefix));
+        ASSERT_EQ(int(icons.size()), tab.tiles);
+        for (const auto& [id, label] : icons) {
+            SCOPED_TRACE(id.toStdString());
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), hud::catalogIcon(catalogGlyphOf(id)).text);
+            EXPECT_EQ(label->font().family(), ui::Fonts::itemIcons(20).family());
+        }
+    }
+    // Every auxiliary slot's item, each sub-tab in turn: no two slots share a glyph.
+    sheet->selectSection(sheets::GearSheet::Section::armor);
+    pump();
+    QStringList glyphs;
+    for (const char* slot : {"helmet", "cloak", "gloves", "legs", "boots"}) {
+        QAbstractButton* tab = nullptr;
+        for (auto* b : sheet->findChildren<QAbstractButton*>(QStringLiteral("slotTab_") + QLatin1String(slot)))
+            if (b->isVisible()) tab = b;
+        ASSERT_NE(tab, nullptr) << slot;
+        QTest::mouseClick(tab, Qt::LeftButton);
+        pump();
+        const auto icons = tileIcons(sheet, QStringLiteral("gearTile_"));
+        ASSERT_EQ(icons.size(), 1u) << slot;
+        glyphs << icons.begin()->second->text();
+    }
+    glyphs.removeDuplicates();
+    EXPECT_EQ(glyphs.size(), 5);
+}
+
+TEST_F(ItemIconsOnScreens, rewardToastsDrawEachDropsOwnGlyph) {
+    hud::RewardToastLayer layer(*alice.game, navigator);
+    layer.resize(navigator->size());
+    layer.show();
+    const QStringList drops{QStringLiteral("s1_weapon"),          QStringLiteral("spectre_helmet"),
+                            QStringLiteral("material_scrap_part"), QStringLiteral("container_recovered_supply"),
+                            QStringLiteral("potion_crit")};
+    for (const QString& id : drops) {
+        alice.game->lastDrop.setValue(zone::DropEvent{.itemId = id, .count = 2});
+        pump();
+    }
+    std::map<QString, QWidget*> icons;
+    for (QWidget* chip : layer.findChildren<QWidget*>(QStringLiteral("reward-toast")))
+        icons[chip->property("itemId").toString()] = chip->findChild<QWidget*>(QStringLiteral("toast-icon"));
+    ASSERT_EQ(icons.size(), size_t(drops.size()));
+    for (const QString& id : drops) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_NE(icons[id], nullptr);
+        EXPECT_EQ(icons[id]->property("glyph").toString(), hud::catalogIcon(catalogGlyphOf(id)).text);
+        EXPECT_TRUE(icons[id]->property("itemFont").toBool());
     }
 }
 

@@ -6,13 +6,17 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/map/fullscreen_map.h"
 #include "features/game/sheets/mission_sheet.h"
 #include "features/game/sheets/npc_exchange_sheet.h"
 #include "features/game/sheets/quest_sheet.h"
 #include "features/game/sheets/town_npc_sheet.h"
 #include "sheets_fixture.h"
+#include "game_data/material_catalog.h"
+#include "game_data/potion_catalog.h"
 #include "town_desk.h"
+#include "ui/fonts.h"
 
 namespace {
 
@@ -352,6 +356,41 @@ TEST_F(ExchangeSheetTest, theBuiltInRecipesShowUntilTheServerSendsItsOwnAndAnEmp
     sendLine(QStringLiteral("EXLIST -"));
     sendLine(QStringLiteral("EXLIST npu_hp:material_npu_chip:1:potion_hp:2,battery_hp:material_broken_battery:3:potion_hp:5"));
     ASSERT_TRUE(waitFor([&] { return rowCount() == 2; })) << "the empty list changed nothing";
+}
+
+TEST_F(ExchangeSheetTest, questAndExchangeChipsDrawEachItemsOwnGlyphAndUnknownIdsAQuestionMark) {
+    ASSERT_TRUE(ui::Fonts::itemIconsLoaded());
+    const auto expectItemGlyph = [](QWidget* chip, char32_t catalogGlyph) {
+        ASSERT_NE(chip, nullptr);
+        auto* icon = chip->findChild<QLabel*>(QStringLiteral("chipIcon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->text(), hud::catalogIcon(catalogGlyph).text);
+        EXPECT_EQ(icon->font().family(), ui::Fonts::itemIcons(16).family());
+    };
+    sendQuestList();
+    alice.game->level.setValue(5);
+    openQuests(1, 1);
+    const auto* crate = catalogs::kMaterialCatalog.find(u"container_recovered_supply");
+    const auto* scrap = catalogs::kMaterialCatalog.find(u"material_scrap_part");
+    ASSERT_TRUE(crate && scrap);
+    expectItemGlyph(row(QStringLiteral("quest_4"))->findChild<QWidget*>(QStringLiteral("questReward_container_recovered_supply")),
+                    crate->icon);
+    expectItemGlyph(row(QStringLiteral("quest_2"))->findChild<QWidget*>(QStringLiteral("questNeed_material_scrap_part")),
+                    scrap->icon);
+    closeAll();
+
+    sendLine(QStringLiteral("EXLIST a:material_npu_chip:1:potion_hp:2,b:mystery_item:1:material_scrap_part:2"));
+    ASSERT_TRUE(waitFor([&] { return alice.game->npcExchanges.value().size() == 2; }));
+    openExchange();
+    expectItemGlyph(exchangeRow("a")->findChild<QWidget*>(QStringLiteral("exchangeIn")),
+                    catalogs::kMaterialCatalog.find(u"material_npu_chip")->icon);
+    expectItemGlyph(exchangeRow("a")->findChild<QWidget*>(QStringLiteral("exchangeOut")),
+                    catalogs::kPotionCatalog.find(u"potion_hp")->icon);
+    expectItemGlyph(exchangeRow("b")->findChild<QWidget*>(QStringLiteral("exchangeOut")), scrap->icon);
+    // An id of no catalog keeps the question mark and its raw id.
+    QWidget* unknown = exchangeRow("b")->findChild<QWidget*>(QStringLiteral("exchangeIn"));
+    EXPECT_EQ(unknown->findChild<QLabel*>(QStringLiteral("chipIcon"))->text(), QString(QChar(0xe8fd)));
+    EXPECT_EQ(text(unknown, "chipText"), QStringLiteral("mystery_item ×1"));
 }
 
 TEST_F(ExchangeSheetTest, theQuantityDialogClampsTypedQuantitiesAndSendsWhatThePreviewShows) {

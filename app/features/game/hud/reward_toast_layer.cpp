@@ -10,9 +10,7 @@
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/design/hud_surface.h"
-#include "game_data/gear_catalog.h"
-#include "game_data/material_catalog.h"
-#include "game_data/potion_catalog.h"
+#include "features/game/hud/design/item_icon.h"
 #include "ui/fonts.h"
 #include "ui/tween.h"
 #include "world/iso_hunt_game.h"
@@ -28,24 +26,15 @@ constexpr int kRemoveAfterMs = 2900;
 constexpr int kBannerHideMs = 2200;
 constexpr int kBannerRemoveMs = 2650;
 
-struct ItemLook {
-    char16_t glyph;
-    QColor color;
-};
-
-ItemLook itemLook(const QString& itemId) {
-    if (const auto* potion = catalogs::kPotionCatalog.find(itemId))
-        return {glyphForCatalogIcon(potion->icon), QColor::fromRgba(potion->color)};
-    if (const auto* material = catalogs::kMaterialCatalog.find(itemId))
-        return {glyphForCatalogIcon(material->icon), QColor::fromRgba(material->color)};
-    const catalogs::GearDef gear = catalogs::gearDefOf(itemId);
-    return {glyphForCatalogIcon(gear.icon), QColor::fromRgba(gear.color)};
-}
-
 /// The icon box of a toast: the item's icon on a tint of its colour.
 class ItemIconBox : public QWidget {
 public:
-    ItemIconBox(ItemLook look, QWidget* parent = nullptr) : QWidget(parent), look_(look) { setFixedSize(28, 28); }
+    explicit ItemIconBox(ItemIcon item, QWidget* parent = nullptr) : QWidget(parent), item_(std::move(item)) {
+        setFixedSize(28, 28);
+        setObjectName(QStringLiteral("toast-icon"));
+        setProperty("glyph", item_.icon.text);
+        setProperty("itemFont", item_.icon.itemFont);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -53,16 +42,16 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        p.fillPath(box, withAlpha(look_.color, 0.14));
-        p.setPen(QPen(withAlpha(look_.color, 0.42), 1));
+        p.fillPath(box, withAlpha(item_.colour, 0.14));
+        p.setPen(QPen(withAlpha(item_.colour, 0.42), 1));
         p.drawPath(box);
-        p.setFont(ui::Fonts::icons(15));
-        p.setPen(look_.color);
-        p.drawText(rect(), Qt::AlignCenter, glyphText(look_.glyph));
+        p.setFont(item_.icon.font(15));
+        p.setPen(item_.colour);
+        p.drawText(rect(), Qt::AlignCenter, item_.icon.text);
     }
 
 private:
-    ItemLook look_;
+    ItemIcon item_;
 };
 
 /// Fades a widget's opacity over `ms` (ease-out), deleting the tween with the widget.
@@ -103,7 +92,7 @@ void RewardToastLayer::onDrop(const std::optional<QString>& itemId, int count) {
     toast.id = nextId_++;
     toast.itemId = *itemId;
     toast.count = count;
-    const ItemLook look = itemLook(*itemId);
+    const ItemIcon look = itemIconOf(*itemId);
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +105,7 @@ void RewardToastLayer::onDrop(const std::optional<QString>& itemId, int count) {
         text->setStyleSheet(QStringLiteral("color: #F4F7FA;"));
         row->addWidget(text);
     }
-    auto* chip = new HudSurface(content, QMargins(8, 6, 8, 6), 10, HudSurfaceVariant::canvas, look.color, true, this);
+    auto* chip = new HudSurface(content, QMargins(8, 6, 8, 6), 10, HudSurfaceVariant::canvas, look.colour, true, this);
     chip->setObjectName(QStringLiteral("reward-toast"));
     chip->setProperty("itemId", *itemId);
     chip->adjustSize();

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "features/game/hud/design/item_icon.h"
 #include "features/game/sheets/extent_grid_layout.h"
 #include "features/game/sheets/gear_mannequin.h"
 #include "features/game/sheets/gear_sheet_texts.h"
@@ -28,6 +29,7 @@
 #include "game_data/potion_catalog.h"
 #include "game_data/world_metrics.h"
 #include "ui/button.h"
+#include "ui/elided_label.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
 #include "ui/navigator.h"
@@ -450,8 +452,10 @@ constexpr l10n::LocalizedText kNoneYet{.en = "None yet — defeat monsters to ob
                                        .ja = "まだありません — モンスターを倒して入手",
                                        .zh = "暂无 — 击败怪物获得"};
 constexpr l10n::LocalizedText kCrateTitle{.en = "Recovered Supply Crate", .ko = "회수 보급 상자", .ja = "回収補給ボックス", .zh = "回收补给箱"};
-constexpr char16_t kIconGear = 0xe8f9;
-constexpr char16_t kIconCrate = 0xe149;
+// Glyphs of the item icon font: the supply crate, the parts group and a material the catalog lacks.
+constexpr char32_t kIconCrate = 0xF49E;
+constexpr char32_t kIconPartsGroup = 0xF2DB;
+constexpr char32_t kIconUnknownMaterial = 0xF1B2;
 constexpr char16_t kIconCheck = 0xe86c;  // check_circle
 const QColor kSlotGrey = QColor::fromRgba(0xFF5D6B7D);
 const QColor kAmberTab = QColor::fromRgba(0xFFFFB74D);
@@ -465,6 +469,15 @@ bool isEquipped(const zone::InventoryState& inv, const QString& id) {
                              &inv.boots})
         if (*slot == id) return true;
     return false;
+}
+
+/// An item's icon centred in a square box of `box` pixels.
+QWidget* itemIconBox(const hud::CatalogIcon& icon, const QColor& colour, int pixelSize, int box, QWidget* parent) {
+    QLabel* label = hud::catalogIconLabel(icon, colour, pixelSize, parent);
+    label->setObjectName(QStringLiteral("itemIcon"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedSize(box, box);
+    return label;
 }
 
 }  // namespace
@@ -545,7 +558,7 @@ void GearSheet::buildSlotInventory(QWidget* body, QVBoxLayout* column, const QSt
         auto* inner = new QVBoxLayout(tile);
         inner->setContentsMargins(10, 8, 10, 8);
         auto* top = new QHBoxLayout();
-        top->addWidget(sheet_kit::glyphLabel(kIconGear, 26, c, tile));
+        top->addWidget(itemIconBox(hud::itemIconOf(id).icon, c, 26, 34, tile));
         top->addStretch(1);
         if (equipped || count > 1) {
             auto* n = sheet_kit::label(QStringLiteral("×") + QString::number(count), equipped ? c : kGearGrey, ui::Fonts::text(code, 12), tile);
@@ -592,7 +605,7 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
     for (const auto& entry : containers) crates += entry.second;
 
     auto* header = new QHBoxLayout();
-    header->addWidget(sheet_kit::glyphLabel(kIconCrate, 20, kAmberTab, body));
+    header->addWidget(hud::catalogIconLabel(kIconCrate, kAmberTab, 20, body));
     header->addWidget(sheet_kit::label(kCrateTitle.in(lang_), kGearText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
     auto* crateCount = sheet_kit::label(QString::number(crates), kAmberTab, ui::Fonts::text(code, 20, QFont::Bold), body);
     crateCount->setObjectName(QStringLiteral("crateTotal"));
@@ -610,7 +623,8 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
             tile->setObjectName(QStringLiteral("materialTile_") + id);
             auto* row = new QHBoxLayout(tile);
             row->setContentsMargins(10, 8, 10, 8);
-            row->addWidget(sheet_kit::glyphLabel(openable ? kIconCrate : kIconParts, 24, c, tile));
+            const hud::CatalogIcon icon = def ? hud::itemIconOf(id).icon : hud::catalogIcon(kIconUnknownMaterial);
+            row->addWidget(itemIconBox(icon, c, 24, 30, tile));
             auto* texts = new QVBoxLayout();
             auto* name = sheet_kit::label(def ? def->displayLabel(lang_) : id, kGearText, ui::Fonts::text(code, 12), tile);
             name->setWordWrap(true);
@@ -634,7 +648,7 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
     if (!containers.isEmpty()) addTiles(containers, true);
     if (parts.isEmpty()) {
         auto* empty = new QHBoxLayout();
-        empty->addWidget(sheet_kit::glyphLabel(kIconCrate, 18, kGearGrey, body));
+        empty->addWidget(hud::catalogIconLabel(kIconCrate, kGearGrey, 18, body));
         auto* text = sheet_kit::label(kNoneYet.in(lang_), kGearGrey, ui::Fonts::text(code, 13), body);
         text->setObjectName(QStringLiteral("gearNoneYet"));
         empty->addWidget(text, 1);
@@ -642,7 +656,7 @@ void GearSheet::buildPartsSection(QWidget* body, QVBoxLayout* column) {
         return;
     }
     auto* group = new QHBoxLayout();
-    group->addWidget(sheet_kit::glyphLabel(kIconParts, 18, kCyan, body));
+    group->addWidget(hud::catalogIconLabel(kIconPartsGroup, kCyan, 18, body));
     group->addWidget(sheet_kit::label(gear_sheet_texts::kParts.in(lang_), kGearText, ui::Fonts::text(code, 14, QFont::Bold), body), 1);
     auto* distinct = sheet_kit::label(QString::number(parts.size()), kCyan, ui::Fonts::text(code, 14, QFont::Bold), body);
     distinct->setObjectName(QStringLiteral("partsDistinct"));
@@ -668,10 +682,17 @@ void GearSheet::buildPotionsSection(QWidget* body, QVBoxLayout* column) {
         tile->setObjectName(QStringLiteral("potionTile_") + id);
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 8, 12, 8);
-        row->addWidget(sheet_kit::glyphLabel(kIconPotions, 22, c, tile));
+        row->addWidget(itemIconBox(hud::itemIconOf(id).icon, c, 22, 28, tile));
         auto* texts = new QVBoxLayout();
-        texts->addWidget(sheet_kit::label(def.displayLabel(lang_), kGearText, ui::Fonts::text(code, 13, QFont::DemiBold), tile));
-        texts->addWidget(sheet_kit::label(def.displayDesc(lang_), kGearGrey, ui::Fonts::text(code, 11), tile));
+        // Name and description take one line each, cut with an ellipsis where the tile is narrow.
+        auto* name = new ui::ElidedLabel(def.displayLabel(lang_), kGearText, ui::Fonts::text(code, 13, QFont::DemiBold),
+                                         Qt::AlignLeft | Qt::AlignVCenter, 1, tile);
+        name->setObjectName(QStringLiteral("potionName"));
+        texts->addWidget(name);
+        auto* desc = new ui::ElidedLabel(def.displayDesc(lang_), kGearGrey, ui::Fonts::text(code, 11),
+                                         Qt::AlignLeft | Qt::AlignVCenter, 1, tile);
+        desc->setObjectName(QStringLiteral("potionDesc"));
+        texts->addWidget(desc);
         row->addLayout(texts, 1);
         auto* n = sheet_kit::label(QString::number(count), c, ui::Fonts::text(code, 22, QFont::Bold), tile);
         n->setObjectName(QStringLiteral("potionCount"));

@@ -34,12 +34,15 @@ QWidget* exchangeItemChip(const ItemLook& look, qint64 count, bool dim, l10n::La
     row->setSpacing(6);
     QColor glyphColour = look.colour;
     if (dim) glyphColour.setAlphaF(glyphColour.alphaF() * 0.4f);
-    row->addWidget(glyphLabel(look.glyph, 20, glyphColour, chip));
+    QLabel* icon = itemLookIcon(look, 20, glyphColour, chip);
+    icon->setObjectName(QStringLiteral("chipIcon"));
+    row->addWidget(icon);
     QLabel* label = textLabel(QStringLiteral("%1 ×%2").arg(look.label).arg(count), 13,
                               dim ? QColor::fromRgba(kGreyText) : QColor(Qt::white), lang, chip, QFont::DemiBold);
     label->setObjectName(QStringLiteral("chipText"));
-    row->addWidget(label);
-    row->addStretch(1);
+    // A long item name wraps rather than widening the row past the sheet.
+    label->setWordWrap(true);
+    row->addWidget(label, 1);
     return chip;
 }
 
@@ -72,7 +75,7 @@ QWidget* NpcExchangeSheet::header(QWidget* parent) const {
     title->setObjectName(QStringLiteral("sheetTitle"));
     line->addWidget(title, 1);
     const ItemLook battery = itemLook(QString::fromLatin1(catalogs::kBrokenBatteryId), lang_, false);
-    line->addWidget(glyphLabel(battery.glyph, 18, battery.colour, box));
+    line->addWidget(itemLookIcon(battery, 18, battery.colour, box));
     QLabel* count = textLabel(
         QString::number(exchange_rules::ownedInput(game_.inventory.value(), QString::fromLatin1(catalogs::kBrokenBatteryId))),
         14, Qt::white, lang_, box, QFont::Bold);
@@ -170,12 +173,12 @@ ExchangeQuantityDialog::ExchangeQuantityDialog(game::IsoHuntGame& game, zone::Np
     preview->setSpacing(6);
     const ItemLook inLook = itemLook(recipe_.inItem, lang_, false);
     const ItemLook outLook = itemLook(recipe_.outItem, lang_, false);
-    preview->addWidget(glyphLabel(inLook.glyph, 18, inLook.colour, this));
+    preview->addWidget(itemLookIcon(inLook, 18, inLook.colour, this));
     previewIn_ = textLabel(QString(), 13, Qt::white, lang_, this);
     previewIn_->setObjectName(QStringLiteral("exchangePreviewIn"));
     preview->addWidget(previewIn_);
     preview->addWidget(glyphLabel(kExchangeArrow, 16, QColor(255, 255, 255, 120), this));
-    preview->addWidget(glyphLabel(outLook.glyph, 18, outLook.colour, this));
+    preview->addWidget(itemLookIcon(outLook, 18, outLook.colour, this));
     previewOut_ = textLabel(QString(), 13, Qt::white, lang_, this);
     previewOut_->setObjectName(QStringLiteral("exchangePreviewOut"));
     preview->addWidget(previewOut_);

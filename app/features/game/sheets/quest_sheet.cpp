@@ -47,8 +47,8 @@ QWidget* itemChip(const ItemLook& look, const QString& text, QColor textColour, 
     row->setSpacing(4);
     QColor glyphColour = look.colour;
     if (faint) glyphColour.setAlphaF(glyphColour.alphaF() * 0.4f);
-    QLabel* glyph = glyphLabel(look.glyph, 16, glyphColour, chip);
-    glyph->setStyleSheet(glyph->styleSheet() + QStringLiteral("background: transparent;"));
+    QLabel* glyph = itemLookIcon(look, 16, glyphColour, chip);
+    glyph->setObjectName(QStringLiteral("chipIcon"));
     row->addWidget(glyph);
     QLabel* label = textLabel(text, 12, textColour, lang, chip);
     label->setObjectName(QStringLiteral("chipText"));

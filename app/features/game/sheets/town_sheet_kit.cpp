@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QScrollArea>
 
-#include "features/game/hud/design/hud_glyphs.h"
+#include "features/game/hud/design/item_icon.h"
 #include "game_data/gear_catalog.h"
 #include "game_data/material_catalog.h"
 #include "game_data/potion_catalog.h"
@@ -69,18 +69,22 @@ QWidget* sheetHeader(char16_t glyph, const QString& title, const QString& badge,
 }
 
 ItemLook itemLook(const QString& itemId, l10n::Lang lang, bool resolveGear) {
-    if (itemId.startsWith(QLatin1String("potion_"))) {
-        if (const catalogs::PotionDef* potion = catalogs::kPotionCatalog.find(itemId))
-            return {hud::glyphForCatalogIcon(potion->icon), QColor::fromRgba(potion->color), potion->displayLabel(lang)};
+    const catalogs::PotionDef* potion =
+        itemId.startsWith(QLatin1String("potion_")) ? catalogs::kPotionCatalog.find(itemId) : nullptr;
+    const catalogs::MaterialItemDef* material = potion ? nullptr : catalogs::kMaterialCatalog.find(itemId);
+    if (potion || material) {
+        const hud::ItemIcon item = hud::itemIconOf(itemId);
+        return {item.icon, item.colour, potion ? potion->displayLabel(lang) : material->displayLabel(lang)};
     }
-    if (const catalogs::MaterialItemDef* material = catalogs::kMaterialCatalog.find(itemId))
-        return {hud::glyphForCatalogIcon(material->icon), QColor::fromRgba(material->color),
-                material->displayLabel(lang)};
     if (resolveGear && (catalogs::gearCatalog().find(itemId) || catalogs::isAuxGear(itemId))) {
-        const catalogs::GearDef gear = catalogs::gearDefOf(itemId);
-        return {hud::glyphForCatalogIcon(gear.icon), QColor::fromRgba(gear.color), gear.displayName(lang)};
+        const hud::ItemIcon item = hud::itemIconOf(itemId);
+        return {item.icon, item.colour, catalogs::gearDefOf(itemId).displayName(lang)};
     }
-    return {kQuestionMark, QColor::fromRgba(kDimWhite), itemId};
+    return {hud::CatalogIcon{QString(QChar(kQuestionMark)), false}, QColor::fromRgba(kDimWhite), itemId};
+}
+
+QLabel* itemLookIcon(const ItemLook& look, int pixelSize, const QColor& colour, QWidget* parent) {
+    return hud::catalogIconLabel(look.icon, colour, pixelSize, parent);
 }
 
 void showMessage(ui::Navigator& navigator, const QString& text, const QString& objectName) {

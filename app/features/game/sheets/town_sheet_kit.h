@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/subscription.h"
+#include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/sheets/sheet_kit.h"
 #include "l10n/localized_text.h"
 
@@ -71,15 +72,17 @@ inline QWidget* divider(QWidget* parent) { return sheet_kit::divider(QColor(255,
 /// A sheet's header line: icon, bold title, and a badge at the right when `badge` is not empty.
 QWidget* sheetHeader(char16_t glyph, const QString& title, const QString& badge, l10n::Lang lang, QWidget* parent);
 
-/// How an item id shows: glyph, colour and label.
+/// How an item id shows: icon, colour and label.
 struct ItemLook {
-    char16_t glyph = 0;
+    hud::CatalogIcon icon;
     QColor colour;
     QString label;
 };
-/// A potion ("potion_" ids), else a material, else, when `resolveGear`, a gear item; else a question mark
-/// in dimmed white with the raw id.
+/// A potion ("potion_" ids), else a material, else, when `resolveGear`, a gear item, each with its own
+/// icon; else a question mark in dimmed white with the raw id.
 ItemLook itemLook(const QString& itemId, l10n::Lang lang, bool resolveGear);
+/// The look's icon as a label at the pixel size, in `colour`.
+QLabel* itemLookIcon(const ItemLook& look, int pixelSize, const QColor& colour, QWidget* parent);
 
 /// Shows `text` at the bottom of the screen for two seconds.
 void showMessage(ui::Navigator& navigator, const QString& text, const QString& objectName);

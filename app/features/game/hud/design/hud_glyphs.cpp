@@ -75,12 +75,17 @@ CatalogIcon catalogIcon(char32_t catalogGlyph) {
 }
 
 QLabel* catalogIconLabel(char32_t catalogGlyph, const QColor& colour, int pixelSize, QWidget* parent) {
-    const CatalogIcon icon = catalogIcon(catalogGlyph);
+    QLabel* label = catalogIconLabel(catalogIcon(catalogGlyph), colour, pixelSize, parent);
+    label->setProperty("catalogGlyph", quint32(catalogGlyph));
+    return label;
+}
+
+QLabel* catalogIconLabel(const CatalogIcon& icon, const QColor& colour, int pixelSize, QWidget* parent) {
     auto* label = new ui::KeptLabel(icon.text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(icon.font(pixelSize));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    label->setProperty("catalogGlyph", quint32(catalogGlyph));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+    label->setProperty("itemFont", icon.itemFont);
     return label;
 }
 

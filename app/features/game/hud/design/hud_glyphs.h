@@ -78,6 +78,8 @@ struct CatalogIcon {
 CatalogIcon catalogIcon(char32_t catalogGlyph);
 /// A label showing the catalog icon in the colour at the given pixel size.
 QLabel* catalogIconLabel(char32_t catalogGlyph, const QColor& colour, int pixelSize, QWidget* parent = nullptr);
+/// A label showing an icon already resolved by `catalogIcon`.
+QLabel* catalogIconLabel(const CatalogIcon& icon, const QColor& colour, int pixelSize, QWidget* parent = nullptr);
 
 /// The glyph as a one-character text for the icon font.
 inline QString glyphText(char16_t glyph) { return QString(QChar(glyph)); }
