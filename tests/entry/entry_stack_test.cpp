@@ -1,4 +1,7 @@
 #include <QCheckBox>
+#include <QImage>
+#include <QMap>
+#include <QScrollArea>
 #include <QDir>
 #include <QRadioButton>
 #include <QSlider>
@@ -86,6 +89,64 @@ TEST_F(EntryStackTest, launchCredentialsThatBreakTheRulesAreFilledInButNotSent) 
     EXPECT_EQ(field(QStringLiteral("login-email"))->error(), "Invalid email format");
     EXPECT_EQ(field(QStringLiteral("login-password"))->error(), "Enter at least 8 characters");
     EXPECT_EQ(callsTo("AuthenticateCustom"), 0u);
+}
+
+/// The dominant colour of an area and the share of its pixels that stand out from it.
+struct Ink {
+    QColor ground;
+    double inkShare = 0;
+    int brightestLightness = 0;
+    bool touchesLeftEdge = false;
+};
+Ink inkOf(const QImage& image, const QRect& area) {
+    QMap<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
+    Ink ink;
+    QRgb ground = 0;
+    int most = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > most) most = it.value(), ground = it.key();
+    ink.ground = QColor(ground);
+    int inked = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            const int lightness = c.lightness();
+            ink.brightestLightness = std::max(ink.brightestLightness, lightness);
+            if (std::abs(lightness - ink.ground.lightness()) < 60) continue;
+            ++inked;
+            if (x == area.left()) ink.touchesLeftEdge = true;
+        }
+    }
+    ink.inkShare = double(inked) / (area.width() * area.height());
+    return ink;
+}
+
+TEST_F(EntryStackTest, theDocumentsReadLightOnTheSheetsDarkSurfaceWithEveryLineWhole) {
+    startShell();
+    controller_->build();
+    ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; }));
+    click(QStringLiteral("login-signup"));
+    ASSERT_EQ(screen(), "SignupPage");
+    for (const char* link : {"signup-terms", "signup-privacy"}) {
+        SCOPED_TRACE(link);
+        click(QString::fromLatin1(link));
+        QWidget* sheet = waitForWidget(QStringLiteral("termsSheet"));
+        ASSERT_NE(sheet, nullptr);
+        pump();
+        auto* scroll = sheet->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        const QImage shot = root->grab().toImage();
+        const QRect area(scroll->viewport()->mapTo(root.get(), QPoint(0, 0)), scroll->viewport()->size());
+        const Ink ink = inkOf(shot, area);
+        EXPECT_LT(ink.ground.lightness(), 60) << "the body lies on the dark surface, not " << ink.ground.name().toStdString();
+        EXPECT_GT(ink.brightestLightness - ink.ground.lightness(), 120) << "light text on it";
+        EXPECT_GT(ink.inkShare, 0.02) << "the text shows";
+        EXPECT_FALSE(ink.touchesLeftEdge) << "a glyph is cut at the left edge";
+        click(QStringLiteral("termsClose"));
+        ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("termsSheet")) == nullptr; }));
+    }
 }
 
 TEST_F(EntryStackTest, signUpOpensBothDocumentsKeepsTheTermsTickedAndCreatesTheAccount) {

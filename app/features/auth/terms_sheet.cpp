@@ -128,15 +128,26 @@ TermsSheet::TermsSheet(l10n::Lang lang, bool terms, QWidget* parent) : QWidget(p
     divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.12);"));
     column->addWidget(divider);
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("termsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The body lies on the sheet's dark surface: neither the area, its viewport nor the label fill a
+    // background of their own (a scroll area makes its widget fill one unless told otherwise).
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     auto* bodyLabel = plainLabel(body(lang, terms), 13, QColor(255, 255, 255, 180), nullptr);
     bodyLabel->setObjectName(QStringLiteral("termsBody"));
     bodyLabel->setWordWrap(true);
     bodyLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    bodyLabel->setAutoFillBackground(false);
+    // A little room at the sides, so that no glyph's overhang is clipped at the viewport's edge.
+    bodyLabel->setContentsMargins(2, 0, 10, 8);
     scroll->setWidget(bodyLabel);
+    bodyLabel->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     QObject::connect(close, &QAbstractButton::clicked, this, [this] {
