@@ -40,7 +40,7 @@ QCoro::Task<> DmConversation::start() {
         errorKind_ = ErrorKind::noConnection;
     } else if (lastJoinFailure_) {
         errorKind_ = ErrorKind::failure;
-        errorDetail_ = lastJoinFailure_->text();
+        errorDetail_ = lastJoinFailure_->shownText();
     }
     changed({false, true});
 }
@@ -151,7 +151,7 @@ QCoro::Task<bool> DmConversation::send(QString text) {
         // The re-join this send needed failed: the send fails with it.
         sending_ = false;
         errorKind_ = ErrorKind::sendFailure;
-        errorDetail_ = lastJoinFailure_->text();
+        errorDetail_ = lastJoinFailure_->shownText();
         changed();
         co_return false;
     }
@@ -172,7 +172,7 @@ QCoro::Task<bool> DmConversation::send(QString text) {
         onNetFailure(sent.failure());
         sending_ = false;
         errorKind_ = ErrorKind::sendFailure;
-        errorDetail_ = sent.failure().text();
+        errorDetail_ = sent.failure().shownText();
         changed();
         co_return false;
     }

@@ -36,13 +36,18 @@ QString statusName(StatusCode code);
 struct Failure {
     std::optional<StatusCode> status;
     QString message;
+    /// The server answered the request with a refusal, and `message` is the server's own words.
+    bool refused = false;
 
     static Failure call(StatusCode code, QString message) { return {code, std::move(message)}; }
     static Failure malformed(QString message) { return {std::nullopt, std::move(message)}; }
+    static Failure refusal(StatusCode code, QString message) { return {code, std::move(message), true}; }
 
     bool is(StatusCode code) const { return status == code; }
     /// For log lines: "UNAVAILABLE: failed to connect", or the bare message of a reading failure.
     QString text() const;
+    /// For the player: the server's own words for a refusal, else `text()`.
+    QString shownText() const { return refused ? message : text(); }
 };
 
 /// A value, or the failure that prevented it.

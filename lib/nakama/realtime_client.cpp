@@ -171,7 +171,7 @@ Failure failureOf(const PendingReply& p) {
     if (p.failure) return *p.failure;
     const auto& error = std::get<RealtimeError>(p.reply->body);
     const StatusCode code = error.code == 3 ? StatusCode::invalidArgument : StatusCode::unknown;
-    return Failure::call(code, QStringLiteral("realtime error %1: %2").arg(error.code).arg(error.message));
+    return Failure::refusal(code, error.message);
 }
 
 bool failed(const PendingReply& p) { return p.failure || std::holds_alternative<RealtimeError>(p.reply->body); }
