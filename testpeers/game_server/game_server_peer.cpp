@@ -89,6 +89,7 @@ public:
             created && starting != config_.startingCharacters.end() && !state_.nameTaken(starting->second, {})) {
             state_.characters(account->userId)
                 .push_back(PeerCharacter{randomHex(12), starting->second, "female", config_.nowMs()});
+            state_.nameAfterFirstCharacter(account->userId);
         }
         issue(*account, {request->account().vars().begin(), request->account().vars().end()}, created, reply);
         return grpc::Status::OK;
@@ -153,7 +154,10 @@ public:
         if (!userId) return unauthenticated("Auth token invalid");
         PeerAccount* account = state_.accountByUserId(*userId);
         if (account == nullptr) return {grpc::StatusCode::NOT_FOUND, "Account not found."};
-        if (request->has_username()) account->username = request->username().value();
+        if (request->has_username()) {
+            account->username = request->username().value();
+            account->usernameChosen = true;
+        }
         if (request->has_display_name()) account->displayName = request->display_name().value();
         if (request->has_avatar_url()) account->avatarUrl = request->avatar_url().value();
         if (request->has_lang_tag()) account->langTag = request->lang_tag().value();

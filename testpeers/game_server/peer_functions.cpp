@@ -71,6 +71,7 @@ FunctionReply characterCreate(Call& call) {
     if (list.size() >= kMaxCharacters) return refuse(kFailedPrecondition, "slot full");
     if (call.state.nameTaken(*name, {})) return refuse(kAlreadyExists, "name already used");
     list.push_back(PeerCharacter{randomHex(12), *name, *gender, call.nowMs});
+    call.state.nameAfterFirstCharacter(call.userId);
     return ok(characterJson(list.back()));
 }
 

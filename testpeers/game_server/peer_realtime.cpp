@@ -193,7 +193,7 @@ private:
                 return send(socket, replyTo(cid));
             case rt::Envelope::kChannelMessageSend: {
                 const auto& body = request.channel_message_send();
-                return sendMessage(socket, cid, connection, state.chat(), body.channel_id(), body.content());
+                return sendMessage(socket, cid, connection, state, body.channel_id(), body.content());
             }
             case rt::Envelope::kChannelMessageUpdate: {
                 const auto& body = request.channel_message_update();
@@ -228,8 +228,16 @@ private:
         send(socket, envelope);
     }
 
-    void sendMessage(QWebSocket* socket, const std::string& cid, const Connection& connection, PeerChat& chat,
+    /// A message carries the sender's user name as the account has it now: the one in the session's
+    /// token was the account's when the session began.
+    static std::string usernameOf(PeerState& state, const Connection& connection) {
+        const PeerAccount* account = state.accountByUserId(connection.user.userId);
+        return account != nullptr ? account->username : connection.user.username;
+    }
+
+    void sendMessage(QWebSocket* socket, const std::string& cid, const Connection& connection, PeerState& state,
                      const std::string& channelId, const std::string& content) {
+        PeerChat& chat = state.chat();
         PeerChannel* channel = joined(socket, cid, connection, chat, channelId);
         if (channel == nullptr) return;
         if (!isJsonObject(content)) return error(socket, cid, kBadInput, "Invalid message content.");
@@ -243,7 +251,7 @@ private:
         }
         const std::int64_t now = backend_.nowMs();
         const PeerMessage stored = chat.append(*channel, PeerMessage{{}, randomHex(16), 0, connection.user.userId,
-                                                                     connection.user.username, content, now, now});
+                                                                     usernameOf(state, connection), content, now, now});
         acknowledge(socket, cid, stored, *channel);
         broadcast(stored, *channel);
     }
@@ -293,7 +301,7 @@ private:
         reply->set_id(channel->id);
         reply->mutable_self()->set_user_id(connection.user.userId);
         reply->mutable_self()->set_session_id(connection.sessionId);
-        reply->mutable_self()->set_username(connection.user.username);
+        reply->mutable_self()->set_username(usernameOf(state, connection));
         reply->set_room_name(channel->roomName);
         reply->set_user_id_one(channel->userIdOne);
         reply->set_user_id_two(channel->userIdTwo);

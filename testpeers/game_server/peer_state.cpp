@@ -61,4 +61,17 @@ bool PeerState::nameTaken(const std::string& name, const std::string& exceptId) 
     return false;
 }
 
+void PeerState::nameAfterFirstCharacter(const std::string& userId) {
+    PeerAccount* account = accountByUserId(userId);
+    const auto& list = characters_[userId];
+    if (account == nullptr || account->usernameChosen || list.empty()) return;
+    const QString wanted = QString::fromStdString(list.front().name);
+    for (const auto& [customId, other] : accountsByCustomId_) {
+        if (other.userId != userId && QString::fromStdString(other.username).compare(wanted, Qt::CaseInsensitive) == 0)
+            return;
+    }
+    account->username = list.front().name;
+    account->usernameChosen = true;
+}
+
 }  // namespace game_server_peer

@@ -18,7 +18,10 @@ namespace game_server_peer {
 
 struct PeerAccount {
     std::string userId;
+    /// Made up at creation ("user_" and ten hexadecimal digits) until the account's first character
+    /// names it, or the player chooses one.
     std::string username;
+    bool usernameChosen = false;
     std::string displayName;
     std::string customId;
     std::string avatarUrl;
@@ -59,6 +62,9 @@ public:
     const std::map<std::string, std::vector<PeerCharacter>>& allCharacters() const { return characters_; }
     /// True when any account has a character of this name (compared without letter case).
     bool nameTaken(const std::string& name, const std::string& exceptId) const;
+    /// An account whose user name is still the made-up one takes the name of its first character, as
+    /// players know each other by it, unless another account already goes by that name.
+    void nameAfterFirstCharacter(const std::string& userId);
 
     std::map<std::string, std::int64_t>& expeditionStarts() { return expeditionStarts_; }
     std::vector<std::string>& nonces() { return nonces_; }

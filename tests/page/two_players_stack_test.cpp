@@ -13,6 +13,7 @@
 #include "net/v5_zone_client.h"
 #include "stack_player.h"
 #include "state/board_repository.h"
+#include "state/chat_controller.h"
 #include "ui/text_field.h"
 #include "world/render/remote_player_component.h"
 
@@ -264,14 +265,32 @@ TEST_F(TwoPlayers, directMessagesGoBothWaysToTheAccountTheZoneNamesAndStopAtABlo
     ASSERT_TRUE(runTask(b.chat->blockUser(*aAccount)));
     type(*fromA, QStringLiteral("are you there?"));
     ASSERT_TRUE(waitReal([&] { return !fromA->errorText().isEmpty(); }));
-    EXPECT_TRUE(fromA->errorText().startsWith(QStringLiteral("Failed to send: ")))
-        << fromA->errorText().toStdString();
+    // The refusal in the server's own words after the view's prefix, not the client library's codes.
+    EXPECT_EQ(fromA->errorText(), QStringLiteral("Failed to send: Direct messages are not allowed between these users."));
     EXPECT_EQ(fromA->field()->text(), QStringLiteral("are you there?")) << "the typed text stays";
     type(*fromB, QStringLiteral("bye"));
     ASSERT_TRUE(waitReal([&] { return !fromB->errorText().isEmpty(); }));
     pump(20);
     EXPECT_EQ(texts(*fromB).size(), 2);
     EXPECT_EQ(texts(*fromA).size(), 2);
+}
+
+TEST_F(TwoPlayers, aPlayerGoesByOneNameInTheGroupChatTheBlockedListAndTheWorld) {
+    runTask(a.chat->ensureJoined(social::GroupChannel::global));
+    runTask(b.chat->ensureJoined(social::GroupChannel::global));
+    ASSERT_EQ(runTask(b.chat->send(social::GroupChannel::global, QStringLiteral("hello all"))), true);
+    const auto lines = [&] { return a.chat->state().value().channelOf(social::GroupChannel::global).messages; };
+    ASSERT_TRUE(waitReal([&] { return !lines().isEmpty(); }));
+    // The chat line names the sender's account by its user name; the world names the player over the
+    // character (as a block from there says). The account took its character's name, so the two agree.
+    EXPECT_EQ(lines().last().senderName, b.name);
+    EXPECT_TRUE(run([&] { return a.game().isoWorld().remotePcById(b.sid)->displayName() == b.name; }))
+        << a.game().isoWorld().remotePcById(b.sid)->displayName().toStdString();
+
+    runTask(a.chat->blockUser(b.userId()));
+    const QList<social::BlockedUser> blocked = runTask(a.chat->listBlockedDetail());
+    ASSERT_EQ(blocked.size(), 1);
+    EXPECT_EQ(blocked[0], (social::BlockedUser{b.userId(), b.name}));
 }
 
 TEST_F(TwoPlayers, aPlayerWhoseProgramDiesLeavesTheTradeThePartyAndTheZone) {
