@@ -2,6 +2,7 @@
 // what they take from the zone session (the speech bubble of a sent message, the character's name) and
 // how they keep a guest out.
 #include <QApplication>
+#include <QDateTime>
 #include <QPlainTextEdit>
 
 #include "base/json.h"
@@ -155,6 +156,36 @@ TEST_F(RootGuest, theBoardStopsAGuestAtWriteReplyAndSendWithTheNoticeAndTheAccou
     click(visible(QStringLiteral("commentSend")));
     expectGate("send");
     EXPECT_TRUE(peer_.callsTo("board_comment_create").empty());
+}
+
+TEST_F(RootGuest, theMessagesListStopsAGuestAtAThreadWithTheNoticeAndOpensNoConversation) {
+    // Another account has written to the guest, so that the guest's list holds a thread.
+    const std::string token = game_server_peer::GameServerPeer::unsignedIdentityToken(
+        "writer-uid", "demo-virnak", QDateTime::currentSecsSinceEpoch() + 3600);
+    const auto writer = runTask(client_->authenticateCustom(
+        QStringLiteral("writer-uid"), true, {{QStringLiteral("id_token"), QString::fromStdString(token)}}));
+    ASSERT_TRUE(writer.ok());
+    const QString writerId = writer.value().userId();
+    ASSERT_TRUE(runTask(social::DmRepository(*client_, writer.value())
+                            .sendTouch(controller_->session()->userId(), QString(), QStringLiteral("Bora"),
+                                       QStringLiteral("hello there"))));
+    game::GamePage* page = enterZone();
+    ASSERT_NE(page, nullptr);
+
+    click(visible(QStringLiteral("hud-menu")));
+    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("control-menu-messages")) != nullptr; }));
+    click(visible(QStringLiteral("control-menu-messages")));
+    const QString row = QStringLiteral("thread_") + writerId;
+    ASSERT_TRUE(waitReal([&] { return visible(row) != nullptr; }));
+    peer_.clearCalls();
+    click(visible(row));
+    expectGate("a thread");
+    EXPECT_EQ(visible(QStringLiteral("dmChatView")), nullptr) << "no conversation opens";
+    EXPECT_NE(visible(QStringLiteral("dmListPage")), nullptr) << "the list stays";
+    // Nothing joined, marked read or reloaded.
+    pump(20);
+    EXPECT_TRUE(peer_.callsTo("dm_thread_list").empty());
+    EXPECT_TRUE(peer_.callsTo("dm_thread_read").empty());
 }
 
 }  // namespace
