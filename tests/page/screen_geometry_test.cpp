@@ -14,6 +14,7 @@
 #include "features/about/about_sheet.h"
 #include "features/auth/entry_dialogs.h"
 #include "features/auth/entry_texts.h"
+#include "features/auth/terms_sheet.h"
 #include "features/character/character_texts.h"
 #include "features/dm/social_entry.h"
 #include "features/game/game_page.h"
@@ -218,6 +219,7 @@ const std::vector<Screen>& screens() {
         {"boardWriteView", [](S& s) { s.tap("hud-board"); s.tap("chip_"); s.tap("boardWrite"); }, "boardWriteView"},
         {"guideSheet", [](S& s) { s.tap("hud-guide"); }, "guideSheet"},
         {"gearSheet", [](S& s) { s.tap("control-inventory"); }, "gearSheet"},
+        {"gearPotionsTab", [](S& s) { s.tap("control-inventory"); s.tap("gearTab_potions"); }, "potionTile_potion_hp"},
         // With the HP potion automatic the sheet shows its HP-threshold row: its tallest form.
         {"autoAttackSettingsSheet",
          [](S& s) {
@@ -332,6 +334,11 @@ const std::vector<Screen>& screens() {
          },
          "deleteAccountDialog"},
         {"aboutSheet", [](S& s) { s.opened.push_back(entry::showAboutSheet(s.page)); }, "aboutView"},
+        // The sign-up page's documents.
+        {"termsSheet", [](S& s) { s.opened.push_back(entry::TermsSheet::show(s.navigator(), s.lang(), true)); },
+         "termsSheet"},
+        {"privacySheet", [](S& s) { s.opened.push_back(entry::TermsSheet::show(s.navigator(), s.lang(), false)); },
+         "termsSheet"},
     };
     return all;
 }

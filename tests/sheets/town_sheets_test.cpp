@@ -15,6 +15,7 @@
 #include "sheets_fixture.h"
 #include "game_data/material_catalog.h"
 #include "game_data/potion_catalog.h"
+#include "support/route_geometry.h"
 #include "town_desk.h"
 #include "ui/fonts.h"
 
@@ -391,6 +392,20 @@ TEST_F(ExchangeSheetTest, questAndExchangeChipsDrawEachItemsOwnGlyphAndUnknownId
     QWidget* unknown = exchangeRow("b")->findChild<QWidget*>(QStringLiteral("exchangeIn"));
     EXPECT_EQ(unknown->findChild<QLabel*>(QStringLiteral("chipIcon"))->text(), QString(QChar(0xe8fd)));
     EXPECT_EQ(text(unknown, "chipText"), QStringLiteral("mystery_item ×1"));
+}
+
+TEST_F(ExchangeSheetTest, everyRowWithItsExchangeButtonFitsTheSheetInEveryLanguageAndWindow) {
+    setBatteries(12);
+    for (const QSize window : {QSize(1280, 720), QSize(960, 540)}) {
+        navigator->resize(window);
+        for (Lang lang : kLangs) {
+            SCOPED_TRACE(l10n::langCode(lang).toStdString() + " " + std::to_string(window.width()));
+            openExchange(lang);
+            pump();
+            EXPECT_EQ(testing_support::routeGeometryFaults(*navigator, 1).join(QLatin1Char('\n')).toStdString(), "");
+            closeAll();
+        }
+    }
 }
 
 TEST_F(ExchangeSheetTest, theQuantityDialogClampsTypedQuantitiesAndSendsWhatThePreviewShows) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QLabel>
 #include <QStringList>
 #include <QWidget>
 #include <algorithm>
 
+#include "ui/elided_value_label.h"
 #include "ui/navigator.h"
 
 namespace testing_support {
@@ -18,12 +20,40 @@ inline bool scrolledInside(const QWidget* widget, const QWidget* top) {
     return false;
 }
 
+/// The viewport of the innermost scroll area below `top` that scrolls only up and down and holds the
+/// widget; none when there is none. What such an area holds must fit across it: nothing scrolls there
+/// to bring the right-hand side into view.
+inline const QWidget* verticalOnlyViewport(const QWidget* widget, const QWidget* top) {
+    for (const QWidget* w = widget->parentWidget(); w != nullptr && w != top; w = w->parentWidget()) {
+        auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+        if (area && area->viewport() == w)
+            return area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? w : nullptr;
+    }
+    return nullptr;
+}
+
+/// Whether a one-line plain-text label is narrower than its text, so that the text is cut off
+/// without an ellipsis.
+inline bool textCut(const QWidget* widget) {
+    auto* label = qobject_cast<const QLabel*>(widget);
+    // A value label draws what fits with an ellipsis itself.
+    if (label == nullptr || dynamic_cast<const ui::ElidedValueLabel*>(label) != nullptr || label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull()) return false;
+    if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        return false;
+    int needed = 0;
+    for (const QString& line : label->text().split(QLatin1Char('\n')))
+        needed = std::max(needed, label->fontMetrics().horizontalAdvance(line));
+    const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    return needed > room + 1;
+}
+
 inline QString where(const QRect& r) {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-/// Whether `surface` (in `frame`'s coordinates) lies inside `window`, and every visible widget of
-/// `content` (buttons, labels, rows) inside `surface`. One line per fault, named after `name`.
+/// Whether `surface` (in `frame`'s coordinates) lies inside `window`, every visible widget of `content`
+/// (buttons, labels, rows) inside `surface`, everything in a scroll area that scrolls only up and down
+/// inside its width, and no one-line label narrower than its text. One line per fault, named after `name`.
 inline QStringList widgetGeometryFaults(const QString& name, QWidget* content, const QWidget* frame,
                                         const QRect& surface, const QRect& window) {
     QStringList faults;
@@ -33,12 +63,22 @@ inline QStringList widgetGeometryFaults(const QString& name, QWidget* content, c
     widgets.prepend(content);
     for (QWidget* w : widgets) {
         if (!w->isVisibleTo(content) && w != content) continue;
-        if (w->width() <= 0 || w->height() <= 0 || scrolledInside(w, content)) continue;
+        if (w->width() <= 0 || w->height() <= 0) continue;
+        const QString what =
+            QStringLiteral("%1 '%2'").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+        if (textCut(w))
+            faults << QStringLiteral("%1: %2 cuts its text \"%3\" (%4 px wide)")
+                          .arg(name, what, qobject_cast<QLabel*>(w)->text().left(40)).arg(w->width());
+        if (const QWidget* viewport = verticalOnlyViewport(w, content)) {
+            const QRect box(w->mapTo(viewport, QPoint(0, 0)), w->size());
+            if (box.left() < 0 || box.right() > viewport->width() - 1)
+                faults << QStringLiteral("%1: %2 %3 leaves the width of its scroll area (%4 px)")
+                              .arg(name, what, where(box)).arg(viewport->width());
+        }
+        if (scrolledInside(w, content)) continue;
         const QRect box(w->mapTo(frame, QPoint(0, 0)), w->size());
         if (!surface.contains(box))
-            faults << QStringLiteral("%1: %2 '%3' %4 outside its surface %5")
-                          .arg(name, QString::fromLatin1(w->metaObject()->className()), w->objectName(), where(box),
-                               where(surface));
+            faults << QStringLiteral("%1: %2 %3 outside its surface %4").arg(name, what, where(box), where(surface));
     }
     return faults;
 }

@@ -300,13 +300,32 @@ QWidget* GearSheet::buildSetsSection(QWidget* parent) {
     column->addWidget(buildStatsPanel(body));
     column->addSpacing(18);
     column->addWidget(sheet_kit::label(gear_sheet_texts::kEquipASet.in(lang_), kGearText, ui::Fonts::text(l10n::langCode(lang_), 14, QFont::Bold), body));
-    auto* cards = new QHBoxLayout();
+    // The five cards are a horizontal list: a sheet narrower than the row scrolls it sideways.
+    auto* strip = new QScrollArea(body);
+    strip->setObjectName(QStringLiteral("setCardList"));
+    sheet_kit::makeScrollTransparent(strip);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    strip->setStyleSheet(strip->styleSheet() +
+                         QStringLiteral("QScrollBar:horizontal { height: 6px; background: transparent; margin: 0; }"
+                                        "QScrollBar::handle:horizontal { background: rgba(255, 255, 255, 70);"
+                                        " border-radius: 3px; min-width: 24px; }"
+                                        "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+                                        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal"
+                                        " { background: transparent; }"));
+    auto* row = new QWidget(strip);
+    row->setAttribute(Qt::WA_TranslucentBackground);
+    auto* cards = new QHBoxLayout(row);
+    cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(8);
     const zone::InventoryState& inventory = game_.inventory.value();
-    cards->addWidget(buildDefaultCard(body, !inventory.fullSetId().has_value()));
-    for (const char* setId : kSetCardOrder) cards->addWidget(buildSetCard(body, setCardModel(QLatin1String(setId), inventory)));
+    cards->addWidget(buildDefaultCard(row, !inventory.fullSetId().has_value()));
+    for (const char* setId : kSetCardOrder) cards->addWidget(buildSetCard(row, setCardModel(QLatin1String(setId), inventory)));
     cards->addStretch(1);
-    column->addLayout(cards);
+    strip->setWidget(row);
+    strip->setFixedHeight(96 + 8);
+    column->addWidget(strip);
     column->addSpacing(18);
     buildSlotInventory(body, column, {QStringLiteral("weapon"), QStringLiteral("armor"), QStringLiteral("accessory")});
     column->addStretch(1);
