@@ -88,10 +88,11 @@ TEST_F(RootAiGuide, aQuestionTypedInTheGuideOpenedFromTheChatsAiTabIsAnswered) {
     EXPECT_TRUE(service.requests()[0].lastContent().endsWith(question)) << service.requests()[0].lastContent().toStdString();
     EXPECT_EQ(service.requests()[0].authorization, QStringLiteral("Bearer ") + QLatin1String(kServiceKey));
     // The answer shows as the guide's bubble.
-    bool shown = false;
-    for (QWidget* bubble : guide()->findChildren<QWidget*>(QStringLiteral("modelBubble")))
-        if (bubble->isVisible()) shown = true;
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(waitReal([&] {
+        for (QWidget* bubble : guide()->findChildren<QWidget*>(QStringLiteral("modelBubble")))
+            if (bubble->isVisible()) return true;
+        return false;
+    }));
 }
 
 }  // namespace
