@@ -91,6 +91,8 @@ const std::vector<Row>& gameRows() {
         {"board-write", {tap("hud-board"), tap("chip_"), tap("boardWrite")}, "boardWriteView",
          {tap("writeClose"), tap("boardClose")}, "boardSheet"},
         {"gear", {tap("control-inventory")}, "gearSheet", {tap("gearClose")}},
+        {"gear-potions", {tap("control-inventory"), tap("gearTab_potions")}, "potionTile_potion_hp", {tap("gearClose")},
+         "gearSheet"},
         {"auto-attack-settings", {tap("control-autoHuntSettings")}, "auto-attack-settings-sheet",
          {tap("auto-attack-settings-close")}},
         {"potion-sheet", {say("potion")}, "potion-sheet", {tapBarrier()}},
@@ -443,6 +445,10 @@ TEST_P(PlayerTour, everyScreenOpensFromItsControlAndCloses) {
     const auto signIn = [&] { return shown(QStringLiteral("login-signup")) != nullptr; };
     ASSERT_TRUE(until(signIn, 20000)) << root->router().location().toStdString();
     walkAll({{"sign-up", {tap("login-signup")}, "signup-submit", {tap("signup-login")}},
+             {"terms", {tap("login-signup"), tap("signup-terms")}, "termsBody", {tap("termsClose"), tap("signup-login")},
+              "termsSheet signup-submit"},
+             {"privacy", {tap("login-signup"), tap("signup-privacy")}, "termsBody",
+              {tap("termsClose"), tap("signup-login")}, "termsSheet signup-submit"},
              {"deletion", {tap("entry-delete-account-action")}, "DeleteAccountPage", {tap("delete-cancel")}}},
             60, signIn);
 
