@@ -14,6 +14,7 @@
 #include "tiled/tmx_reader.h"
 #include "world/pathfinding/walkable_grid.h"
 #include "world/render/culled_tiled_component.h"
+#include "world/render/decor_grid.h"
 #include "world/render/map_decor_component.h"
 #include "world/render/tile_bounds_debug_component.h"
 #include "world/render/world_assets.h"

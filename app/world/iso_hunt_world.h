@@ -37,6 +37,8 @@ class TileAtlasPacker;
 namespace game {
 
 class IsoHuntWorld;
+class DecorGrid;
+class MapDecorComponent;
 class SnapshotInterpolator;
 class MobComponent;
 class RemotePlayerComponent;
@@ -192,6 +194,18 @@ public:
     void _releaseOrphanPages();
     std::vector<int> _pcCodesInUse() const;
 
+    // ---- Decor culling (iso_hunt_world_decor.cpp) ------------------------------------------
+
+    /// Draws the tree with the decor out of the camera's view passed over.
+    void renderTree(game2d::Canvas& canvas) override;
+    /// A mounted decor child joins the index (culled at once when out of view), and leaves it on removal.
+    void indexDecor(MapDecorComponent* decor);
+    void unindexDecor(MapDecorComponent* decor);
+    /// Culls the indexed decor out of the camera's view and shows the rest; nothing without a game.
+    void cullDecor();
+    /// The indexed decor shown now (not culled).
+    const std::vector<MapDecorComponent*>& shownDecor() const { return decorShown_; }
+
 protected:
     QCoro::Task<> onLoad() override;
     void onRemove() override;
@@ -215,6 +229,9 @@ private:
     bool playerLoaded_ = false;
     ActorAnimationSet::Ptr playerSheet_;
     bool firstSyncPending_ = false;
+    std::unique_ptr<DecorGrid> decorGrid_;
+    std::vector<MapDecorComponent*> decorShown_;
+    std::vector<MapDecorComponent*> decorInView_;  // scratch of cullDecor
 };
 
 }  // namespace game

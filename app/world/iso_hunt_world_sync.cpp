@@ -111,6 +111,7 @@ Component* closestAt(const OrderedTable<Key, Component*>& table, QPointF p, doub
 
 void IsoHuntWorld::updateTree(double dt) {
     if (firstSyncPending_) _syncFirstActors();
+    cullDecor();
     game2d::Component::updateTree(dt);
     _applyVisualSeparation();
 }

@@ -123,7 +123,8 @@ Game* Component::findGame() const {
 void Component::updateTree(double dt) {
     processLifecycle();
     update(dt);
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->updateTree(dt);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        if (!children_[i]->passedOver()) children_[i]->updateTree(dt);
 }
 
 void Component::renderTree(Canvas& canvas) {
@@ -131,7 +132,8 @@ void Component::renderTree(Canvas& canvas) {
     transformCanvas(canvas);
     render(canvas);
     sortChildren();
-    for (auto& c : children_) c->renderTree(canvas);
+    for (auto& c : children_)
+        if (!c->passedOver()) c->renderTree(canvas);
     canvas.restore();
 }
 

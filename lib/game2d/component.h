@@ -48,6 +48,10 @@ public:
     bool isLoaded() const { return loaded_; }
     bool isMounted() const { return mounted_; }
     bool isRemoving() const { return removing_; }
+    /// A culled component without children (mounted or pending) is passed over whole by its parent's
+    /// update and draw walks; its owner sets it for what lies out of view, to spare the walk.
+    bool isCulled() const { return culled_; }
+    void setCulled(bool culled) { culled_ = culled; }
     /// Turns false when this component is destroyed; safe to keep in callbacks and coroutines.
     base::LifetimeGuard guard() const { return lifetime_.guard(); }
     /// The game at the root of the tree, or null while detached.
@@ -90,6 +94,7 @@ private:
     void markMountedRoot();
     void sortChildren();
     void destroyChild(Component* child);
+    bool passedOver() const { return culled_ && children_.empty() && pending_.empty(); }
 
     Component* parent_ = nullptr;
     int priority_ = 0;
@@ -100,6 +105,7 @@ private:
     bool mounted_ = false;
     bool removing_ = false;
     bool orderDirty_ = false;
+    bool culled_ = false;
     std::vector<std::unique_ptr<Component>> children_;
     std::vector<std::unique_ptr<Component>> pending_;
     std::vector<std::coroutine_handle<>> mountWaiters_;

@@ -110,6 +110,31 @@ TEST(ComponentTree, addAndRemoveTakeEffectAtTheNextLifecyclePass) {
     EXPECT_TRUE(game.world().children().empty());
 }
 
+TEST(ComponentTree, aCulledChildIsPassedOverUnlessItHasChildrenAndItsRemovalStillRuns) {
+    game2d::Game game;
+    std::vector<std::string> log;
+    auto* bare = game.world().add(std::make_unique<Probe>("bare", log));
+    auto* parent = game.world().add(std::make_unique<Probe>("parent", log));
+    parent->add(std::make_unique<Probe>("child", log));
+    game.updateTree(0);
+    bare->setCulled(true);
+    parent->setCulled(true);
+    log.clear();
+    game.updateTree(0);
+    renderOnce(game);
+    // A culled component with children is still walked: its children may be in view.
+    EXPECT_EQ(log, (std::vector<std::string>{"update parent", "update child", "render parent", "render child"}));
+    bare->setCulled(false);
+    log.clear();
+    game.updateTree(0);
+    EXPECT_EQ(only(log, "update"), (std::vector<std::string>{"update bare", "update parent", "update child"}));
+    bare->setCulled(true);
+    bare->removeFromParent();
+    log.clear();
+    game.updateTree(0);
+    EXPECT_EQ(only(log, "remove"), (std::vector<std::string>{"remove bare"}));
+}
+
 TEST(ComponentTree, childrenAddedToAPendingParentMountWithIt) {
     game2d::Game game;
     std::vector<std::string> log;

@@ -96,6 +96,36 @@ protected:
         EXPECT_EQ(childrenOf<TileBoundsDebugComponent>(*world).size(), 1u);
     }
 
+    // Looks at the map through views across it and beyond its edges; after each step exactly the decor
+    // overlapping the view is walked (not culled) and listed as shown.
+    void expectOnlyTheDecorInViewShown() {
+        struct View {
+            QPointF centre;
+            double zoom;
+        };
+        const View views[] = {{{0, 0}, 1}, {{1500, 700}, 1}, {{-2600, 1300}, 0.5}, {{40000, 40000}, 1},
+                              {{0, 0}, 2}, {{-700, -350}, 0.25}, {{513, 257}, 1}, {{0, 0}, 1e-7}};
+        game.setCanvasSize(QSizeF(1280, 720));
+        const auto decor = childrenOf<MapDecorComponent>(*world);
+        ASSERT_FALSE(decor.empty());
+        for (const View& v : views) {
+            game.camera().setZoom(v.zoom);
+            game.camera().moveTo(v.centre);
+            game.updateTree(1.0 / 60);
+            const QRectF view = game.camera().visibleWorldRect();
+            std::set<MapDecorComponent*> expected, culledWrongly;
+            for (MapDecorComponent* d : decor) {
+                const bool in = overlapsStrictly(view, d->staticRect());
+                if (in) expected.insert(d);
+                if (d->isCulled() == in) culledWrongly.insert(d);
+            }
+            const std::set<MapDecorComponent*> shown(world->shownDecor().begin(), world->shownDecor().end());
+            EXPECT_EQ(shown, expected) << "view at " << v.centre.x() << "," << v.centre.y() << " zoom " << v.zoom;
+            EXPECT_EQ(shown.size(), world->shownDecor().size()) << "each decor is listed once";
+            EXPECT_TRUE(culledWrongly.empty()) << culledWrongly.size() << " decor culled against the view";
+        }
+    }
+
     game2d::Game game;
     IsoHuntWorld* world = nullptr;
 };
@@ -105,6 +135,7 @@ TEST_F(MapLoadTest, theMainMapLoadsCentredWithEveryTileAndDecorObject) {
     EXPECT_EQ(nav::WalkableGrid::_currentMapId(), QStringLiteral("virnak_2km"));
     const Expected e = expectedFor(QStringLiteral("virnak_map.tmx"));
     expectEveryTileAndDecorPlaced(e);
+    expectOnlyTheDecorInViewShown();
     // The grid's centre sits on the world origin: the map's box is centred on (0, 0).
     const double tw = e.map.tileSize.width(), th = e.map.tileSize.height();
     EXPECT_EQ(tiles()->position(),
@@ -140,6 +171,7 @@ TEST_P(OtherMapLoadTest, switchingLoadsTheMapWithEveryTileAndFreesTheOldOne) {
 
     const Expected e = expectedFor(QString::fromLatin1(GetParam().file));
     expectEveryTileAndDecorPlaced(e);
+    expectOnlyTheDecorInViewShown();
     EXPECT_EQ(IsoHuntWorld::debugDecorCacheBytes().second, int(e.decorSources.size()))
         << "the decor cache holds only the new map's images";
 }

@@ -42,11 +42,33 @@ QCoro::Task<> MapDecorComponent::onLoad() {
     co_return;
 }
 
-bool MapDecorComponent::inView() {
-    const game2d::Game* game = findGame();
-    if (!game) return false;
-    return overlapsStrictly(const_cast<game2d::Game*>(game)->camera().visibleWorldRect(), staticRect());
+IsoHuntWorld* MapDecorComponent::worldForIndex() { return dynamic_cast<IsoHuntWorld*>(parent()); }
+
+void MapDecorComponent::onMount() {
+    if (IsoHuntWorld* w = worldForIndex()) {
+        w->indexDecor(this);
+        indexed_ = true;
+    }
 }
+
+void MapDecorComponent::onRemove() {
+    if (!indexed_) return;
+    indexed_ = false;
+    if (IsoHuntWorld* w = worldForIndex()) w->unindexDecor(this);
+}
+
+bool MapDecorComponent::overlapsView() const {
+    game2d::Game* game = findGame();
+    if (!game) return false;
+    return overlapsStrictly(game->camera().visibleWorldRect(), const_cast<MapDecorComponent*>(this)->staticRect());
+}
+
+void MapDecorComponent::setShown(bool shown) {
+    setCulled(!shown);
+    if (!shown) occlusion_ = 0;
+}
+
+bool MapDecorComponent::inView() { return indexed_ ? !isCulled() : overlapsView(); }
 
 void MapDecorComponent::update(double dt) {
     if (!inView()) {

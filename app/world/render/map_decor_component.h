@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <cstdint>
 #include <optional>
 
 #include "game2d/position_component.h"
@@ -32,21 +33,32 @@ public:
 
     /// Eases the occlusion toward whether `player` stands behind this decor and overlaps it.
     void updateOcclusion(double dt, const game2d::PositionComponent* player);
+    /// Whether the decor overlaps the camera's view now (false without a game).
+    bool overlapsView() const;
+    /// Set by the world that indexes this decor: out of view, the decor is culled and sees no player.
+    void setShown(bool shown);
 
 protected:
     QCoro::Task<> onLoad() override;
+    void onMount() override;
+    void onRemove() override;
     void update(double dt) override;
     void render(game2d::Canvas& canvas) override;
     game2d::PositionComponent& depthComponent() override { return *this; }
 
 private:
+    friend class DecorGrid;
     const IsoHuntWorld* world() const;
+    IsoHuntWorld* worldForIndex();
     bool inView();
 
     game2d::Sprite sprite_;
     int objectId_;
     double occlusion_ = 0;
     std::optional<QRectF> staticRect_;
+    /// Whether a world's decor index keeps this decor's culled flag in line with the view.
+    bool indexed_ = false;
+    std::uint64_t gridStamp_ = 0;  // the last grid query that met this decor
 };
 
 /// Strict overlap of two rectangles: touching edges do not count.
