@@ -38,10 +38,26 @@ const std::vector<std::unique_ptr<Component>>& Component::children() {
 void Component::sortChildren() {
     if (!orderDirty_) return;
     orderDirty_ = false;
-    std::stable_sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) {
+    // Priority, then order of addition: a total order, so any sort gives the same result.
+    const auto before = [](const std::unique_ptr<Component>& a, const std::unique_ptr<Component>& b) {
         if (a->priority_ != b->priority_) return a->priority_ < b->priority_;
         return a->order_ < b->order_;
-    });
+    };
+    // Depth-sorted children move a little between frames: an insertion sort puts the few out of place
+    // back in about one pass. Past a budget of moves the rest is left to a full sort.
+    std::size_t budget = 4 * children_.size() + 64;
+    for (std::size_t i = 1; i < children_.size(); ++i) {
+        if (!before(children_[i], children_[i - 1])) continue;
+        std::unique_ptr<Component> moving = std::move(children_[i]);
+        std::size_t j = i;
+        for (; j > 0 && budget > 0 && before(moving, children_[j - 1]); --j, --budget)
+            children_[j] = std::move(children_[j - 1]);
+        children_[j] = std::move(moving);
+        if (budget == 0) {
+            std::sort(children_.begin(), children_.end(), before);
+            return;
+        }
+    }
 }
 
 void Component::processLifecycle() {

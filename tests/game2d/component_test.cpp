@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <utility>
 #include <memory>
 #include <string>
@@ -94,6 +96,41 @@ TEST(ComponentTree, changingAPriorityReordersFromTheNextPass) {
     game.updateTree(0);
     EXPECT_EQ(only(log, "update"), (std::vector<std::string>{"update a", "update b"}));
 }
+
+// Re-sorting after priorities change: a few children moving a little (depth order between frames), one
+// moving across all, every one reversed and shuffled (past what a pass of small moves covers); ties keep
+// the order of addition.
+struct Reorder {
+    const char* name;
+    std::function<int(int index, int count)> priority;
+};
+
+class ComponentReorder : public ::testing::TestWithParam<Reorder> {};
+
+TEST_P(ComponentReorder, childrenEndInPriorityThenAdditionOrder) {
+    constexpr int kCount = 300;
+    game2d::Game game;
+    std::vector<std::string> log;
+    std::vector<Probe*> probes;
+    for (int i = 0; i < kCount; ++i)
+        probes.push_back(game.world().add(std::make_unique<Probe>(std::to_string(i), log, i)));
+    game.updateTree(0);
+    for (int i = 0; i < kCount; ++i) probes[std::size_t(i)]->setPriority(GetParam().priority(i, kCount));
+    std::vector<Component*> expected(probes.begin(), probes.end());
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](Component* a, Component* b) { return a->priority() < b->priority(); });
+    std::vector<Component*> got;
+    for (const auto& c : game.world().children()) got.push_back(c.get());
+    EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComponentReorder,
+    ::testing::Values(Reorder{"aFewStepAside", [](int i, int) { return i % 50 == 7 ? i + 3 : i; }},
+                      Reorder{"oneCrossesAll", [](int i, int n) { return i == n - 1 ? -1 : i; }},
+                      Reorder{"allReversed", [](int i, int n) { return n - i; }},
+                      Reorder{"shuffledWithTies", [](int i, int) { return (i * 7919) % 13; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComponentTree, addAndRemoveTakeEffectAtTheNextLifecyclePass) {
     game2d::Game game;
