@@ -359,28 +359,6 @@ int movingInputsAtPeer(const zonepeer::ZoneTestPeer& peer) {
     return moving;
 }
 
-TEST_F(RootGame, aMovementKeyHeldRightAfterEnteringMovesThePlayerWithoutAClick) {
-    game::GamePage* page = enterZone();
-    ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->findChild<QWidget*>(QStringLiteral("gameView")), nullptr);
-    // The world takes keys once it has finished loading.
-    ASSERT_TRUE(runUntil([&] { return page->game()->player()->isMounted(); }));
-    EXPECT_EQ(movingInputsAtPeer(*zonePeer), 0);
-    // The key goes where the window sends it, as a player's key press does.
-    QWindow* window = root->windowHandle();
-    ASSERT_NE(window, nullptr);
-    QTest::keyPress(window, Qt::Key_W);
-    for (int ms = 0; ms < 600; ms += 16) {
-        pump(1);
-        zoneClock.advance(16);
-    }
-    QTest::keyRelease(window, Qt::Key_W);
-    pump();
-    QWidget* focus = root->focusWidget();
-    EXPECT_GT(movingInputsAtPeer(*zonePeer), 0)
-        << "keyboard focus on " << (focus ? focus->objectName().toStdString() : std::string("nothing"));
-}
-
 class RootGameKeys : public RootGame {
 protected:
     /// Holds W on the window for 600 ms of zone time, as a player does.
@@ -396,6 +374,20 @@ protected:
         pump();
     }
 };
+
+TEST_F(RootGameKeys, aMovementKeyHeldRightAfterEnteringMovesThePlayerWithoutAClick) {
+    game::GamePage* page = enterZone();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->findChild<QWidget*>(QStringLiteral("gameView")), nullptr);
+    // The world takes keys once it has finished loading.
+    ASSERT_TRUE(runUntil([&] { return page->game()->player()->isMounted(); }));
+    EXPECT_EQ(movingInputsAtPeer(*zonePeer), 0);
+    // The key goes where the window sends it, as a player's key press does.
+    holdW();
+    QWidget* focus = root->focusWidget();
+    EXPECT_GT(movingInputsAtPeer(*zonePeer), 0)
+        << "keyboard focus on " << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+}
 
 TEST_F(RootGameKeys, theKeyboardReturnsToTheGameAfterASheetOrTheControlMenuCloses) {
     game::GamePage* page = enterZone();
