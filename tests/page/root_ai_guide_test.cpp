@@ -84,9 +84,14 @@ TEST_F(RootAiGuide, aQuestionTypedInTheGuideOpenedFromTheChatsAiTabIsAnswered) {
     EXPECT_TRUE(guide()->messages()[0].isUser());
     EXPECT_EQ(guide()->messages()[1].text, QStringLiteral("Hunt at the practice field first."));
     EXPECT_FALSE(guide()->messages()[1].isUser());
-    ASSERT_EQ(service.requests().size(), 1);
-    EXPECT_TRUE(service.requests()[0].lastContent().endsWith(question)) << service.requests()[0].lastContent().toStdString();
-    EXPECT_EQ(service.requests()[0].authorization, QStringLiteral("Bearer ") + QLatin1String(kServiceKey));
+    // The companion's narration may ask the same service for a translation; the question goes once.
+    int asked = 0;
+    for (const auto& request : service.requests()) {
+        if (!request.lastContent().endsWith(question)) continue;
+        ++asked;
+        EXPECT_EQ(request.authorization, QStringLiteral("Bearer ") + QLatin1String(kServiceKey));
+    }
+    EXPECT_EQ(asked, 1);
     // The answer shows as the guide's bubble.
     EXPECT_TRUE(waitReal([&] {
         for (QWidget* bubble : guide()->findChildren<QWidget*>(QStringLiteral("modelBubble")))
