@@ -5,8 +5,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "game2d/channel_tables.h"
+#include "game2d/image_blit.h"
 #include "game2d/palette_image.h"
 #include "game2d/sprite_batch.h"
 #include "game2d/sprite_raster.h"
@@ -134,6 +136,39 @@ void Canvas::drawBatch(const SpriteBatch& batch, BlendMode mode, double opacity)
     drawBatchRaster(painter(), batch, mode, opacity);
 }
 
+namespace {
+
+/// Blends an unscaled image straight into the pixels of the painter's image, as the painter's own blit
+/// would, without the painter's work around each image. False, having drawn nothing, where it does not
+/// apply (another device, format or composition, a source off whole pixels, a clip of several rectangles
+/// or off whole pixels).
+bool blitIntoImage(QPainter& p, const QImage& image, const QRectF& source, const QRectF& target, double opacity) {
+    if (!canBlitImages() || image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    if (!p.device() || p.device()->devType() != QInternal::Image) return false;
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+    auto& frame = *static_cast<QImage*>(p.device());
+    if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QRect sourceRect = source.toRect();
+    if (QRectF(sourceRect) != source || !image.rect().contains(sourceRect)) return false;
+    const QTransform toDevice = p.deviceTransform();
+    if (toDevice.type() > QTransform::TxTranslate) return false;
+    QRect clip = frame.rect();
+    if (p.hasClipping()) {
+        // Only a clip of one rectangle on whole pixels is the painter's clip exactly.
+        const QRegion region = toDevice.map(p.clipRegion());
+        if (region.rectCount() > 1) return false;
+        if (toDevice.mapRect(p.clipBoundingRect()) != QRectF(region.boundingRect())) return false;
+        clip = clip.intersected(region.boundingRect());
+    }
+    const std::shared_ptr<const RowSpans> spans = keptRowSpans(image, sourceRect);
+    blitImageOver(frame, blitOrigin(toDevice.map(target.topLeft())), image, sourceRect, clip,
+                  blitOpacity(std::min(1.0, p.opacity() * opacity)), spans.get());
+    return true;
+}
+
+}  // namespace
+
 void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity,
                        BlendMode mode) {
     if (opacity <= 0) return;
@@ -154,11 +189,18 @@ void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& 
         }
     }
     QPainter& p = painter();
+    // Unscaled, unturned images need no filtering (the raster engine skips it there as well).
+    const bool oneToOne = p.transform().type() <= QTransform::TxTranslate && source.size() == target.size();
+    if (mode == BlendMode::Normal && !isGpu()) {
+        // Straight into the frame's pixels where that gives the painter's own (unscaled) or matching pixels.
+        if (oneToOne ? blitIntoImage(p, image, source, target, opacity)
+                     : QRectF(source.toRect()) == source &&
+                           drawImageIntoImage(p, image, source.toRect(), target, opacity))
+            return;
+    }
     const double old = p.opacity();
     p.setOpacity(old * opacity);
     p.setCompositionMode(compositionModeFor(mode));
-    // Unscaled, unturned images need no filtering (the raster engine skips it there as well).
-    const bool oneToOne = p.transform().type() <= QTransform::TxTranslate && source.size() == target.size();
     if (oneToOne) p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(target, image, source);
     if (oneToOne) p.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #define VIRNAK_SPRITE_AVX2 1
 #endif
 
+#include "game2d/image_blit.h"
 #include "game2d/painted_bounds.h"
 #include "game2d/row_bands.h"
 #include "game2d/sprite_batch.h"
@@ -382,6 +385,33 @@ struct SpriteFill {
 /// A batch covering this many pixels or more is drawn in bands of rows side by side.
 constexpr qint64 kBandedPixels = 100'000;
 
+/// The painter's clip as device rectangles within `target` (the whole image without one); false when it
+/// is not a set of upright rectangles.
+bool deviceClipRects(const QPainter& painter, const QTransform& base, const QImage& target, std::vector<QRect>& clip) {
+    if (!painter.hasClipping()) {
+        clip.push_back(target.rect());
+        return true;
+    }
+    if (base.type() > QTransform::TxScale) return false;
+    for (const QRect& r : base.map(painter.clipRegion())) clip.push_back(r.intersected(target.rect()));
+    return true;
+}
+
+/// Works out where a sprite whose texels are set lands through `t` (from the source's own pixels to the
+/// device) and which of its texels are painted; false when it draws nothing.
+bool placeFill(SpriteFill& sprite, qint64 imageKey, const QRect& source, int reduction, const QTransform& t) {
+    sprite.painted = keptPaintedBounds(imageKey, source, reduction, sprite.texels.bits, sprite.texels.stride,
+                                       sprite.texels.w, sprite.texels.h);
+    if (sprite.painted.empty) return false;
+    const QTransform toDevice =
+        QTransform::fromScale(double(source.width()) / sprite.texels.w, double(source.height()) / sprite.texels.h) * t;
+    bool invertible = false;
+    sprite.toTexel = toDevice.inverted(&invertible);
+    if (!invertible) return false;
+    sprite.bounds = toDevice.mapRect(QRectF(0, 0, sprite.texels.w, sprite.texels.h)).toAlignedRect();
+    return true;
+}
+
 }  // namespace
 
 void setSpriteFillShortcuts(bool on) {
@@ -426,14 +456,8 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
         if (QRectF(s.source.toRect()) != s.source || !atlas.rect().contains(s.source.toRect())) return false;
     }
 
-    // The clip, as device rectangles within the image.
     std::vector<QRect> clip;
-    if (painter.hasClipping()) {
-        if (base.type() > QTransform::TxScale) return false;
-        for (const QRect& r : base.map(painter.clipRegion())) clip.push_back(r.intersected(target.rect()));
-    } else {
-        clip.push_back(target.rect());
-    }
+    if (!deviceClipRects(painter, base, target, clip)) return false;
 
     // Writing where the painter writes: the buffer it took when it began, even if the image has been
     // shared since.
@@ -461,16 +485,7 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
             sprite.texels = Texels{sprite.reduced.constBits(), sprite.reduced.bytesPerLine(),
                                    sprite.reduced.width(), sprite.reduced.height()};
         }
-        sprite.painted = keptPaintedBounds(atlas.cacheKey(), source, reduction, sprite.texels.bits,
-                                           sprite.texels.stride, sprite.texels.w, sprite.texels.h);
-        if (sprite.painted.empty) continue;
-        const QTransform toDevice = QTransform::fromScale(double(source.width()) / sprite.texels.w,
-                                                          double(source.height()) / sprite.texels.h) *
-                                    t;
-        bool invertible = false;
-        sprite.toTexel = toDevice.inverted(&invertible);
-        if (!invertible) continue;
-        sprite.bounds = toDevice.mapRect(QRectF(0, 0, sprite.texels.w, sprite.texels.h)).toAlignedRect();
+        if (!placeFill(sprite, atlas.cacheKey(), source, reduction, t)) continue;
 
         const auto factor = [alpha](double channel) {
             return Pixel(std::clamp(std::lround(channel * alpha * 256), 0L, 256L));
@@ -508,6 +523,37 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
     return true;
 }
 
+bool drawImageIntoImage(QPainter& painter, const QImage& image, const QRect& source, const QRectF& target,
+                        double opacity) {
+    if (!painter.isActive() || !painter.device() || painter.device()->devType() != QInternal::Image) return false;
+    if (!painter.testRenderHint(QPainter::SmoothPixmapTransform)) return false;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+    auto& frame = *static_cast<QImage*>(painter.device());
+    if (frame.format() != QImage::Format_ARGB32_Premultiplied && frame.format() != QImage::Format_RGB32) return false;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || !image.rect().contains(source)) return false;
+    const QTransform base = painter.deviceTransform();
+    if (base.type() > QTransform::TxScale) return false;
+    std::vector<QRect> clip;
+    if (!deviceClipRects(painter, base, frame, clip)) return false;
+    const double alpha = std::min(1.0, painter.opacity() * opacity);
+    if (alpha <= 0 || source.isEmpty()) return true;
+    SpriteFill sprite;
+    sprite.texels = Texels{image.constBits() + source.y() * image.bytesPerLine() + source.x() * 4,
+                           image.bytesPerLine(), source.width(), source.height()};
+    const QTransform t(target.width() / source.width(), 0, 0, target.height() / source.height(), target.x(),
+                       target.y());
+    if (!placeFill(sprite, image.cacheKey(), source, 0, t * base)) return true;
+    const Pixel a = Pixel(std::clamp(std::lround(alpha * 256), 0L, 256L));
+    if (a == 0) return true;
+    const FillFunction fill = fillFor(false, a != 256);
+    const Pixel alphaMask = frame.format() == QImage::Format_RGB32 ? 0xff000000u : 0;
+    for (const QRect& c : clip) {
+        const QRect area = sprite.bounds.intersected(c);
+        if (!area.isEmpty()) fill(frame, alphaMask, area, sprite.texels, sprite.toTexel, Factors{a, a, a, a}, sprite.painted);
+    }
+    return true;
+}
+
 bool blitBatchInBands(QPainter& painter, const SpriteBatch& batch, double opacity) {
     if (!painter.isActive() || !painter.device() || painter.device()->devType() != QInternal::Image)
         return false;
@@ -527,44 +573,70 @@ bool blitBatchInBands(QPainter& painter, const SpriteBatch& batch, double opacit
         QRect bounds;
         double alpha;
         const BatchSprite* sprite;
+        /// Set for a sprite that lands unturned and unscaled: blended directly at `at`, over its spans.
+        std::shared_ptr<const RowSpans> spans;
+        QPoint at;
     };
     std::vector<Blit> blits;
     blits.reserve(batch.sprites().size());
     qint64 pixels = 0;
     const double baseOpacity = painter.opacity();
+    const QImage& atlas = batch.image();
+    const bool direct = canBlitImages() && atlas.format() == QImage::Format_ARGB32_Premultiplied;
+    const bool viewMoves = base.type() <= QTransform::TxTranslate;
     for (const BatchSprite& s : batch.sprites()) {
         if ((s.tint.rgb() & 0xffffffu) != 0xffffffu) return false;
         const double alpha = s.tint.alphaF() * opacity * baseOpacity;
         if (alpha <= 0) continue;
-        const QTransform t = s.placement() * base;
+        // The ground's many tiles are only moved: their placement is worked out without matrices.
+        const bool moved = viewMoves && s.transform.scos == 1 && s.transform.ssin == 0 && !s.flipX;
+        const QTransform t = moved ? QTransform::fromTranslate(s.transform.tx + base.dx(), s.transform.ty + base.dy())
+                                   : s.placement() * base;
         // A filtered edge reaches a pixel beyond the sprite's own.
-        const QRect bounds =
-            t.mapRect(QRectF(QPointF(0, 0), s.source.size())).toAlignedRect().adjusted(-1, -1, 1, 1);
-        const QRect visible = bounds.intersected(clip);
-        if (visible.isEmpty()) continue;
-        pixels += qint64(visible.width()) * visible.height();
-        blits.push_back({t, bounds, alpha, &s});
+        const QRect bounds = (moved ? QRectF(QPointF(t.dx(), t.dy()), s.source.size())
+                                    : t.mapRect(QRectF(QPointF(0, 0), s.source.size())))
+                                 .toAlignedRect()
+                                 .adjusted(-1, -1, 1, 1);
+        const int visibleWidth = std::min(bounds.right(), clip.right()) - std::max(bounds.left(), clip.left()) + 1;
+        const int visibleHeight = std::min(bounds.bottom(), clip.bottom()) - std::max(bounds.top(), clip.top()) + 1;
+        if (visibleWidth <= 0 || visibleHeight <= 0) continue;
+        pixels += qint64(visibleWidth) * visibleHeight;
+        Blit blit{t, bounds, alpha, &s, nullptr, QPoint()};
+        if (direct && (moved || t.type() <= QTransform::TxTranslate) && QRectF(s.source.toRect()) == s.source) {
+            blit.spans = keptRowSpans(atlas, s.source.toRect());
+            blit.at = blitOrigin(QPointF(t.dx(), t.dy()));
+        }
+        blits.push_back(std::move(blit));
     }
     if (pixels < kBandedPixels) return false;
-    // Each band has a painter of its own over the whole frame's pixels, clipped to the band's rows: the
-    // painter's blits, side by side, each pixel drawn by one thread in the batch's order. (A painter over
-    // the band's rows alone would place sprites from coordinates moved by the band's top, and a sprite
-    // at half a pixel would round to another pixel than in the band above.)
+    // Each band draws over the whole frame's pixels, clipped to the band's rows: unscaled sprites blended
+    // directly, others through a painter of its own, side by side, each pixel drawn by one thread in the
+    // batch's order. (A painter over the band's rows alone would place sprites from coordinates moved by
+    // the band's top, and a sprite at half a pixel would round to another pixel than in the band above.)
     auto* const bits = const_cast<uchar*>(target.constBits());
     const QPainter::RenderHints hints = painter.renderHints();
     drawRowBands(target.height(), [&](int top, int bottom) {
         const QRect band = clip.intersected(QRect(0, top, target.width(), bottom - top + 1));
         if (band.isEmpty()) return;
         QImage frame(bits, target.width(), target.height(), target.bytesPerLine(), target.format());
-        QPainter p(&frame);
-        p.setRenderHints(hints);
-        p.setClipRect(band);
+        std::optional<QPainter> p;
         for (const Blit& b : blits) {
-            if (!b.bounds.intersects(band)) continue;
-            p.setTransform(b.toDevice);
-            p.setOpacity(b.alpha);
-            p.drawImage(QRectF(0, 0, b.sprite->source.width(), b.sprite->source.height()), batch.image(),
-                        b.sprite->source);
+            // Every sprite kept meets the clip, and a band spans the clip's width: only rows decide.
+            if (b.bounds.top() > band.bottom() || b.bounds.bottom() < band.top()) continue;
+            if (b.spans) {
+                blitImageOver(frame, b.at, atlas, b.sprite->source.toRect(), band, blitOpacity(b.alpha),
+                              b.spans.get());
+                continue;
+            }
+            if (!p) {
+                p.emplace(&frame);
+                p->setRenderHints(hints);
+                p->setClipRect(band);
+            }
+            p->setTransform(b.toDevice);
+            p->setOpacity(b.alpha);
+            p->drawImage(QRectF(0, 0, b.sprite->source.width(), b.sprite->source.height()), atlas,
+                         b.sprite->source);
         }
     });
     return true;
