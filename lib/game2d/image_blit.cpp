@@ -34,6 +34,37 @@ inline Pixel over(Pixel s, Pixel d, Pixel constAlpha) {
     return s + byteMul(d, 255 - a);
 }
 
+/// The rows of one blit: the device rectangle `drawn` gets the texels of the source placed at `at`.
+struct BlitRows {
+    uchar* dstBits;
+    qsizetype dstStride;
+    const uchar* srcBits;  // the source rectangle's top left
+    qsizetype srcStride;
+    QPoint at;
+    QRect drawn;
+    const RowSpans* spans;
+    int dstWidth;         // pixels in a row of the frame
+    const uchar* srcEnd;  // past the source image's pixels
+
+    const Pixel* dstRowEnd(int y) const {
+        return reinterpret_cast<const Pixel*>(dstBits + y * dstStride) + dstWidth;
+    }
+};
+
+/// Where row `y` of a blit draws: its first pixel and texel and how many, none past the row's span.
+inline int rowRun(const BlitRows& r, int y, Pixel*& dst, const Pixel*& src) {
+    const int sy = y - r.at.y();
+    int left = r.drawn.left() - r.at.x(), right = r.drawn.right() - r.at.x() + 1;  // texels of the row
+    if (r.spans) {
+        const RowSpan span = (*r.spans)[std::size_t(sy)];
+        left = std::max(left, int(span.first));
+        right = std::min(right, int(span.end));
+    }
+    src = reinterpret_cast<const Pixel*>(r.srcBits + sy * r.srcStride) + left;
+    dst = reinterpret_cast<Pixel*>(r.dstBits + y * r.dstStride) + r.at.x() + left;
+    return right - left;
+}
+
 #ifdef VIRNAK_BLIT_AVX2
 /// Each byte of the eight pixels `x` times the byte of `a` in 16-bit lanes, over 255, rounded as `byteMul`.
 VIRNAK_AVX2_TARGET inline __m256i byteMulAvx2(__m256i x, __m256i aLow, __m256i aHigh) {
@@ -54,49 +85,68 @@ VIRNAK_AVX2_TARGET inline void alphaLanes(__m256i x, __m256i& low, __m256i& high
     high = _mm256_unpackhi_epi32(both, both);
 }
 
-/// Eight texels over eight pixels, or fewer where `lanes` leaves some out (those are neither read nor
-/// written).
-template <bool kFaded, bool kPartial>
+/// How a block of eight texels is read and written.
+enum class Block {
+    whole,   // all eight
+    window,  // those in `lanes`, the others read and written back as they were (within the same row)
+    masked,  // those in `lanes`, the others neither read nor written
+};
+
+/// Eight texels over eight pixels, or fewer where `lanes` leaves some out.
+template <bool kFaded, Block kBlock>
 VIRNAK_AVX2_TARGET inline void blendBlockAvx2(Pixel* dst, const Pixel* src, __m256i lanes, __m256i faded,
                                               __m256i mask) {
     const __m256i alphaBits = _mm256_set1_epi32(int(0xff000000u)), ones = _mm256_set1_epi16(255);
-    __m256i s = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(src), lanes)
-                         : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    __m256i s = kBlock == Block::masked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(src), lanes)
+                                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    if constexpr (kBlock == Block::window) s = _mm256_and_si256(s, lanes);
     if constexpr (kFaded) s = byteMulAvx2(s, faded, faded);
     if (_mm256_testz_si256(s, s)) return;  // all clear
     auto* out = reinterpret_cast<__m256i*>(dst);
-    __m256i result;
-    if (!kPartial &&
+    if (kBlock == Block::whole &&
         _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alphaBits), alphaBits)) == -1) {
-        result = _mm256_or_si256(s, mask);  // all opaque
-    } else {
-        // Clear texels (and left-out lanes) leave the pixel as it is: 255 255ths of it, rounded, are itself.
-        __m256i aLow, aHigh;
-        alphaLanes(s, aLow, aHigh);
-        const __m256i d = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), lanes)
-                                   : _mm256_loadu_si256(out);
-        result = _mm256_or_si256(
-            _mm256_add_epi8(s, byteMulAvx2(d, _mm256_sub_epi16(ones, aLow), _mm256_sub_epi16(ones, aHigh))),
-            mask);
+        _mm256_storeu_si256(out, _mm256_or_si256(s, mask));  // all opaque
+        return;
     }
-    if constexpr (kPartial) {
+    // Clear texels (and left-out lanes) leave the pixel as it is: 255 255ths of it, rounded, are itself.
+    __m256i aLow, aHigh;
+    alphaLanes(s, aLow, aHigh);
+    const __m256i d = kBlock == Block::masked
+                          ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), lanes)
+                          : _mm256_loadu_si256(out);
+    const __m256i result = _mm256_or_si256(
+        _mm256_add_epi8(s, byteMulAvx2(d, _mm256_sub_epi16(ones, aLow), _mm256_sub_epi16(ones, aHigh))),
+        mask);
+    if constexpr (kBlock == Block::masked) {
         _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), lanes, result);
+    } else if constexpr (kBlock == Block::window) {
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(d, result, lanes));
     } else {
         _mm256_storeu_si256(out, result);
     }
 }
 
-/// Blends `count` texels over the pixels at `dst`, eight at a time and the rest as one partial block.
+/// Every row of a blit, eight texels at a time and the rest of a row as one partial block.
 template <bool kFaded>
-VIRNAK_AVX2_TARGET void blendRunAvx2(Pixel* dst, const Pixel* src, int count, Pixel constAlpha,
-                                     Pixel alphaMask) {
+VIRNAK_AVX2_TARGET void blitRowsAvx2(const BlitRows& rows, Pixel constAlpha, Pixel alphaMask) {
     const __m256i faded = _mm256_set1_epi16(short(constAlpha)), mask = _mm256_set1_epi32(int(alphaMask));
-    int x = 0;
-    for (; x + 8 <= count; x += 8) blendBlockAvx2<kFaded, false>(dst + x, src + x, __m256i(), faded, mask);
-    if (x == count) return;
-    const __m256i lanes =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    blendBlockAvx2<kFaded, true>(dst + x, src + x, lanes, faded, mask);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int y = rows.drawn.top(); y <= rows.drawn.bottom(); ++y) {
+        Pixel* dst;
+        const Pixel* src;
+        const int count = rowRun(rows, y, dst, src);
+        int x = 0;
+        for (; x + 8 <= count; x += 8)
+            blendBlockAvx2<kFaded, Block::whole>(dst + x, src + x, __m256i(), faded, mask);
+        if (x >= count) continue;
+        // The rest of the row as one block: read and written back whole where the eight pixels stay in
+        // the frame's row and the texels in the source's pixels (masked loads and stores are slow).
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), lane);
+        if (dst + x + 8 <= rows.dstRowEnd(y) && reinterpret_cast<const uchar*>(src + x + 8) <= rows.srcEnd)
+            blendBlockAvx2<kFaded, Block::window>(dst + x, src + x, lanes, faded, mask);
+        else
+            blendBlockAvx2<kFaded, Block::masked>(dst + x, src + x, lanes, faded, mask);
+    }
 }
 
 bool hasAvx2() {
@@ -162,33 +212,28 @@ void blitImageOver(QImage& target, QPoint at, const QImage& image, const QRect& 
     // The painter takes its opacity from 256ths to 255ths before it fades a texel.
     const Pixel constAlpha = opacity256 >= 256 ? 255 : Pixel(opacity256 * 255) >> 8;
     const Pixel alphaMask = target.format() == QImage::Format_RGB32 ? 0xff000000u : 0;
-    auto* const dstBits = const_cast<uchar*>(target.constBits());
-    const qsizetype dstStride = target.bytesPerLine(), srcStride = image.bytesPerLine();
-    const uchar* const srcBits = image.constBits() + qsizetype(source.x()) * 4;
+    const BlitRows rows{const_cast<uchar*>(target.constBits()),
+                        target.bytesPerLine(),
+                        image.constBits() + source.y() * image.bytesPerLine() + qsizetype(source.x()) * 4,
+                        image.bytesPerLine(),
+                        at,
+                        drawn,
+                        spans,
+                        target.width(),
+                        image.constBits() + image.sizeInBytes()};
 #ifdef VIRNAK_BLIT_AVX2
-    const bool avx2 = hasAvx2();
+    if (hasAvx2()) {
+        if (constAlpha == 255)
+            blitRowsAvx2<false>(rows, constAlpha, alphaMask);
+        else
+            blitRowsAvx2<true>(rows, constAlpha, alphaMask);
+        return;
+    }
 #endif
     for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
-        const int sy = y - at.y();
-        int left = drawn.left() - at.x(), right = drawn.right() - at.x() + 1;  // texels of the row
-        if (spans) {
-            const RowSpan span = (*spans)[std::size_t(sy)];
-            left = std::max(left, int(span.first));
-            right = std::min(right, int(span.end));
-        }
-        if (left >= right) continue;
-        const auto* src = reinterpret_cast<const Pixel*>(srcBits + (source.y() + sy) * srcStride) + left;
-        Pixel* dst = reinterpret_cast<Pixel*>(dstBits + y * dstStride) + at.x() + left;
-        const int count = right - left;
-#ifdef VIRNAK_BLIT_AVX2
-        if (avx2) {
-            if (constAlpha == 255)
-                blendRunAvx2<false>(dst, src, count, constAlpha, alphaMask);
-            else
-                blendRunAvx2<true>(dst, src, count, constAlpha, alphaMask);
-            continue;
-        }
-#endif
+        Pixel* dst;
+        const Pixel* src;
+        const int count = rowRun(rows, y, dst, src);
         for (int x = 0; x < count; ++x) dst[x] = over(src[x], dst[x], constAlpha) | alphaMask;
     }
 }
