@@ -191,13 +191,8 @@ void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& 
     QPainter& p = painter();
     // Unscaled, unturned images need no filtering (the raster engine skips it there as well).
     const bool oneToOne = p.transform().type() <= QTransform::TxTranslate && source.size() == target.size();
-    if (mode == BlendMode::Normal && !isGpu()) {
-        // Straight into the frame's pixels where that gives the painter's own (unscaled) or matching pixels.
-        if (oneToOne ? blitIntoImage(p, image, source, target, opacity)
-                     : QRectF(source.toRect()) == source &&
-                           drawImageIntoImage(p, image, source.toRect(), target, opacity))
-            return;
-    }
+    // Unscaled, straight into the frame's pixels: the painter's own pixels without its work around each image.
+    if (oneToOne && mode == BlendMode::Normal && !isGpu() && blitIntoImage(p, image, source, target, opacity)) return;
     const double old = p.opacity();
     p.setOpacity(old * opacity);
     p.setCompositionMode(compositionModeFor(mode));

@@ -523,37 +523,6 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
     return true;
 }
 
-bool drawImageIntoImage(QPainter& painter, const QImage& image, const QRect& source, const QRectF& target,
-                        double opacity) {
-    if (!painter.isActive() || !painter.device() || painter.device()->devType() != QInternal::Image) return false;
-    if (!painter.testRenderHint(QPainter::SmoothPixmapTransform)) return false;
-    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
-    auto& frame = *static_cast<QImage*>(painter.device());
-    if (frame.format() != QImage::Format_ARGB32_Premultiplied && frame.format() != QImage::Format_RGB32) return false;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied || !image.rect().contains(source)) return false;
-    const QTransform base = painter.deviceTransform();
-    if (base.type() > QTransform::TxScale) return false;
-    std::vector<QRect> clip;
-    if (!deviceClipRects(painter, base, frame, clip)) return false;
-    const double alpha = std::min(1.0, painter.opacity() * opacity);
-    if (alpha <= 0 || source.isEmpty()) return true;
-    SpriteFill sprite;
-    sprite.texels = Texels{image.constBits() + source.y() * image.bytesPerLine() + source.x() * 4,
-                           image.bytesPerLine(), source.width(), source.height()};
-    const QTransform t(target.width() / source.width(), 0, 0, target.height() / source.height(), target.x(),
-                       target.y());
-    if (!placeFill(sprite, image.cacheKey(), source, 0, t * base)) return true;
-    const Pixel a = Pixel(std::clamp(std::lround(alpha * 256), 0L, 256L));
-    if (a == 0) return true;
-    const FillFunction fill = fillFor(false, a != 256);
-    const Pixel alphaMask = frame.format() == QImage::Format_RGB32 ? 0xff000000u : 0;
-    for (const QRect& c : clip) {
-        const QRect area = sprite.bounds.intersected(c);
-        if (!area.isEmpty()) fill(frame, alphaMask, area, sprite.texels, sprite.toTexel, Factors{a, a, a, a}, sprite.painted);
-    }
-    return true;
-}
-
 bool blitBatchInBands(QPainter& painter, const SpriteBatch& batch, double opacity) {
     if (!painter.isActive() || !painter.device() || painter.device()->devType() != QInternal::Image)
         return false;

@@ -22,15 +22,6 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
 /// A large batch is drawn in bands of rows side by side.
 bool drawsFasterIntoImage(const QPainter& painter, const SpriteBatch& batch, BlendMode mode);
 
-/// Draws the rectangle `source` of `image` (premultiplied ARGB32) stretched over `target` (local coordinates)
-/// straight into the painter's image, faded by `opacity`: each pixel whose centre falls in it is sampled
-/// bilinearly from the source (never reduced), as drawBatchIntoImage samples a sprite, which matches the
-/// painter's own smooth drawing within a step of filtering, faster. Rows are walked only where the source's
-/// painted texels may be sampled. Returns false, having drawn nothing, where it does not apply (another
-/// device, format or composition, no smooth drawing, a turned view, a clip that is not upright rectangles).
-bool drawImageIntoImage(QPainter& painter, const QImage& image, const QRect& source, const QRectF& target,
-                        double opacity);
-
 /// Draws a large batch of untinted sprites in normal blending as the painter's own blits, in bands of rows
 /// side by side: the same pixels as the painter drawing them one by one. Unscaled, unturned sprites are
 /// blended directly (see blitImageOver), the others by a painter of each band's own clipped to its rows.

@@ -11,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <vector>
 
 #include "game2d/canvas.h"
 #include "game2d/sprite_batch.h"
@@ -302,60 +301,6 @@ TEST(SpriteRasterLargeBatch, uprightSpritesBlittedInBandsAreThePaintersPixels) {
     EXPECT_FALSE(game2d::blitBatchInBands(painter, batch, 1.0)) << "a clip of two rectangles";
 }
 
-// An image stretched straight into the frame matches the painter's smooth drawing of it: scaled up and down
-// (as actors and town characters are, by their display scale and the camera's zoom), unevenly, faded,
-// clipped, at parts of a pixel and hanging over the edges, on opaque and translucent frames.
-TEST(SpriteRasterImage, stretchedImagesMatchThePaintersSmoothDrawing) {
-    struct Case {
-        const char* name;
-        QImage::Format format;
-        QRectF target;
-        double opacity;
-        std::function<void(QPainter&)> prepare;
-    };
-    const std::vector<Case> cases = {
-        {"halved", QImage::Format_RGB32, QRectF(10.3, 6.6, 16, 16), 1.0, {}},
-        {"three quarters", QImage::Format_RGB32, QRectF(20, 10, 24, 24), 1.0, {}},
-        {"a town character's 1.35", QImage::Format_RGB32, QRectF(12.25, 4.5, 43.2, 43.2), 1.0, {}},
-        {"doubled and faded", QImage::Format_ARGB32_Premultiplied, QRectF(30.5, 2, 64, 64), 0.6, {}},
-        {"unevenly", QImage::Format_RGB32, QRectF(4, 8, 38.4, 28.8), 0.85, {}},
-        {"hanging over the edges", QImage::Format_RGB32, QRectF(-9.5, 40.2, 48, 48), 1.0, {}},
-        {"under a zoomed view, clipped", QImage::Format_RGB32, QRectF(8, 6, 32, 32), 1.0,
-         [](QPainter& p) {
-             p.translate(3.5, -1.25);
-             p.scale(1.25, 1.25);
-             p.setClipRect(QRectF(12, 10, 40, 26));
-         }},
-    };
-    const QImage source = atlas();
-    for (const Case& c : cases) {
-        const auto draw = [&](bool direct) {
-            QImage image(96, 64, c.format);
-            image.fill(QColor(40, 60, 90));
-            QPainter painter(&image);
-            painter.fillRect(QRectF(0, 40, 96, 24), QColor(200, 30, 30, 140));
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            if (c.prepare) c.prepare(painter);
-            if (direct) {
-                EXPECT_TRUE(game2d::drawImageIntoImage(painter, source, QRect(32, 0, 32, 32), c.target, c.opacity))
-                    << c.name;
-            } else {
-                painter.setOpacity(c.opacity);
-                painter.drawImage(c.target, source, QRectF(32, 0, 32, 32));
-            }
-            painter.end();
-            return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        };
-        const QImage direct = draw(true);
-        const PixelDifference d = comparePixels(direct, draw(false), 12);
-        EXPECT_LE(d.overTolerance, 0.01) << c.name << ": worst " << d.worst << " mean " << d.meanAbs;
-        EXPECT_LT(d.meanAbs, 1.0) << c.name;
-        QImage untouched(96, 64, QImage::Format_ARGB32_Premultiplied);
-        untouched.fill(QColor(40, 60, 90));
-        EXPECT_GT(comparePixels(direct, untouched, 12).overTolerance, 0.02) << c.name << ": nothing drawn";
-    }
-}
-
 // Where the pixels cannot be reached directly, nothing is drawn and the painter draws instead.
 TEST(SpriteRasterFallback, leavesOtherTargetsAndModesToThePainter) {
     const game2d::SpriteBatch batch = sampleBatch();
@@ -377,12 +322,6 @@ TEST(SpriteRasterFallback, leavesOtherTargetsAndModesToThePainter) {
     p.resetTransform();
     p.setClipping(false);
     EXPECT_FALSE(game2d::drawBatchIntoImage(p, offPixel, BlendMode::Normal, 1.0));
-    p.rotate(20);
-    EXPECT_FALSE(game2d::drawImageIntoImage(p, atlas(), QRect(0, 0, 32, 32), QRectF(0, 0, 40, 40), 1.0)) << "turned";
-    p.resetTransform();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    EXPECT_FALSE(game2d::drawImageIntoImage(p, atlas(), QRect(0, 0, 32, 32), QRectF(0, 0, 40, 40), 1.0))
-        << "not smooth";
 }
 
 }  // namespace
