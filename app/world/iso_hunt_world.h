@@ -189,7 +189,7 @@ public:
     bool _mobNearView(const MobComponent& mob, const std::optional<QRectF>& range) const;
     /// Sends every monster drawing the sheet of `key` back to the fallback sheet until it comes near.
     void _parkMobSheets(const MobAnimKey& key);
-    static constexpr double kSheetViewMargin = 0.5;
+    static constexpr double kSheetViewMargin = 0.25;
     /// Releases the decoded sheet pages that no sheet of this world holds (left by an earlier world).
     void _releaseOrphanPages();
     std::vector<int> _pcCodesInUse() const;

@@ -326,5 +326,51 @@ TEST(SheetLoadTest, sheetsAskedForTogetherDecodeWithinTheBudgetAndAllArrive) {
     }
 }
 
+// A monster sheet released when its monsters left the view and asked for again when they come back:
+// the pages decode and pack again, every frame draws the same pixels as before, and a set still held
+// from before the release keeps drawing from its own copy of the pages.
+TEST(SheetLoadTest, aReleasedSheetComesBackWithTheSamePixelsAndAnOldSetKeepsItsOwn) {
+    world_test::useGeneratedAssets();
+    game2d::Game game;
+    auto load = [&](const QString& name) {
+        ActorAnimationSet::Ptr sheet;
+        [](QString name, ActorAnimationSet::Ptr* out) -> QCoro::Task<> {
+            *out = co_await ActorAnimationSet::loadActor(name);
+        }(name, &sheet);
+        EXPECT_TRUE(pumpUntil(game, [&] { return sheet != nullptr; }));
+        return sheet;
+    };
+    const ActorAnimationSet::Ptr before = load(QStringLiteral("riot"));
+    ASSERT_TRUE(before && !before->isPlaceholder());
+    const QString source = *before->imageSource;
+    ASSERT_GT(ActorAnimationSet::atlasPageBytesForKey(source), 0);
+    ActorAnimationSet::clearAtlasPage(source);
+    ASSERT_EQ(ActorAnimationSet::atlasPageBytesForKey(source), 0);
+
+    const ActorAnimationSet::Ptr after = load(QStringLiteral("riot"));
+    ASSERT_TRUE(after && !after->isPlaceholder());
+    EXPECT_NE(after, before);
+    EXPECT_GT(ActorAnimationSet::atlasPageBytesForKey(source), 0);
+    int frames = 0;
+    for (std::size_t row = 0; row < before->animations.size(); ++row) {
+        for (int d = 0; d < kDirectionCount; ++d) {
+            const auto& was = before->animations[row][std::size_t(d)];
+            const auto& now = after->animations[row][std::size_t(d)];
+            ASSERT_EQ(bool(was), bool(now)) << "row " << row << " facing " << d;
+            if (!was) continue;
+            ASSERT_EQ(was->frames.size(), now->frames.size());
+            for (std::size_t f = 0; f < was->frames.size(); ++f, ++frames) {
+                const game2d::Sprite& a = was->frames[f].sprite;
+                const game2d::Sprite& b = now->frames[f].sprite;
+                ASSERT_FALSE(a.image().isNull());
+                ASSERT_FALSE(b.image().isNull());
+                ASSERT_EQ(a.image().copy(a.source().toRect()), b.image().copy(b.source().toRect()))
+                    << "row " << row << " facing " << d << " frame " << f;
+            }
+        }
+    }
+    EXPECT_GT(frames, 100);
+}
+
 }  // namespace
 }  // namespace game

@@ -10,7 +10,7 @@ namespace game {
 
 /// Sheet budgets of the world's two caches of idle sprite sheets. A monster page holds 1.3 to 2.7 MiB
 /// once packed: about three idle monster sheets stay ready for monsters that come back into view. The others are
-/// decoded again, on the workers, when a monster of theirs comes within half a view of its edges,
+/// decoded again, on the workers, when a monster of theirs comes within a quarter view of its edges,
 /// well before it shows.
 inline constexpr std::int64_t kPcAnimBudgetBytes = 251658240;  // 240 MiB
 inline constexpr std::int64_t kMobAnimBudgetBytes = 6291456;  // 6 MiB
