@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "base/heap_tuning.h"
 #include "base/log.h"
 #include "game2d/image_cache.h"
 #include "world/iso_hunt_world.h"
@@ -89,6 +90,9 @@ void IsoHuntWorld::_evictUnusedMobAnims(bool force) {
                                                 .arg(mobSheetsEvicted));
                           });
     _releaseOrphanPages();
+    // Released pages go back with their mappings; the atlas texts, frame tables and other small blocks
+    // freed since the last pass leave free pages inside the heap.
+    base::returnFreePagesToSystem();
 }
 
 void IsoHuntWorld::_releaseOrphanPages() {

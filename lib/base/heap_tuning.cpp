@@ -21,4 +21,10 @@ void returnLargeBlocksToSystem() {
 #endif
 }
 
+void returnFreePagesToSystem() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace base
