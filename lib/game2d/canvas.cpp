@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "game2d/channel_tables.h"
+#include "game2d/draw_record.h"
 #include "game2d/image_blit.h"
 #include "game2d/palette_image.h"
 #include "game2d/sprite_batch.h"
@@ -33,7 +34,8 @@ struct Canvas::Layer {
     std::optional<QRect> savedClip;
 };
 
-Canvas::Canvas(QPainter& painter, BatchDrawer* gpu) : root_(painter), gpu_(gpu) {
+Canvas::Canvas(QPainter& painter, BatchDrawer* gpu)
+    : root_(painter), gpu_(gpu), recorder_(dynamic_cast<DrawRecorder*>(painter.device())) {
     root_.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
@@ -62,23 +64,38 @@ const QPainter& Canvas::painterState() const {
 
 void Canvas::deferBackground(QColor colour) {
     Q_ASSERT(drawsOnOpaqueRaster());
-    if (drawsOnOpaqueRaster()) background_ = colour.rgba() | 0xff000000u;
+    if (!drawsOnOpaqueRaster()) return;
+    background_ = colour.rgba() | 0xff000000u;
+    frameBackground_ = background_;
+}
+
+void Canvas::limitTo(const QRect& part) {
+    root_.setClipRect(part);
+    part_ = part;
+    clip_ = part;
+}
+
+QRect Canvas::framePart() const {
+    const QPaintDevice* device = root_.device();
+    const QRect whole = device ? QRect(0, 0, device->width(), device->height()) : QRect();
+    return part_ ? part_->intersected(whole) : whole;
 }
 
 void Canvas::fillBackground(const QRect& covered) {
     const QRgb colour = *background_;
     background_.reset();
     QImage& image = *static_cast<QImage*>(root_.device());
-    const QRect keep = covered.intersected(image.rect());
+    const QRect part = framePart();
+    const QRect keep = covered.intersected(part);
     // Plain row fills: the painter would hand a full-frame fill to the toolkit's threads and wait.
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + part.left();
         if (keep.isEmpty() || y < keep.top() || y > keep.bottom()) {
-            std::fill_n(row, image.width(), colour);
+            std::fill_n(row, part.width(), colour);
             continue;
         }
-        std::fill_n(row, keep.left(), colour);
-        std::fill(row + keep.right() + 1, row + image.width(), colour);
+        std::fill_n(row, keep.left() - part.left(), colour);
+        std::fill(row + (keep.right() + 1 - part.left()), row + part.width(), colour);
     }
 }
 
@@ -133,6 +150,10 @@ void Canvas::drawBatch(const SpriteBatch& batch, BlendMode mode, double opacity)
         gpu_->drawBatch(root_, batch, mode, opacity, clip_);
         return;
     }
+    if (recorder_) {
+        recordBatch(batch, mode, opacity);
+        return;
+    }
     drawBatchRaster(painter(), batch, mode, opacity);
 }
 
@@ -169,9 +190,31 @@ bool blitIntoImage(QPainter& p, const QImage& image, const QRectF& source, const
 
 }  // namespace
 
+void Canvas::recordBatch(const SpriteBatch& batch, BlendMode mode, double opacity) {
+    const QPainter& p = root_;
+    std::uint64_t key = hashMix(hashReal(hashMix(0x6261, std::uint64_t(batch.image().cacheKey())), opacity),
+                                std::uint64_t(mode));
+    for (const BatchSprite& s : batch.sprites()) {
+        std::uint64_t sprite = hashRect(hashMix(key, quint64(s.tint.rgba64())), s.source);
+        sprite = hashReal(hashReal(sprite, s.transform.scos), s.transform.ssin);
+        sprite = hashMix(hashReal(hashReal(sprite, s.transform.tx), s.transform.ty), std::uint64_t(s.flipX));
+        const QTransform placement = s.placement();
+        recorder_->add(p, sprite, placement.mapRect(QRectF(QPointF(0, 0), s.source.size())),
+                       (placement * p.deviceTransform()).type() > QTransform::TxTranslate);
+    }
+}
+
 void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity,
                        BlendMode mode) {
     if (opacity <= 0) return;
+    if (recorder_) {
+        const std::uint64_t key =
+            hashMix(hashReal(hashMix(0x696d, std::uint64_t(image.cacheKey())), opacity), std::uint64_t(mode));
+        const bool resampled =
+            root_.deviceTransform().type() > QTransform::TxTranslate || source.size() != target.size();
+        recorder_->add(root_, hashRect(hashRect(key, source), target), target, resampled);
+        return;
+    }
     if (const QPaintDevice* device = painter().device(); device && !isGpu()) {
         // An image wholly outside the device draws nothing: skipped before its pixels are touched. A
         // pixel of margin for filtered edges.
@@ -358,6 +401,12 @@ bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {
 void Canvas::saveLayer(const QRectF& bounds) {
     QPainter& outer = painter();
     QRect device = outer.transform().mapRect(bounds).toAlignedRect();
+    if (recorder_) {
+        // Recorded in place: what the layer holds and its edges decide what it gives.
+        recorder_->beginGroup(device.intersected(clip_.value_or(device)));
+        ++recordedLayers_;
+        return;
+    }
     if (!layers_.empty()) device.translate(layers_.back()->deviceRect.topLeft());
     const QRect deviceBounds(QPoint(0, 0), root_.device() ? QSize(root_.device()->width(), root_.device()->height())
                                                           : device.size());
@@ -378,6 +427,11 @@ void Canvas::saveLayer(const QRectF& bounds) {
 }
 
 void Canvas::restoreLayer() {
+    if (recordedLayers_ > 0) {
+        --recordedLayers_;
+        recorder_->endGroup();
+        return;
+    }
     if (layers_.empty()) return;
     std::unique_ptr<Layer> layer = std::move(layers_.back());
     layers_.pop_back();

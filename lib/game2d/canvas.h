@@ -14,6 +14,7 @@
 
 namespace game2d {
 
+class DrawRecorder;
 class SpriteBatch;
 
 /// Draws sprite batches on the painter's device; the OpenGL backend implements it with one draw call.
@@ -33,7 +34,7 @@ public:
 /// offscreen layers and a tracked rectangular clip.
 class Canvas {
 public:
-    /// `gpu` is null for the raster backend.
+    /// `gpu` is null for the raster backend. On a DrawRecorder the canvas records what it would draw.
     explicit Canvas(QPainter& painter, BatchDrawer* gpu = nullptr);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -45,6 +46,14 @@ public:
     /// deferred background unfilled.
     const QPainter& painterState() const;
     bool isGpu() const { return gpu_ != nullptr && layers_.empty(); }
+    /// The recorder drawn on, when the canvas only records what it would draw; null otherwise.
+    DrawRecorder* recorder() const { return recorder_; }
+
+    /// Draws only inside the device rectangle `part` of the frame, whose pixels elsewhere stay as they are
+    /// (a deferred background is filled only there too). Called at the start, before anything draws.
+    void limitTo(const QRect& part);
+    /// The device rectangle drawing is limited to: the whole device unless limitTo narrowed it.
+    QRect framePart() const;
 
     /// Saves the painter's transform, opacity, blend mode, hints and clip; restore() brings them back.
     /// Pens, brushes and fonts are not kept: who sets them saves the painter itself.
@@ -103,6 +112,8 @@ public:
     /// the canvas ends, so that a copy covering the frame (coverWithCopy) leaves only what lies around it to
     /// fill.
     void deferBackground(QColor colour);
+    /// The colour the opaque raster frame started as (see deferBackground), if it was given.
+    std::optional<QRgb> frameBackground() const { return frameBackground_; }
     /// The opaque raster frame, whose device rectangle `rect` the caller is about to replace whole with
     /// a copy: a deferred background is filled only around it. Null where opaqueRasterTarget is.
     QImage* coverWithCopy(const QRect& rect);
@@ -125,9 +136,15 @@ private:
     void settle(const QRect& covered = QRect());
     /// Looks the pixels of `rect` up in the table of `washes`; false when the target cannot be.
     bool washByTable(const QRectF& rect, const std::vector<Wash>& washes);
+    /// Records each sprite of a batch as an operation of its own.
+    void recordBatch(const SpriteBatch& batch, BlendMode mode, double opacity);
 
     QPainter& root_;
     BatchDrawer* gpu_;
+    DrawRecorder* recorder_;
+    std::optional<QRect> part_;
+    int recordedLayers_ = 0;
+    std::optional<QRgb> frameBackground_;
     std::vector<std::unique_ptr<Layer>> layers_;
     /// What save() keeps; the painter saves its own state only once a clip is set (painterSaved).
     struct Saved {

@@ -64,7 +64,8 @@ QImage GlOffscreenTarget::grab() {
 namespace {
 
 std::optional<Canvas::FinalWash> drawRasterFrame(QImage& target, const std::function<void(Canvas&)>& draw,
-                                                 QColor background, bool leaveFinalWash) {
+                                                 QColor background, bool leaveFinalWash,
+                                                 const std::optional<QRect>& part) {
     // An opaque frame is filled by the canvas when something first draws, and only around a copy that
     // covers part of it; other targets by a plain fill here (the painter would hand a full-frame fill to
     // the toolkit's threads and wait for them).
@@ -73,6 +74,7 @@ std::optional<Canvas::FinalWash> drawRasterFrame(QImage& target, const std::func
     std::optional<Canvas::FinalWash> wash;
     paintOnToolkitThread(target, [&](QPainter& painter) {
         Canvas canvas(painter);
+        if (part) canvas.limitTo(*part);
         if (opaque) canvas.deferBackground(background);
         if (leaveFinalWash) canvas.leaveFinalWash();
         draw(canvas);
@@ -84,12 +86,14 @@ std::optional<Canvas::FinalWash> drawRasterFrame(QImage& target, const std::func
 }  // namespace
 
 void drawRaster(QImage& target, const std::function<void(Canvas&)>& draw, QColor background) {
-    drawRasterFrame(target, draw, background, false);
+    drawRasterFrame(target, draw, background, false, std::nullopt);
 }
 
-std::optional<Canvas::FinalWash> drawRasterLeavingWash(QImage& target, const std::function<void(Canvas&)>& draw,
-                                                       QColor background) {
-    return drawRasterFrame(target, draw, background, true);
+std::optional<Canvas::FinalWash> drawRasterLeavingWash(QImage& target,
+                                                       const std::function<void(Canvas&)>& draw,
+                                                       QColor background, const std::optional<QRect>& part) {
+    Q_ASSERT(!part || target.format() == QImage::Format_RGB32);
+    return drawRasterFrame(target, draw, background, true, part);
 }
 
 }  // namespace game2d

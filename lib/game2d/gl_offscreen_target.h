@@ -44,8 +44,11 @@ private:
 /// drawing touches must not be changed by other threads meanwhile.
 void drawRaster(QImage& target, const std::function<void(Canvas&)>& draw, QColor background = Qt::transparent);
 /// The same, leaving a colour wash over the frame that nothing drew after unapplied: it is returned, for
-/// the caller to apply while copying the frame out (see Canvas::leaveFinalWash, copyWashed).
-std::optional<Canvas::FinalWash> drawRasterLeavingWash(QImage& target, const std::function<void(Canvas&)>& draw,
-                                                       QColor background);
+/// the caller to apply while copying the frame out (see Canvas::leaveFinalWash, copyWashed). With a `part`
+/// (of an opaque target) only the pixels inside it are drawn and the rest stay (see Canvas::limitTo).
+std::optional<Canvas::FinalWash> drawRasterLeavingWash(QImage& target,
+                                                       const std::function<void(Canvas&)>& draw,
+                                                       QColor background,
+                                                       const std::optional<QRect>& part = {});
 
 }  // namespace game2d

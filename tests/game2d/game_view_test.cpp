@@ -75,7 +75,8 @@ TEST(GameView, resizingSetsTheGamesCanvasAndHudWidgetsStackAboveTheSurface) {
     EXPECT_EQ(view.childAt(QPoint(600, 300)), view.surface());
 }
 
-/// Fills the whole view with its colour, counting its draws and noting the thread of the last.
+/// Fills the whole view with its colour, counting its draws and noting the thread of the last (what the
+/// surface only records of a frame is no draw).
 class Backdrop : public game2d::Component {
 public:
     QColor colour{0, 128, 255};
@@ -84,8 +85,10 @@ public:
 
 protected:
     void render(game2d::Canvas& canvas) override {
-        drawnOn = QThread::currentThread();
-        ++draws;
+        if (!canvas.recorder()) {
+            drawnOn = QThread::currentThread();
+            ++draws;
+        }
         canvas.fillRect(QRectF(-10000, -10000, 20000, 20000), colour);
     }
 };

@@ -43,20 +43,6 @@ RasterGameSurface::RasterGameSurface(Game& game, QWidget* parent) : QWidget(pare
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-namespace {
-bool sameWash(const std::optional<Canvas::FinalWash>& a, const std::optional<Canvas::FinalWash>& b) {
-    if (!a || !b) return !a && !b;
-    return a->device == b->device && a->tables.red == b->tables.red && a->tables.green == b->tables.green &&
-           a->tables.blue == b->tables.blue;
-}
-
-qint64 areaOf(const QRegion& region) {
-    qint64 area = 0;
-    for (const QRect& rect : region) area += qint64(rect.width()) * rect.height();
-    return area;
-}
-}  // namespace
-
 void RasterGameSurface::step() {
     stepped_ = true;
     // Drawn when the event loop comes back: steps that come faster than that (a stalled loop catching
@@ -84,33 +70,30 @@ QSize RasterGameSurface::framePixels() const {
     return (QSizeF(size()) * devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
 }
 
+namespace {
+qint64 areaOf(const QRegion& region) {
+    qint64 area = 0;
+    for (const QRect& rect : region) area += qint64(rect.width()) * rect.height();
+    return area;
+}
+}  // namespace
+
 QRegion RasterGameSurface::drawFrame() {
     const double dpr = devicePixelRatioF();
-    if (frame_.size() != framePixels() || frame_.devicePixelRatio() != dpr) {
-        frame_ = QImage(framePixels(), QImage::Format_RGB32);
-        frame_.setDevicePixelRatio(dpr);
-    }
-    std::optional<Canvas::FinalWash> wash = drawRasterLeavingWash(
-        frame_, [this](Canvas& canvas) { game_.renderTree(canvas); }, Qt::black);
-    // Pixels alike under the same wash look alike on screen; at whole pixels they are the widget's points.
-    // At another pixel ratio every step repaints the whole view, and its frames are not hashed.
-    QRegion changed = rect();
-    if (dpr == 1) {
-        const QRegion found = changes_.next(frame_);
-        if (sameWash(wash, finalWash_)) changed = found;
-    } else {
-        changes_.forget();
-    }
-    // Where most of the frame changed, one rectangle copies and flushes faster than many.
-    if (areaOf(changed) * 2 > qint64(width()) * height()) changed = rect();
-    finalWash_ = std::move(wash);
+    const QRegion changed =
+        frame_.update(framePixels(), dpr, [this](Canvas& canvas) { game_.renderTree(canvas); });
     stepped_ = false;
+    // Device pixels are the widget's points at a ratio of one; at another every step changes everything.
+    if (dpr != 1 && !changed.isEmpty()) return rect();
+    // Where most of the frame changed, one rectangle copies and flushes faster than many.
+    if (areaOf(changed) * 2 > qint64(width()) * height()) return rect();
     return changed;
 }
 
 void RasterGameSurface::paintEvent(QPaintEvent* event) {
+    const QImage& frame = frame_.image();
     const bool draw =
-        stepped_ || frame_.size() != framePixels() || frame_.devicePixelRatio() != devicePixelRatioF();
+        stepped_ || frame.size() != framePixels() || frame.devicePixelRatio() != devicePixelRatioF();
     if (draw) {
         if (observer_) observer_(true);
         // What changed beyond the region painted now is painted next.
@@ -119,13 +102,10 @@ void RasterGameSurface::paintEvent(QPaintEvent* event) {
     }
     {
         QPainter painter(this);
-        if (!finalWash_ || !copyWashedOnto(painter, event->region())) {
+        if (!frame_.wash() || !copyWashedOnto(painter, event->region())) {
             // The frame takes its wash itself, then the painter's plain blit copies it at whole pixels.
-            if (finalWash_) {
-                applyWash(frame_, *std::exchange(finalWash_, std::nullopt));
-                changes_.forget();  // the frame's pixels are no longer those hashed
-            }
-            painter.drawImage(QPointF(0, 0), frame_);
+            frame_.takeWashIntoPixels();
+            painter.drawImage(QPointF(0, 0), frame_.image());
         }
     }
     if (draw && observer_) observer_(false);
@@ -136,7 +116,8 @@ bool RasterGameSurface::copyWashedOnto(QPainter& painter, const QRegion& region)
     // pixels, the frame is copied there row by row and each row washed where it landed.
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image || frame_.devicePixelRatio() != 1) return false;
+    const QImage& frame = frame_.image();
+    if (!device || device->devType() != QInternal::Image || frame.devicePixelRatio() != 1) return false;
     QImage& target = *static_cast<QImage*>(device);
     const QImage::Format format = target.format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
@@ -148,9 +129,9 @@ bool RasterGameSurface::copyWashedOnto(QPainter& painter, const QRegion& region)
         return false;
     const QPoint offset(int(toTarget.dx()), int(toTarget.dy()));
     for (const QRect& rect : region) {
-        const QRect onTarget = rect.intersected(frame_.rect()).translated(offset).intersected(target.rect());
+        const QRect onTarget = rect.intersected(frame.rect()).translated(offset).intersected(target.rect());
         if (onTarget.isEmpty()) continue;
-        copyWashed(frame_, onTarget.translated(-offset), target, onTarget.topLeft(), *finalWash_);
+        copyWashed(frame, onTarget.translated(-offset), target, onTarget.topLeft(), *frame_.wash());
     }
     return true;
 }

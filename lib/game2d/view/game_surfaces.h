@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "game2d/canvas.h"
-#include "game2d/changed_region.h"
+#include "game2d/kept_frame.h"
 
 namespace game2d {
 
@@ -39,11 +39,11 @@ private:
 /// them is applied while copying where the widget paints into an image of the window. Each frame
 /// starts black, so that still layers kept from an earlier frame can be copied back onto it.
 ///
-/// The frame is drawn again only after the game stepped or the size changed: a repaint asked for by the
-/// widgets above it (a HUD control's hover) copies the kept frame. While the widget is on screen, a step
-/// draws the new frame ahead of the paint and asks to repaint only where it differs from the one shown,
-/// so that a view at rest neither washes and copies again what did not change nor repaints the widgets
-/// above it.
+/// The frame is brought up to date only after the game stepped or the size changed: a repaint asked for
+/// by the widgets above it (a HUD control's hover) copies the kept frame. A step draws the frame again
+/// only where what the game draws changed (see KeptFrame) and repaints only there, so that a view at rest
+/// draws, washes and copies nothing and does not repaint the widgets above it. While the widget is on
+/// screen, a step draws ahead of the paint.
 class RasterGameSurface : public QWidget {
 public:
     RasterGameSurface(Game& game, QWidget* parent);
@@ -60,7 +60,7 @@ private:
     void drawStep();
     /// The frame's size in device pixels for the widget's size now.
     QSize framePixels() const;
-    /// Draws a new frame; returns where it differs from the last one, in the widget's coordinates.
+    /// Brings the frame up to date; returns where it changed, in the widget's coordinates.
     QRegion drawFrame();
     /// Copies the frame onto what `painter` paints into, applying the frame's pending wash on the way;
     /// false where that is no image of the window at whole pixels (the frame is then washed itself).
@@ -68,14 +68,7 @@ private:
 
     Game& game_;
     PaintObserver observer_;
-    QImage frame_;
-    /// Frames are compared in squares of this many pixels: small enough that a few moving sprites
-    /// repaint little, large enough that the region of a busy frame stays a few rectangles per band.
-    static constexpr int kChangeTile = 32;
-    /// Where each new frame differs from the one before.
-    FrameChanges changes_{kChangeTile};
-    /// The colour wash of the frame's last drawing, not yet in its pixels (see drawRasterLeavingWash).
-    std::optional<Canvas::FinalWash> finalWash_;
+    KeptFrame frame_;
     bool stepped_ = true;
     /// A step's drawing waits for the event loop.
     bool drawQueued_ = false;
