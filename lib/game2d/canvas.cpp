@@ -53,9 +53,17 @@ QPainter& Canvas::painter() {
     return current();
 }
 
-void Canvas::settle(const QRect& covered) {
+void Canvas::settle(const QRegion& covered) {
     if (background_) fillBackground(covered);
-    if (pendingWash_) applyWash(*static_cast<QImage*>(root_.device()), *std::exchange(pendingWash_, std::nullopt));
+    if (!pendingWash_) return;
+    const FinalWash wash = *std::exchange(pendingWash_, std::nullopt);
+    auto& frame = *static_cast<QImage*>(root_.device());
+    if (!part_) {
+        applyWash(frame, wash);
+        return;
+    }
+    // Only the parts drawn take it: the pixels between them have theirs already.
+    for (const QRect& rect : framePartRegion().intersected(wash.device)) applyWash(frame, {rect, wash.tables});
 }
 
 const QPainter& Canvas::painterState() const {
@@ -69,34 +77,36 @@ void Canvas::deferBackground(QColor colour) {
     frameBackground_ = background_;
 }
 
-void Canvas::limitTo(const QRect& part) {
-    root_.setClipRect(part);
-    part_ = part;
-    clip_ = part;
+void Canvas::limitTo(const QRegion& parts) {
+    root_.setClipRegion(parts);
+    part_ = parts;
+    clip_ = parts.boundingRect();
+}
+
+QRegion Canvas::framePartRegion() const {
+    const QPaintDevice* device = root_.device();
+    const QRect whole = device ? QRect(0, 0, device->width(), device->height()) : QRect();
+    return part_ ? part_->intersected(whole) : QRegion(whole);
 }
 
 QRect Canvas::framePart() const {
-    const QPaintDevice* device = root_.device();
-    const QRect whole = device ? QRect(0, 0, device->width(), device->height()) : QRect();
-    return part_ ? part_->intersected(whole) : whole;
+    return framePartRegion().boundingRect();
 }
 
-void Canvas::fillBackground(const QRect& covered) {
+void Canvas::fillBackground(const QRegion& covered) {
     const QRgb colour = *background_;
     background_.reset();
     QImage& image = *static_cast<QImage*>(root_.device());
-    const QRect part = framePart();
-    const QRect keep = covered.intersected(part);
     // Plain row fills: the painter would hand a full-frame fill to the toolkit's threads and wait.
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + part.left();
-        if (keep.isEmpty() || y < keep.top() || y > keep.bottom()) {
-            std::fill_n(row, part.width(), colour);
-            continue;
-        }
-        std::fill_n(row, keep.left() - part.left(), colour);
-        std::fill(row + (keep.right() + 1 - part.left()), row + part.width(), colour);
+    const auto fill = [&](const QRect& rect) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)) + rect.left(), rect.width(), colour);
+    };
+    if (covered.isEmpty() && !part_) {
+        fill(image.rect());
+        return;
     }
+    for (const QRect& rect : framePartRegion().subtracted(covered)) fill(rect);
 }
 
 void Canvas::save() {
@@ -216,10 +226,12 @@ void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& 
         return;
     }
     if (const QPaintDevice* device = painter().device(); device && !isGpu()) {
-        // An image wholly outside the device draws nothing: skipped before its pixels are touched. A
-        // pixel of margin for filtered edges.
+        // An image wholly outside the device (or the part of the frame drawn) draws nothing: skipped before
+        // its pixels are touched. A pixel of margin for filtered edges.
         const QRectF onDevice = painter().deviceTransform().mapRect(target).adjusted(-1, -1, 1, 1);
-        if (!onDevice.intersects(QRectF(0, 0, device->width(), device->height()))) return;
+        if (layers_.empty() ? !framePartRegion().intersects(onDevice.toAlignedRect())
+                            : !onDevice.intersects(QRectF(0, 0, device->width(), device->height())))
+            return;
     }
     if (image.format() == QImage::Format_Indexed8 && !isGpu()) {
         // A one-pixel border of the page is kept, so that filtering at the edges reads what it would
@@ -260,7 +272,7 @@ void Canvas::fillRect(const QRectF& rect, const QBrush& brush, BlendMode mode) {
 }
 
 void Canvas::washColours(const QRectF& rect, const std::vector<Wash>& washes) {
-    if (washes.empty() || washByTable(rect, washes)) return;
+    if (washes.empty() || (recorder_ && recordWash(rect, washes)) || washByTable(rect, washes)) return;
     for (const Wash& wash : washes) fillRect(rect, wash.colour, wash.mode);
 }
 
@@ -334,9 +346,9 @@ QImage* Canvas::opaqueRasterTarget() {
     return static_cast<QImage*>(root_.device());
 }
 
-QImage* Canvas::coverWithCopy(const QRect& rect) {
+QImage* Canvas::coverWithCopy(const QRegion& covered) {
     if (!drawsOnOpaqueRaster()) return nullptr;
-    settle(rect);
+    settle(covered);
     return static_cast<QImage*>(root_.device());
 }
 
@@ -373,6 +385,26 @@ void copyWashed(const QImage& from, const QRect& rect, QImage& to, QPoint at, co
                 washed.width(), washed.height(), wash.tables);
 }
 
+bool Canvas::recordWash(const QRectF& rect, const std::vector<Wash>& washes) {
+    // Where the frame would be washed by a table, what it does is the table: washes that ease by less than
+    // a step of any channel draw alike.
+    const QPainter& p = root_;
+    if (p.deviceTransform().type() > QTransform::TxScale) return false;
+    for (const Wash& wash : washes)
+        if (wash.mode == BlendMode::DestinationOut) return false;
+    if (p.hasClipping() && p.clipRegion().rectCount() > 1) return false;
+    const ChannelTables& tables = tablesFor(washes);
+    std::uint64_t key = 0x7761736800ull;
+    for (const auto* channel : {&tables.red, &tables.green, &tables.blue})
+        for (std::size_t i = 0; i < channel->size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, channel->data() + i, sizeof word);
+            key = hashMix(key, word);
+        }
+    recorder_->add(p, hashRect(key, rect), rect);
+    return true;
+}
+
 bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {
     QImage* image = opaqueRasterTarget();
     if (!image) return false;
@@ -384,7 +416,8 @@ bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {
         if (wash.mode == BlendMode::DestinationOut) return false;
     QRect device = toDevice.mapRect(rect).toAlignedRect().intersected(image->rect());
     if (p.hasClipping()) {
-        if (p.clipRegion().rectCount() > 1) return false;  // only a rectangle clips to a rectangle
+        // Only a rectangle clips to a rectangle; the parts of a frame drawn in parts are washed one by one.
+        if (p.clipRegion().rectCount() > 1 && !part_) return false;
         device = device.intersected(toDevice.mapRect(p.clipBoundingRect()).toAlignedRect());
     }
     if (device.isEmpty()) return true;
@@ -393,8 +426,9 @@ bool Canvas::washByTable(const QRectF& rect, const std::vector<Wash>& washes) {
         pendingWash_ = FinalWash{device, tables};
         return true;
     }
-    mapChannels(reinterpret_cast<QRgb*>(image->scanLine(device.top())) + device.left(), device.width(), tables,
-                device.height(), image->bytesPerLine() / qsizetype(sizeof(QRgb)));
+    for (const QRect& r : part_ ? framePartRegion().intersected(device) : QRegion(device))
+        mapChannels(reinterpret_cast<QRgb*>(image->scanLine(r.top())) + r.left(), r.width(), tables, r.height(),
+                    image->bytesPerLine() / qsizetype(sizeof(QRgb)));
     return true;
 }
 

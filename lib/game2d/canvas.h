@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -49,11 +50,16 @@ public:
     /// The recorder drawn on, when the canvas only records what it would draw; null otherwise.
     DrawRecorder* recorder() const { return recorder_; }
 
-    /// Draws only inside the device rectangle `part` of the frame, whose pixels elsewhere stay as they are
-    /// (a deferred background is filled only there too). Called at the start, before anything draws.
-    void limitTo(const QRect& part);
-    /// The device rectangle drawing is limited to: the whole device unless limitTo narrowed it.
+    /// Draws only inside `parts` (device pixels) of the frame, whose pixels elsewhere stay as they are (a
+    /// deferred background is filled and washes are applied only there too). Called at the start, before
+    /// anything draws.
+    void limitTo(const QRegion& parts);
+    /// The device pixels drawing is limited to: the whole device unless limitTo narrowed it.
+    QRegion framePartRegion() const;
+    /// The rectangle around them.
     QRect framePart() const;
+    /// Whether limitTo narrowed the drawing.
+    bool drawsInParts() const { return part_.has_value(); }
 
     /// Saves the painter's transform, opacity, blend mode, hints and clip; restore() brings them back.
     /// Pens, brushes and fonts are not kept: who sets them saves the painter itself.
@@ -114,9 +120,9 @@ public:
     void deferBackground(QColor colour);
     /// The colour the opaque raster frame started as (see deferBackground), if it was given.
     std::optional<QRgb> frameBackground() const { return frameBackground_; }
-    /// The opaque raster frame, whose device rectangle `rect` the caller is about to replace whole with
-    /// a copy: a deferred background is filled only around it. Null where opaqueRasterTarget is.
-    QImage* coverWithCopy(const QRect& rect);
+    /// The opaque raster frame, whose device pixels `covered` the caller is about to replace whole with
+    /// a copy: a deferred background is filled only around them. Null where opaqueRasterTarget is.
+    QImage* coverWithCopy(const QRegion& covered);
 
     /// Opens an offscreen layer over `bounds` (local); drawing goes there until restoreLayer,
     /// which composes it onto the target below with normal blending. Holes cut inside the layer
@@ -130,19 +136,21 @@ private:
     /// The painter of the current target, for changing its state without drawing.
     QPainter& current() const;
     /// Fills a deferred background everywhere but `covered` (device pixels).
-    void fillBackground(const QRect& covered = QRect());
+    void fillBackground(const QRegion& covered = QRegion());
     /// Brings the frame's pixels up to date before they are drawn on or read: fills a deferred background
     /// (everywhere but `covered`, which a copy replaces) and applies a pending wash.
-    void settle(const QRect& covered = QRect());
+    void settle(const QRegion& covered = QRegion());
     /// Looks the pixels of `rect` up in the table of `washes`; false when the target cannot be.
     bool washByTable(const QRectF& rect, const std::vector<Wash>& washes);
+    /// Records a run of washes as the table that would wash the frame; false where no table would.
+    bool recordWash(const QRectF& rect, const std::vector<Wash>& washes);
     /// Records each sprite of a batch as an operation of its own.
     void recordBatch(const SpriteBatch& batch, BlendMode mode, double opacity);
 
     QPainter& root_;
     BatchDrawer* gpu_;
     DrawRecorder* recorder_;
-    std::optional<QRect> part_;
+    std::optional<QRegion> part_;
     int recordedLayers_ = 0;
     std::optional<QRgb> frameBackground_;
     std::vector<std::unique_ptr<Layer>> layers_;

@@ -367,11 +367,11 @@ QRegion changedBetween(const DrawRecord& before, const DrawRecord& after) {
     return changed;
 }
 
-std::vector<QRect> coveringRects(const QRegion& region, int most) {
+std::vector<QRect> coveringRects(const QRegion& region, int most, qint64 freeArea) {
     std::vector<QRect> rects(region.begin(), region.end());
     if (rects.size() > 64) return {region.boundingRect()};
     const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
-    while (int(rects.size()) > std::max(1, most)) {
+    while (rects.size() > 1) {
         // Merge the two whose joint rectangle adds the least area beyond theirs.
         std::size_t bestA = 0, bestB = 1;
         qint64 bestCost = std::numeric_limits<qint64>::max();
@@ -384,6 +384,7 @@ std::vector<QRect> coveringRects(const QRegion& region, int most) {
                     bestB = b;
                 }
             }
+        if (int(rects.size()) <= std::max(1, most) && bestCost > freeArea) break;
         rects[bestA] = rects[bestA].united(rects[bestB]);
         rects.erase(rects.begin() + std::ptrdiff_t(bestB));
     }

@@ -33,8 +33,9 @@ using DrawRecord = std::vector<DrawnOp>;
 /// drawn by the same operations in the same order in both frames.
 QRegion changedBetween(const DrawRecord& before, const DrawRecord& after);
 
-/// Up to `most` rectangles that together cover `region`, merged where that adds the least area.
-std::vector<QRect> coveringRects(const QRegion& region, int most);
+/// Up to `most` rectangles that together cover `region`, merged where that adds the least area; also
+/// merged while that adds no more than `freeArea` pixels.
+std::vector<QRect> coveringRects(const QRegion& region, int most, qint64 freeArea = 0);
 /// `part` widened to the left until it starts left of every row-stepped operation of `record` it meets, so
 /// that drawing inside it gives the pixels of the whole frame.
 QRect widenedForRows(QRect part, const DrawRecord& record);

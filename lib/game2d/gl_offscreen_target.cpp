@@ -64,8 +64,7 @@ QImage GlOffscreenTarget::grab() {
 namespace {
 
 std::optional<Canvas::FinalWash> drawRasterFrame(QImage& target, const std::function<void(Canvas&)>& draw,
-                                                 QColor background, bool leaveFinalWash,
-                                                 const std::optional<QRect>& part) {
+                                                 QColor background, bool leaveFinalWash) {
     // An opaque frame is filled by the canvas when something first draws, and only around a copy that
     // covers part of it; other targets by a plain fill here (the painter would hand a full-frame fill to
     // the toolkit's threads and wait for them).
@@ -74,7 +73,6 @@ std::optional<Canvas::FinalWash> drawRasterFrame(QImage& target, const std::func
     std::optional<Canvas::FinalWash> wash;
     paintOnToolkitThread(target, [&](QPainter& painter) {
         Canvas canvas(painter);
-        if (part) canvas.limitTo(*part);
         if (opaque) canvas.deferBackground(background);
         if (leaveFinalWash) canvas.leaveFinalWash();
         draw(canvas);
@@ -86,14 +84,27 @@ std::optional<Canvas::FinalWash> drawRasterFrame(QImage& target, const std::func
 }  // namespace
 
 void drawRaster(QImage& target, const std::function<void(Canvas&)>& draw, QColor background) {
-    drawRasterFrame(target, draw, background, false, std::nullopt);
+    drawRasterFrame(target, draw, background, false);
 }
 
-std::optional<Canvas::FinalWash> drawRasterLeavingWash(QImage& target,
-                                                       const std::function<void(Canvas&)>& draw,
-                                                       QColor background, const std::optional<QRect>& part) {
-    Q_ASSERT(!part || target.format() == QImage::Format_RGB32);
-    return drawRasterFrame(target, draw, background, true, part);
+std::optional<Canvas::FinalWash> drawRasterLeavingWash(QImage& target, const std::function<void(Canvas&)>& draw,
+                                                       QColor background) {
+    return drawRasterFrame(target, draw, background, true);
+}
+
+std::optional<Canvas::FinalWash> drawRasterPartsLeavingWash(QImage& target, const std::function<void(Canvas&)>& draw,
+                                                            QColor background, const QRegion& parts) {
+    Q_ASSERT(target.format() == QImage::Format_RGB32);
+    std::optional<Canvas::FinalWash> wash;
+    paintOnToolkitThread(target, [&](QPainter& painter) {
+        Canvas canvas(painter);
+        canvas.limitTo(parts);
+        canvas.deferBackground(background);
+        canvas.leaveFinalWash();
+        draw(canvas);
+        wash = canvas.takeFinalWash();
+    });
+    return wash;
 }
 
 }  // namespace game2d

@@ -44,11 +44,12 @@ private:
 /// drawing touches must not be changed by other threads meanwhile.
 void drawRaster(QImage& target, const std::function<void(Canvas&)>& draw, QColor background = Qt::transparent);
 /// The same, leaving a colour wash over the frame that nothing drew after unapplied: it is returned, for
-/// the caller to apply while copying the frame out (see Canvas::leaveFinalWash, copyWashed). With a `part`
-/// (of an opaque target) only the pixels inside it are drawn and the rest stay (see Canvas::limitTo).
-std::optional<Canvas::FinalWash> drawRasterLeavingWash(QImage& target,
-                                                       const std::function<void(Canvas&)>& draw,
-                                                       QColor background,
-                                                       const std::optional<QRect>& part = {});
+/// the caller to apply while copying the frame out (see Canvas::leaveFinalWash, copyWashed).
+std::optional<Canvas::FinalWash> drawRasterLeavingWash(QImage& target, const std::function<void(Canvas&)>& draw,
+                                                       QColor background);
+/// The same on an opaque frame, drawn again only inside `parts` (see Canvas::limitTo) while its other
+/// pixels stay; the wash left pending covers the parts.
+std::optional<Canvas::FinalWash> drawRasterPartsLeavingWash(QImage& target, const std::function<void(Canvas&)>& draw,
+                                                            QColor background, const QRegion& parts);
 
 }  // namespace game2d

@@ -47,7 +47,7 @@ QRegion KeptFrame::update(QSize size, double dpr, const std::function<void(Canva
     if (changed.isEmpty()) return {};
     // Where most of the frame changed, one whole frame costs less than parts that each walk the tree.
     if (areaOf(changed) * 2 > qint64(size.width()) * size.height() ||
-        !drawParts(coveringRects(changed, kMostParts), draw))
+        !drawParts(coveringRects(changed, kMostParts, kJoinedArea), draw))
         return drawWhole(draw);
     return changed;
 }
@@ -58,17 +58,14 @@ QRegion KeptFrame::drawWhole(const std::function<void(Canvas&)>& draw) {
 }
 
 bool KeptFrame::drawParts(const std::vector<QRect>& parts, const std::function<void(Canvas&)>& draw) {
-    for (const QRect& cut : parts) {
-        const QRect part = widenedForRows(cut, *drawn_);
-        const std::optional<Canvas::FinalWash> wash = drawRasterLeavingWash(frame_, draw, Qt::black, part);
-        // The frame around the part still waits for its wash: the part must wait for the same one, cut to
-        // the part (the operation that washes did not change, so it covers the same pixels).
-        const QRect expected = wash_ ? wash_->device.intersected(part) : QRect();
-        const bool fits = wash ? wash_ && wash->device == expected && sameTables(wash->tables, wash_->tables)
-                               : expected.isEmpty();
-        if (!fits) return false;
-    }
-    return true;
+    QRegion region;
+    for (const QRect& part : parts) region += widenedForRows(part, *drawn_);
+    const std::optional<Canvas::FinalWash> wash = drawRasterPartsLeavingWash(frame_, draw, Qt::black, region);
+    // The frame around the parts still waits for its wash: the parts must wait for the same one (the
+    // operation that washes did not change, so it covers the same pixels).
+    if (!wash) return !wash_ || !region.intersects(wash_->device);
+    return wash_ && sameTables(wash->tables, wash_->tables) && wash_->device.contains(wash->device) &&
+           wash->device.contains(region.intersected(wash_->device).boundingRect());
 }
 
 void KeptFrame::takeWashIntoPixels() {

@@ -26,13 +26,15 @@ public:
     const std::optional<Canvas::FinalWash>& wash() const { return wash_; }
     /// Puts the pending wash into the frame's pixels; the next update draws the whole frame.
     void takeWashIntoPixels();
-    /// Each update draws at most this many parts: each walks the whole tree.
-    static constexpr int kMostParts = 4;
+    /// The parts drawn in one update are at most this many rectangles, which clip every drawing.
+    static constexpr int kMostParts = 16;
+    /// Parts are joined where that draws no more than this many pixels more than drawing them apart.
+    static constexpr qint64 kJoinedArea = 32 * 32;
 
 private:
     QRegion drawWhole(const std::function<void(Canvas&)>& draw);
-    /// Draws the frame again inside `parts`; false where the frame's pending wash came out otherwise, so
-    /// that the frame must be drawn whole.
+    /// Draws the frame again inside `parts`, in one walk of the tree; false where the frame's pending wash
+    /// came out otherwise, so that the frame must be drawn whole.
     bool drawParts(const std::vector<QRect>& parts, const std::function<void(Canvas&)>& draw);
 
     QImage frame_;

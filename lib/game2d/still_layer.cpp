@@ -58,10 +58,13 @@ void StillLayer::draw(Canvas& canvas, std::uint64_t version, const std::function
         recorder->addDevice(key, bounds);
         return;
     }
-    std::optional<QRect> clip;
     // Only a view that keeps rectangles upright maps the clip onto whole rows of pixels.
-    if (canvas.drawsOnOpaqueRaster() && p.deviceTransform().type() <= QTransform::TxScale)
-        clip = deviceClip(p);
+    const bool upright = canvas.drawsOnOpaqueRaster() && p.deviceTransform().type() <= QTransform::TxScale;
+    if (upright && canvas.drawsInParts()) {
+        drawInParts(canvas, version, draw);
+        return;
+    }
+    const std::optional<QRect> clip = upright ? deviceClip(p) : std::nullopt;
     if (!clip) {
         invalidate();
         ++paintCount_;
@@ -70,24 +73,8 @@ void StillLayer::draw(Canvas& canvas, std::uint64_t version, const std::function
     }
     const Key key{QSize(p.device()->width(), p.device()->height()), p.deviceTransform(), *clip, p.opacity(),
                   version};
-    const auto copyBack = [&] {
-        copyPixels(kept_, clip->topLeft(), *canvas.coverWithCopy(*clip), clip->topLeft(), clip->size());
-    };
     if (key_ && key.within(*key_)) {
-        copyBack();
-        return;
-    }
-    if (canvas.framePart() != QRect(QPoint(0, 0), key.deviceSize)) {
-        // Drawn in part: the clip seen is cut to the part, and the layer's whole clip is that of the last
-        // whole frame. Unmoved since then, the layer is painted whole once and copied from then on.
-        const std::optional<QRgb> background = canvas.frameBackground();
-        if (lastDrawn_ && key.within(*lastDrawn_) && background) {
-            paintKept(*lastDrawn_, *background, draw);
-            copyBack();
-            return;
-        }
-        ++paintCount_;
-        draw(canvas);
+        copyPixels(kept_, clip->topLeft(), *canvas.coverWithCopy(*clip), clip->topLeft(), clip->size());
         return;
     }
     ++paintCount_;
@@ -101,6 +88,27 @@ void StillLayer::draw(Canvas& canvas, std::uint64_t version, const std::function
         key_ = key;
     }
     lastDrawn_ = key;
+}
+
+void StillLayer::drawInParts(Canvas& canvas, std::uint64_t version, const std::function<void(Canvas&)>& draw) {
+    // The clip seen is cut to the parts; the layer's whole clip is that of the last whole frame. Unmoved
+    // since then, the layer is painted whole once and copied from then on.
+    const QPainter& p = canvas.painterState();
+    const QRect device(0, 0, p.device()->width(), p.device()->height());
+    const QRect bounds =
+        p.hasClipping() ? device.intersected(p.deviceTransform().mapRect(p.clipBoundingRect()).toAlignedRect()) : device;
+    const Key key{device.size(), p.deviceTransform(), bounds, p.opacity(), version};
+    const std::optional<QRgb> background = canvas.frameBackground();
+    if (!(key_ && key.within(*key_)) && lastDrawn_ && key.within(*lastDrawn_) && background)
+        paintKept(*lastDrawn_, *background, draw);
+    if (!key_ || !key.within(*key_)) {
+        ++paintCount_;
+        draw(canvas);
+        return;
+    }
+    const QRegion covered = canvas.framePartRegion().intersected(bounds);
+    QImage& frame = *canvas.coverWithCopy(covered);
+    for (const QRect& rect : covered) copyPixels(kept_, rect.topLeft(), frame, rect.topLeft(), rect.size());
 }
 
 void StillLayer::paintKept(const Key& key, QRgb background, const std::function<void(Canvas&)>& draw) {

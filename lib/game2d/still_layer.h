@@ -45,6 +45,8 @@ private:
         bool within(const Key& kept) const;
     };
 
+    /// Draws on a canvas limited to parts of the frame (see Canvas::limitTo).
+    void drawInParts(Canvas& canvas, std::uint64_t version, const std::function<void(Canvas&)>& draw);
     /// Paints the layer whole, under the clip of `key`, into the kept pixels of a frame of `background`.
     void paintKept(const Key& key, QRgb background, const std::function<void(Canvas&)>& draw);
 

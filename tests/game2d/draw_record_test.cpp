@@ -257,6 +257,12 @@ TEST(KeptFrame, aFrameDrawnWhereItsOperationsChangedIsTheFrameDrawnWhole) {
         {"a name changed", [](Scene& s) { s.other->name = QStringLiteral("Wolves"); }, whole / 6},
         {"the specks moved", [](Scene& s) { s.specks->shift = QPointF(-3, 2); }, whole / 6},
         {"a hole cut in the canopy", [](Scene& s) { s.canopy->cut = true; }, whole / 6},
+        {"two things far apart",
+         [](Scene& s) {
+             s.figure->at += QPointF(0.5, 0);
+             s.specks->shift = QPointF(-3, 2);
+         },
+         whole / 4},
         {"a figure gone", [](Scene& s) { s.other->removeFromParent(); }, whole / 6},
         {"two figures drawn in the other order",
          [](Scene& s) {
