@@ -359,12 +359,16 @@ QRegion changedBetween(const DrawRecord& before, const DrawRecord& after) {
         keptAfter[std::size_t(i)] = true;
         keptBefore[std::size_t(pair[std::size_t(i)])] = true;
     }
-    QRegion changed;
+    std::vector<QRegion> pieces;
     for (std::size_t i = 0; i < after.size(); ++i)
-        if (!keptAfter[i]) changed += after[i].bounds;
+        if (!keptAfter[i]) pieces.emplace_back(after[i].bounds);
     for (std::size_t i = 0; i < before.size(); ++i)
-        if (!keptBefore[i]) changed += before[i].bounds;
-    return changed;
+        if (!keptBefore[i]) pieces.emplace_back(before[i].bounds);
+    // Joined in pairs, round by round: adding one at a time to a growing region costs the square.
+    for (std::size_t step = 1; step < pieces.size(); step *= 2)
+        for (std::size_t i = 0; i + step < pieces.size(); i += 2 * step)
+            pieces[i] = pieces[i].united(pieces[i + step]);
+    return pieces.empty() ? QRegion() : pieces.front();
 }
 
 std::vector<QRect> coveringRects(const QRegion& region, int most, qint64 freeArea) {
