@@ -94,8 +94,8 @@ protected:
 };
 
 // The raster frame is drawn where the painter's fills run in place, with the GUI thread waiting; it is
-// drawn again only after a step or a resize, and a repaint asked for by the widgets above it in between
-// (a HUD control's hover) copies the kept frame.
+// drawn again only after a step that changed what it shows or a resize, and a repaint asked for by the
+// widgets above it in between (a HUD control's hover) copies the kept frame.
 TEST(GameView, theRasterSurfaceDrawsAfterEachStepOnAToolkitPoolThreadAndKeepsTheFrameBetween) {
     base::ManualClock clock;
     game2d::Game game;
@@ -119,6 +119,11 @@ TEST(GameView, theRasterSurfaceDrawsAfterEachStepOnAToolkitPoolThreadAndKeepsThe
     clock.advance(16);
     frame = view.surface()->grab().toImage();
     EXPECT_EQ(backdrop.draws, draws + 1);
+    EXPECT_EQ(frame.pixel(160, 90), qRgb(255, 0, 0));
+
+    clock.advance(16);
+    frame = view.surface()->grab().toImage();
+    EXPECT_EQ(backdrop.draws, draws + 1) << "a step that changed nothing draws nothing";
     EXPECT_EQ(frame.pixel(160, 90), qRgb(255, 0, 0));
 
     view.resize(400, 200);
