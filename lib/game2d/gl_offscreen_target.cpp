@@ -6,6 +6,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
+#include <algorithm>
 
 #include "game2d/toolkit_thread_paint.h"
 
@@ -92,18 +93,33 @@ std::optional<Canvas::FinalWash> drawRasterLeavingWash(QImage& target, const std
     return drawRasterFrame(target, draw, background, true);
 }
 
+namespace {
+/// Rows of the tallest part drawn in place.
+constexpr int kShortPart = 64;
+}  // namespace
+
 std::optional<Canvas::FinalWash> drawRasterPartsLeavingWash(QImage& target, const std::function<void(Canvas&)>& draw,
                                                             QColor background, const QRegion& parts) {
     Q_ASSERT(target.format() == QImage::Format_RGB32);
     std::optional<Canvas::FinalWash> wash;
-    paintOnToolkitThread(target, [&](QPainter& painter) {
+    const auto paint = [&](QPainter& painter) {
         Canvas canvas(painter);
         canvas.limitTo(parts);
         canvas.deferBackground(background);
         canvas.leaveFinalWash();
         draw(canvas);
         wash = canvas.takeFinalWash();
-    });
+    };
+    // The painter hands a fill to the toolkit's threads only where it spans many rows: parts that are all
+    // short are drawn in place, sparing the hand-over to a thread and back.
+    const bool allShort =
+        std::all_of(parts.begin(), parts.end(), [](const QRect& r) { return r.height() <= kShortPart; });
+    if (!allShort) {
+        paintOnToolkitThread(target, paint);
+        return wash;
+    }
+    QPainter painter(&target);
+    paint(painter);
     return wash;
 }
 
