@@ -447,8 +447,7 @@ QCoro::Task<> IsoHuntWorld::_loadRemotePcFallback() {
 
 void IsoHuntWorld::_addTimers() {
     add(std::make_unique<game2d::TimerComponent>(kSyncPeriodS, [this] { _syncWorldEntities(); }, true, false));
-    add(std::make_unique<game2d::TimerComponent>(kEvictPeriodS, [this] { _evictUnusedMobAnims(); }, true, false));
-    add(std::make_unique<game2d::TimerComponent>(kEvictPeriodS, [this] { _evictUnusedPcAnims(); }, true, false));
+    add(std::make_unique<game2d::TimerComponent>(kEvictPeriodS, [this] { _evictIdleSheets(); }, true, false));
 }
 
 }  // namespace game

@@ -144,10 +144,13 @@ public:
     // ---- Sheet budgets -----------------------------------------------------------------------
 
     /// One eviction pass over the remote-player sheets: the idle sheets outside the keep window or the
-    /// budget, every idle one with `force`. Monster sheets count as idle once no monster near the view
-    /// draws them; the far monsters that drew a released sheet go back to the fallback.
+    /// budget, every idle one with `force`. A sheet counts as idle once no actor near the view draws
+    /// it; the far actors that drew a released sheet go back to the fallback.
     void _evictUnusedPcAnims(bool force = false);
     void _evictUnusedMobAnims(bool force = false);
+    /// The periodic pass: monster sheets, then player sheets, then the pages no sheet holds, and the
+    /// heap's free pages go back to the system.
+    void _evictIdleSheets();
     /// Releases every idle sheet at once (memory pressure): monsters first, then players.
     void emergencyReleaseSprites();
     /// The sheet keys held: every monster sheet, every player sheet, then the local player's sheet.
@@ -180,7 +183,7 @@ public:
     void _ensureNpcAnim(int catalogId);
     /// Sets the separation targets of the remote players (after every tree update).
     void _applyVisualSeparation();
-    /// The sheet keys that live monster and remote-player components want now (monsters near the view).
+    /// The sheet keys that the monsters near the view want now.
     std::vector<MobAnimKey> _mobKeysInUse() const;
     /// Where monsters keep their sheets: the camera's view grown by kSheetViewMargin of its size on
     /// every side; none (everywhere) without a game or before the view has a size.
@@ -189,9 +192,15 @@ public:
     bool _mobNearView(const MobComponent& mob, const std::optional<QRectF>& range) const;
     /// Sends every monster drawing the sheet of `key` back to the fallback sheet until it comes near.
     void _parkMobSheets(const MobAnimKey& key);
+    /// Whether a remote player is inside the sheet range (always without one).
+    bool _pcNearView(const RemotePlayerComponent& pc, const std::optional<QRectF>& range) const;
+    /// Sends every remote player drawing the sheet of `appearanceCode` back to the fallback sheet until
+    /// it comes near.
+    void _parkPcSheets(int appearanceCode);
     static constexpr double kSheetViewMargin = 0.25;
     /// Releases the decoded sheet pages that no sheet of this world holds (left by an earlier world).
     void _releaseOrphanPages();
+    /// The appearance codes that the remote players near the view want or still draw.
     std::vector<int> _pcCodesInUse() const;
 
     // ---- Decor culling (iso_hunt_world_decor.cpp) ------------------------------------------

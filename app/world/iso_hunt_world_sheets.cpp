@@ -67,7 +67,9 @@ static void evictPass(IsoHuntWorld& world, CacheRefs<Key> cache, const std::vect
 }
 
 void IsoHuntWorld::_evictUnusedPcAnims(bool force) {
-    evictPass<int>(*this, {pcAnims, pcAnimLastUsed, pcAnimLoads, pcSheetsEvicted, 0, kPcAnimBudgetBytes, {}},
+    evictPass<int>(*this,
+                   {pcAnims, pcAnimLastUsed, pcAnimLoads, pcSheetsEvicted, 0, kPcAnimBudgetBytes,
+                    [this](const int& code) { _parkPcSheets(code); }},
                    _pcCodesInUse(), force, [this](const QString& key, int left) {
                        base::logLine(QStringLiteral("pc-lru"),
                                      QStringLiteral("sheet 해제 %1 (남은 PC 캐시 %2, 누적 %3)")
@@ -89,6 +91,11 @@ void IsoHuntWorld::_evictUnusedMobAnims(bool force) {
                                                 .arg(left)
                                                 .arg(mobSheetsEvicted));
                           });
+}
+
+void IsoHuntWorld::_evictIdleSheets() {
+    _evictUnusedMobAnims();
+    _evictUnusedPcAnims();
     _releaseOrphanPages();
     // Released pages go back with their mappings; the atlas texts, frame tables and other small blocks
     // freed since the last pass leave free pages inside the heap.
@@ -106,6 +113,8 @@ void IsoHuntWorld::_releaseOrphanPages() {
 void IsoHuntWorld::emergencyReleaseSprites() {
     _evictUnusedMobAnims(true);
     _evictUnusedPcAnims(true);
+    _releaseOrphanPages();
+    base::returnFreePagesToSystem();
 }
 
 std::vector<QString> IsoHuntWorld::_liveSheetKeys() const {

@@ -316,6 +316,18 @@ void IsoHuntWorld::_parkMobSheets(const MobAnimKey& key) {
         if (MobAnimKey{mob->archetype(), mob->boss()} == key) mob->parkSheet(_fallbackMobAnim);
 }
 
+bool IsoHuntWorld::_pcNearView(const RemotePlayerComponent& pc, const std::optional<QRectF>& range) const {
+    if (!range) return true;
+    const std::optional<zone::EntityState> state =
+        deps_.interpolator ? deps_.interpolator->sampleRemotePlayer(pc.sid()) : std::nullopt;
+    return range->contains(state ? worldToScreen(state->position) : pc.position());
+}
+
+void IsoHuntWorld::_parkPcSheets(int appearanceCode) {
+    for (const auto& [sid, pc] : remotePcs)
+        if (pc->appearance() == appearanceCode || pc->shownAppearance() == appearanceCode) pc->parkSheet(_fallbackPcAnim);
+}
+
 void IsoHuntWorld::_syncRemotePlayers() {
     SnapshotInterpolator& interp = *deps_.interpolator;
     const std::vector<std::uint64_t> active = interp.activeRemotePlayerIds();
@@ -323,21 +335,30 @@ void IsoHuntWorld::_syncRemotePlayers() {
     removeStale(remotePcs, active, [&](std::uint64_t sid) {
         if (selected && *selected == sid && deps_.actors.clearSelectedPc) deps_.actors.clearSelectedPc();
     });
+    const std::optional<QRectF> range = _sheetRange();
     for (const std::uint64_t sid : active) {
         if (remotePcs.contains(sid)) continue;
         if (remotePcs.size() >= kMaxRemotePcs) break;
         const auto state = interp.sampleRemotePlayer(sid);
         const int appearance = state ? state->appearance : 0;
+        // A player far from the view draws the fallback: its sheet is asked for once it comes near.
+        const bool near = !range || (state && range->contains(worldToScreen(state->position)));
         const ActorAnimationSet::Ptr* cached = pcAnims.get(appearance);
-        if (!cached) resolvePcAnim(appearance);
+        if (!cached && near) resolvePcAnim(appearance);
         auto pc = std::make_unique<RemotePlayerComponent>(
             deps_.actors, [this](int code) { return resolvePcAnim(code); }, cached ? *cached : _fallbackPcAnim,
             cached ? appearance : 0, sid);
+        if (!near && !cached) pc->parkSheet(_fallbackPcAnim);
         remotePcs.insert(sid, add(std::move(pc)));
         if (deps_.actors.onNearbyPlayer) deps_.actors.onNearbyPlayer();
     }
     const std::int64_t now = nowUs();
-    for (const auto& [sid, pc] : remotePcs) pcAnimLastUsed.insert(pc->appearance(), now);
+    for (const auto& [sid, pc] : remotePcs) {
+        if (!_pcNearView(*pc, range)) continue;
+        pc->wantSheet();
+        pcAnimLastUsed.insert(pc->appearance(), now);
+        pcAnimLastUsed.insert(pc->shownAppearance(), now);
+    }
 }
 
 void IsoHuntWorld::_syncNpcs() {
@@ -375,9 +396,14 @@ std::vector<MobAnimKey> IsoHuntWorld::_mobKeysInUse() const {
 }
 
 std::vector<int> IsoHuntWorld::_pcCodesInUse() const {
+    const std::optional<QRectF> range = _sheetRange();
     std::vector<int> codes;
-    for (const auto& [sid, pc] : remotePcs)
-        if (std::find(codes.begin(), codes.end(), pc->appearance()) == codes.end()) codes.push_back(pc->appearance());
+    for (const auto& [sid, pc] : remotePcs) {
+        if (!_pcNearView(*pc, range)) continue;
+        // The sheet drawn until a new appearance's sheet arrives is in use too.
+        for (const int code : {pc->appearance(), pc->shownAppearance()})
+            if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+    }
     return codes;
 }
 

@@ -166,11 +166,11 @@ TEST_F(WorldEvictionTest, memoryPressureReleasesEveryIdleMonsterSheetBeforeAnyPl
                                                             QStringLiteral("pc/male/male.png"), QString()}));
 }
 
-TEST_F(WorldEvictionTest, aMonsterPassReleasesPagesThatNoSheetOfTheWorldHolds) {
+TEST_F(WorldEvictionTest, aPeriodicPassReleasesPagesThatNoSheetOfTheWorldHolds) {
     // Left by an earlier world: decoded, but in none of this world's tables.
     sheetWithPage(QStringLiteral("mob"), QStringLiteral("skitter"));
     ActorAnimationSet::atlasPageImages().add(QStringLiteral("mob/crusher/crusher2.png"), QImage(2, 2, QImage::Format_Indexed8));
-    world._evictUnusedMobAnims();
+    world._evictIdleSheets();
     EXPECT_FALSE(pageCached(QStringLiteral("mob/skitter/skitter.png")));
     EXPECT_TRUE(pageCached(QStringLiteral("mob/crusher/crusher.png")));
     EXPECT_TRUE(pageCached(QStringLiteral("mob/crusher/crusher2.png"))) << "every page of a held sheet stays";

@@ -251,5 +251,64 @@ TEST_F(WorldSceneTest, farMonstersLeaveTheirSheetsToTheFallbackAndTakeThemBackWh
     EXPECT_NE(nearMob->animSet(), world->_fallbackMobAnim);
 }
 
+TEST_F(WorldSceneTest, farPlayersLeaveTheirSheetsToTheFallbackAndComeBackWithTheSamePixels) {
+    // Appearances: 0 (the fallback's own), 3 near the player, 9 two hundred metres away.
+    const QPointF farAway(20000, 20000);
+    players = {{QPointF(150, 0), QPointF(0, 0)}, {QPointF(0, 150), QPointF(0, 0)}, {farAway, QPointF(0, 0)}};
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        QElapsedTimer wall;
+        wall.start();
+        while (!done() && wall.elapsed() < 120000) {
+            pump(1);
+            QThread::msleep(1);
+        }
+        return done();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return world->isMounted() && world->remotePcs.size() == 3u; }));
+    RemotePlayerComponent* nearPc = world->remotePcById(101);
+    RemotePlayerComponent* farPc = world->remotePcById(102);
+    ASSERT_TRUE(pumpUntil([&] { return nearPc->shownAppearance() == 3; }));
+    pump(60);
+    EXPECT_TRUE(farPc->sheetParked());
+    EXPECT_EQ(farPc->animSet(), world->_fallbackPcAnim);
+    EXPECT_EQ(world->pcAnims.get(9), nullptr) << "no sheet is decoded for a player nobody can see";
+    const ActorAnimationSet::Ptr before = nearPc->animSet();
+    const QString nearPage = *before->imageSource;
+
+    // The view goes to the far player: its sheet comes; the one left behind stays within the keep window.
+    game.camera().moveTo(worldToScreen(farAway));
+    ASSERT_TRUE(pumpUntil([&] { return farPc->shownAppearance() == 9; }));
+    EXPECT_FALSE(farPc->sheetParked());
+    EXPECT_EQ(nearPc->animSet(), before);
+
+    // Out of view past the keep window: the sheet and its page go, the player draws the fallback.
+    pump(static_cast<int>(60 * (kSheetKeepWindowUs / 1e6 + 6)));
+    EXPECT_TRUE(nearPc->sheetParked());
+    EXPECT_EQ(nearPc->animSet(), world->_fallbackPcAnim);
+    EXPECT_EQ(world->pcAnims.get(3), nullptr);
+    EXPECT_FALSE(ActorAnimationSet::atlasPageImages().fromCache(nearPage).has_value());
+    EXPECT_NE(world->pcAnims.get(9), nullptr) << "the sheet in view stays";
+    EXPECT_NE(world->pcAnims.get(0), nullptr) << "the fallback stays";
+
+    game.camera().moveTo(QPointF(0, 0));
+    ASSERT_TRUE(pumpUntil([&] { return nearPc->shownAppearance() == 3; })) << "back in view, the sheet loads again";
+    const ActorAnimationSet::Ptr after = nearPc->animSet();
+    ASSERT_NE(after, before);
+    for (const ActorState state : {ActorState::idle, ActorState::walk}) {
+        for (int d = 0; d < kDirectionCount; ++d) {
+            const auto was = before->getDir16(state, d);
+            const auto now = after->getDir16(state, d);
+            ASSERT_TRUE(was && now);
+            ASSERT_EQ(was->frames.size(), now->frames.size());
+            for (std::size_t f = 0; f < was->frames.size(); ++f) {
+                const game2d::Sprite& a = was->frames[f].sprite;
+                const game2d::Sprite& b = now->frames[f].sprite;
+                ASSERT_EQ(a.image().copy(a.source().toRect()), b.image().copy(b.source().toRect()))
+                    << "facing " << d << " frame " << f;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game

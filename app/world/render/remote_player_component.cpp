@@ -129,8 +129,23 @@ void RemotePlayerComponent::updateHpBar(const std::optional<zone::EntityState>& 
     }
 }
 
+void RemotePlayerComponent::parkSheet(ActorAnimationSet::Ptr fallback) {
+    parked_ = true;
+    pendingAppearance_.reset();
+    if (shownAppearance_ == 0) return;
+    shownAppearance_ = 0;
+    animSet_ = std::move(fallback);
+    if (isMounted()) showAnimation();
+}
+
+void RemotePlayerComponent::wantSheet() {
+    if (!parked_) return;
+    parked_ = false;
+    if (isMounted()) _requestAppearanceSwap();
+}
+
 void RemotePlayerComponent::_requestAppearanceSwap() {
-    if (appearance_ == shownAppearance_ || pendingAppearance_ == appearance_ || !resolveAnim_) return;
+    if (parked_ || appearance_ == shownAppearance_ || pendingAppearance_ == appearance_ || !resolveAnim_) return;
     const int wanted = appearance_;
     pendingAppearance_ = wanted;
     PendingAnimationSetPtr pending = resolveAnim_(wanted);

@@ -74,6 +74,12 @@ public:
 
     QString _labelText() const;
     void _requestAppearanceSwap();
+    /// Draws with `fallback` (the sheet of appearance 0) and stops asking for its own sheet until
+    /// `wantSheet()`, so that the sheet's pages can be released while the player is far from the view.
+    void parkSheet(ActorAnimationSet::Ptr fallback);
+    /// Asks for its own sheet again after `parkSheet`.
+    void wantSheet();
+    bool sheetParked() const { return parked_; }
 
     /// Whether the box, grown by 64 px on every side, overlaps the visible rectangle (strictly).
     bool nearView(const QRectF& visible) const;
@@ -98,6 +104,7 @@ private:
     Resolver resolveAnim_;
     int shownAppearance_;
     std::optional<int> pendingAppearance_;
+    bool parked_ = false;
     int direction_ = 4;
     int shownDirection_ = 4;
     ActorState displayState_ = ActorState::idle;
