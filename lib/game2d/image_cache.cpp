@@ -78,16 +78,6 @@ void ImageCache::add(const QString& key, QImage image) { images_.insert(key, std
 
 bool ImageCache::containsKey(const QString& key) const { return images_.contains(key) || pending_.contains(key); }
 
-qint64 ImageCache::bytesOnceDecoded(const QString& key) const {
-    QImageReader reader(prefix_ + key);
-    const QSize size = reader.size();
-    if (!size.isValid()) return 0;
-    // As decode() keeps it: palette rows padded to four bytes, anything else four bytes a pixel.
-    const qint64 row = reader.imageFormat() == QImage::Format_Indexed8 ? (qint64(size.width()) + 3) / 4 * 4
-                                                                        : qint64(size.width()) * 4;
-    return row * size.height();
-}
-
 std::optional<QImage> ImageCache::fromCache(const QString& key) const {
     auto it = images_.constFind(key);
     if (it == images_.constEnd()) return std::nullopt;

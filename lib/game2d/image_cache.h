@@ -26,9 +26,6 @@ public:
     /// Puts an already decoded image under a key.
     void add(const QString& key, QImage image);
     bool containsKey(const QString& key) const;
-    /// Bytes the image of `key` will hold once decoded, read from its file's header without decoding
-    /// it (one byte a pixel for a palette image); 0 when the file cannot be read.
-    qint64 bytesOnceDecoded(const QString& key) const;
     /// The decoded image when it has finished loading.
     std::optional<QImage> fromCache(const QString& key) const;
     /// Releases one image, or all.

@@ -44,15 +44,9 @@ TEST(ImageCache, keepsPaletteImagesAndConvertsTheRest) {
     palette.save(dir.filePath("palette.png"));
     QImage(4, 4, QImage::Format_RGBA8888).save(dir.filePath("rgba.png"));
     game2d::ImageCache cache(dir.path() + "/");
-    // What the header promises before decoding is what the decoded image holds.
-    const qint64 promisedPalette = cache.bytesOnceDecoded("palette.png");
-    const qint64 promisedRgba = cache.bytesOnceDecoded("rgba.png");
-    EXPECT_EQ(cache.bytesOnceDecoded("missing.png"), 0);
     const auto indexed = QCoro::waitFor(cache.load("palette.png"));
     const auto rgba = QCoro::waitFor(cache.load("rgba.png"));
     ASSERT_TRUE(indexed && rgba);
-    EXPECT_EQ(promisedPalette, indexed->sizeInBytes());
-    EXPECT_EQ(promisedRgba, rgba->sizeInBytes());
     EXPECT_EQ(indexed->format(), QImage::Format_Indexed8);
     EXPECT_EQ(qAlpha(indexed->pixel(0, 0)), 128) << "the palette keeps its alpha";
     EXPECT_EQ(rgba->format(), QImage::Format_ARGB32_Premultiplied);

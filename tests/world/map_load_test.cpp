@@ -6,7 +6,6 @@
 #include <map>
 #include <set>
 
-#include "base/byte_budget.h"
 #include "base/log.h"
 #include "game2d/timer_component.h"
 #include "tiled/tile_atlas_packer.h"
@@ -291,39 +290,6 @@ TEST(WorldLoadTest, loadsThePlayerByGenderAndTheFallbackSheetsThenPublishesItsSh
     world->removeFromParent();
     game.updateTree(1.0 / 60);
     EXPECT_FALSE(IsoHuntWorld::liveSheetKeysHook()) << "the lease no longer sees a removed world";
-}
-
-// Every monster sheet asked for at once: their decodes wait for room in the budget, none is lost while
-// waiting, and each sheet comes back whole, every frame drawing from a page that holds pixels.
-TEST(SheetLoadTest, sheetsAskedForTogetherDecodeWithinTheBudgetAndAllArrive) {
-    world_test::useGeneratedAssets();
-    game2d::Game game;
-    QStringList names;
-    for (auto it = ActorAnimationSet::atlasManifest().constBegin(); it != ActorAnimationSet::atlasManifest().constEnd(); ++it)
-        if (it.value() == QLatin1String("mob")) names << it.key();
-    ASSERT_GT(names.size(), 8) << "enough sheets to overflow the budget";
-    base::ByteBudget& budget = ActorAnimationSet::sheetDecodeBudget();
-    std::vector<ActorAnimationSet::Ptr> sheets(std::size_t(names.size()));
-    int arrived = 0;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        [](QString name, ActorAnimationSet::Ptr* out, int* arrived) -> QCoro::Task<> {
-            *out = co_await ActorAnimationSet::loadActor(name);
-            ++*arrived;
-        }(names[i], &sheets[std::size_t(i)], &arrived);
-    }
-    EXPECT_GT(budget.waiting(), 0u) << "the later sheets wait for room";
-    ASSERT_TRUE(pumpUntil(game, [&] { return arrived == names.size(); }));
-    EXPECT_LE(budget.peakHeld(), ActorAnimationSet::kSheetDecodeBudgetBytes);
-    EXPECT_EQ(budget.held(), 0);
-    EXPECT_EQ(budget.waiting(), 0u);
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
-        ASSERT_FALSE(sheets[i]->isPlaceholder()) << names[qsizetype(i)].toStdString();
-        for (int d = 0; d < kDirectionCount; ++d) {
-            const auto idle = sheets[i]->getDir16(ActorState::idle, d);
-            ASSERT_TRUE(idle && !idle->frames.empty()) << names[qsizetype(i)].toStdString() << " facing " << d;
-            for (const auto& frame : idle->frames) ASSERT_FALSE(frame.sprite.image().isNull());
-        }
-    }
 }
 
 // A monster sheet released when its monsters left the view and asked for again when they come back:

@@ -9,7 +9,6 @@
 
 #include "atlas/page_compaction.h"
 #include "atlas/texture_atlas.h"
-#include "base/byte_budget.h"
 #include "base/log.h"
 #include "base/shared_result.h"
 #include "base/worker_pool.h"
@@ -194,14 +193,6 @@ QCoro::Task<> usePackedPages(PackedSheets& packed, game2d::ImageCache& images, Q
     loaded.pages = std::move(compacted.pages);
 }
 
-// Bytes the sheet's pages will take once decoded, for those neither decoded nor on their way.
-qint64 bytesToDecode(const game2d::ImageCache& images, const QString& folder, const atlas::AtlasData& data) {
-    qint64 bytes = 0;
-    for (const atlas::AtlasPage& page : data.pages)
-        if (!images.containsKey(folder + page.imagePath)) bytes += images.bytesOnceDecoded(folder + page.imagePath);
-    return bytes;
-}
-
 QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2d::ImageCache& images,
                                         PackedSheets& packed, QString path) {
     LoadedAtlas loaded;
@@ -218,13 +209,6 @@ QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2
     loaded.text = *text;
     loaded.data = std::move(*parsed.atlas);
     const QString folder = folderOf(path);
-    // The sheet's decoded pages count against the budget until they are packed again (or found packed).
-    base::ByteBudget::Grant room;
-    if (const qint64 bytes = bytesToDecode(images, folder, loaded.data); bytes > 0) {
-        room = co_await ActorAnimationSet::sheetDecodeBudget().reserve(bytes);
-        // Another load of the sheet may have started its decodes while this one waited.
-        if (bytesToDecode(images, folder, loaded.data) == 0) room.reset();
-    }
     // Every page decodes at once; they are then taken in order.
     for (const atlas::AtlasPage& page : loaded.data.pages) images.prefetch(folder + page.imagePath);
     for (const atlas::AtlasPage& page : loaded.data.pages) {
@@ -356,11 +340,6 @@ const QHash<QString, QString>& ActorAnimationSet::atlasManifest() {
 }
 
 bool ActorAnimationSet::hasActorAtlas(const QString& name) { return atlasManifest().contains(name); }
-
-base::ByteBudget& ActorAnimationSet::sheetDecodeBudget() {
-    static base::ByteBudget* budget = new base::ByteBudget(kSheetDecodeBudgetBytes);
-    return *budget;
-}
 
 game2d::ImageCache& ActorAnimationSet::atlasPageImages() {
     static game2d::ImageCache* cache = new game2d::ImageCache(WorldAssets::prefix() + kAssetsPrefix);

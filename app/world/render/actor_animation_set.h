@@ -12,10 +12,6 @@
 #include "game2d/sprite_animation.h"
 #include "protocol/snapshot.h"
 
-namespace base {
-class ByteBudget;
-}
-
 namespace game2d {
 class ImageCache;
 class SpriteAnimationComponent;
@@ -102,12 +98,6 @@ public:
     static void clearAtlasPage(const QString& imageSource);
     /// (bytes, pages) over the whole actor page cache.
     static std::pair<qint64, int> debugAtlasPageBytes();
-    /// Bytes of sheet pages that may be decoding or waiting to be packed again at once: entering a
-    /// crowded zone asks for dozens of sheets together, each holding its pages as decoded (half again
-    /// their packed size) until they are packed. A sheet larger than this still loads, alone.
-    static constexpr qint64 kSheetDecodeBudgetBytes = 16 * 1024 * 1024;
-    /// The process-wide budget of sheet decodes, shared by actor and town-character sheets.
-    static base::ByteBudget& sheetDecodeBudget();
     /// The process-wide cache of decoded pages (keys relative to "assets/").
     static game2d::ImageCache& atlasPageImages();
     /// Sheet name -> asset folder ("pc" or "mob"), scanned once from the asset manifest.
