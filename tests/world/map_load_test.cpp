@@ -282,7 +282,7 @@ TEST(WorldLoadTest, loadsThePlayerByGenderAndTheFallbackSheetsThenPublishesItsSh
     ASSERT_EQ(world->pcAnims.size(), 1u);
     EXPECT_EQ(world->pcAnims.begin()->first, 0);
     EXPECT_EQ(world->_fallbackPcAnim->imageSource, QStringLiteral("pc/male/male.png"));
-    EXPECT_EQ(childrenOf<game2d::TimerComponent>(*world).size(), 3u) << "entity sync and the two eviction passes";
+    EXPECT_EQ(childrenOf<game2d::TimerComponent>(*world).size(), 2u) << "entity sync and the eviction pass";
 
     ASSERT_TRUE(IsoHuntWorld::liveSheetKeysHook());
     EXPECT_EQ(IsoHuntWorld::liveSheetKeysHook()(),

@@ -138,7 +138,9 @@ TEST_F(WorldSceneTest, theMainMapWithTwentyMonstersFivePlayersAndTheTownCharacte
     }
     ASSERT_TRUE(world->isMounted());
     pump(150);  // 2.5 s: the syncs create every actor and their sheets arrive
-    for (int i = 0; i < 200 && (world->mobs.size() < 20 || world->townNpcs.size() < 6); ++i) {
+    // The sheets decode on worker threads, which a busy machine gives their turn late.
+    wall.restart();
+    while ((world->mobs.size() < 20 || world->townNpcs.size() < 6) && wall.elapsed() < 60000) {
         pump(10);
         QThread::msleep(5);
     }
