@@ -50,10 +50,16 @@ QPainter& Canvas::current() const {
 
 QPainter& Canvas::painter() {
     settle();
+    heldClip_.reset();  // whoever has the painter may change its clip
     return current();
 }
 
 void Canvas::settle(const QRegion& covered) {
+    if (!held_.isEmpty()) held_.drawOn(*static_cast<QImage*>(root_.device()));
+    fillAndWash(covered);
+}
+
+void Canvas::fillAndWash(const QRegion& covered) {
     if (background_) fillBackground(covered);
     if (!pendingWash_) return;
     const FinalWash wash = *std::exchange(pendingWash_, std::nullopt);
@@ -64,6 +70,22 @@ void Canvas::settle(const QRegion& covered) {
     }
     // Only the parts drawn take it: the pixels between them have theirs already.
     for (const QRect& rect : framePartRegion().intersected(wash.device)) applyWash(frame, {rect, wash.tables});
+}
+
+void Canvas::settleBeforeHolding() {
+    if (background_ && !part_) {
+        // Filled with what is held after it, in the same bands when they are many.
+        const QRgb colour = *std::exchange(background_, std::nullopt);
+        const QImage& frame = *static_cast<const QImage*>(root_.device());
+        held_.addRows(frame.rect(), qint64(frame.width()) * frame.height(),
+                      [colour](const QImage& target, int top, int bottom) {
+                          auto* bits = const_cast<uchar*>(target.constBits());
+                          for (int y = top; y <= bottom; ++y)
+                              std::fill_n(reinterpret_cast<QRgb*>(bits + y * target.bytesPerLine()), target.width(),
+                                          colour);
+                      });
+    }
+    fillAndWash();
 }
 
 const QPainter& Canvas::painterState() const {
@@ -79,6 +101,7 @@ void Canvas::deferBackground(QColor colour) {
 
 void Canvas::limitTo(const QRegion& parts) {
     root_.setClipRegion(parts);
+    heldClip_.reset();
     part_ = parts;
     clip_ = parts.boundingRect();
 }
@@ -125,7 +148,10 @@ void Canvas::restore() {
     clip_ = s.clip;
     if (s.layers != layers_.size()) return;  // saved on a layer closed since, whose painter is gone
     QPainter& p = current();
-    if (s.painterSaved) p.restore();
+    if (s.painterSaved) {
+        p.restore();
+        heldClip_.reset();
+    }
     if (p.transform() != s.transform) p.setTransform(s.transform);
     if (p.opacity() != s.opacity) p.setOpacity(s.opacity);
     if (p.compositionMode() != s.mode) p.setCompositionMode(s.mode);
@@ -147,6 +173,7 @@ void Canvas::clipRect(const QRectF& rect) {
         saved_.back().painterSaved = true;
     }
     p.setClipRect(rect, Qt::IntersectClip);
+    heldClip_.reset();
     QRect device = p.transform().mapRect(rect).toAlignedRect();
     if (!layers_.empty()) device.translate(layers_.back()->deviceRect.topLeft());
     clip_ = clip_ ? clip_->intersected(device) : device;
@@ -163,6 +190,11 @@ void Canvas::drawBatch(const SpriteBatch& batch, BlendMode mode, double opacity)
     if (recorder_) {
         recordBatch(batch, mode, opacity);
         return;
+    }
+    // A large batch of plain sprites is held back with the images around it, to be drawn in the same bands.
+    if (mode == BlendMode::Normal && holdingState() && !drawsFasterIntoImage(root_, batch, mode)) {
+        settleBeforeHolding();
+        if (holdBatchInBands(root_, batch, opacity, held_)) return;
     }
     drawBatchRaster(painter(), batch, mode, opacity);
 }
@@ -225,10 +257,10 @@ void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& 
         recorder_->add(root_, hashRect(hashRect(key, source), target), target, resampled);
         return;
     }
-    if (const QPaintDevice* device = painter().device(); device && !isGpu()) {
+    if (const QPaintDevice* device = current().device(); device && !isGpu()) {
         // An image wholly outside the device (or the part of the frame drawn) draws nothing: skipped before
         // its pixels are touched. A pixel of margin for filtered edges.
-        const QRectF onDevice = painter().deviceTransform().mapRect(target).adjusted(-1, -1, 1, 1);
+        const QRectF onDevice = current().deviceTransform().mapRect(target).adjusted(-1, -1, 1, 1);
         if (layers_.empty() ? !framePartRegion().intersects(onDevice.toAlignedRect())
                             : !onDevice.intersects(QRectF(0, 0, device->width(), device->height())))
             return;
@@ -243,6 +275,7 @@ void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& 
             return;
         }
     }
+    if (holdImage(image, source, target, opacity, mode)) return;
     QPainter& p = painter();
     // Unscaled, unturned images need no filtering (the raster engine skips it there as well).
     const bool oneToOne = p.transform().type() <= QTransform::TxTranslate && source.size() == target.size();
@@ -256,6 +289,67 @@ void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& 
     if (oneToOne) p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setOpacity(old);
+}
+
+std::optional<std::pair<PainterSetting, QRect>> Canvas::holdingState() const {
+    if (!drawsOnOpaqueRaster()) return std::nullopt;
+    const QPainter& p = root_;
+    const QTransform toDevice = p.deviceTransform();
+    // A turned image drawn clipped to a band of rows lands on a few other pixels than drawn whole.
+    if (toDevice.type() > QTransform::TxScale) return std::nullopt;
+    if (!heldClip_) heldClip_ = exactDeviceClip();
+    if (!*heldClip_) return std::nullopt;
+    return std::pair{PainterSetting{toDevice, p.opacity(), p.compositionMode(), p.renderHints()}, **heldClip_};
+}
+
+std::optional<QRect> Canvas::exactDeviceClip() const {
+    const QPainter& p = root_;
+    QRect clip = static_cast<const QImage*>(p.device())->rect();
+    if (!p.hasClipping()) return clip;
+    // Only a clip of one rectangle on whole pixels is the painter's clip exactly.
+    const QTransform toDevice = p.deviceTransform();
+    const QRegion region = toDevice.map(p.clipRegion());
+    if (region.rectCount() > 1) return std::nullopt;
+    if (toDevice.mapRect(p.clipBoundingRect()) != QRectF(region.boundingRect())) return std::nullopt;
+    return clip.intersected(region.boundingRect());
+}
+
+bool Canvas::holdImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity,
+                       BlendMode mode) {
+    std::optional<std::pair<PainterSetting, QRect>> state = holdingState();
+    if (!state) return false;
+    settleBeforeHolding();
+    auto& [setting, clip] = *state;
+    const QTransform& toDevice = setting.toDevice;
+    // Unscaled, unturned images need no filtering (the raster engine skips it there as well).
+    const bool oneToOne = toDevice.type() <= QTransform::TxTranslate && source.size() == target.size();
+    const QRect sourceRect = source.toRect();
+    if (oneToOne && mode == BlendMode::Normal && canBlitImages() &&
+        image.format() == QImage::Format_ARGB32_Premultiplied && QRectF(sourceRect) == source &&
+        image.rect().contains(sourceRect)) {
+        // Blended straight into the frame's pixels, as the painter's own blit would.
+        held_.addBlit(image, sourceRect, blitOrigin(toDevice.map(target.topLeft())), clip,
+                      blitOpacity(std::min(1.0, setting.opacity * opacity)), keptRowSpans(image, sourceRect));
+        return true;
+    }
+    setting.opacity = std::clamp(setting.opacity * opacity, 0.0, 1.0);
+    setting.mode = compositionModeFor(mode);
+    if (oneToOne) setting.hints &= ~QPainter::SmoothPixmapTransform;
+    // A pixel of margin for filtered edges.
+    const QRect bounds = toDevice.mapRect(target).toAlignedRect().adjusted(-1, -1, 1, 1);
+    held_.addPainting(setting, clip, bounds, [image, source, target](QPainter& p) { p.drawImage(target, image, source); });
+    return true;
+}
+
+void Canvas::paintWithin(const QRectF& bounds, std::function<void(QPainter&)> paint) {
+    std::optional<std::pair<PainterSetting, QRect>> state = holdingState();
+    if (!state) {
+        paint(painter());
+        return;
+    }
+    settleBeforeHolding();
+    const QRect device = state->first.toDevice.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    held_.addPainting(state->first, state->second, device, std::move(paint));
 }
 
 void Canvas::fillRect(const QRectF& rect, const QBrush& brush, BlendMode mode) {

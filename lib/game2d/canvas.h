@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QRegion>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "game2d/blend_mode.h"
 #include "game2d/channel_tables.h"
+#include "game2d/deferred_draws.h"
 
 namespace game2d {
 
@@ -78,6 +80,10 @@ public:
     /// Draws `source` of `image` into `target` (local coordinates).
     void drawImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity = 1.0,
                    BlendMode mode = BlendMode::Normal);
+    /// Paints with the painter inside `bounds` (local). On the opaque raster frame the painting may be held
+    /// back and done later, with the images drawn around it, in bands of rows side by side: `paint` draws
+    /// nothing outside `bounds`, sets the pen, brush and font it uses, and keeps what it captures by value.
+    void paintWithin(const QRectF& bounds, std::function<void(QPainter&)> paint);
     /// Fills a local rectangle with a brush (colour or gradient) in a blend mode.
     void fillRect(const QRectF& rect, const QBrush& brush, BlendMode mode = BlendMode::Normal);
 
@@ -137,9 +143,23 @@ private:
     QPainter& current() const;
     /// Fills a deferred background everywhere but `covered` (device pixels).
     void fillBackground(const QRegion& covered = QRegion());
-    /// Brings the frame's pixels up to date before they are drawn on or read: fills a deferred background
-    /// (everywhere but `covered`, which a copy replaces) and applies a pending wash.
+    /// Brings the frame's pixels up to date before they are drawn on or read: draws what is held back,
+    /// fills a deferred background (everywhere but `covered`, which a copy replaces) and applies a pending
+    /// wash.
     void settle(const QRegion& covered = QRegion());
+    /// Fills a deferred background (everywhere but `covered`) and applies a pending wash.
+    void fillAndWash(const QRegion& covered = QRegion());
+    /// Holds back filling a deferred background (or fills it, when only parts of the frame are drawn) and
+    /// applies a pending wash, before drawing is held back.
+    void settleBeforeHolding();
+    /// Holds back drawing an image on the opaque raster frame (see DeferredDraws); false where it cannot be.
+    bool holdImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity, BlendMode mode);
+    /// The painter's setting and clip for drawing held back, when its clip is one rectangle on whole device
+    /// pixels (or none) and it draws on the opaque raster frame.
+    std::optional<std::pair<PainterSetting, QRect>> holdingState() const;
+    /// The painter's clip in device pixels (the frame where it has none), when it is one rectangle on
+    /// whole pixels.
+    std::optional<QRect> exactDeviceClip() const;
     /// Looks the pixels of `rect` up in the table of `washes`; false when the target cannot be.
     bool washByTable(const QRectF& rect, const std::vector<Wash>& washes);
     /// Records a run of washes as the table that would wash the frame; false where no table would.
@@ -170,6 +190,11 @@ private:
     std::optional<QRgb> background_;
     bool leaveFinalWash_ = false;
     std::optional<FinalWash> pendingWash_;
+    /// Drawing on the opaque raster frame not done yet; whatever draws or reads its pixels otherwise draws it first.
+    DeferredDraws held_;
+    /// exactDeviceClip as last worked out (working it out costs more than drawing a small image), until
+    /// the clip may have changed: the painter's clip does not move with its transform.
+    mutable std::optional<std::optional<QRect>> heldClip_;
 };
 
 /// Applies `wash` to the opaque frame `frame`, in place.

@@ -20,6 +20,7 @@
 #define VIRNAK_SPRITE_AVX2 1
 #endif
 
+#include "game2d/deferred_draws.h"
 #include "game2d/image_blit.h"
 #include "game2d/painted_bounds.h"
 #include "game2d/row_bands.h"
@@ -523,38 +524,55 @@ bool drawBatchIntoImage(QPainter& painter, const SpriteBatch& batch, BlendMode m
     return true;
 }
 
-bool blitBatchInBands(QPainter& painter, const SpriteBatch& batch, double opacity) {
-    if (!painter.isActive() || !painter.device() || painter.device()->devType() != QInternal::Image)
-        return false;
-    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
-    auto& target = *static_cast<QImage*>(painter.device());
-    if (target.format() != QImage::Format_ARGB32_Premultiplied && target.format() != QImage::Format_RGB32)
-        return false;
-    const QTransform base = painter.deviceTransform();
-    QRect clip = target.rect();
-    if (painter.hasClipping()) {
-        const QRegion region = base.map(painter.clipRegion());
-        if (region.rectCount() != 1) return false;
-        clip = clip.intersected(region.boundingRect());
-    }
+namespace {
+
+/// A large batch of untinted sprites in normal blending, placed for drawing as the painter's own blits over
+/// any band of rows (see blitBatchInBands).
+struct BandedBlits {
     struct Blit {
         QTransform toDevice;
         QRect bounds;
         double alpha;
-        const BatchSprite* sprite;
+        QRectF source;
         /// Set for a sprite that lands unturned and unscaled: blended directly at `at`, over its spans.
         std::shared_ptr<const RowSpans> spans;
         QPoint at;
     };
+    QImage atlas;
+    QRect clip;
+    QPainter::RenderHints hints;
     std::vector<Blit> blits;
-    blits.reserve(batch.sprites().size());
     qint64 pixels = 0;
+
+    /// Draws every sprite over the rows of `band` (clipped to the batch's clip) of the pixels of `target`.
+    void drawRows(const QImage& target, int top, int bottom) const;
+};
+
+std::optional<BandedBlits> placeBandedBlits(const QPainter& painter, const SpriteBatch& batch, double opacity) {
+    if (!painter.isActive() || !painter.device() || painter.device()->devType() != QInternal::Image)
+        return std::nullopt;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return std::nullopt;
+    const auto& target = *static_cast<const QImage*>(painter.device());
+    if (target.format() != QImage::Format_ARGB32_Premultiplied && target.format() != QImage::Format_RGB32)
+        return std::nullopt;
+    const QTransform base = painter.deviceTransform();
+    BandedBlits placed;
+    placed.clip = target.rect();
+    if (painter.hasClipping()) {
+        const QRegion region = base.map(painter.clipRegion());
+        if (region.rectCount() != 1) return std::nullopt;
+        placed.clip = placed.clip.intersected(region.boundingRect());
+    }
+    const QRect clip = placed.clip;
+    placed.atlas = batch.image();
+    placed.hints = painter.renderHints();
+    placed.blits.reserve(batch.sprites().size());
     const double baseOpacity = painter.opacity();
     const QImage& atlas = batch.image();
     const bool direct = canBlitImages() && atlas.format() == QImage::Format_ARGB32_Premultiplied;
     const bool viewMoves = base.type() <= QTransform::TxTranslate;
     for (const BatchSprite& s : batch.sprites()) {
-        if ((s.tint.rgb() & 0xffffffu) != 0xffffffu) return false;
+        if ((s.tint.rgb() & 0xffffffu) != 0xffffffu) return std::nullopt;
         const double alpha = s.tint.alphaF() * opacity * baseOpacity;
         if (alpha <= 0) continue;
         // The ground's many tiles are only moved: their placement is worked out without matrices.
@@ -569,45 +587,63 @@ bool blitBatchInBands(QPainter& painter, const SpriteBatch& batch, double opacit
         const int visibleWidth = std::min(bounds.right(), clip.right()) - std::max(bounds.left(), clip.left()) + 1;
         const int visibleHeight = std::min(bounds.bottom(), clip.bottom()) - std::max(bounds.top(), clip.top()) + 1;
         if (visibleWidth <= 0 || visibleHeight <= 0) continue;
-        pixels += qint64(visibleWidth) * visibleHeight;
-        Blit blit{t, bounds, alpha, &s, nullptr, QPoint()};
+        placed.pixels += qint64(visibleWidth) * visibleHeight;
+        BandedBlits::Blit blit{t, bounds, alpha, s.source, nullptr, QPoint()};
         if (direct && (moved || t.type() <= QTransform::TxTranslate) && QRectF(s.source.toRect()) == s.source) {
             blit.spans = keptRowSpans(atlas, s.source.toRect());
             blit.at = blitOrigin(QPointF(t.dx(), t.dy()));
         }
-        blits.push_back(std::move(blit));
+        placed.blits.push_back(std::move(blit));
     }
-    if (pixels < kBandedPixels) return false;
+    if (placed.pixels < kBandedPixels) return std::nullopt;
+    return placed;
+}
+
+void BandedBlits::drawRows(const QImage& target, int top, int bottom) const {
     // Each band draws over the whole frame's pixels, clipped to the band's rows: unscaled sprites blended
-    // directly, others through a painter of its own, side by side, each pixel drawn by one thread in the
-    // batch's order. (A painter over the band's rows alone would place sprites from coordinates moved by
-    // the band's top, and a sprite at half a pixel would round to another pixel than in the band above.)
-    auto* const bits = const_cast<uchar*>(target.constBits());
-    const QPainter::RenderHints hints = painter.renderHints();
-    drawRowBands(target.height(), [&](int top, int bottom) {
-        const QRect band = clip.intersected(QRect(0, top, target.width(), bottom - top + 1));
-        if (band.isEmpty()) return;
-        QImage frame(bits, target.width(), target.height(), target.bytesPerLine(), target.format());
-        std::optional<QPainter> p;
-        for (const Blit& b : blits) {
-            // Every sprite kept meets the clip, and a band spans the clip's width: only rows decide.
-            if (b.bounds.top() > band.bottom() || b.bounds.bottom() < band.top()) continue;
-            if (b.spans) {
-                blitImageOver(frame, b.at, atlas, b.sprite->source.toRect(), band, blitOpacity(b.alpha),
-                              b.spans.get());
-                continue;
-            }
-            if (!p) {
-                p.emplace(&frame);
-                p->setRenderHints(hints);
-                p->setClipRect(band);
-            }
-            p->setTransform(b.toDevice);
-            p->setOpacity(b.alpha);
-            p->drawImage(QRectF(0, 0, b.sprite->source.width(), b.sprite->source.height()), atlas,
-                         b.sprite->source);
+    // directly, others through a painter of its own. (A painter over the band's rows alone would place
+    // sprites from coordinates moved by the band's top, and a sprite at half a pixel would round to another
+    // pixel than in the band above.)
+    const QRect band = clip.intersected(QRect(0, top, target.width(), bottom - top + 1));
+    if (band.isEmpty()) return;
+    QImage frame(const_cast<uchar*>(target.constBits()), target.width(), target.height(), target.bytesPerLine(),
+                 target.format());
+    std::optional<QPainter> p;
+    for (const Blit& b : blits) {
+        // Every sprite kept meets the clip, and a band spans the clip's width: only rows decide.
+        if (b.bounds.top() > band.bottom() || b.bounds.bottom() < band.top()) continue;
+        if (b.spans) {
+            blitImageOver(frame, b.at, atlas, b.source.toRect(), band, blitOpacity(b.alpha), b.spans.get());
+            continue;
         }
-    });
+        if (!p) {
+            p.emplace(&frame);
+            p->setRenderHints(hints);
+            p->setClipRect(band);
+        }
+        p->setTransform(b.toDevice);
+        p->setOpacity(b.alpha);
+        p->drawImage(QRectF(0, 0, b.source.width(), b.source.height()), atlas, b.source);
+    }
+}
+
+}  // namespace
+
+bool blitBatchInBands(QPainter& painter, const SpriteBatch& batch, double opacity) {
+    const std::optional<BandedBlits> placed = placeBandedBlits(painter, batch, opacity);
+    if (!placed) return false;
+    const QImage& target = *static_cast<const QImage*>(painter.device());
+    drawRowBands(target.height(), [&](int top, int bottom) { placed->drawRows(target, top, bottom); });
+    return true;
+}
+
+bool holdBatchInBands(const QPainter& painter, const SpriteBatch& batch, double opacity, DeferredDraws& held) {
+    std::optional<BandedBlits> placed = placeBandedBlits(painter, batch, opacity);
+    if (!placed) return false;
+    const qint64 pixels = placed->pixels;
+    const QRect clip = placed->clip;
+    held.addRows(clip, pixels, [placed = std::make_shared<const BandedBlits>(std::move(*placed))](
+                                   const QImage& target, int top, int bottom) { placed->drawRows(target, top, bottom); });
     return true;
 }
 

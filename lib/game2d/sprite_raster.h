@@ -6,6 +6,7 @@
 
 namespace game2d {
 
+class DeferredDraws;
 class SpriteBatch;
 
 /// Draws a batch straight into the pixels of the painter's image, sprite by sprite in order: each
@@ -28,6 +29,8 @@ bool drawsFasterIntoImage(const QPainter& painter, const SpriteBatch& batch, Ble
 /// Returns false, having drawn nothing, where it does not apply (another device or pixel format, a tint, a
 /// clip that is not one rectangle, a small batch); the caller then draws through the painter.
 bool blitBatchInBands(QPainter& painter, const SpriteBatch& batch, double opacity);
+/// The same drawing as blitBatchInBands, held back in `held` to be drawn with what is held around it.
+bool holdBatchInBands(const QPainter& painter, const SpriteBatch& batch, double opacity, DeferredDraws& held);
 
 /// drawBatchIntoImage takes two shortcuts that change no pixel: it fills whole runs of eight pixels at once
 /// where the processor can (chosen at run time), and it narrows each row of a sprite to where the

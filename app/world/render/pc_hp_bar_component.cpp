@@ -26,14 +26,19 @@ void PcHpBarComponent::setRatio(int hp, int maxHp) {
 }
 
 void PcHpBarComponent::render(game2d::Canvas& canvas) {
-    QPainter& p = canvas.painter();
-    p.fillRect(QRectF(0, 0, kWidth, kHeight), backgroundColor_);
-    p.fillRect(QRectF(0, 0, fillWidth_, kHeight), fillColor_);
-    p.save();
-    p.setPen(QPen(borderColor_, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(0, 0, kWidth, kHeight));
-    p.restore();
+    // The border's pen reaches half a pixel beyond the bar.
+    const QRectF bar(0, 0, kWidth, kHeight);
+    canvas.paintWithin(bar.adjusted(-1, -1, 1, 1),
+                       [bar, fillWidth = fillWidth_, background = backgroundColor_, fill = fillColor_,
+                        border = borderColor_](QPainter& p) {
+                           p.fillRect(bar, background);
+                           p.fillRect(QRectF(0, 0, fillWidth, kHeight), fill);
+                           p.save();
+                           p.setPen(QPen(border, 1));
+                           p.setBrush(Qt::NoBrush);
+                           p.drawRect(bar);
+                           p.restore();
+                       });
 }
 
 }  // namespace game
