@@ -63,6 +63,16 @@ protected:
             base::flushPostedEvents();
         }
     }
+    /// Pumps until `done` holds, for up to two minutes of wall time; whether it held.
+    bool pumpUntil(const std::function<bool()>& done) {
+        QElapsedTimer wall;
+        wall.start();
+        while (!done() && wall.elapsed() < 120000) {
+            pump(1);
+            QThread::msleep(1);
+        }
+        return done();
+    }
     /// The server's view every 50 ms: everyone moves on its scripted line.
     void feedSnapshots() {
         if (clock.nowMs() - lastPushMs < 50) return;
@@ -214,15 +224,6 @@ TEST_F(WorldSceneTest, farMonstersLeaveTheirSheetsToTheFallbackAndTakeThemBackWh
     const QPointF farAway(20000, 20000);
     mobs = {{QPointF(200, 0), QPointF(0, 0)}, {QPointF(0, 200), QPointF(0, 0)}, {farAway, QPointF(0, 0)}};
     const MobAnimKey nearKey{archetypeFromIndex(7), false}, farKey{archetypeFromIndex(14), false};
-    auto pumpUntil = [&](const std::function<bool()>& done) {
-        QElapsedTimer wall;
-        wall.start();
-        while (!done() && wall.elapsed() < 120000) {
-            pump(1);
-            QThread::msleep(1);
-        }
-        return done();
-    };
     ASSERT_TRUE(pumpUntil([&] { return world->isMounted() && world->mobs.size() == 3u; }));
     MobComponent* nearMob = world->mobById(2102);
     MobComponent* farMob = world->mobById(2103);
@@ -257,15 +258,6 @@ TEST_F(WorldSceneTest, farPlayersLeaveTheirSheetsToTheFallbackAndComeBackWithThe
     // Appearances: 0 (the fallback's own), 3 near the player, 9 two hundred metres away.
     const QPointF farAway(20000, 20000);
     players = {{QPointF(150, 0), QPointF(0, 0)}, {QPointF(0, 150), QPointF(0, 0)}, {farAway, QPointF(0, 0)}};
-    auto pumpUntil = [&](const std::function<bool()>& done) {
-        QElapsedTimer wall;
-        wall.start();
-        while (!done() && wall.elapsed() < 120000) {
-            pump(1);
-            QThread::msleep(1);
-        }
-        return done();
-    };
     ASSERT_TRUE(pumpUntil([&] { return world->isMounted() && world->remotePcs.size() == 3u; }));
     RemotePlayerComponent* nearPc = world->remotePcById(101);
     RemotePlayerComponent* farPc = world->remotePcById(102);
