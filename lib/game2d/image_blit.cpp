@@ -10,20 +10,14 @@
 #define VIRNAK_AVX2_TARGET __attribute__((target("avx2")))
 #endif
 
+#include "game2d/premultiplied_pixel.h"
+
 namespace game2d {
 
 namespace {
 
-using Pixel = std::uint32_t;  // 0xAARRGGBB, premultiplied
-
-/// Each byte of `x` times `a` over 255, rounded as the painter rounds.
-inline Pixel byteMul(Pixel x, Pixel a) {
-    Pixel rb = (x & 0xff00ffu) * a;
-    rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    Pixel ag = ((x >> 8) & 0xff00ffu) * a;
-    ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return ag | rb;
-}
+using premultiplied::byteMul;
+using premultiplied::Pixel;
 
 /// One texel over one pixel; `constAlpha` in 255ths, 255 for none.
 inline Pixel over(Pixel s, Pixel d, Pixel constAlpha) {

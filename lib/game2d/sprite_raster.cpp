@@ -23,6 +23,7 @@
 #include "game2d/deferred_draws.h"
 #include "game2d/image_blit.h"
 #include "game2d/painted_bounds.h"
+#include "game2d/premultiplied_pixel.h"
 #include "game2d/row_bands.h"
 #include "game2d/sprite_batch.h"
 
@@ -30,7 +31,8 @@ namespace game2d {
 
 namespace {
 
-using Pixel = std::uint32_t;  // 0xAARRGGBB, premultiplied
+using premultiplied::byteMul;
+using premultiplied::Pixel;
 
 /// The tint times the opacity, per channel, in 256ths.
 struct Factors {
@@ -38,15 +40,6 @@ struct Factors {
 };
 
 #if !defined(__SSE2__)
-/// Each byte of `x` times `a` over 255, rounded.
-inline Pixel byteMul(Pixel x, Pixel a) {
-    Pixel rb = (x & 0xff00ffu) * a;
-    rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    Pixel ag = ((x >> 8) & 0xff00ffu) * a;
-    ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return ag | rb;
-}
-
 /// Each byte of `x` and `y` weighed (256 - w) : w, for w in [0, 256).
 inline Pixel lerp(Pixel x, Pixel y, Pixel w) {
     const Pixel iw = 256 - w;
