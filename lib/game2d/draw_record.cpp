@@ -375,6 +375,22 @@ std::vector<QRect> coveringRects(const QRegion& region, int most, qint64 freeAre
     std::vector<QRect> rects(region.begin(), region.end());
     if (rects.size() > 64) return {region.boundingRect()};
     const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    // Pieces that join without adding area (a shape the region cut into bands, rectangles side by side)
+    // are joined first, pass by pass: few remain for the costlier search below.
+    for (bool joined = true; joined && rects.size() > 1;) {
+        joined = false;
+        for (std::size_t a = 0; a < rects.size(); ++a)
+            for (std::size_t b = a + 1; b < rects.size();) {
+                const QRect both = rects[a].united(rects[b]);
+                if (area(both) > area(rects[a]) + area(rects[b]) - area(rects[a].intersected(rects[b]))) {
+                    ++b;
+                    continue;
+                }
+                rects[a] = both;
+                rects.erase(rects.begin() + std::ptrdiff_t(b));
+                joined = true;
+            }
+    }
     while (rects.size() > 1) {
         // Merge the two whose joint rectangle adds the least area beyond theirs.
         std::size_t bestA = 0, bestB = 1;

@@ -79,6 +79,46 @@ TEST(EnvironmentParticleSystem, recyclesMotesThatOutliveTheirLifeOrDriftFarFromT
     EXPECT_EQ(w.motes->motes().size(), 40u);
 }
 
+TEST(EnvironmentParticleSystem, motesMoveTogetherInStepsAndStandStillBetweenThem) {
+    // A still scene draws nothing between two steps: every mote holds its place and its fade.
+    AmbienceWorld w;
+    w.inputs.particle = ParticleLevel::low;
+    w.inputs.zoneKey = QString("safe");
+    w.game.updateTree(0);
+    const auto positions = [&] {
+        std::vector<std::tuple<double, double, double>> at;
+        for (const auto& m : w.motes->motes()) at.emplace_back(m.x, m.y, m.age);
+        return at;
+    };
+    const struct {
+        double frameSeconds;
+        int framesPerStep;
+    } cases[] = {{1.0 / 60, 3}, {1.0 / 144, 7}, {1.0 / 30, 2}, {0.25, 1}};
+    for (const auto& c : cases) {
+        int moved = 0, frames = 0;
+        std::vector<std::tuple<double, double, double>> before = positions();
+        const std::vector<std::tuple<double, double, double>> start = before;
+        for (; frames < 12 * c.framesPerStep; ++frames) {
+            w.game.updateTree(c.frameSeconds);
+            const auto after = positions();
+            if (after != before) {
+                ++moved;
+                ASSERT_EQ((frames + 1) % c.framesPerStep, 0) << c.frameSeconds << " moved at frame " << frames;
+            }
+            before = after;
+        }
+        EXPECT_EQ(moved, 12) << c.frameSeconds;
+        // Time is neither lost nor gained by stepping: a mote ages by every frame's time, unless it was
+        // born again meanwhile.
+        const double elapsed = frames * c.frameSeconds;
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            const double age = std::get<2>(before[i]);
+            if (age < elapsed) continue;  // born again within the frames
+            EXPECT_NEAR(age - std::get<2>(start[i]), elapsed, 1e-9) << c.frameSeconds << " mote " << i;
+        }
+    }
+}
+
 TEST(ZoneTintComponent, theDayCycleFollowsTheServerTick) {
     const std::pair<std::int64_t, QColor> cases[] = {
         {0, QColor(32, 26, 48, 36)},         {40500, QColor(0, 0, 0, 0)},      {81000, QColor(255, 122, 42, 34)},

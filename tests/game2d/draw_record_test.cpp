@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QRadialGradient>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -65,6 +66,11 @@ TEST(DrawRecord, coveringRectsMergeWhereTheyAddTheLeastArea) {
     EXPECT_EQ(areaOf(covered), 22 * 10 + 25) << "the near two joined, the far one alone";
     EXPECT_EQ(game2d::coveringRects(region, 5).size(), 3u);
     EXPECT_TRUE(game2d::coveringRects(QRegion(), 4).empty());
+    // A region cuts shapes that share rows into bands; the bands of each shape come back whole.
+    const QRect left(0, 0, 10, 10), right(50, 5, 10, 10), below(0, 30, 20, 4);
+    std::vector<QRect> shapes = game2d::coveringRects(QRegion(left) + right + below, 16);
+    std::sort(shapes.begin(), shapes.end(), [](const QRect& a, const QRect& b) { return a.y() < b.y(); });
+    EXPECT_EQ(shapes, (std::vector<QRect>{left, right, below}));
 }
 
 // --- A small scene with what a zone at rest draws ----------------------------------------------------

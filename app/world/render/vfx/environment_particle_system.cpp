@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "game2d/canvas.h"
 #include "world/render/vfx/combat_vfx_renderer.h"
@@ -97,11 +98,20 @@ void EnvironmentParticleSystem::update(double dt) {
     const QRectF view = visibleWorldRectOf(*this);
     while (int(motes_.size()) < target_) respawn(motes_.emplace_back(), view);
     if (int(motes_.size()) > target_) motes_.resize(std::size_t(target_));
+    unstepped_ += dt;
+    // A little early rather than a frame late: three frames of a 60 Hz display add up to the step give or
+    // take their rounding and jitter.
+    constexpr double kEarly = 0.002;
+    const bool stepping = unstepped_ + kEarly >= kStepSeconds;
+    const double step = stepping ? std::exchange(unstepped_, 0.0) : 0.0;
     const double sway = lookOf(spec_).sway;
     for (Mote& m : motes_) {
-        m.age += dt;
-        m.x += (m.vx + std::sin((m.phase + m.age) * 1.2) * sway) * dt;
-        m.y += m.vy * dt;
+        if (stepping) {
+            m.age += step;
+            m.x += (m.vx + std::sin((m.phase + m.age) * 1.2) * sway) * step;
+            m.y += m.vy * step;
+        }
+        // Between steps too: a camera that jumped finds the motes about it at once.
         if (m.age > m.life || m.x < view.left() - kRecycleMargin || m.x > view.right() + kRecycleMargin ||
             m.y < view.top() - kRecycleMargin || m.y > view.bottom() + kRecycleMargin)
             respawn(m, view);

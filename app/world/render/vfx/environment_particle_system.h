@@ -14,11 +14,14 @@ enum class ParticleSpec { cityDust, pollen, ember, fogWisp };
 ParticleSpec particleSpecFor(ZoneKind kind);
 
 /// A few dozen soft motes drifting over the visible world in the zone's kind (pollen, embers, dust,
-/// fog), as many as the particle setting asks (at most 8 in low-spec mode), recycled in place.
+/// fog), as many as the particle setting asks (at most 8 in low-spec mode), recycled in place. The motes
+/// move together in steps of kStepSeconds: they drift a few pixels a second, so a step moves each by about
+/// half a pixel, and the frames between steps show them unchanged (a still scene draws nothing then).
 class EnvironmentParticleSystem : public game2d::PositionComponent {
 public:
     static constexpr std::uint32_t kSeed = 20260619;
     static constexpr double kRecycleMargin = 200;
+    static constexpr double kStepSeconds = 0.05;
 
     struct Mote {
         double x = 0;
@@ -49,6 +52,7 @@ private:
     int target_ = 0;
     ParticleSpec spec_ = ParticleSpec::cityDust;
     std::vector<Mote> motes_;
+    double unstepped_ = 0;  // time not yet stepped, less than kStepSeconds
     std::mt19937 random_{kSeed};
 };
 
