@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPixmap>
+#include <QString>
+#include <tuple>
 
 namespace ui {
 
@@ -26,6 +29,40 @@ protected:
 
 private:
     QString preedit_;
+};
+
+/// A text field that keeps its picture (frame, background, text or placeholder) as an image while it
+/// has no keyboard focus, and draws that again until it changes: fields over a backdrop that repaints
+/// every frame are asked to repaint with it, and laying out their text and rounded frames each time
+/// costs far more than one image. Any event that reaches the field (focus, pointer, style, font,
+/// size, keys) and any change of its text, placeholder, cursor, selection or echo mode makes the
+/// picture stale: the field then paints as a plain one once and draws its new picture when the event
+/// loop next turns. A focused field (its cursor blinks) and a field under a graphics effect paint as
+/// plain fields do.
+class KeptTextField : public TextField {
+public:
+    explicit KeptTextField(QWidget* parent = nullptr);
+
+    /// How many times the picture was drawn afresh.
+    int keptRenders() const { return keptRenders_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    using Key = std::tuple<QString, QString, int, int, int, int, int, bool, bool, QMargins>;
+    Key currentKey() const;
+    bool keepable() const;
+    void renderKept();
+    void requestKept();
+
+    QPixmap kept_;
+    Key key_;
+    bool stale_ = true;
+    bool renderingKept_ = false;
+    bool keptRequested_ = false;
+    int keptRenders_ = 0;
 };
 
 }  // namespace ui

@@ -3,6 +3,11 @@
 #include <QGraphicsOpacityEffect>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QPalette>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <QTest>
 
 #include "base/manual_clock.h"
@@ -278,6 +283,110 @@ TEST(TextField, composingTextIsNotSubmittedAndCommitsWhole) {
     EXPECT_EQ(field.text(), QString::fromUtf8("한글"));
     QTest::keyClick(&field, Qt::Key_Return);
     EXPECT_EQ(submitted, QStringList{QString::fromUtf8("한글")});
+}
+
+/// The largest difference of one colour channel between two images of one size.
+int largestChannelDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size()) return 256;
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+// A kept text field over a backdrop looks like a plain one (its translucent frame blended once more
+// may round a channel by one), draws its picture once however often the backdrop repaints beneath it,
+// and draws it afresh after each change of what it shows; focused, it paints as a plain field.
+TEST(KeptTextField, looksLikeAPlainOneAndDrawsAgainOnlyWhenItChanges) {
+    const QString style = QStringLiteral(
+        "QLineEdit { background: rgba(16,24,34,0.18); color: #F4F8FB; border: 1px solid rgba(88,217,246,0.4);"
+        " border-radius: 13px; padding: 0 14px; font-size: 15px; }"
+        "QLineEdit:disabled { color: #7D8B96; }");
+    const auto onBackdrop = [&](ui::TextField* field) {
+        auto backdrop = std::make_unique<QWidget>();
+        backdrop->setAutoFillBackground(true);
+        backdrop->setPalette(QPalette(QColor(70, 40, 90)));
+        backdrop->resize(240, 64);
+        field->setParent(backdrop.get());
+        field->setStyleSheet(style);
+        field->setPlaceholderText(QStringLiteral("Email"));
+        field->setGeometry(10, 10, 200, 44);
+        backdrop->show();
+        return backdrop;
+    };
+    auto* plain = new ui::TextField;
+    auto* kept = new ui::KeptTextField;
+    const auto plainBackdrop = onBackdrop(plain);
+    const auto keptBackdrop = onBackdrop(kept);
+    const auto lookAlike = [&](const char* what) {
+        EXPECT_LE(largestChannelDifference(keptBackdrop->grab().toImage(), plainBackdrop->grab().toImage()),
+                  1)
+            << what << ", painted plainly";
+        QCoreApplication::processEvents();
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_LE(
+                largestChannelDifference(keptBackdrop->grab().toImage(), plainBackdrop->grab().toImage()), 1)
+                << what << ", kept";
+    };
+    lookAlike("placeholder");
+    EXPECT_EQ(kept->keptRenders(), 1) << "one picture for every repaint";
+
+    const QString longText = QStringLiteral("a.rather.long.address.for.one.field@example.test");
+    const struct {
+        const char* change;
+        std::function<void(ui::TextField&)> apply;
+    } changes[] = {
+        {"text", [](ui::TextField& f) { f.setText(QStringLiteral("player@virnak.test")); }},
+        {"placeholder",
+         [](ui::TextField& f) { f.clear(), f.setPlaceholderText(QStringLiteral("Password")); }},
+        {"echo mode",
+         [](ui::TextField& f) { f.setText(QStringLiteral("secret")), f.setEchoMode(QLineEdit::Password); }},
+        {"scrolled by its cursor",
+         [&](ui::TextField& f) {
+             f.setEchoMode(QLineEdit::Normal), f.setText(longText), f.setCursorPosition(0);
+         }},
+        {"alignment",
+         [](ui::TextField& f) { f.setText(QStringLiteral("x")), f.setAlignment(Qt::AlignRight); }},
+        {"disabled", [](ui::TextField& f) { f.setEnabled(false); }},
+        {"style sheet",
+         [&](ui::TextField& f) {
+             f.setEnabled(true),
+                 f.setStyleSheet(QString(style).replace(QStringLiteral("rgba(88,217,246,0.4)"),
+                                                        QStringLiteral("rgba(255,107,98,1)")));
+         }},
+        {"size", [](ui::TextField& f) { f.resize(160, 40); }},
+    };
+    for (const auto& c : changes) {
+        const int renders = kept->keptRenders();
+        c.apply(*plain);
+        c.apply(*kept);
+        lookAlike(c.change);
+        EXPECT_GT(kept->keptRenders(), renders) << c.change;
+        const int settled = kept->keptRenders();
+        for (int frame = 0; frame < 3; ++frame) keptBackdrop->repaint();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(kept->keptRenders(), settled)
+            << c.change << ": the backdrop's repaints draw the kept picture";
+    }
+
+    // Focused, its cursor blinks: it paints itself each time and keeps nothing until the focus leaves.
+    QApplication::setActiveWindow(keptBackdrop.get());
+    kept->setFocus();
+    ASSERT_TRUE(kept->hasFocus());
+    const int beforeFocus = kept->keptRenders();
+    for (int frame = 0; frame < 3; ++frame) {
+        keptBackdrop->grab();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(kept->keptRenders(), beforeFocus);
+    kept->clearFocus();
+    lookAlike("focus left");
+    EXPECT_GT(kept->keptRenders(), beforeFocus);
 }
 
 TEST(Theme, rolesAreTonesOfTheSeedsHue) {

@@ -207,7 +207,8 @@ EntryField::EntryField(char16_t icon, const QString& label, QWidget* parent) : Q
     column->setSpacing(4);
     auto* caption = plainLabel(label, 12, QColor::fromRgba(kAccentLight), this, true);
     caption->setObjectName(QStringLiteral("entry-field-label"));
-    input_ = new ui::TextField(this);
+    // Kept as a picture while unfocused: the backdrop beneath repaints it with every frame.
+    input_ = new ui::KeptTextField(this);
     input_->setPlaceholderText(label);
     input_->setMinimumHeight(44);
     input_->setStyleSheet(QStringLiteral(
