@@ -316,7 +316,6 @@ TEST(KeptTextField, looksLikeAPlainOneAndDrawsAgainOnlyWhenItChanges) {
         field->setStyleSheet(style);
         field->setPlaceholderText(QStringLiteral("Email"));
         field->setGeometry(10, 10, 200, 44);
-        backdrop->show();
         return backdrop;
     };
     auto* plain = new ui::TextField;
@@ -341,9 +340,8 @@ TEST(KeptTextField, looksLikeAPlainOneAndDrawsAgainOnlyWhenItChanges) {
         const char* change;
         std::function<void(ui::TextField&)> apply;
     } changes[] = {
+        {"placeholder", [](ui::TextField& f) { f.setPlaceholderText(QStringLiteral("Password")); }},
         {"text", [](ui::TextField& f) { f.setText(QStringLiteral("player@virnak.test")); }},
-        {"placeholder",
-         [](ui::TextField& f) { f.clear(), f.setPlaceholderText(QStringLiteral("Password")); }},
         {"echo mode",
          [](ui::TextField& f) { f.setText(QStringLiteral("secret")), f.setEchoMode(QLineEdit::Password); }},
         {"scrolled by its cursor",
@@ -375,6 +373,7 @@ TEST(KeptTextField, looksLikeAPlainOneAndDrawsAgainOnlyWhenItChanges) {
     }
 
     // Focused, its cursor blinks: it paints itself each time and keeps nothing until the focus leaves.
+    keptBackdrop->show();
     QApplication::setActiveWindow(keptBackdrop.get());
     kept->setFocus();
     ASSERT_TRUE(kept->hasFocus());
