@@ -34,7 +34,15 @@ public:
     std::uint64_t add(std::function<void()> fn, int every) {
         const std::uint64_t key = nextKey_++;
         callbacks_.emplace(key, Entry{std::make_shared<const std::function<void()>>(std::move(fn)), every});
-        if (!timer_.isActive() && !arriving_) start();
+        if (arriving_) return key;  // arrive() arms the timer for the next due frame after this one
+        if (!timer_.isActive()) {
+            start();
+        } else if (const std::uint64_t due = frame_ + framesToNextDue(); due < nextFrame_) {
+            // Due before the frame the timer waits for: it wakes for this one's first frame instead.
+            deadline_ -= kFrame * (nextFrame_ - due);
+            nextFrame_ = due;
+            arm();
+        }
         return key;
     }
 
@@ -60,8 +68,21 @@ private:
     static constexpr auto kPresentAfter = std::chrono::milliseconds(2);
 
     void start() {
-        deadline_ = SteadyClock::now() + kFrame;
+        const std::uint64_t gap = framesToNextDue();
+        nextFrame_ = frame_ + gap;
+        deadline_ = SteadyClock::now() + kFrame * gap;
         arm();
+    }
+
+    /// Frames from the last one run to the next one at which a callback is due: the loop is not woken
+    /// for frames where none is (every other one while only half-rate callbacks are registered).
+    std::uint64_t framesToNextDue() const {
+        int longest = 1;
+        for (const auto& [key, entry] : callbacks_) longest = std::max(longest, entry.every);
+        for (std::uint64_t gap = 1; gap < std::uint64_t(longest); ++gap)
+            for (const auto& [key, entry] : callbacks_)
+                if ((frame_ + gap) % std::uint64_t(entry.every) == 0) return gap;
+        return std::uint64_t(longest);
     }
 
     void arm() {
@@ -72,12 +93,15 @@ private:
 
     void arrive() {
         std::this_thread::sleep_until(deadline_);
+        frame_ = nextFrame_;
         arriving_ = true;
         run();
         arriving_ = false;
         present();
         if (callbacks_.empty()) return;
-        deadline_ += kFrame;
+        const std::uint64_t gap = framesToNextDue();
+        nextFrame_ = frame_ + gap;
+        deadline_ += kFrame * gap;
         // A frame that ran past the next one's deadline is followed at once by the next (waiting a
         // whole frame more would leave a gap of two); it is not made up for with a burst of short ones.
         deadline_ = std::max(deadline_, SteadyClock::now());
@@ -104,7 +128,6 @@ private:
     };
 
     void run() {
-        ++frame_;
         // This frame's callbacks, taken first: one may cancel another (which then does not run) or add
         // one (which first runs at its next frame).
         std::vector<std::pair<std::uint64_t, Callback>> due;
@@ -118,7 +141,9 @@ private:
     SteadyClock::time_point deadline_;
     bool arriving_ = false;  // a callback that adds one does not start the timer: arrive() goes on
     std::map<std::uint64_t, Entry> callbacks_;  // in the order they were added
+    /// The last frame run and the one the timer waits for.
     std::uint64_t frame_ = 0;
+    std::uint64_t nextFrame_ = 0;
     std::uint64_t nextKey_ = 1;
 };
 

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -84,6 +85,45 @@ TEST(QtScheduler, halfRateTimersRunOnEverySecondFrame) {
     EXPECT_EQ(halfInAFramesTurn, half);
     EXPECT_EQ(longestGap, 2);
     EXPECT_EQ(framesAtLastHalf - framesAtFirstHalf, 2 * (half - 1));
+}
+
+// While only half-rate timers run, the loop is woken for their frames alone; a frame timer started
+// meanwhile, from outside a frame or from a half-rate callback, still runs at the very next frame: before
+// the next half-rate run, then at every frame, with the half-rate timers on every second one.
+TEST(QtScheduler, aFrameTimerStartedBetweenHalfRateFramesRunsAtTheNextFrame) {
+    const struct {
+        const char* startedFrom;
+        bool insideAFrame;
+    } cases[] = {{"outside a frame", false}, {"a half-rate callback", true}};
+    for (const auto& c : cases) {
+        QtScheduler scheduler;
+        std::vector<char> runs;  // 'h' half-rate, 'f' frame
+        bool started = false;
+        const auto startFrames = [&] {
+            started = true;
+            scheduler.periodic(QtScheduler::kFrameMs, [&] { runs.push_back('f'); });
+        };
+        scheduler.periodic(QtScheduler::kHalfRateMs, [&] {
+            runs.push_back('h');
+            if (runs.size() != 2 || started) return;
+            if (c.insideAFrame) startFrames();
+            else scheduler.singleShot(2, startFrames);  // while the ticker waits two frames ahead
+        });
+        ASSERT_TRUE(runUntil([&] { return runs.size() >= 12; })) << c.startedFrom;
+        ASSERT_EQ(std::string(runs.begin(), runs.begin() + 3), "hhf") << c.startedFrom;
+        // From the first frame on: one frame run, then a half-rate and a frame run together, and so on.
+        int framesSinceHalf = 0, halves = 0;
+        for (std::size_t i = 2; i < runs.size(); ++i) {
+            if (runs[i] == 'f') {
+                ++framesSinceHalf;
+                continue;
+            }
+            EXPECT_EQ(framesSinceHalf, halves == 0 ? 1 : 2) << c.startedFrom << " at run " << i;
+            framesSinceHalf = 0;
+            ++halves;
+        }
+        EXPECT_GE(halves, 3) << c.startedFrom;
+    }
 }
 
 // Other intervals keep timers of their own and their phase: a one-second timer never runs early.
