@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -366,6 +367,37 @@ TEST_F(EntryPreviewTest, theBackdropDrawsTheRunningSceneIntoItsPictureAtEachStep
     advance(32);  // one step of the scene and of the drift
     EXPECT_NE(backdrop.preview()->frameVersion(), version);
     EXPECT_NE(backdrop.grab().toImage(), before);
+}
+
+// Painted into the window's image, the backdrop draws the pixels of the frame it composes apart for a
+// grab, across steps of the scene and the drift; asked to repaint a part, it draws that part as a whole
+// repaint would and leaves the rest of the window as it was.
+TEST_F(EntryPreviewTest, theBackdropPaintedIntoTheWindowIsTheFrameItComposes) {
+    entry::EntryBackgroundOptions options;
+    options.livePreview = true;
+    options.assetRoot = QStringLiteral(VIRNAK_ASSET_DIR);
+    entry::EntryBackground backdrop(l10n::Lang::En, new QWidget, options);
+    backdrop.resize(640, 360);
+    ASSERT_TRUE(showUntilFadedIn(backdrop));
+    const auto onScreen = [&] {
+        return backdrop.screen()->grabWindow(backdrop.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QRect part(0, 0, 320, 180);
+    for (int step = 0; step < 3; ++step) {
+        advance(32 + 500 * step);
+        backdrop.repaint();
+        const QImage whole = onScreen();
+        EXPECT_EQ(whole, backdrop.grab().toImage().convertToFormat(QImage::Format_RGB32)) << "step " << step;
+        backdrop.preview()->game()->updateTree(0.25);  // the scene moves on, unseen until painted
+        backdrop.repaint(part);
+        const QImage inPart = onScreen();
+        backdrop.repaint();
+        const QImage after = onScreen();
+        EXPECT_EQ(inPart.copy(part), after.copy(part)) << "step " << step;
+        QImage outside = inPart;
+        QPainter(&outside).drawImage(part.topLeft(), whole.copy(part));
+        EXPECT_EQ(outside, whole) << "step " << step << ": the window beyond the part";
+    }
 }
 
 struct Language {

@@ -196,10 +196,48 @@ void EntryBackground::layoutChildren() {
     if (bgm_->menu()) bgm_->menu()->raise();
 }
 
-void EntryBackground::paintEvent(QPaintEvent*) {
+void EntryBackground::paintEvent(QPaintEvent* event) {
+    // Where the toolkit paints this widget straight into the window's image (no effect or grab between),
+    // the layers are drawn there, within the region being painted: a frame composed apart first would
+    // be copied into the window once more.
+    QPoint offset;
+    QPaintDevice* device = redirected(&offset);
+    if (device && device->devType() == QInternal::Image && !sharedPainter() && !device->paintingActive()) {
+        prepareLayers();
+        const QRegion region = event->region();
+        game2d::paintOnToolkitThread(*static_cast<QImage*>(device), [&](QPainter& p) {
+            p.translate(-offset);
+            p.setClipRegion(region, Qt::IntersectClip);
+            drawLayers(p);
+        });
+        return;
+    }
     composeBackdrop();
     QPainter p(this);
     p.drawImage(0, 0, composed_);
+}
+
+void EntryBackground::prepareLayers() {
+    const double dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (pictureLayer_.size() == pixels && pictureLayer_.devicePixelRatio() == dpr) return;
+    fallback_ = fallbackLayer(pixels, dpr);
+    still_ = stillOverlayLayer(pixels, dpr);
+    overlay_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    overlay_.setDevicePixelRatio(dpr);
+    overlayMotion_ = -1;
+    pictureLayer_ = QImage(pixels, QImage::Format_RGB32);
+    pictureLayer_.setDevicePixelRatio(dpr);
+    pictureView_.reset();
+    // Resampled once, smoothly, to its size halfway through the zoom: each step of the drift then
+    // zooms it by a few per cent at most, a light bilinear sample instead of a smooth scaling of the
+    // whole picture.
+    const ZoomRange zoom = zoomRange(strongZoom());
+    const QSizeF onScreen = QSizeF(picture_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding) *
+                            ((zoom.from + zoom.to) / 2 * dpr);
+    scaledPicture_ = picture_.isNull() ? QImage()
+                                       : picture_.scaled(onScreen.toSize().expandedTo(QSize(1, 1)),
+                                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void EntryBackground::composeBackdrop() {
@@ -209,63 +247,48 @@ void EntryBackground::composeBackdrop() {
                               preview_ ? preview_->frameVersion() : 0};
     if (!composed_.isNull() && frame == composedFrame_) return;
     composedFrame_ = frame;
+    prepareLayers();
     if (composed_.size() != pixels || composed_.devicePixelRatio() != dpr) {
         composed_ = QImage(pixels, QImage::Format_RGB32);
         composed_.setDevicePixelRatio(dpr);
-        fallback_ = fallbackLayer(pixels, dpr);
-        still_ = stillOverlayLayer(pixels, dpr);
-        overlay_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        overlay_.setDevicePixelRatio(dpr);
-        overlayMotion_ = -1;
-        pictureLayer_ = QImage(pixels, QImage::Format_RGB32);
-        pictureLayer_.setDevicePixelRatio(dpr);
-        pictureView_.reset();
-        // Resampled once, smoothly, to its size halfway through the zoom: each step of the drift then
-        // zooms it by a few per cent at most, a light bilinear sample instead of a smooth scaling of the
-        // whole picture.
-        const ZoomRange zoom = zoomRange(strongZoom());
-        const QSizeF onScreen =
-            QSizeF(picture_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding) *
-            ((zoom.from + zoom.to) / 2 * dpr);
-        scaledPicture_ = picture_.isNull() ? QImage()
-                                           : picture_.scaled(onScreen.toSize().expandedTo(QSize(1, 1)),
-                                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    const QRectF r = rect();
-    const QTransform view = cinematicTransform();
     // Drawn where the painter's tall fills and zoomed images run in place (see paintOnToolkitThread);
     // this thread waits, so the scene is not stepped meanwhile.
-    game2d::paintOnToolkitThread(composed_, [&](QPainter& p) {
-        // 1: the fallback gradient, where the picture leaves any of it; 2: the picture, covering the
-        // screen, zoomed and shifted by the motion: drawn again only when the drift moved a step.
-        if (pictureView_ != view) {
-            pictureView_ = view;
-            QPainter layer(&pictureLayer_);
-            const QSizeF cover = QSizeF(picture_.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-            const QRectF pictureRect(
-                QPointF((r.width() - cover.width()) / 2, (r.height() - cover.height()) / 2), cover);
-            if (picture_.isNull() || !view.mapRect(pictureRect).contains(r)) layer.drawImage(0, 0, fallback_);
-            if (!picture_.isNull()) {
-                layer.setRenderHint(QPainter::SmoothPixmapTransform);
-                layer.setTransform(view, true);
-                layer.drawImage(pictureRect, scaledPicture_, scaledPicture_.rect());
-            }
+    game2d::paintOnToolkitThread(composed_, [&](QPainter& p) { drawLayers(p); });
+}
+
+void EntryBackground::drawLayers(QPainter& p) {
+    const QRectF r = rect();
+    const QTransform view = cinematicTransform();
+    // 1: the fallback gradient, where the picture leaves any of it; 2: the picture, covering the
+    // screen, zoomed and shifted by the motion: drawn again only when the drift moved a step.
+    if (pictureView_ != view) {
+        pictureView_ = view;
+        QPainter layer(&pictureLayer_);
+        const QSizeF cover = QSizeF(picture_.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF pictureRect(QPointF((r.width() - cover.width()) / 2, (r.height() - cover.height()) / 2),
+                                 cover);
+        if (picture_.isNull() || !view.mapRect(pictureRect).contains(r)) layer.drawImage(0, 0, fallback_);
+        if (!picture_.isNull()) {
+            layer.setRenderHint(QPainter::SmoothPixmapTransform);
+            layer.setTransform(view, true);
+            layer.drawImage(pictureRect, scaledPicture_, scaledPicture_.rect());
         }
-        p.drawImage(0, 0, pictureLayer_);
-        // The live preview scene, under the same motion.
-        if (preview_) preview_->paintScene(p);
-        // 3 to 6: the colour wash, scan lines, vignette and bottom shade, drawn together into one
-        // layer again only when the wash's tilt moved by a step.
-        const double washMotion = washStep(motion_);
-        if (washMotion != overlayMotion_) {
-            overlayMotion_ = washMotion;
-            overlay_.fill(Qt::transparent);
-            QPainter o(&overlay_);
-            paintColourWash(o, r, washMotion);
-            o.drawImage(0, 0, still_);
-        }
-        p.drawImage(0, 0, overlay_);
-    });
+    }
+    p.drawImage(0, 0, pictureLayer_);
+    // The live preview scene, under the same motion.
+    if (preview_) preview_->paintScene(p);
+    // 3 to 6: the colour wash, scan lines, vignette and bottom shade, drawn together into one
+    // layer again only when the wash's tilt moved by a step.
+    const double washMotion = washStep(motion_);
+    if (washMotion != overlayMotion_) {
+        overlayMotion_ = washMotion;
+        overlay_.fill(Qt::transparent);
+        QPainter o(&overlay_);
+        paintColourWash(o, r, washMotion);
+        o.drawImage(0, 0, still_);
+    }
+    p.drawImage(0, 0, overlay_);
 }
 
 EntryBgmControl::EntryBgmControl(l10n::Lang lang, QWidget* parent) : QWidget(parent), lang_(lang) {

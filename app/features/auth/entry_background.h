@@ -84,6 +84,11 @@ private:
     void syncPreview();
     /// Draws the backdrop's layers and the live scene into composed_ when any of them changed.
     void composeBackdrop();
+    /// Makes the layers of the backdrop's size (the still ones drawn, the picture resampled once).
+    void prepareLayers();
+    /// Draws the picture, the live scene and the overlays, redrawing the picture and overlay layers
+    /// first when the drift or the wash moved by a step (on the painting thread).
+    void drawLayers(QPainter& p);
 
     /// What composed_ shows: it is drawn again when any of these changes.
     struct ComposedFrame {
