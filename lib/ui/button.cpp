@@ -76,7 +76,13 @@ QColor Button::foreground() const {
 }
 
 void Button::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    // Kept while the look stays: buttons above a backdrop that repaints every frame repaint with it.
+    const Look look{text(), icon_, int(style_), isEnabled(), isDown(), busy_, background().rgba(),
+                    foreground().rgba(), palette().color(QPalette::Mid).rgba(), font()};
+    painted_.paint(*this, look, [&](QPainter& p) { paintLook(p); });
+}
+
+void Button::paintLook(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

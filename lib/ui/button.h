@@ -2,6 +2,11 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
+#include <QString>
+#include <tuple>
+
+#include "ui/cached_paint.h"
 
 namespace ui {
 
@@ -32,6 +37,7 @@ protected:
 private:
     QColor background() const;
     QColor foreground() const;
+    void paintLook(QPainter& p);
 
     Style style_;
     char16_t icon_;
@@ -39,6 +45,10 @@ private:
     QColor foreground_;
     bool busy_ = false;
     ProgressRing* ring_ = nullptr;
+    /// What the button shows: its picture is kept while the look stays (buttons above a backdrop that
+    /// repaints every frame are asked to repaint with it).
+    using Look = std::tuple<QString, char16_t, int, bool, bool, bool, QRgb, QRgb, QRgb, QFont>;
+    CachedPaint<Look> painted_;
 };
 
 }  // namespace ui

@@ -4,14 +4,16 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <QTest>
+#include <vector>
 
 #include "base/manual_clock.h"
 #include "shell_fixture.h"
+#include "ui/button.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
@@ -386,6 +388,40 @@ TEST(KeptTextField, looksLikeAPlainOneAndDrawsAgainOnlyWhenItChanges) {
     kept->clearFocus();
     lookAlike("focus left");
     EXPECT_GT(kept->keptRenders(), beforeFocus);
+}
+
+// A button draws its kept picture until its look changes: after each change it looks exactly like a
+// button made in that state.
+TEST(Button, showsEachChangeOfItsLookAsAButtonMadeThatWay) {
+    using Change = std::function<void(ui::Button&)>;
+    const struct {
+        const char* change;
+        Change apply;
+    } changes[] = {
+        {"text", [](ui::Button& b) { b.setText(QStringLiteral("Retry now")); }},
+        {"glyph", [](ui::Button& b) { b.setGlyph(u'\ue5d5'); }},
+        {"colours", [](ui::Button& b) { b.setColors(QColor(179, 38, 30), Qt::white); }},
+        {"pressed", [](ui::Button& b) { b.setDown(true); }},
+        {"released", [](ui::Button& b) { b.setDown(false); }},
+        {"disabled", [](ui::Button& b) { b.setEnabled(false); }},
+        {"enabled and larger", [](ui::Button& b) { b.setEnabled(true), b.resize(180, 44); }},
+    };
+    const auto made = [](ui::Button& b) {
+        b.resize(140, 40);
+        b.setFont(ui::Fonts::text(QStringLiteral("en"), 14, QFont::Bold));
+    };
+    ui::Button kept(QStringLiteral("Retry"), ui::Button::Style::outlined);
+    made(kept);
+    kept.grab();
+    std::vector<const Change*> applied;
+    for (const auto& c : changes) {
+        c.apply(kept);
+        applied.push_back(&c.apply);
+        ui::Button fresh(QStringLiteral("Retry"), ui::Button::Style::outlined);
+        made(fresh);
+        for (const Change* a : applied) (*a)(fresh);
+        EXPECT_EQ(kept.grab().toImage(), fresh.grab().toImage()) << c.change;
+    }
 }
 
 TEST(Theme, rolesAreTonesOfTheSeedsHue) {

@@ -1,6 +1,9 @@
 #include "features/auth/offline_notice.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "features/auth/entry_icons.h"
 #include "features/auth/entry_terminal.h"
@@ -16,7 +19,10 @@ OfflineNotice::OfflineNotice(l10n::Lang lang, std::shared_ptr<core::Connectivity
     : QWidget(parent), connectivity_(std::move(connectivity)) {
     setObjectName(QStringLiteral("entry-offline-notice"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#entry-offline-notice { background: #B3261E; border-radius: 12px; }"));
+    // The toolkit would paint the styled card before every paint event; paintEvent draws it kept.
+    setAttribute(Qt::WA_NoSystemBackground);
+    setStyleSheet(
+        QStringLiteral("QWidget#entry-offline-notice { background: #B3261E; border-radius: 12px; }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 6, 8, 6);
     auto* icon = plainLabel(QString(QChar(entry_icons::noConnection)), 18, Qt::white, this);
@@ -32,6 +38,15 @@ OfflineNotice::OfflineNotice(l10n::Lang lang, std::shared_ptr<core::Connectivity
     });
     setVisible(connectivity_ && !connectivity_->isOnline());
     if (connectivity_) subscription_ = connectivity_->listen([this](bool online) { setVisible(!online); });
+}
+
+void OfflineNotice::paintEvent(QPaintEvent*) {
+    // Kept: the card stands still while the backdrop repaints beneath it every frame.
+    painted_.paint(*this, 0, [&](QPainter& p) {
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+    });
 }
 
 }  // namespace entry

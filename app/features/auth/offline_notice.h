@@ -5,6 +5,7 @@
 
 #include "base/subscription.h"
 #include "l10n/localized_text.h"
+#include "ui/cached_paint.h"
 
 namespace core {
 class ConnectivityController;
@@ -18,8 +19,12 @@ class OfflineNotice : public QWidget {
 public:
     OfflineNotice(l10n::Lang lang, std::shared_ptr<core::ConnectivityController> connectivity, QWidget* parent = nullptr);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     std::shared_ptr<core::ConnectivityController> connectivity_;
+    ui::CachedPaint<int> painted_;
     base::Subscription subscription_;
 };
 
