@@ -7,7 +7,6 @@
 #include <QStyleOption>
 #include <QTextDocument>
 
-#include "ui/widget_pixmap.h"
 
 namespace ui {
 
@@ -42,47 +41,18 @@ void KeptLabel::paintBackground(QPainter& painter) {
     }
 }
 
-void KeptLabel::renderKept() {
-    kept_ = widgetSizedPixmap(*this);
-    {
-        QPainter painter(&kept_);
-        paintBackground(painter);
-    }
-    renderingKept_ = true;
-    render(&kept_, QPoint(), QRegion(), RenderFlags());
-    renderingKept_ = false;
-    key_ = currentKey();
-    stale_ = false;
-    ++keptRenders_;
-}
-
-void KeptLabel::requestKept() {
-    // Drawn after this paint, not inside it: drawing the label into an image from its own paint event
-    // would end the redirection that a grab or an effect set up for the paint still running.
-    if (keptRequested_) return;
-    keptRequested_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            keptRequested_ = false;
-            if (keepable()) renderKept();
-        },
-        Qt::QueuedConnection);
-}
-
 void KeptLabel::paintEvent(QPaintEvent* event) {
-    if (renderingKept_) {
+    if (kept_.rendering()) {
         QLabel::paintEvent(event);
         return;
     }
     if (keepable()) {
-        if (!stale_ && currentKey() == key_ && coversWidget(kept_, *this)) {
-            QPainter(this).drawPixmap(0, 0, kept_);
-            return;
-        }
-        requestKept();
+        if (kept_.paintOnto(*this, currentKey())) return;
+        kept_.request(*this, [this] {
+            if (keepable()) kept_.render(*this, currentKey(), [this](QPainter& painter) { paintBackground(painter); });
+        });
     } else {
-        kept_ = QPixmap();
+        kept_.drop();
     }
     {
         QPainter painter(this);
@@ -99,7 +69,7 @@ void KeptLabel::changeEvent(QEvent* event) {
     case QEvent::EnabledChange:
     case QEvent::LayoutDirectionChange:
     case QEvent::ContentsRectChange:
-        stale_ = true;
+        kept_.markStale();
         break;
     default: break;
     }
@@ -108,7 +78,7 @@ void KeptLabel::changeEvent(QEvent* event) {
 
 bool KeptLabel::event(QEvent* event) {
     // A style sheet may draw the label another way under the pointer.
-    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) stale_ = true;
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) kept_.markStale();
     return QLabel::event(event);
 }
 

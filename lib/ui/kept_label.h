@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QLabel>
-#include <QPixmap>
 #include <tuple>
+
+#include "ui/kept_picture.h"
 
 namespace ui {
 
@@ -17,7 +18,7 @@ public:
     explicit KeptLabel(const QString& text = {}, QWidget* parent = nullptr);
 
     /// How many times the picture was drawn afresh.
-    int keptRenders() const { return keptRenders_; }
+    int keptRenders() const { return kept_.renders(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,15 +30,8 @@ private:
     Key currentKey() const;
     bool keepable() const;
     void paintBackground(QPainter& painter);
-    void renderKept();
-    void requestKept();
 
-    QPixmap kept_;
-    Key key_;
-    bool stale_ = true;
-    bool renderingKept_ = false;
-    bool keptRequested_ = false;
-    int keptRenders_ = 0;
+    KeptPicture<Key> kept_;
 };
 
 }  // namespace ui

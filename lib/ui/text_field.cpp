@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "ui/widget_pixmap.h"
 
 namespace ui {
 
@@ -46,43 +45,18 @@ bool KeptTextField::keepable() const {
     return true;
 }
 
-void KeptTextField::renderKept() {
-    kept_ = widgetSizedPixmap(*this);
-    renderingKept_ = true;
-    render(&kept_, QPoint(), QRegion(), RenderFlags());
-    renderingKept_ = false;
-    key_ = currentKey();
-    stale_ = false;
-    ++keptRenders_;
-}
-
-void KeptTextField::requestKept() {
-    // Drawn after this paint, not inside it: drawing the field into an image from its own paint event
-    // would end the redirection that the paint still running was set up with.
-    if (keptRequested_) return;
-    keptRequested_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            keptRequested_ = false;
-            if (keepable()) renderKept();
-        },
-        Qt::QueuedConnection);
-}
-
 void KeptTextField::paintEvent(QPaintEvent* event) {
-    if (renderingKept_) {
+    if (kept_.rendering()) {
         TextField::paintEvent(event);
         return;
     }
     if (keepable()) {
-        if (!stale_ && currentKey() == key_ && coversWidget(kept_, *this)) {
-            QPainter(this).drawPixmap(0, 0, kept_);
-            return;
-        }
-        requestKept();
+        if (kept_.paintOnto(*this, currentKey())) return;
+        kept_.request(*this, [this] {
+            if (keepable()) kept_.render(*this, currentKey());
+        });
     } else {
-        kept_ = QPixmap();
+        kept_.drop();
     }
     TextField::paintEvent(event);
 }
@@ -95,7 +69,7 @@ bool KeptTextField::event(QEvent* event) {
         case QEvent::MetaCall:
             break;
         default:
-            stale_ = true;
+            kept_.markStale();
             break;
     }
     return TextField::event(event);

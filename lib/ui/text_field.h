@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QPixmap>
 #include <QString>
 #include <tuple>
+
+#include "ui/kept_picture.h"
 
 namespace ui {
 
@@ -44,7 +45,7 @@ public:
     explicit KeptTextField(QWidget* parent = nullptr);
 
     /// How many times the picture was drawn afresh.
-    int keptRenders() const { return keptRenders_; }
+    int keptRenders() const { return kept_.renders(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,15 +55,8 @@ private:
     using Key = std::tuple<QString, QString, int, int, int, int, int, bool, bool, QMargins>;
     Key currentKey() const;
     bool keepable() const;
-    void renderKept();
-    void requestKept();
 
-    QPixmap kept_;
-    Key key_;
-    bool stale_ = true;
-    bool renderingKept_ = false;
-    bool keptRequested_ = false;
-    int keptRenders_ = 0;
+    KeptPicture<Key> kept_;
 };
 
 }  // namespace ui
