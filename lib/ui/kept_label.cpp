@@ -1,7 +1,6 @@
 #include "ui/kept_label.h"
 
 #include <QEvent>
-#include <QGraphicsEffect>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -24,10 +23,7 @@ bool KeptLabel::keepable() const {
     constexpr Qt::TextInteractionFlags kChanging =
         Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
     if (textInteractionFlags() & kChanging) return false;
-    // A graphics effect draws the label through pictures of its own, which a kept picture must not
-    // come from; while one applies, the label paints as a plain one.
-    for (const QWidget* w = this; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (w->graphicsEffect()) return false;
+    if (underGraphicsEffect(*this)) return false;  // it paints as a plain label then
     return textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
 }
 

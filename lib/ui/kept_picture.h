@@ -14,7 +14,8 @@ namespace ui {
 /// The picture a widget keeps of itself, drawn again instead of the widget until what it shows changes:
 /// `Key` holds what the picture depends on. A fresh picture is drawn when the event loop next turns,
 /// never from inside a paint: drawing a widget into an image from its own paint event would end the
-/// redirection that a grab or an effect set up for the paint still running.
+/// redirection that a grab or an effect set up for the paint still running. (A widget that paints itself
+/// by hand keeps its looks with CachedPaint instead, drawn at once within its paint.)
 template <typename Key>
 class KeptPicture {
 public:
@@ -69,5 +70,13 @@ private:
     bool requested_ = false;
     int renders_ = 0;
 };
+
+/// Whether a graphics effect applies to `widget` or one of its parents in its window: the effect draws it
+/// through pictures of its own, which a kept picture must not come from.
+inline bool underGraphicsEffect(const QWidget& widget) {
+    for (const QWidget* w = &widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->graphicsEffect()) return true;
+    return false;
+}
 
 }  // namespace ui

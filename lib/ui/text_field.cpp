@@ -1,10 +1,7 @@
 #include "ui/text_field.h"
 
-#include <QGraphicsEffect>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPainter>
-
 
 namespace ui {
 
@@ -37,12 +34,7 @@ KeptTextField::Key KeptTextField::currentKey() const {
 }
 
 bool KeptTextField::keepable() const {
-    if (hasFocus() || composing()) return false;
-    // A graphics effect draws the field through pictures of its own, which a kept picture must not
-    // come from.
-    for (const QWidget* w = this; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (w->graphicsEffect()) return false;
-    return true;
+    return !hasFocus() && !composing() && !underGraphicsEffect(*this);
 }
 
 void KeptTextField::paintEvent(QPaintEvent* event) {
