@@ -206,7 +206,9 @@ namespace {
 /// apply (another device, format or composition, a source off whole pixels, a clip of several rectangles
 /// or off whole pixels).
 bool blitIntoImage(QPainter& p, const QImage& image, const QRectF& source, const QRectF& target, double opacity) {
-    if (!canBlitImages() || image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    if (!canBlitImages()) return false;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_Indexed8)
+        return false;
     if (!p.device() || p.device()->devType() != QInternal::Image) return false;
     if (p.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
     auto& frame = *static_cast<QImage*>(p.device());
@@ -225,8 +227,9 @@ bool blitIntoImage(QPainter& p, const QImage& image, const QRectF& source, const
         clip = clip.intersected(region.boundingRect());
     }
     const std::shared_ptr<const RowSpans> spans = keptRowSpans(image, sourceRect);
+    const std::shared_ptr<const PaletteColours> palette = keptPaletteColours(image);
     blitImageOver(frame, blitOrigin(toDevice.map(target.topLeft())), image, sourceRect, clip,
-                  blitOpacity(std::min(1.0, p.opacity() * opacity)), spans.get());
+                  blitOpacity(std::min(1.0, p.opacity() * opacity)), spans.get(), palette.get());
     return true;
 }
 
@@ -266,6 +269,8 @@ void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& 
             return;
     }
     if (image.format() == QImage::Format_Indexed8 && !isGpu()) {
+        // Unscaled, its indices are blended through its palette: no full-colour copy of it is made or kept.
+        if (mode == BlendMode::Normal && blitFromPalette(image, source, target, opacity)) return;
         // A one-pixel border of the page is kept, so that filtering at the edges reads what it would
         // read on the page itself.
         const QRect rect = source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(image.rect());
@@ -312,6 +317,24 @@ std::optional<QRect> Canvas::exactDeviceClip() const {
     if (region.rectCount() > 1) return std::nullopt;
     if (toDevice.mapRect(p.clipBoundingRect()) != QRectF(region.boundingRect())) return std::nullopt;
     return clip.intersected(region.boundingRect());
+}
+
+bool Canvas::blitFromPalette(const QImage& image, const QRectF& source, const QRectF& target, double opacity) {
+    const QRect sourceRect = source.toRect();
+    if (!canBlitImages() || source.size() != target.size() || QRectF(sourceRect) != source ||
+        !image.rect().contains(sourceRect))
+        return false;
+    if (std::optional<std::pair<PainterSetting, QRect>> state = holdingState()) {
+        const auto& [setting, clip] = *state;
+        if (setting.toDevice.type() > QTransform::TxTranslate) return false;
+        settleBeforeHolding();
+        held_.addBlit(image, sourceRect, blitOrigin(setting.toDevice.map(target.topLeft())), clip,
+                      blitOpacity(std::min(1.0, setting.opacity * opacity)), keptRowSpans(image, sourceRect),
+                      keptPaletteColours(image));
+        return true;
+    }
+    QPainter& p = painter();
+    return p.transform().type() <= QTransform::TxTranslate && blitIntoImage(p, image, source, target, opacity);
 }
 
 bool Canvas::holdImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity,

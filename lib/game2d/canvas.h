@@ -154,6 +154,9 @@ private:
     void settleBeforeHolding();
     /// Holds back drawing an image on the opaque raster frame (see DeferredDraws); false where it cannot be.
     bool holdImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity, BlendMode mode);
+    /// An 8-bit palette image drawn unscaled in normal blending, blended from its indices (held back when
+    /// the frame holds draws); false, having drawn nothing, where that does not apply.
+    bool blitFromPalette(const QImage& image, const QRectF& source, const QRectF& target, double opacity);
     /// The painter's setting and clip for drawing held back, when its clip is one rectangle on whole device
     /// pixels (or none) and it draws on the opaque raster frame.
     std::optional<std::pair<PainterSetting, QRect>> holdingState() const;

@@ -16,7 +16,7 @@ constexpr qint64 kBandedHeldPixels = 600'000;
 }  // namespace
 
 void DeferredDraws::addBlit(const QImage& image, const QRect& source, QPoint at, const QRect& clip, int opacity256,
-                            std::shared_ptr<const RowSpans> spans) {
+                            std::shared_ptr<const RowSpans> spans, std::shared_ptr<const PaletteColours> palette) {
     const QRect bounds = QRect(at, source.size()).intersected(clip);
     if (bounds.isEmpty() || opacity256 <= 0) return;
     pixels_ += qint64(bounds.width()) * bounds.height();
@@ -27,6 +27,7 @@ void DeferredDraws::addBlit(const QImage& image, const QRect& source, QPoint at,
     draw.at = at;
     draw.opacity256 = opacity256;
     draw.spans = std::move(spans);
+    draw.palette = std::move(palette);
     draws_.push_back(std::move(draw));
 }
 
@@ -70,7 +71,7 @@ void DeferredDraws::drawRows(const QImage& frame, const QRect& rows) const {
             continue;
         }
         if (!d.paint) {
-            blitImageOver(pixels, d.at, d.image, d.source, area, d.opacity256, d.spans.get());
+            blitImageOver(pixels, d.at, d.image, d.source, area, d.opacity256, d.spans.get(), d.palette.get());
             continue;
         }
         if (!painter) painter.emplace(&pixels);

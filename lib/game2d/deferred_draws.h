@@ -27,9 +27,9 @@ struct PainterSetting {
 class DeferredDraws {
 public:
     /// An unscaled image blended at the device pixel `at`, inside the device rectangle `clip` (see
-    /// blitImageOver).
+    /// blitImageOver; `palette` for an 8-bit palette image).
     void addBlit(const QImage& image, const QRect& source, QPoint at, const QRect& clip, int opacity256,
-                 std::shared_ptr<const RowSpans> spans);
+                 std::shared_ptr<const RowSpans> spans, std::shared_ptr<const PaletteColours> palette = nullptr);
     /// `paint` run with a painter set to `setting` and clipped to the device rectangle `clip`; it touches
     /// no pixel outside the device rectangle `bounds`.
     void addPainting(const PainterSetting& setting, const QRect& clip, const QRect& bounds,
@@ -50,6 +50,7 @@ private:
         QPoint at;
         int opacity256 = 256;
         std::shared_ptr<const RowSpans> spans;
+        std::shared_ptr<const PaletteColours> palette;
         // Else rows drawn by a function of their own.
         std::function<void(const QImage&, int, int)> rows;
         // Else a painting.

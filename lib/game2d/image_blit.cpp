@@ -39,6 +39,7 @@ struct BlitRows {
     const RowSpans* spans;
     int dstWidth;         // pixels in a row of the frame
     const uchar* srcEnd;  // past the source image's pixels
+    int texelBytes;       // 4, or 1 on a palette image
 
     const Pixel* dstRowEnd(int y) const {
         return reinterpret_cast<const Pixel*>(dstBits + y * dstStride) + dstWidth;
@@ -46,7 +47,7 @@ struct BlitRows {
 };
 
 /// Where row `y` of a blit draws: its first pixel and texel and how many, none past the row's span.
-inline int rowRun(const BlitRows& r, int y, Pixel*& dst, const Pixel*& src) {
+inline int rowRun(const BlitRows& r, int y, Pixel*& dst, const uchar*& src) {
     const int sy = y - r.at.y();
     int left = r.drawn.left() - r.at.x(), right = r.drawn.right() - r.at.x() + 1;  // texels of the row
     if (r.spans) {
@@ -54,7 +55,7 @@ inline int rowRun(const BlitRows& r, int y, Pixel*& dst, const Pixel*& src) {
         left = std::max(left, int(span.first));
         right = std::min(right, int(span.end));
     }
-    src = reinterpret_cast<const Pixel*>(r.srcBits + sy * r.srcStride) + left;
+    src = r.srcBits + sy * r.srcStride + qsizetype(left) * r.texelBytes;
     dst = reinterpret_cast<Pixel*>(r.dstBits + y * r.dstStride) + r.at.x() + left;
     return right - left;
 }
@@ -86,14 +87,10 @@ enum class Block {
     masked,  // those in `lanes`, the others neither read nor written
 };
 
-/// Eight texels over eight pixels, or fewer where `lanes` leaves some out.
+/// Eight texels `s` over eight pixels, or fewer where `lanes` leaves some out (their texels clear).
 template <bool kFaded, Block kBlock>
-VIRNAK_AVX2_TARGET inline void blendBlockAvx2(Pixel* dst, const Pixel* src, __m256i lanes, __m256i faded,
-                                              __m256i mask) {
+VIRNAK_AVX2_TARGET inline void blendTexelsAvx2(Pixel* dst, __m256i s, __m256i lanes, __m256i faded, __m256i mask) {
     const __m256i alphaBits = _mm256_set1_epi32(int(0xff000000u)), ones = _mm256_set1_epi16(255);
-    __m256i s = kBlock == Block::masked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(src), lanes)
-                                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-    if constexpr (kBlock == Block::window) s = _mm256_and_si256(s, lanes);
     if constexpr (kFaded) s = byteMulAvx2(s, faded, faded);
     if (_mm256_testz_si256(s, s)) return;  // all clear
     auto* out = reinterpret_cast<__m256i*>(dst);
@@ -120,6 +117,49 @@ VIRNAK_AVX2_TARGET inline void blendBlockAvx2(Pixel* dst, const Pixel* src, __m2
     }
 }
 
+/// Eight texels read from `src` over eight pixels, or fewer where `lanes` leaves some out.
+template <bool kFaded, Block kBlock>
+VIRNAK_AVX2_TARGET inline void blendBlockAvx2(Pixel* dst, const Pixel* src, __m256i lanes, __m256i faded,
+                                              __m256i mask) {
+    __m256i s = kBlock == Block::masked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(src), lanes)
+                                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    if constexpr (kBlock == Block::window) s = _mm256_and_si256(s, lanes);
+    blendTexelsAvx2<kFaded, kBlock>(dst, s, lanes, faded, mask);
+}
+
+/// The colours of the eight palette indices at `src`.
+VIRNAK_AVX2_TARGET inline __m256i paletteTexelsAvx2(const uchar* src, const PaletteColours& colours) {
+    const __m256i index = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src)));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(colours.data()), index, 4);
+}
+
+/// Every row of a blit from a palette image, eight texels at a time and the rest of a row as one partial
+/// block, its indices copied out first so that no byte past the row is read.
+template <bool kFaded>
+VIRNAK_AVX2_TARGET void blitPaletteRowsAvx2(const BlitRows& rows, const PaletteColours& colours, Pixel constAlpha,
+                                            Pixel alphaMask) {
+    const __m256i faded = _mm256_set1_epi16(short(constAlpha)), mask = _mm256_set1_epi32(int(alphaMask));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int y = rows.drawn.top(); y <= rows.drawn.bottom(); ++y) {
+        Pixel* dst;
+        const uchar* src;
+        const int count = rowRun(rows, y, dst, src);
+        int x = 0;
+        for (; x + 8 <= count; x += 8)
+            blendTexelsAvx2<kFaded, Block::whole>(dst + x, paletteTexelsAvx2(src + x, colours), __m256i(), faded,
+                                                  mask);
+        if (x >= count) continue;
+        uchar rest[8] = {};
+        std::memcpy(rest, src + x, std::size_t(count - x));
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), lane);
+        const __m256i s = _mm256_and_si256(paletteTexelsAvx2(rest, colours), lanes);
+        if (dst + x + 8 <= rows.dstRowEnd(y))
+            blendTexelsAvx2<kFaded, Block::window>(dst + x, s, lanes, faded, mask);
+        else
+            blendTexelsAvx2<kFaded, Block::masked>(dst + x, s, lanes, faded, mask);
+    }
+}
+
 /// Every row of a blit, eight texels at a time and the rest of a row as one partial block.
 template <bool kFaded>
 VIRNAK_AVX2_TARGET void blitRowsAvx2(const BlitRows& rows, Pixel constAlpha, Pixel alphaMask) {
@@ -127,8 +167,9 @@ VIRNAK_AVX2_TARGET void blitRowsAvx2(const BlitRows& rows, Pixel constAlpha, Pix
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int y = rows.drawn.top(); y <= rows.drawn.bottom(); ++y) {
         Pixel* dst;
-        const Pixel* src;
-        const int count = rowRun(rows, y, dst, src);
+        const uchar* bytes;
+        const int count = rowRun(rows, y, dst, bytes);
+        const auto* src = reinterpret_cast<const Pixel*>(bytes);
         int x = 0;
         for (; x + 8 <= count; x += 8)
             blendBlockAvx2<kFaded, Block::whole>(dst + x, src + x, __m256i(), faded, mask);
@@ -162,22 +203,48 @@ size_t qHash(const SpanKey& k, size_t seed = 0) {
 /// Rectangles a thread keeps spans of at most.
 constexpr qsizetype kMaxKeptSpans = 4096;
 
-RowSpans rowSpansOf(const QImage& image, const QRect& source) {
+/// The spans of each row where `clear(row, x)` does not hold.
+template <typename Clear>
+RowSpans rowSpansOf(const QImage& image, const QRect& source, Clear clear) {
     RowSpans spans(std::size_t(source.height()));
     for (int y = 0; y < source.height(); ++y) {
-        const auto* row = reinterpret_cast<const Pixel*>(image.constScanLine(source.y() + y)) + source.x();
+        const uchar* row = image.constScanLine(source.y() + y);
         int first = 0, end = source.width();
-        while (first < end && row[first] == 0) ++first;
-        while (end > first && row[end - 1] == 0) --end;
+        while (first < end && clear(row, source.x() + first)) ++first;
+        while (end > first && clear(row, source.x() + end - 1)) --end;
         spans[std::size_t(y)] = {std::int16_t(first), std::int16_t(end)};
     }
     return spans;
 }
 
+RowSpans rowSpansOf(const QImage& image, const QRect& source) {
+    if (image.format() == QImage::Format_Indexed8) {
+        const std::shared_ptr<const PaletteColours> colours = keptPaletteColours(image);
+        return rowSpansOf(image, source, [&](const uchar* row, int x) { return (*colours)[row[x]] == 0; });
+    }
+    return rowSpansOf(image, source,
+                      [](const uchar* row, int x) { return reinterpret_cast<const Pixel*>(row)[x] == 0; });
+}
+
 }  // namespace
 
+std::shared_ptr<const PaletteColours> keptPaletteColours(const QImage& image) {
+    if (image.format() != QImage::Format_Indexed8) return nullptr;
+    // Per thread, as the spans; a few dozen pages are drawn at a time.
+    thread_local QHash<qint64, std::shared_ptr<const PaletteColours>> kept;
+    if (const auto found = kept.constFind(image.cacheKey()); found != kept.cend()) return *found;
+    if (kept.size() >= 256) kept.clear();
+    auto colours = std::make_shared<PaletteColours>();
+    colours->fill(0);
+    const QList<QRgb> table = image.colorTable();
+    for (qsizetype i = 0; i < table.size() && i < qsizetype(colours->size()); ++i)
+        (*colours)[std::size_t(i)] = qPremultiply(table[i]);
+    return *kept.insert(image.cacheKey(), std::move(colours));
+}
+
 std::shared_ptr<const RowSpans> keptRowSpans(const QImage& image, const QRect& source) {
-    if (source.width() > INT16_MAX || !image.rect().contains(source) || image.depth() != 32) return nullptr;
+    if (source.width() > INT16_MAX || !image.rect().contains(source)) return nullptr;
+    if (image.depth() != 32 && image.format() != QImage::Format_Indexed8) return nullptr;
     // Per thread, without a lock: images are drawn by one thread, bands take their spans from it.
     thread_local QHash<SpanKey, std::shared_ptr<const RowSpans>> kept;
     const SpanKey key{image.cacheKey(), source};
@@ -199,8 +266,12 @@ bool canBlitImages() {
 }
 
 void blitImageOver(QImage& target, QPoint at, const QImage& image, const QRect& source, const QRect& clip,
-                   int opacity256, const RowSpans* spans) {
+                   int opacity256, const RowSpans* spans, const PaletteColours* palette) {
     if (opacity256 <= 0) return;
+    const bool fromPalette = image.format() == QImage::Format_Indexed8;
+    Q_ASSERT(!fromPalette || palette);
+    if (fromPalette && !palette) return;
+    const int texelBytes = fromPalette ? 1 : 4;
     const QRect drawn = QRect(at, source.size()).intersected(clip).intersected(target.rect());
     if (drawn.isEmpty()) return;
     // The painter takes its opacity from 256ths to 255ths before it fades a texel.
@@ -208,14 +279,22 @@ void blitImageOver(QImage& target, QPoint at, const QImage& image, const QRect& 
     const Pixel alphaMask = target.format() == QImage::Format_RGB32 ? 0xff000000u : 0;
     const BlitRows rows{const_cast<uchar*>(target.constBits()),
                         target.bytesPerLine(),
-                        image.constBits() + source.y() * image.bytesPerLine() + qsizetype(source.x()) * 4,
+                        image.constBits() + source.y() * image.bytesPerLine() + qsizetype(source.x()) * texelBytes,
                         image.bytesPerLine(),
                         at,
                         drawn,
                         spans,
                         target.width(),
-                        image.constBits() + image.sizeInBytes()};
+                        image.constBits() + image.sizeInBytes(),
+                        texelBytes};
 #ifdef VIRNAK_BLIT_AVX2
+    if (hasAvx2() && fromPalette) {
+        if (constAlpha == 255)
+            blitPaletteRowsAvx2<false>(rows, *palette, constAlpha, alphaMask);
+        else
+            blitPaletteRowsAvx2<true>(rows, *palette, constAlpha, alphaMask);
+        return;
+    }
     if (hasAvx2()) {
         if (constAlpha == 255)
             blitRowsAvx2<false>(rows, constAlpha, alphaMask);
@@ -226,9 +305,14 @@ void blitImageOver(QImage& target, QPoint at, const QImage& image, const QRect& 
 #endif
     for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
         Pixel* dst;
-        const Pixel* src;
+        const uchar* src;
         const int count = rowRun(rows, y, dst, src);
-        for (int x = 0; x < count; ++x) dst[x] = over(src[x], dst[x], constAlpha) | alphaMask;
+        if (fromPalette) {
+            for (int x = 0; x < count; ++x) dst[x] = over((*palette)[src[x]], dst[x], constAlpha) | alphaMask;
+        } else {
+            const auto* texels = reinterpret_cast<const Pixel*>(src);
+            for (int x = 0; x < count; ++x) dst[x] = over(texels[x], dst[x], constAlpha) | alphaMask;
+        }
     }
 }
 

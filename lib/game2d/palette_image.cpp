@@ -112,8 +112,9 @@ QImage expandPaletteRect(const QImage& image, const QRect& source) {
 
 namespace {
 
-/// The expansions kept: a busy zone draws a few hundred actor frames and some dozen decor pieces a frame.
-constexpr qsizetype kCacheBytes = 16 << 20;
+/// The expansions kept: the canvas blends unscaled palette images from their indices, so only the frames
+/// drawn scaled or turned (a few dozen actors at a time in a busy zone) come here.
+constexpr qsizetype kCacheBytes = 4 << 20;
 
 struct RectKey {
     qint64 image;  // the image's cache key: another image, or the same one changed, has another

@@ -12,7 +12,7 @@ namespace game2d {
 /// Takes the processor's byte-permute instructions, 64 pixels at a time, where it has them.
 QImage expandPaletteRect(const QImage& image, const QRect& source);
 
-/// expandPaletteRect, kept: the rectangles drawn lately (actor frames, decor) are expanded once and
+/// expandPaletteRect, kept: the rectangles drawn lately (scaled actor frames, decor) are expanded once and
 /// handed out again while the image and its palette stay the same, within a budget of memory (the
 /// least recently drawn go first). Safe to call from several threads.
 QImage cachedPaletteRect(const QImage& image, const QRect& source);

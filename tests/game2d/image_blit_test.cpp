@@ -1,15 +1,19 @@
 // Unscaled images blended straight into the frame land on exactly the pixels the painter's own blit
-// gives them: at parts of a pixel, faded, clipped, hanging over the edges, on opaque and translucent frames.
+// gives them: at parts of a pixel, faded, clipped, hanging over the edges, on opaque and translucent frames,
+// from full-colour images and from 8-bit palette images (blended from their indices, as the painter draws
+// their full-colour copy).
 #include "game2d/image_blit.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "game2d/canvas.h"
+#include "game2d/gl_offscreen_target.h"
 #include "support/pixel_difference.h"
 
 namespace {
@@ -62,13 +66,27 @@ std::ostream& operator<<(std::ostream& os, const BlitCase& c) {
     return os << c.name;
 }
 
-class ImageBlit : public ::testing::TestWithParam<BlitCase> {};
+/// The two frames on an 8-bit palette page, some colours translucent, with indices past the end of the
+/// palette (clear) in a corner of each frame.
+QImage twoFramesOnAPalette() {
+    QImage page = twoFrames().convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_Indexed8);
+    // A short palette: the indices from 240 on (where the conversion made as many colours) are past it.
+    page.setColorCount(std::min(page.colorCount(), 240));
+    for (int cell = 0; cell < 2; ++cell)
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) page.scanLine(y)[cell * 40 + x] = 255;
+    return page;
+}
+
+/// Cases on a full-colour source and on a palette source (true).
+class ImageBlit : public ::testing::TestWithParam<std::tuple<BlitCase, bool>> {};
 
 /// Both frames of the atlas drawn at the case's point (the second one shifted), through the canvas (which
-/// blends them directly) or the painter itself.
-QImage drawn(const BlitCase& c, bool direct) {
+/// blends them directly) or the painter itself, which draws a palette page's full-colour copy.
+QImage drawn(const BlitCase& c, bool fromPalette, bool direct) {
     QImage image = blitBackground(c.format);
-    const QImage source = twoFrames();
+    const QImage page = fromPalette ? twoFramesOnAPalette() : twoFrames();
+    const QImage source = direct ? page : page.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (c.prepare) c.prepare(painter);
@@ -91,17 +109,18 @@ QImage drawn(const BlitCase& c, bool direct) {
 
 TEST_P(ImageBlit, givesThePaintersPixels) {
     if (!game2d::canBlitImages()) GTEST_SKIP() << "the painter blits on this processor";
-    const QImage direct = drawn(GetParam(), true);
-    const PixelDifference d = comparePixels(direct, drawn(GetParam(), false), 0);
+    const auto& [blit, fromPalette] = GetParam();
+    const QImage direct = drawn(blit, fromPalette, true);
+    const PixelDifference d = comparePixels(direct, drawn(blit, fromPalette, false), 0);
     EXPECT_EQ(d.overTolerance, 0) << "worst " << d.worst << " mean " << d.meanAbs;
-    const double drawn = comparePixels(direct, blitBackground(GetParam().format), 0).overTolerance;
-    EXPECT_GE(drawn, GetParam().drawnShare) << "hardly anything drawn";
-    if (HasFailure()) direct.save(QStringLiteral("image_blit_%1.png").arg(GetParam().name));
+    const double drawn = comparePixels(direct, blitBackground(blit.format), 0).overTolerance;
+    EXPECT_GE(drawn, blit.drawnShare) << "hardly anything drawn";
+    if (HasFailure()) direct.save(QStringLiteral("image_blit_%1_%2.png").arg(blit.name).arg(fromPalette));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageBlit,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         BlitCase{"opaqueFrameOnWholePixels", QImage::Format_RGB32, {10, 6}, 1.0, {}},
         BlitCase{"translucentFrameOnWholePixels", QImage::Format_ARGB32_Premultiplied, {10, 6}, 1.0, {}},
         BlitCase{"atPartsOfAPixel", QImage::Format_RGB32, {10.5, 6.49}, 1.0, {}},
@@ -143,7 +162,36 @@ INSTANTIATE_TEST_SUITE_P(
                  1.0,
                  [](QPainter& p) { p.setClipRect(QRect(200, 200, 5, 5)); },
                  0}),
-    [](const auto& info) { return std::string(info.param.name); });
+                       ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "FromPalette" : "");
+    });
+
+// On the opaque raster frame, where draws are held back and blended together, palette frames at odd widths
+// (rows ending inside a block of eight texels), faded and hanging over the frame's edge, give the pixels of
+// their full-colour copies.
+TEST(ImageBlitHeld, paletteFramesGiveTheirFullColourPixels) {
+    if (!game2d::canBlitImages()) GTEST_SKIP() << "the painter blits on this processor";
+    const QImage page = twoFramesOnAPalette();
+    const auto frame = [](const QImage& image) {
+        QImage target(96, 64, QImage::Format_ARGB32_Premultiplied);
+        game2d::drawRaster(
+            target,
+            [&](game2d::Canvas& c) {
+                c.drawImage(image, QRectF(0, 0, 40, 36), QRectF(3, 2, 40, 36));
+                c.drawImage(image, QRectF(41, 1, 37, 33), QRectF(20.5, 20.25, 37, 33), 0.7);
+                c.drawImage(image, QRectF(3, 5, 29, 30), QRectF(80, 40, 29, 30));
+            },
+            QColor(40, 60, 90));
+        return target;
+    };
+    const QImage fromPalette = frame(page);
+    EXPECT_EQ(comparePixels(fromPalette, frame(page.convertToFormat(QImage::Format_ARGB32_Premultiplied)), 0).overTolerance,
+              0);
+    QImage background(96, 64, QImage::Format_ARGB32_Premultiplied);
+    background.fill(QColor(40, 60, 90));
+    EXPECT_GT(comparePixels(fromPalette, background, 0).overTolerance, 0.1) << "hardly anything drawn";
+}
 
 // A clip of two rectangles is left to the painter, which still draws.
 TEST(ImageBlitFallback, leavesWhatItCannotBlendToThePainter) {
