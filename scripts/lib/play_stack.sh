@@ -85,13 +85,16 @@ keep_passwords_private() {
 }
 
 # Runs the client with its arguments and, when given, the password in $1 through VIRNAK_PASSWORD.
+# With VIRNAK_HEAPTRACK_OUTPUT set, the client runs under heaptrack, which records its heap there.
 run_client() {
   local password="$1" program="$2"
   shift 2
+  local wrap=()
+  [[ -n "${VIRNAK_HEAPTRACK_OUTPUT:-}" ]] && wrap=(heaptrack -o "$VIRNAK_HEAPTRACK_OUTPUT")
   if [[ -n "$password" ]]; then
-    VIRNAK_PASSWORD="$password" "$program" "$@"
+    VIRNAK_PASSWORD="$password" "${wrap[@]}" "$program" "$@"
   else
-    "$program" "$@"
+    "${wrap[@]}" "$program" "$@"
   fi
 }
 
