@@ -24,6 +24,8 @@ QImage decode(const QString& path) {
 }  // namespace
 
 ImageCache::ImageCache(QString prefix) : prefix_(std::move(prefix)) {}
+
+QImage ImageCache::decodeFile(const QString& path) { return decode(path); }
 ImageCache::~ImageCache() = default;
 
 QCoro::Task<std::optional<QImage>> ImageCache::load(QString key) {

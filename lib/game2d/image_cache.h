@@ -18,6 +18,10 @@ public:
     explicit ImageCache(QString prefix = {});
     ~ImageCache();
 
+    /// The image in the file at `path` as the cache decodes it (palette images stay 8-bit, the rest become
+    /// premultiplied ARGB32); null when it cannot be read. Callable on any thread.
+    static QImage decodeFile(const QString& path);
+
     const QString& prefix() const { return prefix_; }
     /// The image for `key`, decoding it when needed; empty (and one log line) when it cannot be read.
     QCoro::Task<std::optional<QImage>> load(QString key);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "base/log.h"
+#include "game2d/image_cache.h"
 #include "game2d/timer_component.h"
 #include "tiled/tile_atlas_packer.h"
 #include "tiled/tmx_reader.h"
@@ -336,6 +338,51 @@ TEST(SheetLoadTest, aReleasedSheetComesBackWithTheSamePixelsAndAnOldSetKeepsItsO
         }
     }
     EXPECT_GT(frames, 100);
+}
+
+// Sheets loading together are decoded and packed again on the workers one task a sheet: the page cache
+// only ever holds a sheet's packed pages, never its pages as decoded from their files.
+TEST(SheetLoadTest, aCrowdOfSheetsLoadingTogetherPutsOnlyPackedPagesInTheCache) {
+    world_test::useGeneratedAssets();
+    ActorAnimationSet::resetForTesting();
+    game2d::Game game;
+    const QStringList names{QStringLiteral("riot"), QStringLiteral("titan"), QStringLiteral("crusher"),
+                            QStringLiteral("male")};
+    std::vector<ActorAnimationSet::Ptr> sheets(std::size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        [](QString name, ActorAnimationSet::Ptr* out) -> QCoro::Task<> {
+            *out = co_await ActorAnimationSet::loadActor(name);
+        }(names[i], &sheets[std::size_t(i)]);
+    // The size of each page as its file holds it.
+    QHash<QString, QSize> decodedSizes;
+    for (const QString& name : names) {
+        const QString folder = ActorAnimationSet::atlasManifest().value(name) + QLatin1Char('/') + name + QLatin1Char('/');
+        for (const QString& page : {name + QStringLiteral(".png"), name + QStringLiteral("2.png")}) {
+            const QImage image = game2d::ImageCache::decodeFile(ActorAnimationSet::atlasPageImages().prefix() + folder + page);
+            if (!image.isNull()) decodedSizes.insert(folder + page, image.size());
+        }
+    }
+    ASSERT_GE(decodedSizes.size(), names.size());
+    int pagesSeen = 0;
+    const auto onlyPackedPages = [&] {
+        for (const QString& key : ActorAnimationSet::atlasPageImages().keys()) {
+            const auto image = ActorAnimationSet::atlasPageImages().fromCache(key);
+            EXPECT_TRUE(image && decodedSizes.contains(key)) << key.toStdString();
+            if (!image || !decodedSizes.contains(key)) continue;
+            EXPECT_LT(qint64(image->width()) * image->height(),
+                      qint64(decodedSizes[key].width()) * decodedSizes[key].height())
+                << "page as decoded in the cache: " << key.toStdString();
+            ++pagesSeen;
+        }
+    };
+    EXPECT_TRUE(pumpUntil(game, [&] {
+        onlyPackedPages();
+        return std::all_of(sheets.begin(), sheets.end(), [](const auto& s) { return s != nullptr; });
+    }));
+    for (const auto& sheet : sheets) EXPECT_FALSE(sheet->isPlaceholder());
+    onlyPackedPages();
+    EXPECT_GE(pagesSeen, names.size());
+    ActorAnimationSet::resetForTesting();
 }
 
 }  // namespace

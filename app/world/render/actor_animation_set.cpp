@@ -68,8 +68,13 @@ struct PackedSheet {
     }
 };
 using PackedSheets = QHash<QString, PackedSheet>;
+/// A sheet packed again on the workers, or the page that could not be decoded for it.
+struct PackResult {
+    atlas::CompactedAtlas compacted;
+    QString missingPage;
+};
 /// A packing on the workers, shared by the loads of one sheet that wait for it.
-using Packing = base::SharedResult<atlas::CompactedAtlas>;
+using Packing = base::SharedResult<PackResult>;
 
 struct Caches {
     // Atlas texts as read (UTF-8, half the size of the decoded text), by path relative to "assets/".
@@ -148,21 +153,43 @@ std::optional<QHash<QString, QImage>> cachedPages(const game2d::ImageCache& imag
     return pages;
 }
 
-QCoro::Task<> packOnWorkers(std::shared_ptr<Packing> packing, QString path, atlas::AtlasData data,
-                            QHash<QString, QImage> pages) {
-    QFuture<atlas::CompactedAtlas> future = QtConcurrent::run(
-        &base::workerPool(), [data = std::move(data), pages = std::move(pages)] { return atlas::compactPages(data, pages); });
-    atlas::CompactedAtlas compacted = co_await future;
-    if (caches().packings.value(path) == packing) caches().packings.remove(path);
-    packing->complete(std::move(compacted));
+/// Packs a sheet's pages again; with none given, decodes them from the files under `folder` first, in the
+/// same task: a page decoded whole then lives only while its sheet is packed on this worker, instead of
+/// waiting in a queue behind every other sheet's decode.
+PackResult packPages(const atlas::AtlasData& data, QHash<QString, QImage> pages, const QString& folder) {
+    if (pages.isEmpty()) {
+        for (const atlas::AtlasPage& page : data.pages) {
+            if (pages.contains(page.imagePath)) continue;
+            QImage image = game2d::ImageCache::decodeFile(folder + page.imagePath);
+            if (image.isNull()) {
+                base::logLine(QStringLiteral("game2d"), QStringLiteral("image load failed: ") + folder + page.imagePath);
+                return {{}, page.imagePath};
+            }
+            pages.insert(page.imagePath, std::move(image));
+        }
+    }
+    return {atlas::compactPages(data, pages), {}};
 }
 
-// Swaps freshly decoded pages for ones packed again on the workers (most of a sheet's frames repeat
-// others or leave gaps), and puts those in the image cache in their place; pages that were packed
-// before come with the regions as packed. Frames draw the same pixels either way.
+QCoro::Task<> packOnWorkers(std::shared_ptr<Packing> packing, QString path, atlas::AtlasData data,
+                            QHash<QString, QImage> pages, QString folder) {
+    QFuture<PackResult> future =
+        QtConcurrent::run(&base::workerPool(), [data = std::move(data), pages = std::move(pages), folder] {
+            return packPages(data, pages, folder);
+        });
+    PackResult result = co_await future;
+    if (caches().packings.value(path) == packing) caches().packings.remove(path);
+    packing->complete(std::move(result));
+}
+
+// Swaps a sheet's pages for ones packed again on the workers (most of a sheet's frames repeat others or
+// leave gaps), and puts those in the image cache: the pages the cache held (`loaded.pages`), or, with none,
+// pages the workers decode for the packing. Pages that were packed before come with the regions as
+// packed. Frames draw the same pixels either way.
 QCoro::Task<> usePackedPages(PackedSheets& packed, game2d::ImageCache& images, QString folder, QString path,
                              LoadedAtlas& loaded) {
-    if (auto it = packed.constFind(path); it != packed.constEnd() && it->holds(loaded.data, loaded.pages)) {
+    if (auto it = packed.constFind(path);
+        !loaded.pages.isEmpty() && it != packed.constEnd() && it->holds(loaded.data, loaded.pages)) {
         it->applyTo(loaded.data);
         co_return;
     }
@@ -170,9 +197,14 @@ QCoro::Task<> usePackedPages(PackedSheets& packed, game2d::ImageCache& images, Q
     if (!packing) {
         packing = std::make_shared<Packing>();
         caches().packings.insert(path, packing);
-        packOnWorkers(packing, path, loaded.data, loaded.pages);
+        packOnWorkers(packing, path, loaded.data, loaded.pages, images.prefix() + folder);
     }
-    atlas::CompactedAtlas compacted = co_await *packing;
+    PackResult result = co_await *packing;
+    if (!result.missingPage.isEmpty()) {
+        loaded.error = QStringLiteral("atlas page not found: ") + folder + result.missingPage;
+        co_return;
+    }
+    atlas::CompactedAtlas& compacted = result.compacted;
     // Another load of this sheet may have packed it meanwhile: the cache holds its pages then.
     if (auto it = packed.constFind(path); it != packed.constEnd()) {
         const auto cached = cachedPages(images, folder, loaded.data);
@@ -209,16 +241,9 @@ QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2
     loaded.text = *text;
     loaded.data = std::move(*parsed.atlas);
     const QString folder = folderOf(path);
-    // Every page decodes at once; they are then taken in order.
-    for (const atlas::AtlasPage& page : loaded.data.pages) images.prefetch(folder + page.imagePath);
-    for (const atlas::AtlasPage& page : loaded.data.pages) {
-        const std::optional<QImage> image = co_await images.load(folder + page.imagePath);
-        if (!image) {
-            loaded.error = QStringLiteral("atlas page not found: ") + folder + page.imagePath;
-            co_return loaded;
-        }
-        loaded.pages.insert(page.imagePath, *image);
-    }
+    // The pages the cache holds, when it holds them all; else the workers decode them for their packing.
+    if (std::optional<QHash<QString, QImage>> cached = cachedPages(images, folder, loaded.data))
+        loaded.pages = std::move(*cached);
     co_await usePackedPages(packed, images, folder, path, loaded);
     co_return loaded;
 }
