@@ -6,6 +6,7 @@
 #include "base/heap_tuning.h"
 #include "base/log.h"
 #include "game2d/image_cache.h"
+#include "game2d/palette_image.h"
 #include "world/iso_hunt_world.h"
 #include "world/render/sheet_eviction.h"
 
@@ -97,6 +98,8 @@ void IsoHuntWorld::_evictIdleSheets() {
     _evictUnusedMobAnims();
     _evictUnusedPcAnims();
     _releaseOrphanPages();
+    // Full-colour copies of frames no longer drawn scaled go as well.
+    game2d::releaseIdlePaletteExpansions();
     // Released pages go back with their mappings; the atlas texts, frame tables and other small blocks
     // freed since the last pass leave free pages inside the heap.
     base::returnFreePagesToSystem();

@@ -112,9 +112,10 @@ QImage expandPaletteRect(const QImage& image, const QRect& source) {
 
 namespace {
 
-/// The expansions kept: the canvas blends unscaled palette images from their indices, so only the frames
-/// drawn scaled or turned (a few dozen actors at a time in a busy zone) come here.
-constexpr qsizetype kCacheBytes = 4 << 20;
+/// The expansions kept at most: the canvas blends unscaled palette images from their indices, so only the
+/// frames drawn scaled or turned come here, a few dozen actors at a time in a busy zone, or every actor
+/// frame and decor piece of the view while the camera is zoomed.
+constexpr qsizetype kCacheBytes = 16 << 20;
 
 struct RectKey {
     qint64 image;  // the image's cache key: another image, or the same one changed, has another
@@ -126,23 +127,51 @@ size_t qHash(const RectKey& key, size_t seed) {
     return qHashMulti(seed, key.image, key.rect.x(), key.rect.y(), key.rect.width(), key.rect.height());
 }
 
+/// An expansion kept, and whether it was handed out since the last release of idle ones.
+struct Kept {
+    QImage image;
+    bool used = true;
+};
+
+struct KeptExpansions {
+    QMutex mutex;
+    QCache<RectKey, Kept> cache{int(kCacheBytes >> 10)};  // costs in KiB
+};
+
+KeptExpansions& keptExpansions() {
+    static KeptExpansions kept;
+    return kept;
+}
+
 }  // namespace
 
 QImage cachedPaletteRect(const QImage& image, const QRect& source) {
-    static QMutex mutex;
-    static QCache<RectKey, QImage> cache(int(kCacheBytes >> 10));  // costs in KiB
+    auto& [mutex, cache] = keptExpansions();
     const RectKey key{image.cacheKey(), source};
     {
         const QMutexLocker lock(&mutex);
-        if (const QImage* found = cache.object(key)) return *found;
+        if (Kept* found = cache.object(key)) {
+            found->used = true;
+            return found->image;
+        }
     }
     QImage expanded = expandPaletteRect(image, source);
     if (expanded.isNull()) return expanded;
     // The cache deletes at once what is larger than it may hold, so the copy handed out is taken first.
     const int cost = int(std::max<qsizetype>(1, expanded.sizeInBytes() >> 10));
     const QMutexLocker lock(&mutex);
-    cache.insert(key, new QImage(expanded), cost);
+    cache.insert(key, new Kept{expanded}, cost);
     return expanded;
+}
+
+void releaseIdlePaletteExpansions() {
+    auto& [mutex, cache] = keptExpansions();
+    const QMutexLocker lock(&mutex);
+    for (const RectKey& key : cache.keys()) {
+        Kept* kept = cache.object(key);
+        if (!kept->used) cache.remove(key);
+        else kept->used = false;
+    }
 }
 
 }  // namespace game2d

@@ -17,6 +17,10 @@ QImage expandPaletteRect(const QImage& image, const QRect& source);
 /// least recently drawn go first). Safe to call from several threads.
 QImage cachedPaletteRect(const QImage& image, const QRect& source);
 
+/// Drops the kept expansions not handed out since the last call: called every few seconds, it leaves kept
+/// only what is being drawn, well under the budget while few frames are drawn scaled.
+void releaseIdlePaletteExpansions();
+
 /// One row, a pixel at a time on any processor: the colours of `count` indices from a 256-entry table.
 void expandPaletteRowPortable(const uchar* in, QRgb* out, int count, const QRgb* colour);
 

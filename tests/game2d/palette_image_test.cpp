@@ -61,4 +61,21 @@ TEST(PaletteImage, keptExpansionsFollowTheImage) {
     EXPECT_NE(game2d::cachedPaletteRect(page, rect), first);
 }
 
+// A release of idle expansions drops those not handed out since the release before and keeps the others,
+// which are then handed out again rather than expanded anew.
+TEST(PaletteImage, aReleaseDropsTheExpansionsNotDrawnSinceTheLastOne) {
+    std::mt19937 random(23);
+    const QImage page = randomPalettePage(256, random);
+    const QRect drawn(0, 0, 50, 4), idle(60, 0, 50, 4);
+    const qint64 drawnKey = game2d::cachedPaletteRect(page, drawn).cacheKey();
+    const qint64 idleKey = game2d::cachedPaletteRect(page, idle).cacheKey();
+    game2d::releaseIdlePaletteExpansions();  // both handed out since the start: kept
+    EXPECT_EQ(game2d::cachedPaletteRect(page, drawn).cacheKey(), drawnKey);
+    game2d::releaseIdlePaletteExpansions();
+    EXPECT_EQ(game2d::cachedPaletteRect(page, drawn).cacheKey(), drawnKey) << "drawn since the last release";
+    const QImage again = game2d::cachedPaletteRect(page, idle);
+    EXPECT_NE(again.cacheKey(), idleKey) << "not drawn since the last release";
+    EXPECT_EQ(again, game2d::expandPaletteRect(page, idle));
+}
+
 }  // namespace
