@@ -258,7 +258,8 @@ tiled::TileAtlasPacker& IsoHuntWorld::tileAtlasPacker() {
 }
 
 game2d::ImageCache& IsoHuntWorld::decorImages() {
-    static game2d::ImageCache* cache = new game2d::ImageCache(WorldAssets::prefix() + kMapFolder);
+    // Decor pieces of few colours (most buildings, signs, lamps) are kept on palettes.
+    static game2d::ImageCache* cache = new game2d::ImageCache(WorldAssets::prefix() + kMapFolder, true);
     return *cache;
 }
 

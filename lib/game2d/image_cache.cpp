@@ -8,24 +8,33 @@
 
 #include "base/log.h"
 #include "base/worker_pool.h"
+#include "game2d/palette_image.h"
 
 namespace game2d {
 
 namespace {
-QImage decode(const QString& path) {
+QImage decode(const QString& path, bool fewColoursAsPalette) {
     QImageReader reader(path);
     QImage decoded = reader.read();
+    if (decoded.isNull() || decoded.format() == QImage::Format_Indexed8) return decoded;
+    if (fewColoursAsPalette) {
+        // Colours counted before they are premultiplied, which would lose what clear pixels hold.
+        if (decoded.format() != QImage::Format_RGB32) decoded.convertTo(QImage::Format_ARGB32);
+        if (QImage palette = paletteImageOfFewColours(decoded); !palette.isNull()) return palette;
+    }
     // Palette images stay one byte a pixel (the painter draws them as they are); the rest are
     // made ready for the painter's fast path.
-    if (!decoded.isNull() && decoded.format() != QImage::Format_Indexed8)
-        decoded = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
     return decoded;
 }
 }  // namespace
 
-ImageCache::ImageCache(QString prefix) : prefix_(std::move(prefix)) {}
+ImageCache::ImageCache(QString prefix, bool fewColoursAsPalette)
+    : prefix_(std::move(prefix)), fewColoursAsPalette_(fewColoursAsPalette) {}
 
-QImage ImageCache::decodeFile(const QString& path) { return decode(path); }
+QImage ImageCache::decodeFile(const QString& path, bool fewColoursAsPalette) {
+    return decode(path, fewColoursAsPalette);
+}
 ImageCache::~ImageCache() = default;
 
 QCoro::Task<std::optional<QImage>> ImageCache::load(QString key) {
@@ -56,8 +65,8 @@ void ImageCache::startDecode(const QString& key, const std::shared_ptr<PendingLo
         }
         pending->complete(std::move(result));
     });
-    base::workerPool().start([promise, path] {
-        promise->addResult(decode(path));
+    base::workerPool().start([promise, path, palette = fewColoursAsPalette_] {
+        promise->addResult(decode(path, palette));
         promise->finish();
     });
 }

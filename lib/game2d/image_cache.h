@@ -15,12 +15,15 @@ namespace game2d {
 /// concurrent and later requests for one key share one load. Disposal releases the image.
 class ImageCache {
 public:
-    explicit ImageCache(QString prefix = {});
+    /// With `fewColoursAsPalette`, an image of at most 256 colours is kept on an 8-bit palette, a quarter of
+    /// its full-colour bytes, drawing the same pixels.
+    explicit ImageCache(QString prefix = {}, bool fewColoursAsPalette = false);
     ~ImageCache();
 
     /// The image in the file at `path` as the cache decodes it (palette images stay 8-bit, the rest become
-    /// premultiplied ARGB32); null when it cannot be read. Callable on any thread.
-    static QImage decodeFile(const QString& path);
+    /// premultiplied ARGB32, or 8-bit with `fewColoursAsPalette` where they have few colours); null when it
+    /// cannot be read. Callable on any thread.
+    static QImage decodeFile(const QString& path, bool fewColoursAsPalette = false);
 
     const QString& prefix() const { return prefix_; }
     /// The image for `key`, decoding it when needed; empty (and one log line) when it cannot be read.
@@ -54,6 +57,7 @@ private:
     void startDecode(const QString& key, const std::shared_ptr<PendingLoad>& pending);
 
     QString prefix_;
+    bool fewColoursAsPalette_ = false;
     QHash<QString, QImage> images_;
     QHash<QString, std::shared_ptr<PendingLoad>> pending_;
     std::shared_ptr<int> generation_ = std::make_shared<int>(0);

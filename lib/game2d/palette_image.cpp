@@ -1,6 +1,7 @@
 #include "game2d/palette_image.h"
 
 #include <QCache>
+#include <QHash>
 #include <QHashFunctions>
 #include <QMutex>
 #include <algorithm>
@@ -107,6 +108,31 @@ QImage expandPaletteRect(const QImage& image, const QRect& source) {
     for (int y = 0; y < rect.height(); ++y)
         expandPaletteRowPortable(image.constScanLine(rect.y() + y) + rect.x(),
                                  reinterpret_cast<QRgb*>(out.scanLine(y)), w, table.data());
+    return out;
+}
+
+QImage paletteImageOfFewColours(const QImage& image) {
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32) return {};
+    QHash<QRgb, uchar> indexOf;
+    QList<QRgb> colours;
+    QImage out(image.size(), QImage::Format_Indexed8);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* row = out.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            QRgb colour = in[x];
+            if (image.format() == QImage::Format_RGB32) colour |= 0xff000000u;
+            else if (qAlpha(colour) == 0) colour = 0;
+            auto found = indexOf.constFind(colour);
+            if (found == indexOf.constEnd()) {
+                if (colours.size() == 256) return {};
+                found = indexOf.insert(colour, uchar(colours.size()));
+                colours.append(colour);
+            }
+            row[x] = *found;
+        }
+    }
+    out.setColorTable(colours);
     return out;
 }
 

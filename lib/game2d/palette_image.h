@@ -21,6 +21,11 @@ QImage cachedPaletteRect(const QImage& image, const QRect& source);
 /// only what is being drawn, well under the budget while few frames are drawn scaled.
 void releaseIdlePaletteExpansions();
 
+/// The same pixels on an 8-bit palette page, when `image` (ARGB32, or RGB32) has at most 256 colours (all
+/// clear pixels count as one): drawn, each index gives the premultiplied colour its pixel had. Null for
+/// any other image.
+QImage paletteImageOfFewColours(const QImage& image);
+
 /// One row, a pixel at a time on any processor: the colours of `count` indices from a 256-entry table.
 void expandPaletteRowPortable(const uchar* in, QRgb* out, int count, const QRgb* colour);
 

@@ -56,6 +56,33 @@ TEST(ImageCache, keepsPaletteImagesAndConvertsTheRest) {
     EXPECT_EQ(cache.decodedSize().bytes, indexed->sizeInBytes() + 4 * 4 * 4);
 }
 
+// Asked to, the cache keeps an image of at most 256 colours (clear pixels of any colour counting as one) on
+// a palette, whose full-colour copy is the image the cache decodes otherwise; more colours stay full colour.
+TEST(ImageCache, keepsImagesOfFewColoursOnAPaletteWhenAsked) {
+    QTemporaryDir dir;
+    QImage few(40, 20, QImage::Format_ARGB32);
+    for (int y = 0; y < few.height(); ++y)
+        for (int x = 0; x < few.width(); ++x)
+            few.setPixel(x, y, x < 5 ? qRgba(x * 40, y, 7, 0) : qRgba(x % 8 * 30, y % 4 * 60, 90, 60 + y % 4 * 50));
+    few.save(dir.filePath("few.png"));
+    QImage many(300, 1, QImage::Format_ARGB32);
+    for (int x = 0; x < many.width(); ++x) many.setPixel(x, 0, qRgba(x % 256, x / 256, 3, 255));
+    many.save(dir.filePath("many.png"));
+    game2d::ImageCache plain(dir.path() + "/");
+    game2d::ImageCache palette(dir.path() + "/", true);
+    const auto fewPlain = QCoro::waitFor(plain.load("few.png"));
+    const auto fewPalette = QCoro::waitFor(palette.load("few.png"));
+    ASSERT_TRUE(fewPlain && fewPalette);
+    EXPECT_EQ(fewPlain->format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(fewPalette->format(), QImage::Format_Indexed8);
+    EXPECT_LE(fewPalette->colorCount(), 256);
+    EXPECT_EQ(fewPalette->convertToFormat(QImage::Format_ARGB32_Premultiplied), *fewPlain);
+    const auto manyPalette = QCoro::waitFor(palette.load("many.png"));
+    ASSERT_TRUE(manyPalette);
+    EXPECT_EQ(manyPalette->format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(*manyPalette, *QCoro::waitFor(plain.load("many.png")));
+}
+
 TEST(ImageCache, aMissingOrBrokenFileIsEmptyWithALogLineAndIsNotCached) {
     QTemporaryDir dir;
     QFile broken(dir.filePath("broken.png"));
