@@ -333,8 +333,7 @@ bool Canvas::blitFromPalette(const QImage& image, const QRectF& source, const QR
                       keptPaletteColours(image));
         return true;
     }
-    QPainter& p = painter();
-    return p.transform().type() <= QTransform::TxTranslate && blitIntoImage(p, image, source, target, opacity);
+    return blitIntoImage(painter(), image, source, target, opacity);
 }
 
 bool Canvas::holdImage(const QImage& image, const QRectF& source, const QRectF& target, double opacity,

@@ -66,6 +66,14 @@ protected:
         EntryPreviewAssetLease::resetForTesting();
     }
 
+    /// The account screen's backdrop with its live scene, drawn from the bundled assets.
+    static entry::EntryBackgroundOptions liveOptions() {
+        entry::EntryBackgroundOptions options;
+        options.livePreview = true;
+        options.assetRoot = QStringLiteral(VIRNAK_ASSET_DIR);
+        return options;
+    }
+
     /// Moves the manual clock in 16 ms steps, letting the workers that decode pages hand back results.
     void advance(int ms) {
         for (int done = 0; done < ms; done += 16) {
@@ -350,10 +358,7 @@ INSTANTIATE_TEST_SUITE_P(EntryPreview, BackdropPreview,
 /// The backdrop draws the running scene into its own picture (the surface above it draws nothing): the
 /// picture follows each step of the scene, and a repaint with nothing changed shows the same picture.
 TEST_F(EntryPreviewTest, theBackdropDrawsTheRunningSceneIntoItsPictureAtEachStep) {
-    entry::EntryBackgroundOptions options;
-    options.livePreview = true;
-    options.assetRoot = QStringLiteral(VIRNAK_ASSET_DIR);
-    entry::EntryBackground backdrop(l10n::Lang::En, new QWidget, options);
+    entry::EntryBackground backdrop(l10n::Lang::En, new QWidget, liveOptions());
     backdrop.resize(640, 360);
     ASSERT_TRUE(showUntilFadedIn(backdrop));
     advance(2000);
@@ -373,10 +378,7 @@ TEST_F(EntryPreviewTest, theBackdropDrawsTheRunningSceneIntoItsPictureAtEachStep
 // grab, across steps of the scene and the drift; asked to repaint a part, it draws that part as a whole
 // repaint would and leaves the rest of the window as it was.
 TEST_F(EntryPreviewTest, theBackdropPaintedIntoTheWindowIsTheFrameItComposes) {
-    entry::EntryBackgroundOptions options;
-    options.livePreview = true;
-    options.assetRoot = QStringLiteral(VIRNAK_ASSET_DIR);
-    entry::EntryBackground backdrop(l10n::Lang::En, new QWidget, options);
+    entry::EntryBackground backdrop(l10n::Lang::En, new QWidget, liveOptions());
     backdrop.resize(640, 360);
     ASSERT_TRUE(showUntilFadedIn(backdrop));
     const auto onScreen = [&] {
@@ -418,9 +420,7 @@ TEST_P(PreviewScreenshot, ofTheSceneBehindThePanel) {
     column->addWidget(new entry::EntryTerminalHeader(lang, entry_texts::kProduct.in(lang),
                                                      entry_texts::kTagline.in(lang), entry_icons::globe));
     column->addWidget(new entry::EntryPrimaryButton(entry_texts::kLogIn.in(lang), entry_icons::globe));
-    entry::EntryBackgroundOptions options;
-    options.livePreview = true;
-    options.assetRoot = QStringLiteral(VIRNAK_ASSET_DIR);
+    entry::EntryBackgroundOptions options = liveOptions();
     options.compactAlignment = QPointF(0, 0.42);
     entry::EntryBackground backdrop(lang, form, options);
     backdrop.resize(1280, 720);
