@@ -17,11 +17,9 @@ void collectVisible(const std::vector<Layer>& layers, const TiledMap& map, std::
         if (layer.kind == Layer::Kind::Group) {
             collectVisible(layer.layers, map, out);
         } else if (layer.kind == Layer::Kind::Tile) {
-            std::uint32_t last = 0;
-            for (std::uint32_t g : layer.data) {
+            for (std::uint32_t g : layer.data.usedIds()) {
                 const std::uint32_t id = gid::tileId(g);
-                if (id == 0 || id == last) continue;
-                last = id;
+                if (id == 0) continue;
                 const int index = map.tilesetIndexFor(id);
                 if (index >= 0) out.insert(index);
             }

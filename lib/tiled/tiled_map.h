@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "tiled/tile_grid.h"
+
 namespace tiled {
 
 /// The flag bits in the top of a global tile id, and the id without them.
@@ -98,7 +100,7 @@ struct Layer {
     QPointF offset;
     QSize size;
     /// Tile layers: width x height global ids (flags kept), row by row.
-    std::vector<std::uint32_t> data;
+    TileGrid data;
     std::vector<MapObject> objects;
     std::optional<TiledImage> image;
     std::vector<Layer> layers;

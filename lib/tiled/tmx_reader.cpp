@@ -191,7 +191,7 @@ Layer readTileLayer(const pugi::xml_node& n) {
     const int w = intAttr(n, "width"), h = intAttr(n, "height");
     if (w < 0 || h < 0 || (long long)w * h > kMaxTiles) fail(QStringLiteral("layer %1 has an invalid size").arg(layer.name));
     layer.size = QSize(w, h);
-    if (auto data = n.child("data")) layer.data = readTileData(data, std::size_t(w) * std::size_t(h));
+    if (auto data = n.child("data")) layer.data.assign(readTileData(data, std::size_t(w) * std::size_t(h)));
     else layer.data.assign(std::size_t(w) * std::size_t(h), 0);
     return layer;
 }

@@ -49,7 +49,7 @@ TEST_P(TileDataEncodings, allGiveTheSameIdsWithFlagsKept) {
     const auto result = readMap(mapXml(kTileset + "<layer id=\"1\" name=\"g\" width=\"2\" height=\"2\">" + GetParam().data + "</layer>"));
     ASSERT_TRUE(result) << result.error.toStdString();
     const auto& data = result.map->layers.at(0).data;
-    EXPECT_EQ(data, (std::vector<std::uint32_t>{1, 0, 0x80000002u, 4}));
+    EXPECT_EQ(data.toVector(), (std::vector<std::uint32_t>{1, 0, 0x80000002u, 4}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

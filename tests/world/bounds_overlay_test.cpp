@@ -68,9 +68,9 @@ TEST(BoundsOverlayTest, theCellRangeReachesOneCellPastTheViewAndStopsAtTheMapsEd
 TEST(BoundsOverlayTest, drawsOnlyOccupiedCellsAndOnlyWhileSwitchedOn) {
     const int n = 600;
     tiled::Layer walls = tileLayer("walls", true, n);
-    walls.data[std::size_t(300 * n + 300)] = 5;
-    walls.data[std::size_t(300 * n + 301)] = 0;
-    walls.data[std::size_t(301 * n + 299)] = 7;
+    walls.data.set(std::size_t(300 * n + 300), 5);
+    walls.data.set(std::size_t(300 * n + 301), 0);
+    walls.data.set(std::size_t(301 * n + 299), 7);
     auto map = mapWith({group("Blockers", {walls})}, n);
     bool on = true;
     IsoHuntWorldDeps deps;

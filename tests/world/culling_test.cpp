@@ -36,14 +36,14 @@ std::shared_ptr<const tiled::TiledMap> smallMap(int n = 40) {
     tiled::Layer base;
     base.size = QSize(n, n);
     base.data.assign(std::size_t(n * n), 1);
-    base.data[0] = 3;  // its image has no place in the atlas
+    base.data.set(0, 3);  // its image has no place in the atlas
     tiled::Layer hidden = base;
     hidden.visible = false;
     tiled::Layer group;
     group.kind = tiled::Layer::Kind::Group;
     tiled::Layer top = base;
     top.data.assign(std::size_t(n * n), 0);
-    top.data[std::size_t(n + 1)] = 2 | tiled::gid::kFlipHorizontal;
+    top.data.set(std::size_t(n + 1), 2 | tiled::gid::kFlipHorizontal);
     group.layers = {top};
     map->layers = {base, hidden, group};
     return map;

@@ -1,0 +1,98 @@
+#include "tiled/tile_grid.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tiled {
+
+namespace {
+constexpr std::size_t kTableLimit = 256;
+}  // namespace
+
+int TileGrid::indexOf(std::uint32_t gid) {
+    const auto it = std::find(table_.begin(), table_.end(), gid);
+    if (it != table_.end()) return int(it - table_.begin());
+    if (table_.size() == kTableLimit) return -1;
+    table_.push_back(gid);
+    return int(table_.size() - 1);
+}
+
+void TileGrid::assign(const std::vector<std::uint32_t>& gids) {
+    table_.clear();
+    small_.clear();
+    wide_.clear();
+    std::vector<std::uint8_t> small(gids.size());
+    // Neighbouring cells mostly hold the same id: the last one found is tried first.
+    std::uint32_t lastGid = 0;
+    int lastIndex = -1;
+    for (std::size_t i = 0; i < gids.size(); ++i) {
+        if (lastIndex < 0 || gids[i] != lastGid) {
+            lastGid = gids[i];
+            lastIndex = indexOf(lastGid);
+            if (lastIndex < 0) {
+                table_.clear();
+                wide_ = gids;
+                wide_.shrink_to_fit();
+                return;
+            }
+        }
+        small[i] = std::uint8_t(lastIndex);
+    }
+    small_ = std::move(small);
+    table_.shrink_to_fit();
+}
+
+void TileGrid::assign(std::size_t count, std::uint32_t gid) {
+    table_.assign(1, gid);
+    small_.assign(count, 0);
+    wide_.clear();
+    if (count == 0) table_.clear();
+}
+
+void TileGrid::set(std::size_t index, std::uint32_t gid) {
+    if (small_.empty()) {
+        wide_[index] = gid;
+        return;
+    }
+    const int slot = indexOf(gid);
+    if (slot >= 0) {
+        small_[index] = std::uint8_t(slot);
+        return;
+    }
+    std::vector<std::uint32_t> gids = toVector();
+    gids[index] = gid;
+    table_.clear();
+    small_.clear();
+    wide_ = std::move(gids);
+}
+
+std::vector<std::uint32_t> TileGrid::usedIds() const {
+    if (!small_.empty()) {
+        std::vector<bool> used(table_.size(), false);
+        for (std::uint8_t i : small_) used[i] = true;
+        std::vector<std::uint32_t> ids;
+        for (std::size_t i = 0; i < table_.size(); ++i)
+            if (used[i]) ids.push_back(table_[i]);
+        return ids;
+    }
+    std::unordered_set<std::uint32_t> seen;
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t g : wide_)
+        if (seen.insert(g).second) ids.push_back(g);
+    return ids;
+}
+
+std::vector<std::uint32_t> TileGrid::toVector() const {
+    if (!small_.empty()) {
+        std::vector<std::uint32_t> gids(small_.size());
+        for (std::size_t i = 0; i < small_.size(); ++i) gids[i] = table_[small_[i]];
+        return gids;
+    }
+    return wide_;
+}
+
+std::size_t TileGrid::byteSize() const {
+    return small_.size() + table_.size() * sizeof(std::uint32_t) + wide_.size() * sizeof(std::uint32_t);
+}
+
+}  // namespace tiled
