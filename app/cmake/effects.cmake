@@ -26,7 +26,7 @@ virnak_app_library(app_effects
     world/render/vfx/zone_ambience.cpp
     world/render/vfx/environment_particle_system.cpp
     world/render/vfx/zone_tint_component.cpp
-  LIBS game2d app_zone app_l10n app_game_settings Qt6::Gui QCoro6::Core)
+  LIBS game2d atlas_pages app_zone app_l10n app_game_settings Qt6::Gui QCoro6::Core)
 # The emitters' `emit` is a plain member function: Qt's `emit` keyword macro is off for this slice
 # and everything that uses it (Q_EMIT still works).
 target_compile_definitions(app_effects PUBLIC QT_NO_EMIT)

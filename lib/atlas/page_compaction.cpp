@@ -105,6 +105,30 @@ std::pair<std::vector<QPoint>, int> packOnShelves(const std::vector<QSize>& size
     return {at, y + shelf};
 }
 
+struct ShelfPacking {
+    int width;
+    std::vector<QPoint> at;
+    int height;
+};
+
+/// The shelf packing of `sizes` that takes the least area among widths from `narrowest` to `widest`,
+/// no side longer than `longestSide` (unless even the widest needs it); of equal areas, the widest.
+/// A few large pieces on a wide page leave most of its last shelf empty; a narrower page holds them
+/// on shelves that are full.
+ShelfPacking packInSmallestArea(const std::vector<QSize>& sizes, int narrowest, int widest, int longestSide) {
+    auto [at, height] = packOnShelves(sizes, widest);
+    ShelfPacking best{widest, std::move(at), height};
+    constexpr int kTries = 64;
+    for (int i = 0; i < kTries; ++i) {
+        const int width = narrowest + int(qint64(widest - narrowest) * i / kTries);
+        if (width >= widest) break;
+        auto [placed, used] = packOnShelves(sizes, width);
+        if (used > longestSide || qint64(width) * used >= qint64(best.width) * best.height) continue;
+        best = ShelfPacking{width, std::move(placed), used};
+    }
+    return best;
+}
+
 /// The value unused parts of a new page hold: a clear palette entry, or clear.
 uint clearValue(const QImage& page) {
     const QList<QRgb> colours = page.colorTable();
@@ -121,12 +145,13 @@ QImage compactPage(const QImage& page, std::vector<AtlasRegion*>& regions) {
         if (region->bounds.isEmpty() || !page.rect().contains(region->bounds)) return page;
     const Pieces pieces = distinctPieces(page, sources);
     std::vector<QSize> sizes;
-    int width = page.width();
+    int widest = 1;
     for (const RingedRegion& piece : pieces.distinct) {
         sizes.push_back(piece.size());
-        width = std::max(width, piece.size().width());
+        widest = std::max(widest, piece.size().width());
     }
-    const auto [at, height] = packOnShelves(sizes, width);
+    const auto [width, at, height] = packInSmallestArea(sizes, widest, std::max(page.width(), widest),
+                                                        std::max(page.width(), page.height()));
     if (qint64(width) * height >= qint64(page.width()) * page.height()) return page;
 
     QImage packed(width, height, page.format());

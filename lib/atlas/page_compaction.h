@@ -16,9 +16,10 @@ struct CompactedAtlas {
 };
 
 /// Packs each page's regions again, tightly and without repeats: regions whose pixels and the ring of
-/// pixels around them are the same share one copy, and the copies sit on shelves by height. Every
-/// region keeps its pixels and that ring (read where a scaled draw filters at its edge; past the edge
-/// of the page, the nearest edge pixel), so a region draws exactly as it did from the given page.
+/// pixels around them are the same share one copy, and the copies sit on shelves by height, on a page
+/// as wide as gives the least area (never wider than the page given). Every region keeps its pixels and
+/// that ring (read where a scaled draw filters at its edge; past the edge of the page, the nearest edge
+/// pixel), so a region draws exactly as it did from the given page.
 /// Pages of fewer than 8 bits a pixel, or missing from `pages`, are kept as given.
 CompactedAtlas compactPages(const AtlasData& data, const QHash<QString, QImage>& pages);
 

@@ -62,13 +62,30 @@ TEST(EffectAtlases, theGeneratedImagesHoldEverySpriteInItsCell) {
     EXPECT_FALSE(await(vfx::CinematicSkillVfxAtlas::load(QStringLiteral("/nowhere"))));  // nothing cached on failure
     auto cinematic = await(vfx::CinematicSkillVfxAtlas::load(kAssetDir));
     ASSERT_TRUE(cinematic) << "missing " << vfx::CinematicSkillVfxAtlas::kAssetKey;
-    EXPECT_GE(cinematic->image().width(), 1536);
-    EXPECT_GE(cinematic->image().height(), 1024);
+    // Each cell as drawn in the file is kept as the rectangle that holds its sprite: every pixel of
+    // the cell is found there at its place, and the cell is clear around it.
+    const QImage cells = QImage(kAssetDir + QLatin1Char('/') + QLatin1String(vfx::CinematicSkillVfxAtlas::kAssetKey))
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(cells.size(), QSize(1536, 1024));
+    EXPECT_LT(cinematic->image().sizeInBytes(), cells.sizeInBytes() / 2) << "only the sprites are kept";
     const QPoint origins[] = {{0, 0}, {512, 0}, {1024, 0}, {0, 512}, {512, 512}};
     for (int i = 0; i < vfx::CinematicSkillVfxAtlas::kSpriteCount; ++i) {
         const QRect cell = vfx::CinematicSkillVfxAtlas::cellRect(i).toRect();
         EXPECT_EQ(cell.topLeft(), origins[i]);
-        EXPECT_TRUE(cellHasInk(cinematic->image(), cell)) << "cinematic sprite " << i;
+        const auto& place = cinematic->places()[std::size_t(i)];
+        ASSERT_FALSE(place.source.isEmpty()) << "cinematic sprite " << i;
+        EXPECT_TRUE(cellHasInk(cinematic->image(), place.source.toRect())) << "cinematic sprite " << i;
+        const QPoint kept = place.source.toRect().topLeft();
+        const QRect inCell(cell.topLeft() + place.inCell.toPoint(), place.source.size().toSize());
+        int differing = 0, outside = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QRgb drawn = cells.pixel(x, y);
+                if (!inCell.contains(x, y)) outside += qAlpha(drawn) > 0 ? 1 : 0;
+                else if (cinematic->image().pixel(kept + QPoint(x, y) - inCell.topLeft()) != drawn) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << "cinematic sprite " << i;
+        EXPECT_EQ(outside, 0) << "cinematic sprite " << i;
     }
 }
 

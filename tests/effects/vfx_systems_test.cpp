@@ -128,7 +128,7 @@ TEST(VfxAtlases, everyLayersBatchesShareTheAtlasPixels) {
 
     auto items = std::make_shared<const std::vector<vfx::CinematicVfxItem>>();
     for (const CinematicVfxLayer layer : {CinematicVfxLayer::ground, CinematicVfxLayer::back, CinematicVfxLayer::front}) {
-        const vfx::CinematicSkillVfxRenderer renderer(cinematic.image(), items, layer);
+        const vfx::CinematicSkillVfxRenderer renderer(cinematic, items, layer);
         EXPECT_EQ(renderer.batch().image().constBits(), cinematic.image().constBits());
     }
 }
@@ -236,7 +236,7 @@ TEST(CinematicSkillVfxRenderer, drawsItsOwnLayerOnlyAndTwoEqualItemsJitterInStep
         item.layer = CinematicVfxLayer::back;
     }
     (*items)[2].layer = CinematicVfxLayer::front;
-    vfx::CinematicSkillVfxRenderer back(cinematicAtlas()->image(), items, CinematicVfxLayer::back);
+    vfx::CinematicSkillVfxRenderer back(*cinematicAtlas(), items, CinematicVfxLayer::back);
     back.fillBatch(QRectF(0, 0, 400, 400));
     ASSERT_EQ(back.batch().size(), 2u);
     EXPECT_DOUBLE_EQ(back.batch().sprites()[0].transform.tx, back.batch().sprites()[1].transform.tx);

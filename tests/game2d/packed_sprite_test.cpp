@@ -50,7 +50,7 @@ TEST(PackedSprite, drawsAsFromTheGivenPage) {
     }
     const auto packed = atlas::compactPages(data, {{QStringLiteral("sheet.png"), page}});
     const QImage packedPage = packed.pages.value(QStringLiteral("sheet.png"));
-    ASSERT_LT(packedPage.height(), page.height());
+    ASSERT_LT(qint64(packedPage.width()) * packedPage.height(), qint64(page.width()) * page.height());
 
     const std::vector<QRectF> targets = {QRectF(3, 3, 7, 9), QRectF(2.5, 3.25, 8.05, 10.35),
                                          QRectF(1, 1, 20, 20), QRectF(4.4, 2.7, 5.2, 6.1)};

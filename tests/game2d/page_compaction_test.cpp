@@ -76,7 +76,7 @@ TEST(PageCompaction, repeatedRegionsShareOneCopyAndEveryRegionKeepsItsRing) {
     ASSERT_EQ(newPage.format(), QImage::Format_Indexed8);
     EXPECT_EQ(newPage.colorTable(), page.colorTable());
     EXPECT_EQ(packed.data.pages[0].size, newPage.size());
-    EXPECT_EQ(newPage.size(), QSize(64, 8)) << "three 8 x 8 copies on one shelf";
+    EXPECT_EQ(newPage.size(), QSize(8, 24)) << "three 8 x 8 copies on the page of least area";
     EXPECT_EQ(packed.data.regions[0].bounds, packed.data.regions[2].bounds);
     EXPECT_NE(packed.data.regions[0].bounds, packed.data.regions[1].bounds);
     EXPECT_NE(packed.data.regions[0].bounds, packed.data.regions[3].bounds);
@@ -89,7 +89,7 @@ TEST(PageCompaction, aRegionAtThePageEdgeRepeatsItsEdgePixelsInItsRing) {
     const atlas::AtlasData data = dataOf({regionAt("idle_E", 0, QRect(0, 0, 4, 4))}, QSize(64, 32));
     const auto packed = atlas::compactPages(data, {{QStringLiteral("sheet.png"), page}});
     const QImage newPage = packed.pages.value(QStringLiteral("sheet.png"));
-    ASSERT_EQ(newPage.size(), QSize(64, 6));
+    ASSERT_EQ(newPage.size(), QSize(6, 6));
     const QRect moved = packed.data.regions[0].bounds;
     EXPECT_EQ(newPage.pixelIndex(moved.left() - 1, moved.top()), 2) << "the left edge repeated";
     EXPECT_EQ(newPage.pixelIndex(moved.left() + 1, moved.top() - 1), 1) << "the top edge repeated";
@@ -139,7 +139,7 @@ TEST(PageCompaction, eachPageIsPackedOnItsOwn) {
         data, {{QStringLiteral("sheet.png"), first}, {QStringLiteral("sheet2.png"), second}});
     EXPECT_EQ(packed.data.regions[1].page, 1);
     EXPECT_EQ(packed.pages.value(QStringLiteral("sheet2.png")).format(), QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(packed.pages.value(QStringLiteral("sheet2.png")).size(), QSize(64, 7));
+    EXPECT_EQ(packed.pages.value(QStringLiteral("sheet2.png")).size(), QSize(7, 7));
     EXPECT_EQ(ringOf(packed.pages.value(QStringLiteral("sheet2.png")), packed.data.regions[1].bounds),
               ringOf(second, QRect(28, 28, 5, 5)));
     EXPECT_EQ(ringOf(packed.pages.value(QStringLiteral("sheet.png")), packed.data.regions[0].bounds),

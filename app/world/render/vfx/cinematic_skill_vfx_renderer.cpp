@@ -26,10 +26,10 @@ int priorityFor(CinematicVfxLayer layer) {
 
 }  // namespace
 
-CinematicSkillVfxRenderer::CinematicSkillVfxRenderer(const QImage& atlas,
+CinematicSkillVfxRenderer::CinematicSkillVfxRenderer(const CinematicSkillVfxAtlas& atlas,
                                                      std::shared_ptr<const std::vector<CinematicVfxItem>> items,
                                                      CinematicVfxLayer layer)
-    : items_(std::move(items)), layer_(layer), batch_(atlas) {
+    : items_(std::move(items)), layer_(layer), places_(atlas.places()), batch_(atlas.image()) {
     setPriority(priorityFor(layer));
 }
 
@@ -46,8 +46,14 @@ void CinematicSkillVfxRenderer::fillBatch(const QRectF& visible) {
         if (alpha <= kCinematicInvisibleAlpha) continue;
         const double x = item.x + item.jitterX();
         const double y = item.y + item.jitterY();
-        const QPointF anchor = item.anchor == CinematicVfxAnchor::bottomCenter ? kCinematicBottomAnchor : kCinematicCenterAnchor;
-        batch_.add(CinematicSkillVfxAtlas::cellRect(item.spriteIndex),
+        if (item.spriteIndex < 0 || item.spriteIndex >= CinematicSkillVfxAtlas::kSpriteCount) continue;
+        const CinematicSkillVfxAtlas::SpritePlace& place = places_[std::size_t(item.spriteIndex)];
+        if (place.source.isEmpty()) continue;
+        // The anchor is a point of the whole cell; the kept rectangle starts further in.
+        const QPointF anchor =
+            (item.anchor == CinematicVfxAnchor::bottomCenter ? kCinematicBottomAnchor : kCinematicCenterAnchor) -
+            place.inCell;
+        batch_.add(place.source,
                    game2d::SpriteTransform::make(size / CinematicSkillVfxAtlas::kCell, item.rot, anchor,
                                                  QPointF(x, ground ? y / 0.5 : y)),
                    QColor(255, 255, 255, std::clamp(int(std::lround(alpha * 255)), 0, 255)));

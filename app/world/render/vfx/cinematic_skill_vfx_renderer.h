@@ -5,6 +5,7 @@
 
 #include "game2d/component.h"
 #include "game2d/sprite_batch.h"
+#include "world/render/vfx/cinematic_skill_vfx_atlas.h"
 #include "world/render/vfx/cinematic_vfx_item.h"
 
 namespace vfx {
@@ -16,7 +17,7 @@ public:
     static constexpr int kBackPriority = -1073741820;
     static constexpr int kFrontPriority = 1048577;
 
-    CinematicSkillVfxRenderer(const QImage& atlas, std::shared_ptr<const std::vector<CinematicVfxItem>> items,
+    CinematicSkillVfxRenderer(const CinematicSkillVfxAtlas& atlas, std::shared_ptr<const std::vector<CinematicVfxItem>> items,
                               CinematicVfxLayer layer);
 
     CinematicVfxLayer layer() const { return layer_; }
@@ -29,6 +30,7 @@ protected:
 private:
     std::shared_ptr<const std::vector<CinematicVfxItem>> items_;
     CinematicVfxLayer layer_;
+    CinematicSkillVfxAtlas::SpritePlaces places_;
     game2d::SpriteBatch batch_;
 };
 
