@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "game2d/image_cache.h"
 #include "game2d/palette_image.h"
+#include "ui/pixmap_cache.h"
 #include "world/iso_hunt_world.h"
 #include "world/render/sheet_eviction.h"
 
@@ -100,6 +101,8 @@ void IsoHuntWorld::_evictIdleSheets() {
     _releaseOrphanPages();
     // Full-colour copies of frames no longer drawn scaled go as well.
     game2d::releaseIdlePaletteExpansions();
+    // Images the screens before play cached (the roster's frames) and no screen holds any more.
+    ui::PixmapCache::releaseUnused();
     // Released pages go back with their mappings; the atlas texts, frame tables and other small blocks
     // freed since the last pass leave free pages inside the heap.
     base::returnFreePagesToSystem();

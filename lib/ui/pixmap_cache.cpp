@@ -63,6 +63,15 @@ PixmapCache::Figures PixmapCache::figures() {
     return figures;
 }
 
+void PixmapCache::releaseUnused() {
+    Cache& c = cache();
+    for (auto it = c.entries.begin(); it != c.entries.end();) {
+        const auto next = std::next(it);
+        if (it->pixmap.isDetached()) erase(c, it);
+        it = next;
+    }
+}
+
 void PixmapCache::clear() {
     Cache& c = cache();
     c.entries.clear();

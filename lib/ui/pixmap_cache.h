@@ -25,6 +25,8 @@ public:
     /// Caches `pixmap` under `key`; a null pixmap or one larger than the whole budget is not kept.
     static void insert(const QString& key, const QPixmap& pixmap);
     static Figures figures();
+    /// Drops the images no screen holds any more (those of screens left behind).
+    static void releaseUnused();
     static void clear();
 };
 

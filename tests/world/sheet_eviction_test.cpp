@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPixmap>
 
 #include "base/log.h"
 #include "base/manual_clock.h"
 #include "game2d/image_cache.h"
 #include "world/iso_hunt_world.h"
 #include "world/render/actor_animation_set.h"
+#include "ui/pixmap_cache.h"
 #include "world/render/sheet_eviction.h"
 
 namespace game {
@@ -175,6 +177,22 @@ TEST_F(WorldEvictionTest, aPeriodicPassReleasesPagesThatNoSheetOfTheWorldHolds) 
     EXPECT_TRUE(pageCached(QStringLiteral("mob/crusher/crusher.png")));
     EXPECT_TRUE(pageCached(QStringLiteral("mob/crusher/crusher2.png"))) << "every page of a held sheet stays";
     EXPECT_TRUE(pageCached(QStringLiteral("pc/male/male.png")));
+}
+
+TEST_F(WorldEvictionTest, aPeriodicPassDropsTheInterfacesImagesThatNoScreenHolds) {
+    ui::PixmapCache::clear();
+    QPixmap shown(64, 64);
+    shown.fill(Qt::red);
+    ui::PixmapCache::insert(QStringLiteral("shown.png"), shown);
+    QPixmap left(64, 64);  // a frame of the roster, cached before play
+    left.fill(Qt::blue);
+    ui::PixmapCache::insert(QStringLiteral("roster.png"), left);
+    left = QPixmap();
+    world._evictIdleSheets();
+    EXPECT_FALSE(ui::PixmapCache::find(QStringLiteral("shown.png")).isNull());
+    EXPECT_TRUE(ui::PixmapCache::find(QStringLiteral("roster.png")).isNull());
+    EXPECT_EQ(ui::PixmapCache::figures(), (ui::PixmapCache::Figures{64 * 64 * 4, 1, 1}));
+    ui::PixmapCache::clear();
 }
 
 TEST_F(WorldEvictionTest, theLiveKeyHookFollowsTheWorldsLife) {
