@@ -82,14 +82,20 @@ Pieces distinctPieces(const QImage& page, const std::vector<const AtlasRegion*>&
     return pieces;
 }
 
-/// Places rectangles of `sizes`, tallest first, on shelves of `width`; their positions and the height used.
-std::pair<std::vector<QPoint>, int> packOnShelves(const std::vector<QSize>& sizes, int width) {
+/// The indices of `sizes`, tallest first (of equal heights, widest first).
+std::vector<std::size_t> shelfOrder(const std::vector<QSize>& sizes) {
     std::vector<std::size_t> order(sizes.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return sizes[a].height() != sizes[b].height() ? sizes[a].height() > sizes[b].height()
                                                       : sizes[a].width() > sizes[b].width();
     });
+    return order;
+}
+
+/// Places rectangles of `sizes` in `order` on shelves of `width`; their positions and the height used.
+std::pair<std::vector<QPoint>, int> packOnShelves(const std::vector<QSize>& sizes,
+                                                  const std::vector<std::size_t>& order, int width) {
     std::vector<QPoint> at(sizes.size());
     int x = 0, y = 0, shelf = 0;
     for (const std::size_t i : order) {
@@ -116,13 +122,14 @@ struct ShelfPacking {
 /// A few large pieces on a wide page leave most of its last shelf empty; a narrower page holds them
 /// on shelves that are full.
 ShelfPacking packInSmallestArea(const std::vector<QSize>& sizes, int narrowest, int widest, int longestSide) {
-    auto [at, height] = packOnShelves(sizes, widest);
+    const std::vector<std::size_t> order = shelfOrder(sizes);
+    auto [at, height] = packOnShelves(sizes, order, widest);
     ShelfPacking best{widest, std::move(at), height};
     constexpr int kTries = 64;
-    for (int i = 0; i < kTries; ++i) {
+    for (int i = kTries - 1; i >= 0; --i) {
         const int width = narrowest + int(qint64(widest - narrowest) * i / kTries);
-        if (width >= widest) break;
-        auto [placed, used] = packOnShelves(sizes, width);
+        if (width >= widest) continue;
+        auto [placed, used] = packOnShelves(sizes, order, width);
         if (used > longestSide || qint64(width) * used >= qint64(best.width) * best.height) continue;
         best = ShelfPacking{width, std::move(placed), used};
     }

@@ -76,7 +76,7 @@ TEST(PageCompaction, repeatedRegionsShareOneCopyAndEveryRegionKeepsItsRing) {
     ASSERT_EQ(newPage.format(), QImage::Format_Indexed8);
     EXPECT_EQ(newPage.colorTable(), page.colorTable());
     EXPECT_EQ(packed.data.pages[0].size, newPage.size());
-    EXPECT_EQ(newPage.size(), QSize(8, 24)) << "three 8 x 8 copies on the page of least area";
+    EXPECT_EQ(newPage.size(), QSize(24, 8)) << "three 8 x 8 copies on one shelf, the page of least area";
     EXPECT_EQ(packed.data.regions[0].bounds, packed.data.regions[2].bounds);
     EXPECT_NE(packed.data.regions[0].bounds, packed.data.regions[1].bounds);
     EXPECT_NE(packed.data.regions[0].bounds, packed.data.regions[3].bounds);
