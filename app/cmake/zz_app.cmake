@@ -10,4 +10,6 @@ set_target_properties(app PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${VIRNAK_DATA_DIR}
   BUILD_RPATH "$ORIGIN/.."
   INSTALL_RPATH "$ORIGIN/..")
+# Only the entry point is looked up in it: the slices' symbols stay out of its dynamic table.
+target_link_options(app PRIVATE -Wl,--exclude-libs,ALL)
 virnak_warnings(app)
