@@ -1,6 +1,7 @@
 #include "tiled/tile_grid.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tiled {
@@ -22,21 +23,29 @@ void TileGrid::assign(const std::vector<std::uint32_t>& gids) {
     small_.clear();
     wide_.clear();
     std::vector<std::uint8_t> small(gids.size());
-    // Neighbouring cells mostly hold the same id: the last one found is tried first.
+    // Each id's slot is found in constant time, whatever the layer holds; neighbouring cells mostly hold
+    // the same id, so the last one is tried first.
+    std::unordered_map<std::uint32_t, std::uint8_t> slotOfId;
     std::uint32_t lastGid = 0;
-    int lastIndex = -1;
+    std::uint8_t lastSlot = 0;
+    bool any = false;
     for (std::size_t i = 0; i < gids.size(); ++i) {
-        if (lastIndex < 0 || gids[i] != lastGid) {
+        if (!any || gids[i] != lastGid) {
+            any = true;
             lastGid = gids[i];
-            lastIndex = indexOf(lastGid);
-            if (lastIndex < 0) {
-                table_.clear();
-                wide_ = gids;
-                wide_.shrink_to_fit();
-                return;
+            auto found = slotOfId.find(lastGid);
+            if (found == slotOfId.end()) {
+                if (table_.size() == kTableLimit) {
+                    table_.clear();
+                    wide_ = gids;
+                    return;
+                }
+                found = slotOfId.emplace(lastGid, std::uint8_t(table_.size())).first;
+                table_.push_back(lastGid);
             }
+            lastSlot = found->second;
         }
-        small[i] = std::uint8_t(lastIndex);
+        small[i] = lastSlot;
     }
     small_ = std::move(small);
     table_.shrink_to_fit();

@@ -64,8 +64,9 @@ TEST(EffectAtlases, theGeneratedImagesHoldEverySpriteInItsCell) {
     ASSERT_TRUE(cinematic) << "missing " << vfx::CinematicSkillVfxAtlas::kAssetKey;
     // Each cell as drawn in the file is kept as the rectangle that holds its sprite: every pixel of
     // the cell is found there at its place, and the cell is clear around it.
-    const QImage cells = QImage(kAssetDir + QLatin1Char('/') + QLatin1String(vfx::CinematicSkillVfxAtlas::kAssetKey))
-                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage cells =
+        QImage(kAssetDir + QLatin1Char('/') + QLatin1String(vfx::CinematicSkillVfxAtlas::kAssetKey))
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(cells.size(), QSize(1536, 1024));
     EXPECT_LT(cinematic->image().sizeInBytes(), cells.sizeInBytes() / 2) << "only the sprites are kept";
     const QPoint origins[] = {{0, 0}, {512, 0}, {1024, 0}, {0, 512}, {512, 512}};
@@ -81,8 +82,10 @@ TEST(EffectAtlases, theGeneratedImagesHoldEverySpriteInItsCell) {
         for (int y = cell.top(); y <= cell.bottom(); ++y)
             for (int x = cell.left(); x <= cell.right(); ++x) {
                 const QRgb drawn = cells.pixel(x, y);
-                if (!inCell.contains(x, y)) outside += qAlpha(drawn) > 0 ? 1 : 0;
-                else if (cinematic->image().pixel(kept + QPoint(x, y) - inCell.topLeft()) != drawn) ++differing;
+                if (!inCell.contains(x, y))
+                    outside += qAlpha(drawn) > 0 ? 1 : 0;
+                else if (cinematic->image().pixel(kept + QPoint(x, y) - inCell.topLeft()) != drawn)
+                    ++differing;
             }
         EXPECT_EQ(differing, 0) << "cinematic sprite " << i;
         EXPECT_EQ(outside, 0) << "cinematic sprite " << i;

@@ -10,7 +10,8 @@ using tiled::TileGrid;
 
 std::vector<std::uint32_t> idsCycling(std::size_t count, std::uint32_t distinct) {
     std::vector<std::uint32_t> ids(count);
-    for (std::size_t i = 0; i < count; ++i) ids[i] = std::uint32_t(i % distinct) | (i % 3 == 0 ? 0x80000000u : 0);
+    for (std::size_t i = 0; i < count; ++i)
+        ids[i] = std::uint32_t(i % distinct) | (i % 3 == 0 ? 0x80000000u : 0);
     return ids;
 }
 
@@ -32,8 +33,10 @@ TEST_P(TileGrids, giveBackEveryCellAsGiven) {
     EXPECT_EQ(grid.toVector(), c.ids);
     EXPECT_TRUE(std::equal(grid.begin(), grid.end(), c.ids.begin(), c.ids.end()));
     for (std::size_t i = 0; i < c.ids.size(); i += 97) EXPECT_EQ(grid[i], c.ids[i]) << i;
-    if (c.oneByteACell) EXPECT_LE(grid.byteSize(), c.ids.size() + 256 * sizeof(std::uint32_t));
-    else EXPECT_EQ(grid.byteSize(), c.ids.size() * sizeof(std::uint32_t));
+    if (c.oneByteACell)
+        EXPECT_LE(grid.byteSize(), c.ids.size() + 256 * sizeof(std::uint32_t));
+    else
+        EXPECT_EQ(grid.byteSize(), c.ids.size() * sizeof(std::uint32_t));
     std::vector<std::uint32_t> used = grid.usedIds(), expected = c.ids;
     std::sort(used.begin(), used.end());
     std::sort(expected.begin(), expected.end());
@@ -41,13 +44,13 @@ TEST_P(TileGrids, giveBackEveryCellAsGiven) {
     EXPECT_EQ(used, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layers, TileGrids,
-    ::testing::Values(GridCase{"empty", {}, true}, GridCase{"one_id", std::vector<std::uint32_t>(1000, 0), true},
-                      GridCase{"flags_kept", idsCycling(5000, 12), true},
-                      GridCase{"exactly_256_ids", idsCycling(6000, 128), true},
-                      GridCase{"more_than_256_ids", idsCycling(6000, 300), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layers, TileGrids,
+                         ::testing::Values(GridCase{"empty", {}, true},
+                                           GridCase{"one_id", std::vector<std::uint32_t>(1000, 0), true},
+                                           GridCase{"flags_kept", idsCycling(5000, 12), true},
+                                           GridCase{"exactly_256_ids", idsCycling(6000, 128), true},
+                                           GridCase{"more_than_256_ids", idsCycling(6000, 300), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Changing cells keeps the others; an id past the table's room turns the grid to whole ids.
 TEST(TileGridTest, setKeepsEveryOtherCellAcrossTheTablesLimit) {

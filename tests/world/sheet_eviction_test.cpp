@@ -7,9 +7,9 @@
 #include "base/log.h"
 #include "base/manual_clock.h"
 #include "game2d/image_cache.h"
+#include "ui/pixmap_cache.h"
 #include "world/iso_hunt_world.h"
 #include "world/render/actor_animation_set.h"
-#include "ui/pixmap_cache.h"
 #include "world/render/sheet_eviction.h"
 
 namespace game {

@@ -44,14 +44,15 @@ CinematicSkillVfxAtlas::CinematicSkillVfxAtlas(QImage cells) {
     const QString page = QStringLiteral("cells");
     atlas::AtlasData data;
     data.pages.push_back(atlas::AtlasPage{page, full.size(), {}, {}, {}, true, {}});
-    std::array<int, kSpriteCount> regionOf{};
+    std::array<int, kSpriteCount> regionOf;
+    regionOf.fill(-1);
     std::array<QPoint, kSpriteCount> corner{};
     for (int i = 0; i < kSpriteCount; ++i) {
         const QRect cell = cellRect(i).toRect() & full.rect();
         const QRect ink = cell.isEmpty() ? QRect() : inkBounds(full, cell);
-        regionOf[std::size_t(i)] = ink.isEmpty() ? -1 : int(data.regions.size());
-        corner[std::size_t(i)] = ink.topLeft() - cellRect(i).toRect().topLeft();
         if (ink.isEmpty()) continue;
+        regionOf[std::size_t(i)] = int(data.regions.size());
+        corner[std::size_t(i)] = ink.topLeft() - cellRect(i).toRect().topLeft();
         atlas::AtlasRegion region;
         region.bounds = ink;
         data.regions.push_back(region);

@@ -26,9 +26,9 @@ int priorityFor(CinematicVfxLayer layer) {
 
 }  // namespace
 
-CinematicSkillVfxRenderer::CinematicSkillVfxRenderer(const CinematicSkillVfxAtlas& atlas,
-                                                     std::shared_ptr<const std::vector<CinematicVfxItem>> items,
-                                                     CinematicVfxLayer layer)
+CinematicSkillVfxRenderer::CinematicSkillVfxRenderer(
+    const CinematicSkillVfxAtlas& atlas, std::shared_ptr<const std::vector<CinematicVfxItem>> items,
+    CinematicVfxLayer layer)
     : items_(std::move(items)), layer_(layer), places_(atlas.places()), batch_(atlas.image()) {
     setPriority(priorityFor(layer));
 }
@@ -50,9 +50,9 @@ void CinematicSkillVfxRenderer::fillBatch(const QRectF& visible) {
         const CinematicSkillVfxAtlas::SpritePlace& place = places_[std::size_t(item.spriteIndex)];
         if (place.source.isEmpty()) continue;
         // The anchor is a point of the whole cell; the kept rectangle starts further in.
-        const QPointF anchor =
-            (item.anchor == CinematicVfxAnchor::bottomCenter ? kCinematicBottomAnchor : kCinematicCenterAnchor) -
-            place.inCell;
+        const QPointF anchor = (item.anchor == CinematicVfxAnchor::bottomCenter ? kCinematicBottomAnchor
+                                                                                : kCinematicCenterAnchor) -
+                               place.inCell;
         batch_.add(place.source,
                    game2d::SpriteTransform::make(size / CinematicSkillVfxAtlas::kCell, item.rot, anchor,
                                                  QPointF(x, ground ? y / 0.5 : y)),

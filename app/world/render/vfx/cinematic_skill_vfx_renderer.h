@@ -17,7 +17,8 @@ public:
     static constexpr int kBackPriority = -1073741820;
     static constexpr int kFrontPriority = 1048577;
 
-    CinematicSkillVfxRenderer(const CinematicSkillVfxAtlas& atlas, std::shared_ptr<const std::vector<CinematicVfxItem>> items,
+    CinematicSkillVfxRenderer(const CinematicSkillVfxAtlas& atlas,
+                              std::shared_ptr<const std::vector<CinematicVfxItem>> items,
                               CinematicVfxLayer layer);
 
     CinematicVfxLayer layer() const { return layer_; }

@@ -69,7 +69,8 @@ void CinematicSkillVfxSystem::update(double dt) {
 void CinematicSkillVfxSystem::onMount() {
     if (!atlas_ || !parent()) return;
     for (auto layer : {CinematicVfxLayer::ground, CinematicVfxLayer::back, CinematicVfxLayer::front})
-        renderers_.push_back(parent()->add(std::make_unique<CinematicSkillVfxRenderer>(*atlas_, items_, layer)));
+        renderers_.push_back(
+            parent()->add(std::make_unique<CinematicSkillVfxRenderer>(*atlas_, items_, layer)));
 }
 
 void CinematicSkillVfxSystem::onRemove() {
