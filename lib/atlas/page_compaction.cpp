@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "atlas/region_bands.h"
+
 namespace atlas {
 
 namespace {
@@ -57,17 +59,17 @@ private:
     bool inside_;
 };
 
-/// The distinct ringed regions of a page, and which of them each region uses.
+/// The distinct ringed rectangles of a page, and which of them each rectangle uses.
 struct Pieces {
     std::vector<RingedRegion> distinct;
-    std::vector<std::size_t> pieceOf;  // by position in the page's region list
+    std::vector<std::size_t> pieceOf;  // by position in the list of rectangles
 };
 
-Pieces distinctPieces(const QImage& page, const std::vector<const AtlasRegion*>& regions) {
+Pieces distinctPieces(const QImage& page, const std::vector<QRect>& rects) {
     Pieces pieces;
     QMultiHash<size_t, std::size_t> byHash;
-    for (const AtlasRegion* region : regions) {
-        RingedRegion ringed(page, region->bounds);
+    for (const QRect& rect : rects) {
+        RingedRegion ringed(page, rect);
         const size_t hash = ringed.hash();
         std::optional<std::size_t> found;
         for (auto it = byHash.constFind(hash); it != byHash.constEnd() && it.key() == hash && !found; ++it)
@@ -144,13 +146,23 @@ uint clearValue(const QImage& page) {
     return 0;
 }
 
-/// Packs one page again, moving its regions; the page as given when that would not make it smaller.
-QImage compactPage(const QImage& page, std::vector<AtlasRegion*>& regions) {
+/// Packs one page again, moving its regions (cut into bands of rows where `cutIntoBands` and that takes
+/// less room); the page as given when that would not make it smaller.
+QImage compactPage(const QImage& page, std::vector<AtlasRegion*>& regions, bool cutIntoBands) {
     if (page.isNull() || page.depth() < 8 || regions.empty()) return page;
-    std::vector<const AtlasRegion*> sources(regions.begin(), regions.end());
-    for (const AtlasRegion* region : sources)
+    for (const AtlasRegion* region : regions)
         if (region->bounds.isEmpty() || !page.rect().contains(region->bounds)) return page;
-    const Pieces pieces = distinctPieces(page, sources);
+    // The rectangles stored: each region whole, or its bands; `first[r]` is region r's first.
+    std::vector<QRect> rects;
+    std::vector<std::size_t> first;
+    std::vector<std::vector<AtlasRegion::Band>> bands(regions.size());
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        first.push_back(rects.size());
+        if (cutIntoBands && regions[r]->rotation == 0) bands[r] = regionBands(page, regions[r]->bounds);
+        if (bands[r].empty()) rects.push_back(regions[r]->bounds);
+        for (const AtlasRegion::Band& band : bands[r]) rects.push_back(band.bounds);
+    }
+    const Pieces pieces = distinctPieces(page, rects);
     std::vector<QSize> sizes;
     int widest = 1;
     for (const RingedRegion& piece : pieces.distinct) {
@@ -172,14 +184,22 @@ QImage compactPage(const QImage& page, std::vector<AtlasRegion*>& regions) {
             std::memcpy(packed.scanLine(at[i].y() + y) + at[i].x() * bytes, piece.row(y, scratch),
                         piece.rowBytes());
     }
-    for (std::size_t r = 0; r < regions.size(); ++r)
-        regions[r]->bounds.moveTopLeft(at[pieces.pieceOf[r]] + QPoint(1, 1));
+    std::vector<QPoint> placed;  // by rectangle, where its pixels lie on the new page
+    for (std::size_t i = 0; i < rects.size(); ++i) placed.push_back(at[pieces.pieceOf[i]] + QPoint(1, 1));
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        regions[r]->bands = bands[r];
+        for (std::size_t b = 0; b < bands[r].size(); ++b)
+            regions[r]->bands[b].bounds.moveTopLeft(placed[first[r] + b]);
+        // A cut region's own rectangle keeps only its size; it is put where its first band lies.
+        regions[r]->bounds.moveTopLeft(bands[r].empty() ? placed[first[r]]
+                                                        : placed[first[r]] - bands[r][0].inRegion);
+    }
     return packed;
 }
 
 }  // namespace
 
-CompactedAtlas compactPages(const AtlasData& data, const QHash<QString, QImage>& pages) {
+CompactedAtlas compactPages(const AtlasData& data, const QHash<QString, QImage>& pages, bool cutIntoBands) {
     CompactedAtlas out{data, pages};
     for (std::size_t p = 0; p < out.data.pages.size(); ++p) {
         AtlasPage& page = out.data.pages[p];
@@ -188,7 +208,7 @@ CompactedAtlas compactPages(const AtlasData& data, const QHash<QString, QImage>&
         std::vector<AtlasRegion*> regions;
         for (AtlasRegion& region : out.data.regions)
             if (region.page == int(p)) regions.push_back(&region);
-        const QImage packed = compactPage(*image, regions);
+        const QImage packed = compactPage(*image, regions, cutIntoBands);
         if (packed.cacheKey() == image->cacheKey()) continue;
         page.size = packed.size();
         out.pages.insert(page.imagePath, packed);

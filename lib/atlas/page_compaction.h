@@ -20,7 +20,10 @@ struct CompactedAtlas {
 /// as wide as gives the least area (never wider than the page given). Every region keeps its pixels and
 /// that ring (read where a scaled draw filters at its edge; past the edge of the page, the nearest edge
 /// pixel), so a region draws exactly as it did from the given page.
+/// With `cutIntoBands`, a region whose clear pixels take room is stored as bands of its rows (see
+/// regionBands), each with its ring, and repeats are shared band by band.
 /// Pages of fewer than 8 bits a pixel, or missing from `pages`, are kept as given.
-CompactedAtlas compactPages(const AtlasData& data, const QHash<QString, QImage>& pages);
+CompactedAtlas compactPages(const AtlasData& data, const QHash<QString, QImage>& pages,
+                            bool cutIntoBands = false);
 
 }  // namespace atlas

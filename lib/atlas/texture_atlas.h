@@ -39,6 +39,16 @@ struct AtlasRegion {
     /// Frame index, -1 when the region has none.
     int index = -1;
     Extras extras;
+    /// A band of the region's rows that a packing stored apart: its rectangle on the page and where that
+    /// sits in the region (from the region's top left).
+    struct Band {
+        QRect bounds;
+        QPoint inRegion;
+        bool operator==(const Band&) const = default;
+    };
+    /// The bands the region is drawn from when a packing cut it (only `bounds`' size then counts); the
+    /// region is `bounds` whole when empty. Pixels of the region outside every band are clear.
+    std::vector<Band> bands;
 
     /// Where the packed rectangle sits in the original frame, from the frame's top left (the
     /// file counts the y offset up from the frame's bottom).

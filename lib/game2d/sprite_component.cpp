@@ -16,7 +16,7 @@ void renderSpriteWithOverlay(Canvas& canvas, const PositionComponent& owner, con
     flashed.fill(Qt::transparent);
     {
         QPainter p(&flashed);
-        p.drawImage(QPointF(0, 0), sprite.image(), sprite.source());
+        sprite.paintPacked(p, QPointF(0, 0));
         p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
         QColor c = owner.overlayColor();
         c.setAlphaF(float(c.alphaF() * std::min(1.0, owner.overlayStrength())));

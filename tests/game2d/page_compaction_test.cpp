@@ -7,6 +7,8 @@
 #include <QImage>
 #include <algorithm>
 
+#include "atlas/region_bands.h"
+
 namespace {
 
 /// A region's pixels with the ring around it, the nearest edge pixel past the page's edge.
@@ -144,6 +146,52 @@ TEST(PageCompaction, eachPageIsPackedOnItsOwn) {
               ringOf(second, QRect(28, 28, 5, 5)));
     EXPECT_EQ(ringOf(packed.pages.value(QStringLiteral("sheet.png")), packed.data.regions[0].bounds),
               ringOf(first, QRect(1, 1, 6, 6)));
+}
+
+TEST(RegionBands, aRegionIsCutOnlyWhereItsClearPixelsTakeRoom) {
+    // A figure: a narrow head over wide arms over two legs, in a frame with clear corners.
+    const std::vector<std::pair<QRect, int>> figure = {{QRect(20, 4, 8, 9), 1},
+                                                       {QRect(10, 13, 28, 5), 2},
+                                                       {QRect(18, 31, 4, 26), 3},
+                                                       {QRect(26, 31, 4, 26), 3}};
+    QImage opaque(64, 64, QImage::Format_RGB32);
+    opaque.fill(Qt::red);
+    struct Case {
+        const char* name;
+        QImage page;
+        QRect region;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"figure", palettePage(figure), QRect(8, 2, 32, 58), true},
+        {"figure on a full-colour page",
+         palettePage(figure).convertToFormat(QImage::Format_ARGB32_Premultiplied), QRect(8, 2, 32, 58), true},
+        {"no alpha", opaque, QRect(8, 2, 32, 58), false},
+        {"clear", palettePage({}), QRect(8, 2, 32, 58), false},
+        {"filled", palettePage({{QRect(8, 2, 32, 58), 1}}), QRect(8, 2, 32, 58), false},
+        {"too small to pay", palettePage({{QRect(2, 2, 3, 3), 1}, {QRect(6, 6, 3, 3), 1}}), QRect(1, 1, 9, 9),
+         false},
+        {"off the page", palettePage(figure), QRect(40, 40, 32, 32), false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<atlas::AtlasRegion::Band> bands = atlas::regionBands(c.page, c.region);
+        EXPECT_EQ(!bands.empty(), c.cut) << c.name;
+        if (bands.empty()) continue;
+        // Every pixel that is not clear lies in exactly one band, and the bands lie in the region
+        // where their offsets say.
+        for (int y = 0; y < c.region.height(); ++y)
+            for (int x = 0; x < c.region.width(); ++x) {
+                const QPoint at = c.region.topLeft() + QPoint(x, y);
+                const int holders = int(std::count_if(
+                    bands.begin(), bands.end(), [&](const auto& band) { return band.bounds.contains(at); }));
+                EXPECT_LE(holders, 1) << c.name << " " << x << "," << y;
+                if (qAlpha(c.page.pixel(at)) != 0) EXPECT_EQ(holders, 1) << c.name << " " << x << "," << y;
+            }
+        for (const auto& band : bands) {
+            EXPECT_TRUE(c.region.contains(band.bounds)) << c.name;
+            EXPECT_EQ(band.bounds.topLeft(), c.region.topLeft() + band.inRegion) << c.name;
+        }
+    }
 }
 
 }  // namespace

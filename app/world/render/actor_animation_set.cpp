@@ -49,10 +49,17 @@ struct PackedSheet {
     /// Page sizes and region bounds in file order, as packed.
     std::vector<QSize> pageSizes;
     std::vector<QRect> bounds;
+    /// The bands of the regions cut into bands, in region order, and how many each region has.
+    std::vector<atlas::AtlasRegion::Band> bands;
+    std::vector<std::uint8_t> bandCounts;
 
     PackedSheet(const atlas::AtlasData& packed, QHash<QString, qint64> keys) : pageKeys(std::move(keys)) {
         for (const atlas::AtlasPage& page : packed.pages) pageSizes.push_back(page.size);
-        for (const atlas::AtlasRegion& region : packed.regions) bounds.push_back(region.bounds);
+        for (const atlas::AtlasRegion& region : packed.regions) {
+            bounds.push_back(region.bounds);
+            bands.insert(bands.end(), region.bands.begin(), region.bands.end());
+            bandCounts.push_back(std::uint8_t(region.bands.size()));
+        }
     }
     /// Whether `pages` are the packed pages of the sheet whose atlas text reads as `data`.
     bool holds(const atlas::AtlasData& data, const QHash<QString, QImage>& pages) const {
@@ -64,7 +71,12 @@ struct PackedSheet {
     /// Moves the regions of the sheet's atlas as read from its text to where the packed pages hold them.
     void applyTo(atlas::AtlasData& data) const {
         for (std::size_t i = 0; i < pageSizes.size(); ++i) data.pages[i].size = pageSizes[i];
-        for (std::size_t i = 0; i < bounds.size(); ++i) data.regions[i].bounds = bounds[i];
+        auto band = bands.begin();
+        for (std::size_t i = 0; i < bounds.size(); ++i) {
+            data.regions[i].bounds = bounds[i];
+            data.regions[i].bands.assign(band, band + bandCounts[i]);
+            band += bandCounts[i];
+        }
     }
 };
 using PackedSheets = QHash<QString, PackedSheet>;
@@ -110,12 +122,23 @@ QString folderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin
 std::vector<game2d::Sprite> spritesOf(const std::vector<const atlas::AtlasRegion*>& regions,
                                       const atlas::AtlasData& data, const QHash<QString, QImage>& pages) {
     std::vector<game2d::Sprite> sprites;
+    // The bands of the frames cut into bands when packed, one table for the animation.
+    auto bands = std::make_shared<std::vector<game2d::SpriteBand>>();
+    for (const atlas::AtlasRegion* r : regions)
+        for (const atlas::AtlasRegion::Band& b : r->bands)
+            bands->push_back({std::int16_t(b.bounds.x()), std::int16_t(b.bounds.y()),
+                              std::int16_t(b.bounds.width()), std::int16_t(b.bounds.height()),
+                              std::int16_t(b.inRegion.x()), std::int16_t(b.inRegion.y())});
+    const game2d::SpriteBands shared = bands->empty() ? nullptr : std::move(bands);
+    int first = 0;
     for (const atlas::AtlasRegion* r : regions) {
+        const int count = int(r->bands.size());
+        first += count;
         if (r->page < 0 || r->page >= static_cast<int>(data.pages.size())) continue;
         const QImage page = pages.value(data.pages[std::size_t(r->page)].imagePath);
         if (page.isNull()) continue;
         sprites.emplace_back(page, QRectF(r->bounds), QPointF(r->placementInFrame().topLeft()),
-                             QSizeF(r->originalSize));
+                             QSizeF(r->originalSize), shared, first - count, count);
     }
     return sprites;
 }
@@ -153,9 +176,9 @@ std::optional<QHash<QString, QImage>> cachedPages(const game2d::ImageCache& imag
     return pages;
 }
 
-/// Packs a sheet's pages again; with none given, decodes them from the files under `folder` first, in the
-/// same task: a page decoded whole then lives only while its sheet is packed on this worker, instead of
-/// waiting in a queue behind every other sheet's decode.
+/// Packs a sheet's pages again, frames cut into bands of rows where that takes less room; with none given,
+/// decodes them from the files under `folder` first, in the same task: a page decoded whole then lives only
+/// while its sheet is packed on this worker, instead of waiting in a queue behind every other sheet's decode.
 PackResult packPages(const atlas::AtlasData& data, QHash<QString, QImage> pages, const QString& folder) {
     if (pages.isEmpty()) {
         for (const atlas::AtlasPage& page : data.pages) {
@@ -168,7 +191,7 @@ PackResult packPages(const atlas::AtlasData& data, QHash<QString, QImage> pages,
             pages.insert(page.imagePath, std::move(image));
         }
     }
-    return {atlas::compactPages(data, pages), {}};
+    return {atlas::compactPages(data, pages, true), {}};
 }
 
 QCoro::Task<> packOnWorkers(std::shared_ptr<Packing> packing, QString path, atlas::AtlasData data,
