@@ -13,8 +13,9 @@ void returnLargeBlocksToSystem() {
     // 256 KiB: a 128 x 128 frame or a decoded page is mapped on its own, small objects stay in the arenas.
     constexpr int kMapThresholdBytes = 256 * 1024;
     mallopt(M_MMAP_THRESHOLD, kMapThresholdBytes);
-    // Give the top of the main arena back once 8 MiB of it is free, instead of the adaptive default.
-    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+    // Give the top of an arena back once 1 MiB of it is free, instead of the adaptive default: small
+    // blocks freed between the periodic trims would otherwise keep up to 8 MiB more resident.
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
     // Two arenas: otherwise every decoding and network thread gets one of its own, and the free
     // space left in each of them stays resident.
     mallopt(M_ARENA_MAX, 2);
