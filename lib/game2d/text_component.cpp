@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game2d/canvas.h"
+#include "game2d/palette_image.h"
 
 namespace game2d {
 
@@ -115,6 +116,10 @@ void TextComponent::rebuild() {
         p.drawImage(0, 0, layer);
     }
     drawGlyphs(image_, style_.color, QPointF());
+    // Most labels hold few colours (one ink at the strengths of its edges): a palette image of them takes
+    // a quarter of the memory.
+    if (QImage few = paletteImageOfFewColours(image_.convertToFormat(QImage::Format_ARGB32)); !few.isNull())
+        image_ = std::move(few);
 }
 
 void TextComponent::render(Canvas& canvas) {

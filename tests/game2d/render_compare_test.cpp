@@ -5,6 +5,7 @@
 
 #include <QLinearGradient>
 #include <QOpenGLWidget>
+#include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
 #include <cstdlib>
@@ -235,6 +236,26 @@ TEST_F(RenderCompare, textWithShadowIsTheSameImageOnBothBackends) {
     style.shadows = {{QColor(0, 0, 0, 200), QPointF(1, 1), 3}};
     game2d::TextComponent text(QStringLiteral("Hi 치명타"), style);
     text.setPosition(QPointF(4, 20));
+    expectSame([&](game2d::Canvas& c) { text.renderTree(c); });
+}
+
+TEST_F(RenderCompare, aLabelOfFewColoursIsKeptInAPaletteAndDrawsAsInFullColour) {
+    game2d::TextStyle style;
+    style.fontSize = 12;
+    style.color = QColor(120, 220, 255);
+    game2d::TextComponent text(QStringLiteral("Lv26 Wanderer97"), style);
+    text.setPosition(QPointF(4, 20));
+    ASSERT_EQ(text.image().format(), QImage::Format_Indexed8);
+    const QImage full = text.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto frameOf = [](const QImage& image) {
+        QImage frame(96, 64, QImage::Format_RGB32);
+        frame.fill(QColor(40, 60, 50));
+        QPainter painter(&frame);
+        game2d::Canvas canvas(painter);
+        canvas.drawImage(image, QRectF(image.rect()), QRectF(QPointF(3, 7), QSizeF(image.size())));
+        return frame;
+    };
+    EXPECT_EQ(frameOf(text.image()), frameOf(full));
     expectSame([&](game2d::Canvas& c) { text.renderTree(c); });
 }
 
