@@ -1,7 +1,9 @@
 #include "atlas/page_compaction.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -171,6 +173,9 @@ QImage compactPage(const QImage& page, std::vector<AtlasRegion*>& regions, bool 
     }
     const auto [width, at, height] = packInSmallestArea(sizes, widest, std::max(page.width(), widest),
                                                         std::max(page.width(), page.height()));
+    // Bands are drawn from 16-bit page coordinates: a page they would not fit is packed with regions whole.
+    if (cutIntoBands && std::max(width, height) > std::numeric_limits<std::int16_t>::max())
+        return compactPage(page, regions, false);
     if (qint64(width) * height >= qint64(page.width()) * page.height()) return page;
 
     QImage packed(width, height, page.format());

@@ -47,7 +47,8 @@ struct AtlasRegion {
         bool operator==(const Band&) const = default;
     };
     /// The bands the region is drawn from when a packing cut it (only `bounds`' size then counts); the
-    /// region is `bounds` whole when empty. Pixels of the region outside every band are clear.
+    /// region is `bounds` whole when empty. Pixels of the region outside every band are clear. A packing
+    /// cuts regions only on pages whose coordinates fit in 16 bits.
     std::vector<Band> bands;
 
     /// Where the packed rectangle sits in the original frame, from the frame's top left (the

@@ -194,4 +194,28 @@ TEST(RegionBands, aRegionIsCutOnlyWhereItsClearPixelsTakeRoom) {
     }
 }
 
+TEST(PageCompaction, aPageTooTallForBandCoordinatesKeepsItsRegionsWhole) {
+    // 600 frames of a figure, a narrow head over a wide body, stacked on a page 60,000 rows tall, each
+    // frame's pixels its own: packed in bands the page would still be taller than 16-bit coordinates
+    // reach, so no region is cut.
+    constexpr int kFrames = 600;
+    QImage page(14, kFrames * 100, QImage::Format_Indexed8);
+    page.setColorTable({qRgba(0, 0, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    page.fill(0);
+    std::vector<atlas::AtlasRegion> regions;
+    std::uint32_t noise = 1;
+    for (int i = 0; i < kFrames; ++i) {
+        for (int y = 10; y < 90; ++y)
+            for (int x = y < 40 ? 6 : 2; x < (y < 40 ? 8 : 12); ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                page.setPixel(x, i * 100 + y, 1 + (noise >> 31));
+            }
+        regions.push_back(regionAt("walk_E", 0, QRect(1, i * 100 + 1, 12, 98)));
+    }
+    const atlas::AtlasData data = dataOf(regions, page.size());
+    const auto packed = atlas::compactPages(data, {{QStringLiteral("sheet.png"), page}}, true);
+    for (const atlas::AtlasRegion& region : packed.data.regions) EXPECT_TRUE(region.bands.empty());
+    expectSameRings(data, page, packed, QStringLiteral("sheet.png"));
+}
+
 }  // namespace
