@@ -8,12 +8,12 @@
 
 namespace game {
 
-/// Sheet budgets of the world's two caches of idle sprite sheets. A monster page holds 1.3 to 2.7 MiB
-/// once packed: about three idle monster sheets stay ready for monsters that come back into view. The others are
-/// decoded again, on the workers, when a monster of theirs comes within a quarter view of its edges,
-/// well before it shows.
+/// Sheet budgets of the world's two caches of idle sprite sheets. A monster page holds 1 to 2 MiB once
+/// packed in bands: about three idle monster sheets stay ready for monsters that come back into view. The
+/// others are decoded again, on the workers, when a monster of theirs comes within a quarter view of its
+/// edges, well before it shows.
 inline constexpr std::int64_t kPcAnimBudgetBytes = 251658240;  // 240 MiB
-inline constexpr std::int64_t kMobAnimBudgetBytes = 6291456;  // 6 MiB
+inline constexpr std::int64_t kMobAnimBudgetBytes = 4718592;  // 4.5 MiB
 /// An idle sheet used within this window may stay while it fits the budget.
 inline constexpr std::int64_t kSheetKeepWindowUs = 45'000'000;
 
