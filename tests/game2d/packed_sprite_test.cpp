@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <utility>
+#include <vector>
 
 #include "atlas/page_compaction.h"
 #include "game2d/canvas.h"
@@ -11,23 +13,27 @@
 
 namespace {
 
-/// A palette page of frames: two alike, one touching the page's corner, one with a coloured neighbour.
-QImage framesPage() {
-    QImage page(40, 24, QImage::Format_Indexed8);
+/// A clear palette page of `size` with rectangles of its colours filled in: clear, red, half-clear green,
+/// blue.
+QImage palettePage(QSize size, const std::vector<std::pair<QRect, int>>& fills) {
+    QImage page(size, QImage::Format_Indexed8);
     page.setColorTable({qRgba(0, 0, 0, 0), qRgb(200, 30, 30), qRgba(30, 200, 30, 128), qRgb(30, 30, 200)});
     page.fill(0);
-    const auto fill = [&](const QRect& rect, int colour) {
+    for (const auto& [rect, colour] : fills)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x) page.setPixel(x, y, uint(colour));
-    };
-    fill(QRect(2, 2, 5, 7), 1);
-    fill(QRect(3, 4, 2, 2), 2);
-    fill(QRect(12, 2, 5, 7), 1);
-    fill(QRect(13, 4, 2, 2), 2);
-    fill(QRect(34, 0, 6, 6), 3);
-    fill(QRect(22, 14, 6, 8), 2);
-    fill(QRect(28, 14, 1, 8), 1);
     return page;
+}
+
+/// A palette page of frames: two alike, one touching the page's corner, one with a coloured neighbour.
+QImage framesPage() {
+    return palettePage({40, 24}, {{QRect(2, 2, 5, 7), 1},
+                                  {QRect(3, 4, 2, 2), 2},
+                                  {QRect(12, 2, 5, 7), 1},
+                                  {QRect(13, 4, 2, 2), 2},
+                                  {QRect(34, 0, 6, 6), 3},
+                                  {QRect(22, 14, 6, 8), 2},
+                                  {QRect(28, 14, 1, 8), 1}});
 }
 
 QImage drawn(const game2d::Sprite& sprite, const QRectF& target, QSize size = {24, 24}) {
@@ -46,19 +52,11 @@ QImage drawn(const QImage& page, const QRect& source, const QRectF& target, QSiz
 /// A palette page holding one figure: a head, arms held wide in half-clear green, and two legs, in a
 /// frame with clear corners, as the actor sheets' frames are.
 QImage figurePage() {
-    QImage page(64, 64, QImage::Format_Indexed8);
-    page.setColorTable({qRgba(0, 0, 0, 0), qRgb(200, 30, 30), qRgba(30, 200, 30, 128), qRgb(30, 30, 200)});
-    page.fill(0);
-    const auto fill = [&](const QRect& rect, int colour) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x) page.setPixel(x, y, uint(colour));
-    };
-    fill(QRect(20, 4, 8, 9), 1);     // head
-    fill(QRect(10, 13, 28, 5), 2);   // arms
-    fill(QRect(18, 13, 12, 18), 3);  // body
-    fill(QRect(18, 31, 4, 26), 1);   // legs
-    fill(QRect(26, 31, 4, 26), 1);
-    return page;
+    return palettePage({64, 64}, {{QRect(20, 4, 8, 9), 1},     // head
+                                  {QRect(10, 13, 28, 5), 2},   // arms
+                                  {QRect(18, 13, 12, 18), 3},  // body
+                                  {QRect(18, 31, 4, 26), 1},   // legs
+                                  {QRect(26, 31, 4, 26), 1}});
 }
 
 /// The sprite of a packed region, from its bands when it has some.
