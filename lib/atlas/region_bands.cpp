@@ -16,6 +16,8 @@ constexpr int kMaxBands = 6;
 constexpr int kCutStep = 4;
 /// What one more band costs, in stored pixels: each is one more draw.
 constexpr qint64 kBandCost = 192;
+/// Taller regions stay whole: the search keeps a table of every pair of cuts.
+constexpr int kMaxCutRows = 1024;
 
 /// The columns [first, end) of a row between its first and last pixel that is not clear.
 struct Span {
@@ -58,7 +60,8 @@ std::optional<std::vector<Span>> rowSpans(const QImage& page, const QRect& bound
 }  // namespace
 
 std::vector<AtlasRegion::Band> regionBands(const QImage& page, const QRect& bounds) {
-    if (page.isNull() || bounds.isEmpty() || !page.rect().contains(bounds)) return {};
+    if (page.isNull() || bounds.isEmpty() || bounds.height() > kMaxCutRows || !page.rect().contains(bounds))
+        return {};
     const std::optional<std::vector<Span>> spans = rowSpans(page, bounds);
     if (!spans) return {};
     const int w = bounds.width(), h = bounds.height();

@@ -172,6 +172,8 @@ TEST(RegionBands, aRegionIsCutOnlyWhereItsClearPixelsTakeRoom) {
         {"too small to pay", palettePage({{QRect(2, 2, 3, 3), 1}, {QRect(6, 6, 3, 3), 1}}), QRect(1, 1, 9, 9),
          false},
         {"off the page", palettePage(figure), QRect(40, 40, 32, 32), false},
+        {"too tall to search", palettePage({{QRect(1, 1, 2, 1500), 1}, {QRect(1, 1, 60, 2), 1}}, {64, 1600}),
+         QRect(0, 0, 64, 1600), false},
     };
     for (const Case& c : cases) {
         const std::vector<atlas::AtlasRegion::Band> bands = atlas::regionBands(c.page, c.region);
