@@ -22,6 +22,7 @@
 #include "game2d/gl_offscreen_target.h"
 #include "game2d/sprite_batch.h"
 #include "game2d/toolkit_thread_paint.h"
+#include "game2d/view/game_surfaces.h"
 #include "support/paint_watch.h"
 
 namespace {
@@ -194,6 +195,88 @@ TEST(GameView, theRasterSurfaceWashesTheFrameWhileCopyingItOntoTheWindow) {
     game2d::drawRaster(
         expected, [&](game2d::Canvas& canvas) { game.renderTree(canvas); }, Qt::black);
     EXPECT_EQ(shown(), expected) << "the wash ended";
+}
+
+/// A hundred and twenty small squares over the washed gradient, all moved by the test: a step changes many
+/// scattered places.
+class ScatteredSquares : public WashedBackdrop {
+public:
+    QPointF shift{0, 0};
+
+protected:
+    void render(game2d::Canvas& canvas) override {
+        WashedBackdrop::render(canvas);
+        for (int i = 0; i < 120; ++i)
+            canvas.fillRect(QRectF(QPointF(8 + (i % 12) * 26, 8 + (i / 12) * 17) + shift, QSizeF(3, 3)),
+                            Qt::yellow);
+    }
+};
+
+// A step that changes many scattered places repaints them as a few cells of a grid rather than as
+// hundreds of rectangles that every widget above the frame is intersected with, and still shows the
+// whole new frame.
+TEST(GameView, aStepWithManyScatteredChangesRepaintsFewRectangles) {
+    base::ManualClock clock;
+    game2d::Game game;
+    ScatteredSquares& squares = addToWorld<ScatteredSquares>(game);
+    game2d::GameView view(game, clock, clock, game2d::GameView::Backend::Raster);
+    ASSERT_TRUE(showOnScreen(view));
+    clock.advance(16);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    PaintWatch watch(view.surface());
+    squares.shift = QPointF(5, 2);
+    clock.advance(16);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QImage expected(320, 180, QImage::Format_RGB32);
+    game2d::drawRaster(
+        expected, [&](game2d::Canvas& canvas) { game.renderTree(canvas); }, Qt::black);
+    EXPECT_EQ(QGuiApplication::primaryScreen()
+                  ->grabWindow(view.winId(), 0, 0, 320, 180)
+                  .toImage()
+                  .convertToFormat(QImage::Format_RGB32),
+              expected);
+    EXPECT_GT(watch.paints, 0);
+    EXPECT_LE(watch.painted.rectCount(), game2d::kMaxRepaintRects);
+    EXPECT_LT(qint64(watch.painted.boundingRect().width()) * watch.painted.boundingRect().height(), 320 * 180)
+        << "not the whole view";
+}
+
+TEST(CoarseRepaintRegion, KeepsFewRectanglesAndJoinsManyIntoCellsThatCoverThem) {
+    const auto scattered = [](int count, QPoint step, QSize size) {
+        QRegion region;
+        for (int i = 0; i < count; ++i)
+            region += QRect(QPoint(5 + (i % 16) * step.x(), 3 + (i / 16) * step.y()), size);
+        return region;
+    };
+    struct Case {
+        const char* name;
+        QRegion changed;
+        bool kept;  // handed back as it is
+    };
+    const Case cases[] = {
+        {"nothing", QRegion(), true},
+        {"one rectangle", QRegion(10, 10, 300, 200), true},
+        {"as many as the toolkit handles well", scattered(game2d::kMaxRepaintRects, {70, 90}, {4, 4}), true},
+        {"one more", scattered(game2d::kMaxRepaintRects + 1, {70, 90}, {4, 4}), false},
+        {"hundreds of sparks", scattered(320, {79, 37}, {3, 5}), false},
+        {"wide strips crossing cells", scattered(120, {160, 61}, {150, 2}), false},
+        {"above and left of the origin", scattered(120, {-67, -45}, {6, 6}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRegion coarse = game2d::coarseRepaintRegion(c.changed);
+        if (c.kept) {
+            EXPECT_EQ(coarse, c.changed);
+            continue;
+        }
+        EXPECT_TRUE((c.changed - coarse).isEmpty()) << "every changed pixel is repainted";
+        for (const QRect& rect : coarse) {
+            EXPECT_EQ(rect.top() % game2d::kRepaintCell, 0);
+            EXPECT_EQ(rect.height() % game2d::kRepaintCell, 0);
+            EXPECT_TRUE(c.changed.intersects(rect)) << "no cell that nothing changed in";
+        }
+        EXPECT_LE(coarse.rectCount(), game2d::kMaxRepaintRects);
+    }
 }
 
 /// Painting handed to the toolkit's pool lands in the image, runs on a thread of that pool (the calling

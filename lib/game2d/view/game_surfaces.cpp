@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "game2d/canvas.h"
 #include "game2d/game.h"
@@ -71,6 +72,50 @@ QSize RasterGameSurface::framePixels() const {
 }
 
 namespace {
+
+/// The cells of `cell` pixels that `changed` touches, joined along each row of cells.
+QRegion touchedCells(const QRegion& changed, int cell) {
+    const QRect bounds = changed.boundingRect();
+    const auto cellOf = [cell](int v) { return int(std::floor(double(v) / cell)); };
+    const int left = cellOf(bounds.left()), top = cellOf(bounds.top());
+    const int columns = cellOf(bounds.right()) - left + 1, rows = cellOf(bounds.bottom()) - top + 1;
+    std::vector<bool> touched(std::size_t(columns) * std::size_t(rows), false);
+    const auto at = [&](int row, int column) {
+        return std::size_t(row) * std::size_t(columns) + std::size_t(column);
+    };
+    for (const QRect& rect : changed)
+        for (int row = cellOf(rect.top()) - top; row <= cellOf(rect.bottom()) - top; ++row)
+            for (int column = cellOf(rect.left()) - left; column <= cellOf(rect.right()) - left; ++column)
+                touched[at(row, column)] = true;
+    QRegion cells;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns;) {
+            if (!touched[at(row, column)]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < columns && touched[at(row, column)]) ++column;
+            cells += QRect((left + first) * cell, (top + row) * cell, (column - first) * cell, cell);
+        }
+    return cells;
+}
+
+}  // namespace
+
+QRegion coarseRepaintRegion(const QRegion& changed) {
+    if (changed.rectCount() <= kMaxRepaintRects) return changed;
+    const QRect bounds = changed.boundingRect();
+    // Cells twice as wide each round, until few enough rectangles hold them: sparse changes take
+    // larger cells than dense ones.
+    for (int cell = kRepaintCell;; cell *= 2) {
+        QRegion cells = touchedCells(changed, cell);
+        if (cells.rectCount() <= kMaxRepaintRects || cell >= std::max(bounds.width(), bounds.height()))
+            return cells;
+    }
+}
+
+namespace {
 qint64 areaOf(const QRegion& region) {
     qint64 area = 0;
     for (const QRect& rect : region) area += qint64(rect.width()) * rect.height();
@@ -87,7 +132,7 @@ QRegion RasterGameSurface::drawFrame() {
     if (dpr != 1 && !changed.isEmpty()) return rect();
     // Where most of the frame changed, one rectangle copies and flushes faster than many.
     if (areaOf(changed) * 2 > qint64(width()) * height()) return rect();
-    return changed;
+    return coarseRepaintRegion(changed) & rect();
 }
 
 void RasterGameSurface::paintEvent(QPaintEvent* event) {

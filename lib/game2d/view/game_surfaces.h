@@ -44,6 +44,16 @@ private:
 /// only where what the game draws changed (see KeptFrame) and repaints only there, so that a view at rest
 /// draws, washes and copies nothing and does not repaint the widgets above it. While the widget is on
 /// screen, a step draws ahead of the paint.
+/// Where a step repaints, for the toolkit: `changed` itself while it holds at most kMaxRepaintRects
+/// rectangles, else the cells of a grid that it touches, joined along each row of cells: cells kRepaintCell
+/// pixels wide, or twice, four times... as wide as it takes for at most kMaxRepaintRects rectangles to hold
+/// them. The toolkit intersects and moves the repaint region for every widget above the frame, at a cost
+/// that grows with its rectangles: a busy view's hundreds of small changes cost more there than the pixels
+/// more that whole cells copy. Never less than `changed`.
+QRegion coarseRepaintRegion(const QRegion& changed);
+inline constexpr int kMaxRepaintRects = 96;
+inline constexpr int kRepaintCell = 32;
+
 class RasterGameSurface : public QWidget {
 public:
     RasterGameSurface(Game& game, QWidget* parent);
