@@ -279,9 +279,6 @@ TEST(CoarseRepaintRegion, KeepsFewRectanglesAndJoinsManyIntoCellsThatCoverThem) 
     }
 }
 
-/// Painting handed to the toolkit's pool lands in the image, runs on a thread of that pool (the calling
-/// one waits) and, asked for from such a thread, runs there at once: with the pool kept to one thread,
-/// as the program keeps it, waiting for a second one would never end.
 /// A small square over the washed gradient, moved by the test.
 class MovingSquare : public WashedBackdrop {
 public:
@@ -337,6 +334,9 @@ TEST(GameView, aStepRepaintsOnlyWhereTheFrameChanged) {
     EXPECT_EQ(watch.paints, 0);
 }
 
+/// Painting handed to the toolkit's pool lands in the image, runs on a thread of that pool (the calling
+/// one waits) and, asked for from such a thread, runs there at once: with the pool kept to one thread,
+/// as the program keeps it, waiting for a second one would never end.
 TEST(ToolkitThreadPaint, paintsOnAToolkitPoolThreadAndInPlaceFromOne) {
     QThreadPool* pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();

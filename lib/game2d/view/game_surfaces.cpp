@@ -101,6 +101,12 @@ QRegion touchedCells(const QRegion& changed, int cell) {
     return cells;
 }
 
+qint64 areaOf(const QRegion& region) {
+    qint64 area = 0;
+    for (const QRect& rect : region) area += qint64(rect.width()) * rect.height();
+    return area;
+}
+
 }  // namespace
 
 QRegion coarseRepaintRegion(const QRegion& changed) {
@@ -114,14 +120,6 @@ QRegion coarseRepaintRegion(const QRegion& changed) {
             return cells;
     }
 }
-
-namespace {
-qint64 areaOf(const QRegion& region) {
-    qint64 area = 0;
-    for (const QRect& rect : region) area += qint64(rect.width()) * rect.height();
-    return area;
-}
-}  // namespace
 
 QRegion RasterGameSurface::drawFrame() {
     const double dpr = devicePixelRatioF();

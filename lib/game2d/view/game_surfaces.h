@@ -34,16 +34,6 @@ private:
     PaintObserver observer_;
 };
 
-/// Draws a game with QPainter into an opaque frame image, then copies it onto the widget: on an
-/// image of its own, washes over the whole view are table look-ups rather than blends, and the last of
-/// them is applied while copying where the widget paints into an image of the window. Each frame
-/// starts black, so that still layers kept from an earlier frame can be copied back onto it.
-///
-/// The frame is brought up to date only after the game stepped or the size changed: a repaint asked for
-/// by the widgets above it (a HUD control's hover) copies the kept frame. A step draws the frame again
-/// only where what the game draws changed (see KeptFrame) and repaints only there, so that a view at rest
-/// draws, washes and copies nothing and does not repaint the widgets above it. While the widget is on
-/// screen, a step draws ahead of the paint.
 /// Where a step repaints, for the toolkit: `changed` itself while it holds at most kMaxRepaintRects
 /// rectangles, else the cells of a grid that it touches, joined along each row of cells: cells kRepaintCell
 /// pixels wide, or twice, four times... as wide as it takes for at most kMaxRepaintRects rectangles to hold
@@ -54,6 +44,16 @@ QRegion coarseRepaintRegion(const QRegion& changed);
 inline constexpr int kMaxRepaintRects = 96;
 inline constexpr int kRepaintCell = 32;
 
+/// Draws a game with QPainter into an opaque frame image, then copies it onto the widget: on an
+/// image of its own, washes over the whole view are table look-ups rather than blends, and the last of
+/// them is applied while copying where the widget paints into an image of the window. Each frame
+/// starts black, so that still layers kept from an earlier frame can be copied back onto it.
+///
+/// The frame is brought up to date only after the game stepped or the size changed: a repaint asked for
+/// by the widgets above it (a HUD control's hover) copies the kept frame. A step draws the frame again
+/// only where what the game draws changed (see KeptFrame) and repaints only there, so that a view at rest
+/// draws, washes and copies nothing and does not repaint the widgets above it. While the widget is on
+/// screen, a step draws ahead of the paint.
 class RasterGameSurface : public QWidget {
 public:
     RasterGameSurface(Game& game, QWidget* parent);
