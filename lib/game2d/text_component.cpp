@@ -57,24 +57,56 @@ void boxBlurPass(std::vector<int>& a, int w, int h, int r, bool horizontal) {
     a.swap(out);
 }
 
+/// The box radius of each of the three passes that come close to a Gaussian blur of `radius`.
+int boxRadius(double radius) {
+    const double sigma = radius * 0.57735 + 0.5;
+    return std::max(1, int(std::lround(sigma * 0.85)));
+}
+
+void blurPlane(std::vector<int>& a, int w, int h, int r) {
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlurPass(a, w, h, r, true);
+        boxBlurPass(a, w, h, r, false);
+    }
+}
+
+/// `layer` holds glyphs drawn in opaque white: their coverage, blurred by `radius`, becomes the layer's
+/// strength of `colour`. One plane is blurred instead of four, which for a layer of one colour gives the
+/// same pixels as blurring it drawn in that colour.
+void inkBlurredCoverage(QImage& layer, const QColor& colour, double radius) {
+    const int w = layer.width(), h = layer.height();
+    std::vector<int> a(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        for (int x = 0; x < w; ++x) a[std::size_t(y) * w + x] = qAlpha(line[x]);
+    }
+    if (radius > 0) blurPlane(a, w, h, boxRadius(radius));
+    const QRgb ink = qPremultiply(colour.rgba());
+    const auto strength = [](int channel, int coverage) { return QRgb((channel * coverage + 127) / 255); };
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int c = std::clamp(a[std::size_t(y) * w + x], 0, 255);
+            line[x] = strength(qAlpha(ink), c) << 24 | strength(qRed(ink), c) << 16 |
+                      strength(qGreen(ink), c) << 8 | strength(qBlue(ink), c);
+        }
+    }
+}
+
 }  // namespace
 
 void blurImage(QImage& image, double radius) {
     if (radius <= 0 || image.isNull()) return;
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = image.width(), h = image.height();
-    const double sigma = radius * 0.57735 + 0.5;
-    const int r = std::max(1, int(std::lround(sigma * 0.85)));
+    const int r = boxRadius(radius);
     for (int channel = 0; channel < 4; ++channel) {
         std::vector<int> a(std::size_t(w) * h);
         for (int y = 0; y < h; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             for (int x = 0; x < w; ++x) a[std::size_t(y) * w + x] = (line[x] >> (channel * 8)) & 0xff;
         }
-        for (int pass = 0; pass < 3; ++pass) {
-            boxBlurPass(a, w, h, r, true);
-            boxBlurPass(a, w, h, r, false);
-        }
+        blurPlane(a, w, h, r);
         for (int y = 0; y < h; ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < w; ++x)
@@ -110,8 +142,8 @@ void TextComponent::rebuild() {
     for (const auto& s : style_.shadows) {
         QImage layer(imageSize, QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
-        drawGlyphs(layer, s.color, s.offset);
-        blurImage(layer, s.blurRadius);
+        drawGlyphs(layer, Qt::white, s.offset);
+        inkBlurredCoverage(layer, s.color, s.blurRadius);
         QPainter p(&image_);
         p.drawImage(0, 0, layer);
     }
