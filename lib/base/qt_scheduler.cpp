@@ -162,7 +162,7 @@ TimerId QtScheduler::singleShot(std::int64_t delayMs, std::function<void()> fn) 
 }
 
 TimerId QtScheduler::periodic(std::int64_t intervalMs, std::function<void()> fn) {
-    if (intervalMs == kFrameMs || intervalMs == kHalfRateMs) {
+    if (intervalMs == kFrameMs || intervalMs == kHalfRateMs || intervalMs == kQuarterRateMs) {
         if (FrameTicker* ticker = FrameTicker::instance()) {
             const TimerId id = nextId_++;
             frameKeys_.emplace(id, ticker->add(std::move(fn), int(intervalMs / kFrameMs)));

@@ -14,14 +14,16 @@ namespace base {
 /// thread, periodic timers of one display frame's interval, from every scheduler there, share a single
 /// timer: they all run in one turn of the loop, so that what they repaint is painted once a frame rather
 /// than once for each of them. A new one first runs at that timer's next frame. Periodic timers of two
-/// frames' interval run on every second of those frames, so that they too repaint together with the
-/// others instead of between them.
+/// or four frames' interval run on every second or fourth of those frames, so that they too repaint
+/// together with the others instead of between them.
 class QtScheduler final : public Scheduler {
 public:
     /// The interval of the display's frames.
     static constexpr std::int64_t kFrameMs = 16;
     /// The interval of every second display frame (half the display's rate).
     static constexpr std::int64_t kHalfRateMs = 2 * kFrameMs;
+    /// The interval of every fourth display frame.
+    static constexpr std::int64_t kQuarterRateMs = 4 * kFrameMs;
 
     QtScheduler();
     ~QtScheduler() override;

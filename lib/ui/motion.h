@@ -25,9 +25,10 @@ public:
 
     /// Interval between two animation steps.
     static constexpr int kStepMs = 16;
-    /// Interval for what moves slowly behind a screen (a backdrop's drift, an idle preview scene): every
-    /// second animation step, which halves what such a screen costs while it sits there.
-    static constexpr int kHalfRateStepMs = 2 * kStepMs;
+    /// Interval for what plays behind a form (a backdrop's drift, an idle preview scene): every fourth
+    /// animation step, about 16 a second, which cuts what such a screen costs while it sits there to a
+    /// quarter.
+    static constexpr int kBackdropStepMs = 4 * kStepMs;
 };
 
 }  // namespace ui

@@ -60,31 +60,41 @@ TEST(QtScheduler, frameTimerCancelledEarlierInTheSameFrameDoesNotRun) {
     EXPECT_EQ(cancelledRuns, 0);
 }
 
-// A half-rate timer runs on every second frame, in the same turn as the frame timers, so that a scene
-// stepped at half the rate repaints together with the animations instead of between their frames.
-TEST(QtScheduler, halfRateTimersRunOnEverySecondFrame) {
-    QtScheduler scheduler, other;
-    QObject context;
-    bool postedRan = true;
-    int frames = 0, half = 0, halfInAFramesTurn = 0, framesAtFirstHalf = -1, framesAtLastHalf = -1;
-    int longestGap = 0;
-    scheduler.periodic(QtScheduler::kFrameMs, [&] {
-        ++frames;
-        postedRan = false;
-        QMetaObject::invokeMethod(&context, [&] { postedRan = true; }, Qt::QueuedConnection);
-    });
-    ASSERT_TRUE(runUntil([&] { return frames >= 1; }));
-    other.periodic(QtScheduler::kHalfRateMs, [&] {
-        ++half;
-        if (!postedRan) ++halfInAFramesTurn;
-        if (framesAtFirstHalf < 0) framesAtFirstHalf = frames;
-        else longestGap = std::max(longestGap, frames - framesAtLastHalf);
-        framesAtLastHalf = frames;
-    });
-    ASSERT_TRUE(runUntil([&] { return half >= 6; }));
-    EXPECT_EQ(halfInAFramesTurn, half);
-    EXPECT_EQ(longestGap, 2);
-    EXPECT_EQ(framesAtLastHalf - framesAtFirstHalf, 2 * (half - 1));
+// Timers of two and four frames' interval run on every second or fourth frame, in the same turn as the
+// frame timers, so that a scene stepped at a lower rate repaints together with the animations instead of
+// between their frames.
+TEST(QtScheduler, slowerFrameTimersRunOnEveryNthFrame) {
+    const struct {
+        std::int64_t intervalMs;
+        int every;
+    } cases[] = {{QtScheduler::kHalfRateMs, 2}, {QtScheduler::kQuarterRateMs, 4}};
+    for (const auto& c : cases) {
+        QtScheduler scheduler, other;
+        QObject context;
+        bool postedRan = true;
+        int frames = 0, slow = 0, slowInAFramesTurn = 0, framesAtFirstSlow = -1, framesAtLastSlow = -1;
+        int longestGap = 0;
+        scheduler.periodic(QtScheduler::kFrameMs, [&] {
+            ++frames;
+            postedRan = false;
+            QMetaObject::invokeMethod(
+                &context, [&] { postedRan = true; }, Qt::QueuedConnection);
+        });
+        ASSERT_TRUE(runUntil([&] { return frames >= 1; })) << c.every;
+        other.periodic(c.intervalMs, [&] {
+            ++slow;
+            if (!postedRan) ++slowInAFramesTurn;
+            if (framesAtFirstSlow < 0)
+                framesAtFirstSlow = frames;
+            else
+                longestGap = std::max(longestGap, frames - framesAtLastSlow);
+            framesAtLastSlow = frames;
+        });
+        ASSERT_TRUE(runUntil([&] { return slow >= 6; })) << c.every;
+        EXPECT_EQ(slowInAFramesTurn, slow) << c.every;
+        EXPECT_EQ(longestGap, c.every) << c.every;
+        EXPECT_EQ(framesAtLastSlow - framesAtFirstSlow, c.every * (slow - 1)) << c.every;
+    }
 }
 
 // While only half-rate timers run, the loop is woken for their frames alone; a frame timer started

@@ -369,7 +369,7 @@ TEST_F(EntryPreviewTest, theBackdropDrawsTheRunningSceneIntoItsPictureAtEachStep
     backdrop.preview()->render(&surfaceOnly, QPoint(), QRegion(), QWidget::RenderFlags());
     EXPECT_EQ(surfaceOnly.pixel(320, 180), 0u) << "the surface leaves the scene to the backdrop";
     const std::uint64_t version = backdrop.preview()->frameVersion();
-    advance(32);  // one step of the scene and of the drift
+    advance(ui::Motion::kBackdropStepMs);  // one step of the scene
     EXPECT_NE(backdrop.preview()->frameVersion(), version);
     EXPECT_NE(backdrop.grab().toImage(), before);
 }
@@ -386,7 +386,7 @@ TEST_F(EntryPreviewTest, theBackdropPaintedIntoTheWindowIsTheFrameItComposes) {
     };
     const QRect part(0, 0, 320, 180);
     for (int step = 0; step < 3; ++step) {
-        advance(32 + 500 * step);
+        advance(ui::Motion::kBackdropStepMs + 500 * step);
         backdrop.repaint();
         const QImage whole = onScreen();
         EXPECT_EQ(whole, backdrop.grab().toImage().convertToFormat(QImage::Format_RGB32)) << "step " << step;

@@ -29,13 +29,14 @@ namespace entry {
 namespace {
 
 constexpr int kMotionMs = 14000;
-/// Steps of the drift over one sweep: 16 a second, half the scene's rate. The picture is drawn again
-/// only at each step (resampling the whole screen, the costliest layer); a step moves it by well under
-/// a pixel near the centre and by about one at the corners.
-constexpr double kDriftSteps = kMotionMs / 62.5;
-/// Steps of the colour wash's tilt over one sweep: a step moves its faint band by about 1/300 of the
-/// screen's height, below what the eye tells apart, and the wash is drawn about four times a second.
-constexpr double kWashSteps = 64;
+/// Steps of the drift over one sweep: one every second frame of the scene, about 8 a second. The
+/// picture is drawn again only at each step (resampling the whole screen, the costliest layer); a step
+/// moves it by well under a pixel near the centre and by up to four or five at the top corners, under
+/// the vignette's shade, while the zoom runs fastest.
+constexpr double kDriftSteps = kMotionMs / (2.0 * ui::Motion::kBackdropStepMs);
+/// Steps of the colour wash's tilt over one sweep: a step moves its faint band by about 1/150 of the
+/// screen's height, below what the eye tells apart, and the wash is drawn about twice a second.
+constexpr double kWashSteps = 32;
 const char* const kDefaultImage = "assets/image/desktop_entry.jpg";
 
 /// The motion as the picture's drift and the colour wash's tilt show it: in steps.
@@ -91,8 +92,8 @@ EntryBackground::EntryBackground(l10n::Lang lang, QWidget* child, EntryBackgroun
                                         : bottomRight_->objectName());
     }
     offline_ = new OfflineNotice(lang, options_.connectivity, this);
-    // The drift is slow; it repaints the whole screen at half the display's rate, in step with the scene.
-    tween_.setStepMs(ui::Motion::kHalfRateStepMs);
+    // The drift is slow; it repaints the whole screen at the scene's frames, in step with them.
+    tween_.setStepMs(ui::Motion::kBackdropStepMs);
     playEntryTrack(options_.musicAsset);
     updateMotion();
 }

@@ -12,8 +12,8 @@
 namespace entry {
 
 namespace {
-// An idle scene behind a form: half the display's rate is plenty, and in step with the backdrop's drift.
-constexpr int kFrameMs = ui::Motion::kHalfRateStepMs;
+// A scene behind a form: a quarter of the display's rate is plenty, and in step with the backdrop's drift.
+constexpr int kFrameMs = ui::Motion::kBackdropStepMs;
 // A long stall counts as one ordinary frame rather than a leap in the scene's time.
 constexpr double kMaxFrameSeconds = 0.25;
 
