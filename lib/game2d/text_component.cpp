@@ -72,7 +72,7 @@ void blurPlane(std::vector<int>& a, int w, int h, int r) {
 
 /// `layer` holds glyphs drawn in opaque white: their coverage, blurred by `radius`, becomes the layer's
 /// strength of `colour`. One plane is blurred instead of four, which for a layer of one colour gives the
-/// same pixels as blurring it drawn in that colour.
+/// pixels of blurring it drawn in that colour, to the rounding.
 void inkBlurredCoverage(QImage& layer, const QColor& colour, double radius) {
     const int w = layer.width(), h = layer.height();
     std::vector<int> a(std::size_t(w) * h);
