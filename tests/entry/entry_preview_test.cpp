@@ -234,7 +234,7 @@ TEST_F(EntryPreviewTest, aMinimisedApplicationStopsTheSceneWhereItStands) {
     EXPECT_EQ(scene.elapsed(), elapsed);
     EXPECT_EQ(scene.leader()->position(), leader);
     surface->lifecycle().report(ui::AppLifecycleState::resumed);
-    advance(100);
+    advance(3 * ui::Motion::kBackdropStepMs);  // the first frame after the pause restarts the clock
     EXPECT_FALSE(surface->paused());
     EXPECT_GT(scene.elapsed(), elapsed);
     EXPECT_LT(scene.elapsed(), elapsed + 0.2) << "the paused time is not caught up";
