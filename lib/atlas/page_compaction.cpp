@@ -14,76 +14,89 @@ namespace atlas {
 
 namespace {
 
-/// The rows of a region and the ring of pixels around it, read from its page; past the page's edge,
-/// the nearest edge pixel. Rows inside the page are read in place.
-class RingedRegion {
-public:
-    RingedRegion(const QImage& page, const QRect& bounds)
-        : page_(page),
-          area_(bounds.adjusted(-1, -1, 1, 1)),
-          bytes_(page.depth() / 8),
-          inside_(page.rect().contains(area_)) {}
+/// Rows of a page held while the regions on them are read: the whole page, or one strip of its rows.
+struct Strip {
+    const QImage& rows;
+    int top;  // the page's row that is the strip's first
+    QSize page;
+};
 
-    QSize size() const { return area_.size(); }
-    std::size_t rowBytes() const { return std::size_t(area_.width() * bytes_); }
-
-    /// Row `y` of the ringed area; `scratch` holds it when it has to be put together.
-    const uchar* row(int y, std::vector<uchar>& scratch) const {
-        const uchar* line = page_.constScanLine(std::clamp(area_.y() + y, 0, page_.height() - 1));
-        if (inside_) return line + area_.x() * bytes_;
-        scratch.resize(rowBytes());
-        for (int x = 0; x < area_.width(); ++x) {
-            const int from = std::clamp(area_.x() + x, 0, page_.width() - 1);
-            std::memcpy(scratch.data() + x * bytes_, line + from * bytes_, std::size_t(bytes_));
+/// The pixels of `bounds` and the ring around them, read from `strip` (which holds all of those rows
+/// that lie on the page); past the page's edge, the nearest edge pixel.
+QImage ringedCopy(const Strip& strip, const QRect& bounds) {
+    const QRect area = bounds.adjusted(-1, -1, 1, 1);
+    QImage out(area.size(), strip.rows.format());
+    const int bytes = strip.rows.depth() / 8;
+    const bool inside = area.left() >= 0 && area.right() < strip.page.width();
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar* line =
+            strip.rows.constScanLine(std::clamp(area.y() + y, 0, strip.page.height() - 1) - strip.top);
+        uchar* to = out.scanLine(y);
+        if (inside) {
+            std::memcpy(to, line + area.x() * bytes, std::size_t(area.width() * bytes));
+            continue;
         }
-        return scratch.data();
+        for (int x = 0; x < area.width(); ++x) {
+            const int from = std::clamp(area.x() + x, 0, strip.page.width() - 1);
+            std::memcpy(to + x * bytes, line + from * bytes, std::size_t(bytes));
+        }
+    }
+    return out;
+}
+
+std::size_t rowBytes(const QImage& image) {
+    return std::size_t(image.width() * image.depth() / 8);
+}
+
+size_t hashOf(const QImage& piece) {
+    size_t seed = qHash(piece.size());
+    for (int y = 0; y < piece.height(); ++y) seed = qHashBits(piece.constScanLine(y), rowBytes(piece), seed);
+    return seed;
+}
+
+bool samePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes(a)) != 0) return false;
+    return true;
+}
+
+/// One copy of each distinct ringed rectangle read so far.
+class DistinctPieces {
+public:
+    /// The index of the copy holding `piece`'s pixels, added when none does yet.
+    std::size_t add(QImage piece) {
+        const size_t hash = hashOf(piece);
+        for (auto it = byHash_.constFind(hash); it != byHash_.constEnd() && it.key() == hash; ++it)
+            if (samePixels(copies[*it], piece)) return *it;
+        byHash_.insert(hash, copies.size());
+        copies.push_back(std::move(piece));
+        return copies.size() - 1;
     }
 
-    size_t hash() const {
-        std::vector<uchar> scratch;
-        size_t seed = qHash(area_.size());
-        for (int y = 0; y < area_.height(); ++y) seed = qHashBits(row(y, scratch), rowBytes(), seed);
-        return seed;
-    }
-
-    bool samePixels(const RingedRegion& other) const {
-        if (size() != other.size()) return false;
-        std::vector<uchar> mine, theirs;
-        for (int y = 0; y < area_.height(); ++y)
-            if (std::memcmp(row(y, mine), other.row(y, theirs), rowBytes()) != 0) return false;
-        return true;
-    }
+    std::vector<QImage> copies;
 
 private:
-    const QImage& page_;
-    QRect area_;
-    int bytes_;
-    bool inside_;
+    QMultiHash<size_t, std::size_t> byHash_;
 };
 
-/// The distinct ringed rectangles of a page, and which of them each rectangle uses.
-struct Pieces {
-    std::vector<RingedRegion> distinct;
-    std::vector<std::size_t> pieceOf;  // by position in the list of rectangles
+/// How one region is stored: whole or as its bands, and the copy each stored rectangle uses.
+struct StoredRegion {
+    std::vector<AtlasRegion::Band> bands;
+    std::vector<std::size_t> copies;  // the region's, or one per band
 };
 
-Pieces distinctPieces(const QImage& page, const std::vector<QRect>& rects) {
-    Pieces pieces;
-    QMultiHash<size_t, std::size_t> byHash;
-    for (const QRect& rect : rects) {
-        RingedRegion ringed(page, rect);
-        const size_t hash = ringed.hash();
-        std::optional<std::size_t> found;
-        for (auto it = byHash.constFind(hash); it != byHash.constEnd() && it.key() == hash && !found; ++it)
-            if (pieces.distinct[*it].samePixels(ringed)) found = *it;
-        if (!found) {
-            found = pieces.distinct.size();
-            byHash.insert(hash, *found);
-            pieces.distinct.push_back(ringed);
-        }
-        pieces.pieceOf.push_back(*found);
-    }
-    return pieces;
+/// Reads a region from the strip that holds its rows (bands in page coordinates).
+StoredRegion storeRegion(const Strip& strip, const AtlasRegion& region, bool cutIntoBands,
+                         DistinctPieces& pieces) {
+    StoredRegion stored;
+    const QRect inStrip = region.bounds.translated(0, -strip.top);
+    if (cutIntoBands && region.rotation == 0) stored.bands = regionBands(strip.rows, inStrip);
+    for (AtlasRegion::Band& band : stored.bands) band.bounds.translate(0, strip.top);
+    if (stored.bands.empty()) stored.copies.push_back(pieces.add(ringedCopy(strip, region.bounds)));
+    for (const AtlasRegion::Band& band : stored.bands)
+        stored.copies.push_back(pieces.add(ringedCopy(strip, band.bounds)));
+    return stored;
 }
 
 /// The indices of `sizes`, tallest first (of equal heights, widest first).
@@ -148,58 +161,152 @@ uint clearValue(const QImage& page) {
     return 0;
 }
 
+/// The regions of a page stored as read, and the page they go on.
+struct ReadPage {
+    QSize size;
+    QImage::Format format;
+    QList<QRgb> colours;
+    std::vector<StoredRegion> regions;  // as the page's regions
+    DistinctPieces pieces;
+};
+
+enum class Packed { done, notSmaller, tooLargeForBands };
+
+/// Puts the distinct pieces of `read` on a new page, tightly, and moves `regions` to where their pixels
+/// now lie. The pieces are placed in the order their first use has in the list of regions, as a page
+/// read whole would place them.
+Packed packRead(ReadPage& read, std::vector<AtlasRegion*>& regions, bool cutIntoBands, QImage& packed) {
+    // Each distinct piece by its first use in the regions' order.
+    std::vector<std::size_t> slotOf(read.pieces.copies.size(), std::numeric_limits<std::size_t>::max());
+    std::vector<std::size_t> pieceInSlot;
+    for (const StoredRegion& stored : read.regions)
+        for (const std::size_t copy : stored.copies)
+            if (slotOf[copy] == std::numeric_limits<std::size_t>::max()) {
+                slotOf[copy] = pieceInSlot.size();
+                pieceInSlot.push_back(copy);
+            }
+    std::vector<QSize> sizes;
+    int widest = 1;
+    for (const std::size_t copy : pieceInSlot) {
+        sizes.push_back(read.pieces.copies[copy].size());
+        widest = std::max(widest, sizes.back().width());
+    }
+    const QSize page = read.size;
+    const ShelfPacking packing = packInSmallestArea(sizes, widest, std::max(page.width(), widest),
+                                                    std::max(page.width(), page.height()));
+    const int width = packing.width, height = packing.height;
+    const std::vector<QPoint>& at = packing.at;
+    // Bands are drawn from 16-bit page coordinates: a page they would not fit is packed with regions whole.
+    if (cutIntoBands && std::max(width, height) > std::numeric_limits<std::int16_t>::max())
+        return Packed::tooLargeForBands;
+    if (qint64(width) * height >= qint64(page.width()) * page.height()) return Packed::notSmaller;
+
+    QImage image(width, height, read.format);
+    image.setColorTable(read.colours);
+    image.fill(clearValue(image));
+    for (std::size_t slot = 0; slot < pieceInSlot.size(); ++slot) {
+        const QImage& piece = read.pieces.copies[pieceInSlot[slot]];
+        for (int y = 0; y < piece.height(); ++y)
+            std::memcpy(image.scanLine(at[slot].y() + y) + at[slot].x() * image.depth() / 8,
+                        piece.constScanLine(y), rowBytes(piece));
+    }
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const StoredRegion& stored = read.regions[r];
+        // Where a stored rectangle's pixels lie on the new page, inside its ring.
+        auto placed = [&](std::size_t i) { return at[slotOf[stored.copies[i]]] + QPoint(1, 1); };
+        regions[r]->bands = stored.bands;
+        for (std::size_t b = 0; b < stored.bands.size(); ++b)
+            regions[r]->bands[b].bounds.moveTopLeft(placed(b));
+        // A cut region's own rectangle keeps only its size; it is put where its first band lies.
+        regions[r]->bounds.moveTopLeft(stored.bands.empty() ? placed(0)
+                                                            : placed(0) - stored.bands[0].inRegion);
+    }
+    packed = std::move(image);
+    return Packed::done;
+}
+
+/// Whether every region lies on a page of `size`.
+bool regionsOnPage(const std::vector<AtlasRegion*>& regions, QSize size) {
+    return std::all_of(regions.begin(), regions.end(), [&](const AtlasRegion* region) {
+        return !region->bounds.isEmpty() && QRect(QPoint(0, 0), size).contains(region->bounds);
+    });
+}
+
 /// Packs one page again, moving its regions (cut into bands of rows where `cutIntoBands` and that takes
 /// less room); the page as given when that would not make it smaller.
 QImage compactPage(const QImage& page, std::vector<AtlasRegion*>& regions, bool cutIntoBands) {
-    if (page.isNull() || page.depth() < 8 || regions.empty()) return page;
+    if (page.isNull() || page.depth() < 8 || regions.empty() || !regionsOnPage(regions, page.size()))
+        return page;
+    ReadPage read{page.size(), page.format(), page.colorTable(), {}, {}};
+    const Strip whole{page, 0, page.size()};
     for (const AtlasRegion* region : regions)
-        if (region->bounds.isEmpty() || !page.rect().contains(region->bounds)) return page;
-    // The rectangles stored: each region whole, or its bands; `first[r]` is region r's first.
-    std::vector<QRect> rects;
-    std::vector<std::size_t> first;
-    std::vector<std::vector<AtlasRegion::Band>> bands(regions.size());
-    for (std::size_t r = 0; r < regions.size(); ++r) {
-        first.push_back(rects.size());
-        if (cutIntoBands && regions[r]->rotation == 0) bands[r] = regionBands(page, regions[r]->bounds);
-        if (bands[r].empty()) rects.push_back(regions[r]->bounds);
-        for (const AtlasRegion::Band& band : bands[r]) rects.push_back(band.bounds);
+        read.regions.push_back(storeRegion(whole, *region, cutIntoBands, read.pieces));
+    QImage packed;
+    switch (packRead(read, regions, cutIntoBands, packed)) {
+        case Packed::done:
+            return packed;
+        case Packed::notSmaller:
+            return page;
+        case Packed::tooLargeForBands:
+            return compactPage(page, regions, false);
     }
-    const Pieces pieces = distinctPieces(page, rects);
-    std::vector<QSize> sizes;
-    int widest = 1;
-    for (const RingedRegion& piece : pieces.distinct) {
-        sizes.push_back(piece.size());
-        widest = std::max(widest, piece.size().width());
-    }
-    const auto [width, at, height] = packInSmallestArea(sizes, widest, std::max(page.width(), widest),
-                                                        std::max(page.width(), page.height()));
-    // Bands are drawn from 16-bit page coordinates: a page they would not fit is packed with regions whole.
-    if (cutIntoBands && std::max(width, height) > std::numeric_limits<std::int16_t>::max())
-        return compactPage(page, regions, false);
-    if (qint64(width) * height >= qint64(page.width()) * page.height()) return page;
+    return page;
+}
 
-    QImage packed(width, height, page.format());
-    packed.setColorTable(page.colorTable());
-    packed.fill(clearValue(page));
-    const int bytes = page.depth() / 8;
-    std::vector<uchar> scratch;
-    for (std::size_t i = 0; i < pieces.distinct.size(); ++i) {
-        const RingedRegion& piece = pieces.distinct[i];
-        for (int y = 0; y < piece.size().height(); ++y)
-            std::memcpy(packed.scanLine(at[i].y() + y) + at[i].x() * bytes, piece.row(y, scratch),
-                        piece.rowBytes());
+/// The strips a page is read in: runs of rows where regions (with their rings) lie across each other,
+/// each with the regions on it, top to bottom.
+struct StripPlan {
+    int top, bottom;  // rows, inclusive
+    std::vector<std::size_t> regions;
+};
+std::vector<StripPlan> planStrips(const std::vector<AtlasRegion*>& regions, QSize page) {
+    std::vector<std::size_t> order(regions.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    auto top = [&](std::size_t r) { return std::max(0, regions[r]->bounds.top() - 1); };
+    auto bottom = [&](std::size_t r) { return std::min(page.height() - 1, regions[r]->bounds.bottom() + 1); };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return top(a) < top(b); });
+    std::vector<StripPlan> strips;
+    for (const std::size_t r : order) {
+        if (strips.empty() || top(r) > strips.back().bottom) strips.push_back({top(r), bottom(r), {}});
+        strips.back().bottom = std::max(strips.back().bottom, bottom(r));
+        strips.back().regions.push_back(r);
     }
-    std::vector<QPoint> placed;  // by rectangle, where its pixels lie on the new page
-    for (std::size_t i = 0; i < rects.size(); ++i) placed.push_back(at[pieces.pieceOf[i]] + QPoint(1, 1));
-    for (std::size_t r = 0; r < regions.size(); ++r) {
-        regions[r]->bands = bands[r];
-        for (std::size_t b = 0; b < bands[r].size(); ++b)
-            regions[r]->bands[b].bounds.moveTopLeft(placed[first[r] + b]);
-        // A cut region's own rectangle keeps only its size; it is put where its first band lies.
-        regions[r]->bounds.moveTopLeft(bands[r].empty() ? placed[first[r]]
-                                                        : placed[first[r]] - bands[r][0].inRegion);
+    return strips;
+}
+
+/// Packs one page again as compactPage does, reading it from `rows` a strip at a time. None when the rows
+/// cannot be read, a region lies off the page, or the packing would need the page whole (not smaller, or
+/// too large to cut into bands).
+std::optional<QImage> compactPageRows(PageRows& rows, std::vector<AtlasRegion*>& regions, bool cutIntoBands) {
+    const QSize size = rows.size();
+    const QImage::Format format = rows.format();
+    if (regions.empty() || !regionsOnPage(regions, size) ||
+        (format != QImage::Format_Indexed8 && format != QImage::Format_ARGB32_Premultiplied))
+        return std::nullopt;
+    ReadPage read{size, format, rows.colorTable(), std::vector<StoredRegion>(regions.size()), {}};
+    int next = 0;  // the first row not read yet
+    for (const StripPlan& plan : planStrips(regions, size)) {
+        if (!rows.skip(plan.top - next)) return std::nullopt;
+        QImage held(size.width(), plan.bottom - plan.top + 1, format);
+        held.setColorTable(read.colours);
+        if (!rows.read(held, 0, held.height())) return std::nullopt;
+        next = plan.bottom + 1;
+        const Strip strip{held, plan.top, size};
+        for (const std::size_t r : plan.regions)
+            read.regions[r] = storeRegion(strip, *regions[r], cutIntoBands, read.pieces);
     }
+    QImage packed;
+    if (packRead(read, regions, cutIntoBands, packed) != Packed::done) return std::nullopt;
     return packed;
+}
+
+/// The regions of `data` on page `p`, to be moved in place.
+std::vector<AtlasRegion*> regionsOnPage(AtlasData& data, std::size_t p) {
+    std::vector<AtlasRegion*> regions;
+    for (AtlasRegion& region : data.regions)
+        if (region.page == int(p)) regions.push_back(&region);
+    return regions;
 }
 
 }  // namespace
@@ -210,13 +317,28 @@ CompactedAtlas compactPages(const AtlasData& data, const QHash<QString, QImage>&
         AtlasPage& page = out.data.pages[p];
         const auto image = pages.constFind(page.imagePath);
         if (image == pages.constEnd()) continue;
-        std::vector<AtlasRegion*> regions;
-        for (AtlasRegion& region : out.data.regions)
-            if (region.page == int(p)) regions.push_back(&region);
+        std::vector<AtlasRegion*> regions = regionsOnPage(out.data, p);
         const QImage packed = compactPage(*image, regions, cutIntoBands);
         if (packed.cacheKey() == image->cacheKey()) continue;
         page.size = packed.size();
         out.pages.insert(page.imagePath, packed);
+    }
+    return out;
+}
+
+RowsCompaction compactPagesFromRows(const AtlasData& data, const PageRowsOpener& open) {
+    RowsCompaction out{{data, {}}, {}};
+    for (std::size_t p = 0; p < out.atlas.data.pages.size(); ++p) {
+        AtlasPage& page = out.atlas.data.pages[p];
+        std::vector<AtlasRegion*> regions = regionsOnPage(out.atlas.data, p);
+        const std::unique_ptr<PageRows> rows = open(page);
+        std::optional<QImage> packed = rows ? compactPageRows(*rows, regions, true) : std::nullopt;
+        if (!packed) {
+            out.unpacked.push_back(page.imagePath);
+            continue;
+        }
+        page.size = packed->size();
+        out.atlas.pages.insert(page.imagePath, std::move(*packed));
     }
     return out;
 }

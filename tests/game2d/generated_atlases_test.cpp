@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QRect>
 
+#include "atlas/page_compaction.h"
+#include "atlas/png_page_rows.h"
 #include "atlas/texture_atlas.h"
 #include "generated_assets.h"
 
@@ -88,6 +90,36 @@ TEST_P(GeneratedActorAtlas, holdsOrderedFramesOfEveryRowAndDirection) {
     bool ok = false;
     EXPECT_GT(scales.front().toDouble(&ok), 0.0);
     EXPECT_TRUE(ok);
+}
+
+// The workers pack a sheet from its files a strip of rows at a time: the pages and frames come out as
+// packing the pages decoded whole gives them.
+TEST_P(GeneratedActorAtlas, packsFromRowsAsFromWholePages) {
+    const auto result = parseKey(GetParam());
+    ASSERT_TRUE(result) << result.error.toStdString();
+    const QString folder = generated::kAssetDir + QLatin1Char('/') + folderOf(GetParam());
+    QHash<QString, QImage> pages;
+    for (const atlas::AtlasPage& page : result.atlas->pages) {
+        QImage image = QImageReader(folder + page.imagePath).read();
+        if (image.format() != QImage::Format_Indexed8) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        pages.insert(page.imagePath, image);
+    }
+    const atlas::CompactedAtlas whole = atlas::compactPages(*result.atlas, pages, true);
+    const atlas::RowsCompaction rows = atlas::compactPagesFromRows(
+        *result.atlas,
+        [&](const atlas::AtlasPage& page) { return atlas::openPngPageRows(folder + page.imagePath); });
+
+    EXPECT_TRUE(rows.unpacked.isEmpty());
+    for (const atlas::AtlasPage& page : whole.data.pages) {
+        const QImage packed = rows.atlas.pages.value(page.imagePath);
+        EXPECT_EQ(packed, whole.pages.value(page.imagePath)) << page.imagePath.toStdString();
+        EXPECT_EQ(packed.colorTable(), whole.pages.value(page.imagePath).colorTable());
+    }
+    ASSERT_EQ(rows.atlas.data.regions.size(), whole.data.regions.size());
+    for (std::size_t i = 0; i < whole.data.regions.size(); ++i) {
+        EXPECT_EQ(rows.atlas.data.regions[i].bounds, whole.data.regions[i].bounds) << i;
+        EXPECT_EQ(rows.atlas.data.regions[i].bands, whole.data.regions[i].bands) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySheet, GeneratedActorAtlas, ::testing::ValuesIn(actorAtlasKeys()), keyName);

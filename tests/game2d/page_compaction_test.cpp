@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "atlas/region_bands.h"
 
@@ -221,3 +223,135 @@ TEST(PageCompaction, aPageTooTallForBandCoordinatesKeepsItsRegionsWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The rows of an image in memory, read once from the top; notes the tallest strip read in `tallest`
+/// and fails from row `failFrom` on.
+class ImageRows final : public atlas::PageRows {
+public:
+    ImageRows(QImage page, int failFrom, int* tallest)
+        : page_(std::move(page)), failFrom_(failFrom), tallest_(tallest) {}
+    QSize size() const override { return page_.size(); }
+    QImage::Format format() const override { return page_.format(); }
+    QList<QRgb> colorTable() const override { return page_.colorTable(); }
+    bool read(QImage& rows, int at, int count) override {
+        if (tallest_) *tallest_ = std::max(*tallest_, count);
+        if (!advance(count)) return false;
+        for (int y = 0; y < count; ++y)
+            std::memcpy(rows.scanLine(at + y), page_.constScanLine(next_ - count + y),
+                        std::size_t(page_.bytesPerLine()));
+        return true;
+    }
+    bool skip(int count) override { return advance(count); }
+
+private:
+    bool advance(int count) {
+        if (count < 0 || next_ + count > page_.height() || (failFrom_ >= 0 && next_ + count > failFrom_))
+            return false;
+        next_ += count;
+        return true;
+    }
+    QImage page_;
+    int failFrom_;
+    int* tallest_;
+    int next_ = 0;
+};
+
+atlas::RowsCompaction fromRows(const atlas::AtlasData& data, const QImage& page, int failFrom = -1,
+                               int* tallest = nullptr) {
+    return atlas::compactPagesFromRows(
+        data, [&](const atlas::AtlasPage&) { return std::make_unique<ImageRows>(page, failFrom, tallest); });
+}
+
+}  // namespace
+
+// A page read a strip of rows at a time packs as the page decoded whole, and only the rows of regions
+// that lie across each other are held at once.
+TEST(PageRowsCompaction, packsAsTheWholePageWhileHoldingOnlyStripsOfIt) {
+    struct Case {
+        const char* what;
+        QImage page;
+        std::vector<atlas::AtlasRegion> regions;
+        int tallestStrip;
+    };
+    QImage argb(64, 64, QImage::Format_ARGB32_Premultiplied);
+    argb.fill(Qt::transparent);
+    for (int y = 30; y < 40; ++y)
+        for (int x = 5; x < 15; ++x) argb.setPixel(x, y, qPremultiply(qRgba(x * 16, y * 4, 90, 200)));
+    const std::vector<Case> cases = {
+        {"a repeat in a later strip, a frame with clear rows cut into bands",
+         palettePage({{QRect(1, 1, 6, 6), 1},
+                      {QRect(11, 1, 6, 6), 2},
+                      {QRect(21, 41, 6, 6), 1},
+                      {QRect(40, 20, 6, 2), 3},
+                      {QRect(40, 40, 6, 2), 3}}),
+         {regionAt("idle_E", 0, QRect(1, 1, 6, 6)), regionAt("idle_E", 0, QRect(11, 1, 6, 6)),
+          regionAt("walk_E", 0, QRect(21, 41, 6, 6)), regionAt("hit_E", 0, QRect(40, 20, 6, 22))},
+         29},
+        {"regions lying across each other share a strip",
+         palettePage({{QRect(2, 2, 8, 20), 1}, {QRect(20, 15, 8, 20), 2}, {QRect(40, 50, 8, 8), 3}}),
+         {regionAt("a", 0, QRect(2, 2, 8, 20)), regionAt("b", 0, QRect(20, 15, 8, 20)),
+          regionAt("c", 0, QRect(40, 50, 8, 8))},
+         35},
+        {"regions at the page's edges",
+         palettePage({{QRect(0, 0, 4, 4), 1}, {QRect(0, 0, 1, 4), 2}, {QRect(60, 60, 4, 4), 3}}),
+         {regionAt("a", 0, QRect(0, 0, 4, 4)), regionAt("b", 0, QRect(60, 60, 4, 4))},
+         5},
+        {"full colour", argb, {regionAt("a", 0, QRect(5, 30, 10, 10))}, 12},
+    };
+    for (const Case& c : cases) {
+        const atlas::AtlasData data = dataOf(c.regions, c.page.size());
+        const auto whole = atlas::compactPages(data, {{QStringLiteral("sheet.png"), c.page}}, true);
+        int tallest = 0;
+        const auto rows = fromRows(data, c.page, -1, &tallest);
+        EXPECT_TRUE(rows.unpacked.isEmpty()) << c.what;
+        const QImage packed = rows.atlas.pages.value(QStringLiteral("sheet.png"));
+        EXPECT_EQ(packed, whole.pages.value(QStringLiteral("sheet.png"))) << c.what;
+        EXPECT_EQ(packed.colorTable(), c.page.colorTable()) << c.what;
+        EXPECT_EQ(rows.atlas.data.pages[0].size, packed.size()) << c.what;
+        for (std::size_t i = 0; i < c.regions.size(); ++i) {
+            EXPECT_EQ(rows.atlas.data.regions[i].bounds, whole.data.regions[i].bounds) << c.what << " " << i;
+            EXPECT_EQ(rows.atlas.data.regions[i].bands, whole.data.regions[i].bands) << c.what << " " << i;
+        }
+        expectSameRings(data, c.page, rows.atlas, QStringLiteral("sheet.png"));
+        EXPECT_EQ(tallest, c.tallestStrip) << c.what;
+    }
+}
+
+// A page that cannot be packed from its rows is left, with its regions as given, for a whole decode.
+TEST(PageRowsCompaction, leavesPagesItCannotPackFromRowsAsGiven) {
+    const QImage page = palettePage({{QRect(1, 1, 6, 6), 1}, {QRect(11, 40, 6, 6), 2}});
+    QImage full(16, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x) full.setPixel(x, y, qRgb(x * 16, y * 32, 0));
+    struct Case {
+        const char* what;
+        QImage page;
+        std::vector<atlas::AtlasRegion> regions;
+        int failFrom;
+    };
+    const std::vector<Case> cases = {
+        {"a row that cannot be read",
+         page,
+         {regionAt("a", 0, QRect(1, 1, 6, 6)), regionAt("b", 0, QRect(11, 40, 6, 6))},
+         30},
+        {"a region past the page", page, {regionAt("a", 0, QRect(60, 60, 8, 8))}, -1},
+        {"no smaller when packed",
+         full,
+         {regionAt("a", 0, QRect(1, 1, 6, 6)), regionAt("b", 0, QRect(9, 1, 6, 6))},
+         -1},
+    };
+    for (const Case& c : cases) {
+        const atlas::AtlasData data = dataOf(c.regions, c.page.size());
+        const auto rows = fromRows(data, c.page, c.failFrom);
+        EXPECT_EQ(rows.unpacked, QStringList{QStringLiteral("sheet.png")}) << c.what;
+        EXPECT_TRUE(rows.atlas.pages.isEmpty()) << c.what;
+        EXPECT_EQ(rows.atlas.data.pages[0].size, c.page.size()) << c.what;
+        for (std::size_t i = 0; i < c.regions.size(); ++i)
+            EXPECT_EQ(rows.atlas.data.regions[i].bounds, c.regions[i].bounds) << c.what;
+    }
+    const atlas::AtlasData data = dataOf({regionAt("a", 0, QRect(1, 1, 6, 6))});
+    const auto none = atlas::compactPagesFromRows(data, [](const atlas::AtlasPage&) { return nullptr; });
+    EXPECT_EQ(none.unpacked, QStringList{QStringLiteral("sheet.png")}) << "no rows to read";
+}

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "atlas/page_compaction.h"
+#include "atlas/png_page_rows.h"
 #include "atlas/texture_atlas.h"
 #include "base/log.h"
 #include "base/shared_result.h"
@@ -177,21 +178,25 @@ std::optional<QHash<QString, QImage>> cachedPages(const game2d::ImageCache& imag
 }
 
 /// Packs a sheet's pages again, frames cut into bands of rows where that takes less room; with none given,
-/// decodes them from the files under `folder` first, in the same task: a page decoded whole then lives only
-/// while its sheet is packed on this worker, instead of waiting in a queue behind every other sheet's decode.
+/// reads them from the files under `folder` in the same task, a strip of rows at a time, so that a page is
+/// never held whole (a page that cannot be read so is decoded whole, and lives only while it is packed).
 PackResult packPages(const atlas::AtlasData& data, QHash<QString, QImage> pages, const QString& folder) {
-    if (pages.isEmpty()) {
-        for (const atlas::AtlasPage& page : data.pages) {
-            if (pages.contains(page.imagePath)) continue;
-            QImage image = game2d::ImageCache::decodeFile(folder + page.imagePath);
-            if (image.isNull()) {
-                base::logLine(QStringLiteral("game2d"), QStringLiteral("image load failed: ") + folder + page.imagePath);
-                return {{}, page.imagePath};
-            }
-            pages.insert(page.imagePath, std::move(image));
+    if (!pages.isEmpty()) return {atlas::compactPages(data, pages, true), {}};
+    atlas::RowsCompaction read = atlas::compactPagesFromRows(
+        data, [&](const atlas::AtlasPage& page) { return atlas::openPngPageRows(folder + page.imagePath); });
+    if (read.unpacked.isEmpty()) return {std::move(read.atlas), {}};
+    for (const QString& path : read.unpacked) {
+        QImage image = game2d::ImageCache::decodeFile(folder + path);
+        if (image.isNull()) {
+            base::logLine(QStringLiteral("game2d"), QStringLiteral("image load failed: ") + folder + path);
+            return {{}, path};
         }
+        pages.insert(path, std::move(image));
     }
-    return {atlas::compactPages(data, pages, true), {}};
+    atlas::CompactedAtlas packed = atlas::compactPages(read.atlas.data, pages, true);
+    for (auto it = read.atlas.pages.constBegin(); it != read.atlas.pages.constEnd(); ++it)
+        packed.pages.insert(it.key(), *it);
+    return {std::move(packed), {}};
 }
 
 QCoro::Task<> packOnWorkers(std::shared_ptr<Packing> packing, QString path, atlas::AtlasData data,
