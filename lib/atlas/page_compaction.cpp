@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -22,18 +23,19 @@ struct Strip {
 };
 
 /// The pixels of `bounds` and the ring around them, read from `strip` (which holds all of those rows
-/// that lie on the page); past the page's edge, the nearest edge pixel.
-QImage ringedCopy(const Strip& strip, const QRect& bounds) {
+/// that lie on the page) into `out`, row after row; past the page's edge, the nearest edge pixel.
+void readRinged(const Strip& strip, const QRect& bounds, std::vector<uchar>& out) {
     const QRect area = bounds.adjusted(-1, -1, 1, 1);
-    QImage out(area.size(), strip.rows.format());
     const int bytes = strip.rows.depth() / 8;
+    const std::size_t rowBytes = std::size_t(area.width() * bytes);
+    out.resize(rowBytes * std::size_t(area.height()));
     const bool inside = area.left() >= 0 && area.right() < strip.page.width();
     for (int y = 0; y < area.height(); ++y) {
         const uchar* line =
             strip.rows.constScanLine(std::clamp(area.y() + y, 0, strip.page.height() - 1) - strip.top);
-        uchar* to = out.scanLine(y);
+        uchar* to = out.data() + rowBytes * std::size_t(y);
         if (inside) {
-            std::memcpy(to, line + area.x() * bytes, std::size_t(area.width() * bytes));
+            std::memcpy(to, line + area.x() * bytes, rowBytes);
             continue;
         }
         for (int x = 0; x < area.width(); ++x) {
@@ -41,43 +43,57 @@ QImage ringedCopy(const Strip& strip, const QRect& bounds) {
             std::memcpy(to + x * bytes, line + from * bytes, std::size_t(bytes));
         }
     }
-    return out;
 }
 
-std::size_t rowBytes(const QImage& image) {
-    return std::size_t(image.width() * image.depth() / 8);
-}
-
-size_t hashOf(const QImage& piece) {
-    size_t seed = qHash(piece.size());
-    for (int y = 0; y < piece.height(); ++y) seed = qHashBits(piece.constScanLine(y), rowBytes(piece), seed);
-    return seed;
-}
-
-bool samePixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes(a)) != 0) return false;
-    return true;
-}
-
-/// One copy of each distinct ringed rectangle read so far.
+/// One copy of each distinct ringed rectangle read so far. The copies lie one after another in large
+/// blocks: a page's hundreds of frames take a few allocations, all handed back whole once it is packed.
 class DistinctPieces {
 public:
-    /// The index of the copy holding `piece`'s pixels, added when none does yet.
-    std::size_t add(QImage piece) {
-        const size_t hash = hashOf(piece);
+    struct Piece {
+        const uchar* rows;  // one after another, without padding
+        QSize size;
+        std::size_t rowBytes;
+    };
+
+    /// The index of the copy holding the pixels of `bounds` and its ring, read from `strip`; added when
+    /// none does yet.
+    std::size_t add(const Strip& strip, const QRect& bounds) {
+        readRinged(strip, bounds, scratch_);
+        const QSize size = bounds.size() + QSize(2, 2);
+        const size_t hash = qHashBits(scratch_.data(), scratch_.size(), qHash(size));
         for (auto it = byHash_.constFind(hash); it != byHash_.constEnd() && it.key() == hash; ++it)
-            if (samePixels(copies[*it], piece)) return *it;
-        byHash_.insert(hash, copies.size());
-        copies.push_back(std::move(piece));
-        return copies.size() - 1;
+            if (pieces_[*it].size == size &&
+                std::memcmp(pieces_[*it].rows, scratch_.data(), scratch_.size()) == 0)
+                return *it;
+        uchar* copy = allocate(scratch_.size());
+        std::memcpy(copy, scratch_.data(), scratch_.size());
+        byHash_.insert(hash, pieces_.size());
+        pieces_.push_back({copy, size, std::size_t(size.width() * strip.rows.depth() / 8)});
+        return pieces_.size() - 1;
     }
 
-    std::vector<QImage> copies;
+    const Piece& operator[](std::size_t i) const { return pieces_[i]; }
+    std::size_t size() const { return pieces_.size(); }
 
 private:
+    static constexpr std::size_t kBlockBytes = 1 << 20;
+
+    uchar* allocate(std::size_t bytes) {
+        if (bytes > kBlockBytes / 4) return blocks_.emplace_back(new uchar[bytes]).get();
+        if (!open_ || used_ + bytes > kBlockBytes) {
+            open_ = blocks_.emplace_back(new uchar[kBlockBytes]).get();
+            used_ = 0;
+        }
+        used_ += bytes;
+        return open_ + used_ - bytes;
+    }
+
+    std::vector<Piece> pieces_;
     QMultiHash<size_t, std::size_t> byHash_;
+    std::vector<uchar> scratch_;
+    std::vector<std::unique_ptr<uchar[]>> blocks_;
+    uchar* open_ = nullptr;  // the block copies are added to
+    std::size_t used_ = 0;
 };
 
 /// How one region is stored: whole or as its bands, and the copy each stored rectangle uses.
@@ -93,9 +109,9 @@ StoredRegion storeRegion(const Strip& strip, const AtlasRegion& region, bool cut
     const QRect inStrip = region.bounds.translated(0, -strip.top);
     if (cutIntoBands && region.rotation == 0) stored.bands = regionBands(strip.rows, inStrip);
     for (AtlasRegion::Band& band : stored.bands) band.bounds.translate(0, strip.top);
-    if (stored.bands.empty()) stored.copies.push_back(pieces.add(ringedCopy(strip, region.bounds)));
+    if (stored.bands.empty()) stored.copies.push_back(pieces.add(strip, region.bounds));
     for (const AtlasRegion::Band& band : stored.bands)
-        stored.copies.push_back(pieces.add(ringedCopy(strip, band.bounds)));
+        stored.copies.push_back(pieces.add(strip, band.bounds));
     return stored;
 }
 
@@ -177,7 +193,7 @@ enum class Packed { done, notSmaller, tooLargeForBands };
 /// read whole would place them.
 Packed packRead(ReadPage& read, std::vector<AtlasRegion*>& regions, bool cutIntoBands, QImage& packed) {
     // Each distinct piece by its first use in the regions' order.
-    std::vector<std::size_t> slotOf(read.pieces.copies.size(), std::numeric_limits<std::size_t>::max());
+    std::vector<std::size_t> slotOf(read.pieces.size(), std::numeric_limits<std::size_t>::max());
     std::vector<std::size_t> pieceInSlot;
     for (const StoredRegion& stored : read.regions)
         for (const std::size_t copy : stored.copies)
@@ -188,7 +204,7 @@ Packed packRead(ReadPage& read, std::vector<AtlasRegion*>& regions, bool cutInto
     std::vector<QSize> sizes;
     int widest = 1;
     for (const std::size_t copy : pieceInSlot) {
-        sizes.push_back(read.pieces.copies[copy].size());
+        sizes.push_back(read.pieces[copy].size);
         widest = std::max(widest, sizes.back().width());
     }
     const QSize page = read.size;
@@ -205,10 +221,10 @@ Packed packRead(ReadPage& read, std::vector<AtlasRegion*>& regions, bool cutInto
     image.setColorTable(read.colours);
     image.fill(clearValue(image));
     for (std::size_t slot = 0; slot < pieceInSlot.size(); ++slot) {
-        const QImage& piece = read.pieces.copies[pieceInSlot[slot]];
-        for (int y = 0; y < piece.height(); ++y)
+        const DistinctPieces::Piece& piece = read.pieces[pieceInSlot[slot]];
+        for (int y = 0; y < piece.size.height(); ++y)
             std::memcpy(image.scanLine(at[slot].y() + y) + at[slot].x() * image.depth() / 8,
-                        piece.constScanLine(y), rowBytes(piece));
+                        piece.rows + piece.rowBytes * std::size_t(y), piece.rowBytes);
     }
     for (std::size_t r = 0; r < regions.size(); ++r) {
         const StoredRegion& stored = read.regions[r];
