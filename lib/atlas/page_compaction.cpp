@@ -242,7 +242,7 @@ Packed packRead(ReadPage& read, std::vector<AtlasRegion*>& regions, bool cutInto
 }
 
 /// Whether every region lies on a page of `size`.
-bool regionsOnPage(const std::vector<AtlasRegion*>& regions, QSize size) {
+bool allOnPage(const std::vector<AtlasRegion*>& regions, QSize size) {
     return std::all_of(regions.begin(), regions.end(), [&](const AtlasRegion* region) {
         return !region->bounds.isEmpty() && QRect(QPoint(0, 0), size).contains(region->bounds);
     });
@@ -251,8 +251,7 @@ bool regionsOnPage(const std::vector<AtlasRegion*>& regions, QSize size) {
 /// Packs one page again, moving its regions (cut into bands of rows where `cutIntoBands` and that takes
 /// less room); the page as given when that would not make it smaller.
 QImage compactPage(const QImage& page, std::vector<AtlasRegion*>& regions, bool cutIntoBands) {
-    if (page.isNull() || page.depth() < 8 || regions.empty() || !regionsOnPage(regions, page.size()))
-        return page;
+    if (page.isNull() || page.depth() < 8 || regions.empty() || !allOnPage(regions, page.size())) return page;
     ReadPage read{page.size(), page.format(), page.colorTable(), {}, {}};
     const Strip whole{page, 0, page.size()};
     for (const AtlasRegion* region : regions)
@@ -297,7 +296,7 @@ std::vector<StripPlan> planStrips(const std::vector<AtlasRegion*>& regions, QSiz
 std::optional<QImage> compactPageRows(PageRows& rows, std::vector<AtlasRegion*>& regions, bool cutIntoBands) {
     const QSize size = rows.size();
     const QImage::Format format = rows.format();
-    if (regions.empty() || !regionsOnPage(regions, size) ||
+    if (regions.empty() || !allOnPage(regions, size) ||
         (format != QImage::Format_Indexed8 && format != QImage::Format_ARGB32_Premultiplied))
         return std::nullopt;
     ReadPage read{size, format, rows.colorTable(), std::vector<StoredRegion>(regions.size()), {}};
@@ -318,7 +317,7 @@ std::optional<QImage> compactPageRows(PageRows& rows, std::vector<AtlasRegion*>&
 }
 
 /// The regions of `data` on page `p`, to be moved in place.
-std::vector<AtlasRegion*> regionsOnPage(AtlasData& data, std::size_t p) {
+std::vector<AtlasRegion*> regionsOfPage(AtlasData& data, std::size_t p) {
     std::vector<AtlasRegion*> regions;
     for (AtlasRegion& region : data.regions)
         if (region.page == int(p)) regions.push_back(&region);
@@ -333,7 +332,7 @@ CompactedAtlas compactPages(const AtlasData& data, const QHash<QString, QImage>&
         AtlasPage& page = out.data.pages[p];
         const auto image = pages.constFind(page.imagePath);
         if (image == pages.constEnd()) continue;
-        std::vector<AtlasRegion*> regions = regionsOnPage(out.data, p);
+        std::vector<AtlasRegion*> regions = regionsOfPage(out.data, p);
         const QImage packed = compactPage(*image, regions, cutIntoBands);
         if (packed.cacheKey() == image->cacheKey()) continue;
         page.size = packed.size();
@@ -346,7 +345,7 @@ RowsCompaction compactPagesFromRows(const AtlasData& data, const PageRowsOpener&
     RowsCompaction out{{data, {}}, {}};
     for (std::size_t p = 0; p < out.atlas.data.pages.size(); ++p) {
         AtlasPage& page = out.atlas.data.pages[p];
-        std::vector<AtlasRegion*> regions = regionsOnPage(out.atlas.data, p);
+        std::vector<AtlasRegion*> regions = regionsOfPage(out.atlas.data, p);
         const std::unique_ptr<PageRows> rows = open(page);
         std::optional<QImage> packed = rows ? compactPageRows(*rows, regions, true) : std::nullopt;
         if (!packed) {
