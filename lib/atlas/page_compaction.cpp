@@ -290,10 +290,10 @@ std::vector<StripPlan> planStrips(const std::vector<AtlasRegion*>& regions, QSiz
     return strips;
 }
 
-/// Packs one page again as compactPage does, reading it from `rows` a strip at a time. None when the rows
-/// cannot be read, a region lies off the page, or the packing would need the page whole (not smaller, or
-/// too large to cut into bands).
-std::optional<QImage> compactPageRows(PageRows& rows, std::vector<AtlasRegion*>& regions, bool cutIntoBands) {
+/// Packs one page again as compactPage does with bands, reading it from `rows` a strip at a time. None when
+/// the rows cannot be read, a region lies off the page, or the packing would need the page whole (not
+/// smaller, or too large to cut into bands).
+std::optional<QImage> compactPageRows(PageRows& rows, std::vector<AtlasRegion*>& regions) {
     const QSize size = rows.size();
     const QImage::Format format = rows.format();
     if (regions.empty() || !allOnPage(regions, size) ||
@@ -309,10 +309,10 @@ std::optional<QImage> compactPageRows(PageRows& rows, std::vector<AtlasRegion*>&
         next = plan.bottom + 1;
         const Strip strip{held, plan.top, size};
         for (const std::size_t r : plan.regions)
-            read.regions[r] = storeRegion(strip, *regions[r], cutIntoBands, read.pieces);
+            read.regions[r] = storeRegion(strip, *regions[r], true, read.pieces);
     }
     QImage packed;
-    if (packRead(read, regions, cutIntoBands, packed) != Packed::done) return std::nullopt;
+    if (packRead(read, regions, true, packed) != Packed::done) return std::nullopt;
     return packed;
 }
 
@@ -347,7 +347,7 @@ RowsCompaction compactPagesFromRows(const AtlasData& data, const PageRowsOpener&
         AtlasPage& page = out.atlas.data.pages[p];
         std::vector<AtlasRegion*> regions = regionsOfPage(out.atlas.data, p);
         const std::unique_ptr<PageRows> rows = open(page);
-        std::optional<QImage> packed = rows ? compactPageRows(*rows, regions, true) : std::nullopt;
+        std::optional<QImage> packed = rows ? compactPageRows(*rows, regions) : std::nullopt;
         if (!packed) {
             out.unpacked.push_back(page.imagePath);
             continue;

@@ -8,6 +8,7 @@
 #include "atlas/page_compaction.h"
 #include "atlas/png_page_rows.h"
 #include "atlas/texture_atlas.h"
+#include "game2d/image_cache.h"
 #include "generated_assets.h"
 
 namespace {
@@ -100,9 +101,7 @@ TEST_P(GeneratedActorAtlas, packsFromRowsAsFromWholePages) {
     const QString folder = generated::kAssetDir + QLatin1Char('/') + folderOf(GetParam());
     QHash<QString, QImage> pages;
     for (const atlas::AtlasPage& page : result.atlas->pages) {
-        QImage image = QImageReader(folder + page.imagePath).read();
-        if (image.format() != QImage::Format_Indexed8) image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        pages.insert(page.imagePath, image);
+        pages.insert(page.imagePath, game2d::ImageCache::decodeFile(folder + page.imagePath));
     }
     const atlas::CompactedAtlas whole = atlas::compactPages(*result.atlas, pages, true);
     const atlas::RowsCompaction rows = atlas::compactPagesFromRows(

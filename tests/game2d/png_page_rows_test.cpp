@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QImageReader>
 #include <QTemporaryDir>
+
+#include "game2d/image_cache.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ QImage colourPicture() {
     return image;
 }
 
-/// The image as the image cache decodes it: palette images as they are, the rest premultiplied.
-QImage cacheDecode(const QString& path) {
-    QImage image = QImageReader(path).read();
-    if (image.format() != QImage::Format_Indexed8) image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    return image;
-}
-
 }  // namespace
 
 TEST(PngPageRows, readsPaletteAndColourPagesAsTheCacheDecodesThem) {
@@ -41,7 +35,7 @@ TEST(PngPageRows, readsPaletteAndColourPagesAsTheCacheDecodesThem) {
     for (const QImage& picture : {palettePicture(), colourPicture()}) {
         const QString path = dir.filePath(QStringLiteral("page.png"));
         ASSERT_TRUE(picture.save(path, "PNG"));
-        const QImage expected = cacheDecode(path);
+        const QImage expected = game2d::ImageCache::decodeFile(path);
         const std::unique_ptr<atlas::PageRows> rows = atlas::openPngPageRows(path);
         ASSERT_TRUE(rows) << picture.format();
         EXPECT_EQ(rows->size(), expected.size());
