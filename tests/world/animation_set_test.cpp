@@ -186,16 +186,22 @@ TEST(ArchetypeTest, indicesOutsideTheTableReadAsCrusherAndBossesLoadTheirSheets)
     EXPECT_EQ(kAllArchetypeWireNames()[40], QStringLiteral("Gemma"));
 }
 
-TEST(PageKeyTest, aSheetCountsItsNumberedPagesOnly) {
+TEST(PageKeyTest, aSheetCountsItsNumberedPagesAndTheirLateRowsOnly) {
     ActorAnimationSet::resetForTesting();
     auto& pages = ActorAnimationSet::atlasPageImages();
     pages.add(QStringLiteral("pc/x/x.png"), QImage(10, 2, QImage::Format_ARGB32));
     pages.add(QStringLiteral("pc/x/x2.png"), QImage(4, 4, QImage::Format_Indexed8));  // one byte a pixel
+    // The attack, hit and death rows packed apart.
+    pages.add(QStringLiteral("pc/x/x-attack.png"), QImage(4, 1, QImage::Format_Indexed8));
+    pages.add(QStringLiteral("pc/x/x2-death.png"), QImage(4, 3, QImage::Format_Indexed8));
     pages.add(QStringLiteral("pc/x/xy.png"), QImage(100, 100, QImage::Format_ARGB32));
-    EXPECT_EQ(ActorAnimationSet::atlasPageBytesForKey(QStringLiteral("pc/x/x.png")), 20 * 4 + 16);
+    pages.add(QStringLiteral("pc/x/x-run.png"), QImage(4, 5, QImage::Format_Indexed8));
+    EXPECT_EQ(ActorAnimationSet::atlasPageBytesForKey(QStringLiteral("pc/x/x.png")), 20 * 4 + 16 + 4 + 12);
     ActorAnimationSet::clearAtlasPage(QStringLiteral("pc/x/x.png"));
-    EXPECT_EQ(pages.keys(), QStringList{QStringLiteral("pc/x/xy.png")});
-    EXPECT_EQ(ActorAnimationSet::debugAtlasPageBytes(), (std::pair<qint64, int>{40000, 1}));
+    QStringList left = pages.keys();
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("pc/x/x-run.png"), QStringLiteral("pc/x/xy.png")}));
+    EXPECT_EQ(ActorAnimationSet::debugAtlasPageBytes(), (std::pair<qint64, int>{40020, 2}));
     ActorAnimationSet::resetForTesting();
 }
 

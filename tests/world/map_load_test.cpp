@@ -2,11 +2,14 @@
 // frees the map it leaves.
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
+#include "atlas/texture_atlas.h"
 #include "base/log.h"
 #include "game2d/image_cache.h"
 #include "game2d/timer_component.h"
@@ -382,6 +385,110 @@ TEST(SheetLoadTest, aCrowdOfSheetsLoadingTogetherPutsOnlyPackedPagesInTheCache) 
     for (const auto& sheet : sheets) EXPECT_FALSE(sheet->isPlaceholder());
     onlyPackedPages();
     EXPECT_GE(pagesSeen, names.size());
+    ActorAnimationSet::resetForTesting();
+}
+
+/// The pixels a frame's packed rectangle draws, unscaled.
+QImage packedPixels(const game2d::Sprite& sprite) {
+    QImage image(sprite.source().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    sprite.paintPacked(painter, QPointF());
+    return image;
+}
+
+// A monster's sheet loads without its attack, hit and death rows: their lengths are known from the
+// atlas at once, and each row is packed apart the first time it is wanted, from the pages it lies on
+// only, drawing the pixels of the sheet's files. Their pages count with the sheet's and go with it.
+TEST(SheetLoadTest, aMonsterSheetLoadsItsAttackHitAndDeathRowsWhenFirstWanted) {
+    world_test::useGeneratedAssets();
+    game2d::Game game;
+    for (const QString& name : {QStringLiteral("riot"), QStringLiteral("titan")}) {  // one page, two pages
+        SCOPED_TRACE(name.toStdString());
+        ActorAnimationSet::Ptr sheet;
+        [](QString name, ActorAnimationSet::Ptr* out) -> QCoro::Task<> {
+            *out = co_await ActorAnimationSet::loadActor(name);
+        }(name, &sheet);
+        ASSERT_TRUE(world_test::pumpUntil(game, [&] { return sheet != nullptr; }));
+        ASSERT_TRUE(sheet->deferredRows);
+        const QString source = *sheet->imageSource;
+        const qint64 everydayBytes = ActorAnimationSet::atlasPageBytesForKey(source);
+
+        // The whole sheet straight from its files, for what each frame should draw and how large a page is.
+        const QString folder = QStringLiteral("mob/") + name + QLatin1Char('/');
+        const auto text =
+            WorldAssets::read(QStringLiteral("assets/") + folder + name + QStringLiteral(".atlas"));
+        ASSERT_TRUE(text);
+        const atlas::AtlasResult parsed = atlas::parseAtlas(QString::fromUtf8(*text));
+        ASSERT_TRUE(parsed);
+        QHash<QString, QImage> files;
+        for (const atlas::AtlasPage& page : parsed.atlas->pages)
+            files.insert(page.imagePath,
+                         game2d::ImageCache::decodeFile(ActorAnimationSet::atlasPageImages().prefix() +
+                                                        folder + page.imagePath));
+        const ActorAnimationSet::Ptr whole =
+            ActorAnimationSet::fromAtlas(QString::fromUtf8(*text), files, QStringLiteral("mob"), name);
+        const auto onlyPackedPages = [&] {
+            for (const QString& key : ActorAnimationSet::atlasPageImages().keys()) {
+                const QImage page = *ActorAnimationSet::atlasPageImages().fromCache(key);
+                QString file = key.mid(folder.size());
+                for (const char* row : {"-attack", "-hit", "-death"}) file.remove(QLatin1String(row));
+                ASSERT_TRUE(files.contains(file)) << key.toStdString();
+                EXPECT_LT(page.sizeInBytes(), files[file].sizeInBytes()) << key.toStdString();
+            }
+        };
+
+        const std::array deferred{ActorState::attack, ActorState::hit, ActorState::death};
+        for (ActorState state : deferred) {
+            for (int d = 0; d < kDirectionCount; ++d) {
+                ASSERT_TRUE(whole->animations[std::size_t(state)][std::size_t(d)]);
+                EXPECT_EQ(sheet->getDir16(state, d), sheet->getDir16(ActorState::idle, d))
+                    << "idle shows meanwhile";
+                EXPECT_DOUBLE_EQ(sheet->durationDir16(state, d), whole->durationDir16(state, d));
+            }
+        }
+        // Each row loads on its own, the first time it is wanted.
+        EXPECT_TRUE(sheet->rowsReady(ActorState::walk));
+        EXPECT_FALSE(sheet->rowsReady(ActorState::attack)) << "the row starts loading";
+        ASSERT_TRUE(world_test::pumpUntil(game, [&] { return sheet->rowsReady(ActorState::attack); }));
+        EXPECT_EQ(sheet->getDir16(ActorState::hit, 0), sheet->getDir16(ActorState::idle, 0));
+        const QStringList keys = ActorAnimationSet::atlasPageImages().keys();
+        EXPECT_TRUE(keys.contains(folder + name + QStringLiteral("-attack.png")));
+        EXPECT_FALSE(keys.filter(QStringLiteral("-hit")).size() +
+                     keys.filter(QStringLiteral("-death")).size());
+        // Both rows are asked for before either is waited for.
+        const bool hitReady = sheet->rowsReady(ActorState::hit),
+                   deathReady = sheet->rowsReady(ActorState::death);
+        EXPECT_FALSE(hitReady || deathReady);
+        ASSERT_TRUE(world_test::pumpUntil(
+            game, [&] { return sheet->rowsReady(ActorState::hit) && sheet->rowsReady(ActorState::death); }));
+        onlyPackedPages();
+
+        int frames = 0;
+        for (ActorState state : deferred) {
+            for (int d = 0; d < kDirectionCount; ++d) {
+                const auto want = whole->animations[std::size_t(state)][std::size_t(d)];
+                const auto got = sheet->getDir16(state, d);
+                ASSERT_NE(got, sheet->getDir16(ActorState::idle, d));
+                ASSERT_EQ(got->frames.size(), want->frames.size());
+                EXPECT_EQ(got->loop, want->loop);
+                EXPECT_DOUBLE_EQ(sheet->durationDir16(state, d), want->totalDuration());
+                for (std::size_t f = 0; f < got->frames.size(); ++f, ++frames) {
+                    const game2d::Sprite& a = got->frames[f].sprite;
+                    const game2d::Sprite& b = want->frames[f].sprite;
+                    ASSERT_EQ(a.placedIn(QRectF(0, 0, 128, 128)), b.placedIn(QRectF(0, 0, 128, 128)));
+                    ASSERT_EQ(packedPixels(a), packedPixels(b))
+                        << "row " << int(state) << " facing " << d << " frame " << f;
+                }
+            }
+        }
+        EXPECT_GT(frames, 100);
+        EXPECT_GT(ActorAnimationSet::atlasPageBytesForKey(source), everydayBytes)
+            << "the rows' pages count with the sheet";
+        ActorAnimationSet::clearAtlasPage(source);
+        EXPECT_EQ(ActorAnimationSet::atlasPageBytesForKey(source), 0);
+        EXPECT_TRUE(ActorAnimationSet::atlasPageImages().keys().isEmpty());
+    }
     ActorAnimationSet::resetForTesting();
 }
 

@@ -1,10 +1,12 @@
+#include "world/render/mob_component.h"
+
 #include <gtest/gtest.h>
 
 #include "game2d/effects.h"
 #include "game2d/text_component.h"
 #include "world/render/actor_shapes.h"
-#include "world/render/mob_component.h"
 #include "world_actors_fixture.h"
+#include "world_map_fixture.h"
 
 namespace game {
 namespace {
@@ -233,6 +235,28 @@ TEST_F(MobComponentTest, aLateSheetSwapsInAndAStaleReplyIsDropped) {
     EXPECT_NE(mob->animSet(), late);
     second->complete(ownSheet_);
     EXPECT_EQ(mob->loadedKey(), (AnimKey{ArchetypeKind::swarm, false}));
+}
+
+// A monster sheet's attack row is loaded the first time a monster of its kind attacks: idle shows
+// until the row is in, then the attack plays.
+TEST_F(MobComponentTest, anAttackShowsIdleUntilItsRowIsLoadedThenTheAttack) {
+    world_test::useGeneratedAssets();
+    ownSheet_ = nullptr;
+    [](ActorAnimationSet::Ptr* out) -> QCoro::Task<> {
+        *out = co_await ActorAnimationSet::loadActor(QStringLiteral("riot"));
+    }(&ownSheet_);
+    ASSERT_TRUE(world_test::pumpUntil(game, [&] { return ownSheet_ != nullptr; }));
+    spawn(ArchetypeKind::riot);
+    hold(mobState(static_cast<int>(ArchetypeKind::riot), 1, false, zone::ActorState::attack));
+    ASSERT_EQ(mob->displayState(), zone::ActorState::attack);
+    const int facing = mob->direction();
+    const auto shown = [&] { return &mob->animationTicker()->animation(); };
+    EXPECT_EQ(shown(), ownSheet_->getDir16(ActorState::idle, facing).get());
+    ASSERT_TRUE(world_test::pumpUntil(game, [&] { return ownSheet_->rowsReady(ActorState::attack); }));
+    step();
+    ASSERT_NE(ownSheet_->getDir16(ActorState::attack, facing), ownSheet_->getDir16(ActorState::idle, facing));
+    EXPECT_EQ(shown(), ownSheet_->getDir16(ActorState::attack, facing).get());
+    ActorAnimationSet::resetForTesting();
 }
 
 TEST_F(MobComponentTest, damageNumbersShowHpDropsButNotTheKillingBlowOrHealing) {

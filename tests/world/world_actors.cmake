@@ -14,6 +14,9 @@ target_sources(world_actors_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/camera_pointer_input_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/separation_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/world_sync_test.cpp)
+# A monster's late-loaded rows come from a generated sheet.
+target_compile_definitions(world_actors_tests PRIVATE VIRNAK_ASSET_DIR="${VIRNAK_ASSET_DIR}")
+add_dependencies(world_actors_tests assets)
 
 # The main map with actors from snapshots, drawn into a picture in the build tree.
 virnak_add_gtest(NAME world_scene_tests GUI LABELS world TIMEOUT 300

@@ -3,8 +3,10 @@
 #include <QCoroFuture>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 #include "atlas/page_compaction.h"
@@ -38,6 +40,64 @@ constexpr std::array<RowSpec, 6> kAnimationRows = {{{ActorState::idle, "idle", 0
                                            {ActorState::hit, "hit", 0.07, false},
                                            {ActorState::death, "death", 0.1, false},
                                            {ActorState::run, "run", 0.05, true}}};
+
+/// A monster's rows that wait until one of its kind first shows them, each loaded apart.
+constexpr std::array<ActorState, 3> kDeferredStates = {ActorState::attack, ActorState::hit,
+                                                       ActorState::death};
+
+bool isDeferredState(ActorState state) {
+    return std::find(kDeferredStates.begin(), kDeferredStates.end(), state) != kDeferredStates.end();
+}
+
+/// Which of a sheet's rows a load packs: all of them, all but the deferred ones, or one deferred row.
+struct SheetRows {
+    enum Kind { all, everyday, one } kind = all;
+    /// The row of `one`.
+    ActorState state = ActorState::idle;
+
+    bool takes(ActorState row) const {
+        return kind == all || (kind == everyday ? !isDeferredState(row) : row == state);
+    }
+    /// Whether the load packs a region of that name; a region of no row goes with the everyday ones.
+    bool takesRegion(const QString& name) const;
+    /// The suffix of the page and packing keys of a load of one row ("-attack"); none otherwise.
+    QString suffix() const;
+};
+
+/// The row a region belongs to, by its name ("attack_ESE"); none for a region of no row.
+std::optional<ActorState> rowOfRegion(const QString& name) {
+    for (const RowSpec& row : kAnimationRows) {
+        const QLatin1String prefix(row.prefix);
+        if (name.size() > prefix.size() && name.startsWith(prefix) && name[prefix.size()] == QLatin1Char('_'))
+            return row.state;
+    }
+    return std::nullopt;
+}
+
+bool SheetRows::takesRegion(const QString& name) const {
+    const std::optional<ActorState> row = rowOfRegion(name);
+    return row ? takes(*row) : kind != one;
+}
+
+QString SheetRows::suffix() const {
+    if (kind != one) return {};
+    for (const RowSpec& row : kAnimationRows)
+        if (row.state == state) return QLatin1Char('-') + QLatin1String(row.prefix);
+    return {};
+}
+
+/// The image cache key of a packed page ("riot.png"): a deferred row's pages go by "riot-attack.png".
+QString pageKey(const SheetRows& rows, const QString& imagePath) {
+    const QString suffix = rows.suffix();
+    if (suffix.isEmpty()) return imagePath;
+    if (!imagePath.endsWith(QLatin1String(".png"))) return imagePath + suffix;
+    return imagePath.chopped(4) + suffix + QStringLiteral(".png");
+}
+
+/// The key of a sheet's packing by its atlas path: each deferred row packs apart from the others.
+QString sheetKey(const SheetRows& rows, const QString& atlasPath) {
+    return atlasPath + rows.suffix();
+}
 
 constexpr double kNpcSecondsPerFrame = 0.14;
 const QString kActorTag = QStringLiteral("actor");
@@ -163,14 +223,16 @@ struct LoadedAtlas {
     QHash<QString, QImage> pages;
     QString text;
     QString error;
+    /// The regions of the rows the load left for later.
+    std::vector<atlas::AtlasRegion> setAside;
 };
 
 // The sheet's pages as the image cache holds them now; none when one of them is missing.
 std::optional<QHash<QString, QImage>> cachedPages(const game2d::ImageCache& images, const QString& folder,
-                                                  const atlas::AtlasData& data) {
+                                                  const atlas::AtlasData& data, const SheetRows& rows) {
     QHash<QString, QImage> pages;
     for (const atlas::AtlasPage& page : data.pages) {
-        const std::optional<QImage> image = images.fromCache(folder + page.imagePath);
+        const std::optional<QImage> image = images.fromCache(folder + pageKey(rows, page.imagePath));
         if (!image) return std::nullopt;
         pages.insert(page.imagePath, *image);
     }
@@ -214,8 +276,9 @@ QCoro::Task<> packOnWorkers(std::shared_ptr<Packing> packing, QString path, atla
 // leave gaps), and puts those in the image cache: the pages the cache held (`loaded.pages`), or, with none,
 // pages the workers decode for the packing. Pages that were packed before come with the regions as
 // packed. Frames draw the same pixels either way.
-QCoro::Task<> usePackedPages(PackedSheets& packed, game2d::ImageCache& images, QString folder, QString path,
-                             LoadedAtlas& loaded) {
+QCoro::Task<> usePackedPages(PackedSheets& packed, game2d::ImageCache& images, QString folder,
+                             QString atlasPath, SheetRows rows, LoadedAtlas& loaded) {
+    const QString path = sheetKey(rows, atlasPath);
     if (auto it = packed.constFind(path);
         !loaded.pages.isEmpty() && it != packed.constEnd() && it->holds(loaded.data, loaded.pages)) {
         it->applyTo(loaded.data);
@@ -235,7 +298,7 @@ QCoro::Task<> usePackedPages(PackedSheets& packed, game2d::ImageCache& images, Q
     atlas::CompactedAtlas& compacted = result.compacted;
     // Another load of this sheet may have packed it meanwhile: the cache holds its pages then.
     if (auto it = packed.constFind(path); it != packed.constEnd()) {
-        const auto cached = cachedPages(images, folder, loaded.data);
+        const auto cached = cachedPages(images, folder, loaded.data, rows);
         if (cached && it->holds(loaded.data, *cached)) {
             it->applyTo(loaded.data);
             loaded.pages = *cached;
@@ -246,15 +309,34 @@ QCoro::Task<> usePackedPages(PackedSheets& packed, game2d::ImageCache& images, Q
     for (auto it = compacted.pages.constBegin(); it != compacted.pages.constEnd(); ++it) {
         if (it->cacheKey() == loaded.pages.value(it.key()).cacheKey()) continue;
         keys.insert(it.key(), it->cacheKey());
-        images.add(folder + it.key(), *it);
+        images.add(folder + pageKey(rows, it.key()), *it);
     }
     packed.insert(path, PackedSheet(compacted.data, std::move(keys)));
     loaded.data = std::move(compacted.data);
     loaded.pages = std::move(compacted.pages);
 }
 
+/// Drops the pages no region lies on, so that a load of some of a sheet's rows reads only their pages.
+void keepPagesOfRegions(atlas::AtlasData& data) {
+    std::vector<int> index(data.pages.size(), -1);
+    for (const atlas::AtlasRegion& region : data.regions)
+        if (region.page >= 0 && std::size_t(region.page) < index.size()) index[std::size_t(region.page)] = 0;
+    std::vector<atlas::AtlasPage> kept;
+    for (std::size_t p = 0; p < index.size(); ++p) {
+        if (index[p] < 0) continue;
+        index[p] = int(kept.size());
+        kept.push_back(std::move(data.pages[p]));
+    }
+    data.pages = std::move(kept);
+    // A region on no page of the sheet stays on none.
+    for (atlas::AtlasRegion& region : data.regions)
+        region.page = region.page >= 0 && std::size_t(region.page) < index.size()
+                          ? index[std::size_t(region.page)]
+                          : -1;
+}
+
 QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2d::ImageCache& images,
-                                        PackedSheets& packed, QString path) {
+                                        PackedSheets& packed, QString path, SheetRows rows = {}) {
     LoadedAtlas loaded;
     const auto text = atlasText(texts, path);
     if (!text) {
@@ -268,11 +350,21 @@ QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2
     }
     loaded.text = *text;
     loaded.data = std::move(*parsed.atlas);
+    if (rows.kind != SheetRows::all) {
+        // Only the regions of the rows asked for are packed; a region of no row goes with the everyday ones.
+        std::vector<atlas::AtlasRegion>& regions = loaded.data.regions;
+        const auto taken =
+            std::stable_partition(regions.begin(), regions.end(),
+                                  [&](const atlas::AtlasRegion& r) { return rows.takesRegion(r.name); });
+        loaded.setAside.assign(std::make_move_iterator(taken), std::make_move_iterator(regions.end()));
+        regions.erase(taken, regions.end());
+        keepPagesOfRegions(loaded.data);
+    }
     const QString folder = folderOf(path);
     // The pages the cache holds, when it holds them all; else the workers decode them for their packing.
-    if (std::optional<QHash<QString, QImage>> cached = cachedPages(images, folder, loaded.data))
+    if (std::optional<QHash<QString, QImage>> cached = cachedPages(images, folder, loaded.data, rows))
         loaded.pages = std::move(*cached);
-    co_await usePackedPages(packed, images, folder, path, loaded);
+    co_await usePackedPages(packed, images, folder, path, rows, loaded);
     co_return loaded;
 }
 
@@ -293,14 +385,34 @@ void reportMissing(const QString& name) {
 QString directionSuffix(int direction) { return QString::fromLatin1(kSuffixes[std::size_t(direction & 15)]); }
 
 ActorAnimationSet::Animation ActorAnimationSet::getDir16(ActorState state, int direction) const {
-    const int d = direction & 15;
-    const Animation& own = animations[std::size_t(state)][std::size_t(d)];
-    return own ? own : animations[std::size_t(ActorState::idle)][std::size_t(d)];
+    const auto row = std::size_t(state), d = std::size_t(direction & 15);
+    if (const Animation& own = animations[row][d]) return own;
+    if (deferredRows && deferredRows->deferred[row])
+        if (const Animation& late = deferredRows->animations[row][d]) return late;
+    return animations[std::size_t(ActorState::idle)][d];
 }
 
 double ActorAnimationSet::durationDir16(ActorState state, int direction) const {
-    const Animation& own = animations[std::size_t(state)][std::size_t(direction & 15)];
-    return own ? own->totalDuration() : 0.0;
+    const auto row = std::size_t(state), d = std::size_t(direction & 15);
+    if (const Animation& own = animations[row][d]) return own->totalDuration();
+    if (!deferredRows || !deferredRows->deferred[row]) return 0.0;
+    const Animation& late = deferredRows->animations[row][d];
+    return late ? late->totalDuration() : deferredRows->seconds[row][d];
+}
+
+namespace {
+QCoro::Task<> loadDeferredRow(std::shared_ptr<ActorAnimationSet::DeferredRows> rows, ActorState state);
+}  // namespace
+
+bool ActorAnimationSet::rowsReady(ActorState state) const {
+    const auto row = std::size_t(state);
+    if (!deferredRows || !deferredRows->deferred[row]) return true;
+    using Load = DeferredRows::Load;
+    if (deferredRows->load[row] == Load::notStarted) {
+        deferredRows->load[row] = Load::running;
+        loadDeferredRow(deferredRows, state);
+    }
+    return deferredRows->load[row] == Load::done;
 }
 
 double ActorAnimationSet::displayScaleFor(ActorState state) const {
@@ -344,24 +456,78 @@ std::map<ActorState, double> ActorAnimationSet::parseDisplayScales(const QString
 }
 
 namespace {
-// The set of a parsed atlas (none when it could not be parsed) over its decoded pages.
-ActorAnimationSet::Ptr actorSetOf(const atlas::AtlasData* data, const QString& text,
-                                  const QHash<QString, QImage>& pages, const QString& folder, const QString& name) {
-    auto set = std::make_shared<ActorAnimationSet>();
-    for (int d = 0; data && d < kDirectionCount; ++d) {
+QString regionName(const RowSpec& row, int direction) {
+    return QLatin1String(row.prefix) + QLatin1Char('_') + directionSuffix(direction);
+}
+
+// The animations of the rows `rows` takes from a parsed atlas over its decoded pages.
+void fillRows(ActorAnimationSet::Rows& animations, const atlas::AtlasData& data,
+              const QHash<QString, QImage>& pages, const SheetRows& rows) {
+    for (int d = 0; d < kDirectionCount; ++d) {
         for (const RowSpec& row : kAnimationRows) {
-            const QString region = QLatin1String(row.prefix) + QLatin1Char('_') + directionSuffix(d);
-            auto sprites = spritesOf(orderedFrames(*data, region), *data, pages);
+            if (!rows.takes(row.state)) continue;
+            auto sprites = spritesOf(orderedFrames(data, regionName(row, d)), data, pages);
             if (sprites.empty()) continue;
-            set->animations[std::size_t(row.state)][std::size_t(d)] =
+            animations[std::size_t(row.state)][std::size_t(d)] =
                 game2d::SpriteAnimation::fromFrames(std::move(sprites), row.secondsPerFrame, row.loop);
         }
+    }
+}
+
+// The set of a parsed atlas (none when it could not be parsed) over its decoded pages.
+std::shared_ptr<ActorAnimationSet> actorSetOf(const atlas::AtlasData* data, const QString& text,
+                                              const QHash<QString, QImage>& pages, const QString& folder,
+                                              const QString& name, const SheetRows& rows = {}) {
+    auto set = std::make_shared<ActorAnimationSet>();
+    if (data) fillRows(set->animations, *data, pages, rows);
+    for (int d = 0; data && d < kDirectionCount; ++d) {
         auto& run = set->animations[std::size_t(ActorState::run)][std::size_t(d)];
         if (!run) run = set->animations[std::size_t(ActorState::walk)][std::size_t(d)];
     }
     set->displayScales = ActorAnimationSet::parseDisplayScales(text);
     set->imageSource = folder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".png");
     return set;
+}
+
+// The rows a sheet of `folder` loads first: a monster's sheet leaves the deferred ones for later.
+SheetRows rowsLoadedFirst(const QString& folder) {
+    return {folder == QLatin1String("mob") ? SheetRows::everyday : SheetRows::all};
+}
+
+// What a set loaded without its deferred rows needs to load them, and their lengths from the atlas.
+std::shared_ptr<ActorAnimationSet::DeferredRows> deferredRowsOf(const QString& atlasPath,
+                                                                const LoadedAtlas& loaded) {
+    auto rows = std::make_shared<ActorAnimationSet::DeferredRows>();
+    rows->atlasPath = atlasPath;
+    atlas::AtlasData setAside;
+    setAside.regions = loaded.setAside;
+    for (const RowSpec& row : kAnimationRows) {
+        if (!isDeferredState(row.state)) continue;
+        for (int d = 0; d < kDirectionCount; ++d) {
+            // Summed a frame at a time, as the loaded animation will add up its frames.
+            const std::size_t frames =
+                atlas::selectFrames(setAside.findRegions(regionName(row, d))).frames.size();
+            double seconds = 0;
+            for (std::size_t f = 0; f < frames; ++f) seconds += row.secondsPerFrame;
+            rows->seconds[std::size_t(row.state)][std::size_t(d)] = seconds;
+            // A row without frames stays empty, showing idle as in a sheet loaded whole.
+            if (frames > 0) rows->deferred[std::size_t(row.state)] = true;
+        }
+    }
+    return rows;
+}
+
+QCoro::Task<> loadDeferredRow(std::shared_ptr<ActorAnimationSet::DeferredRows> rows, ActorState state) {
+    const SheetRows row{SheetRows::one, state};
+    LoadedAtlas loaded = co_await loadAtlasFiles(caches().atlasTexts, ActorAnimationSet::atlasPageImages(),
+                                                 caches().packedSheets, rows->atlasPath, row);
+    if (loaded.error.isEmpty())
+        fillRows(rows->animations, loaded.data, loaded.pages, row);
+    else
+        base::logLine(kActorTag,
+                      QStringLiteral("⚠️ 아틀라스 로드 실패 \"%1\" (%2): %3 — idle 로 표시")
+                          .arg(rows->atlasPath, row.suffix().mid(1), loaded.error));
+    rows->load[std::size_t(state)] = ActorAnimationSet::DeferredRows::Load::done;
 }
 }  // namespace
 
@@ -408,16 +574,22 @@ QString atlasPathOf(const QString& folder, const QString& name) {
 void ActorAnimationSet::prefetchActor(const QString& name) {
     if (!hasActorAtlas(name)) return;
     // Decodes and packs the pages now: a later load of the sheet shares or finds that work.
-    loadAtlasFiles(caches().atlasTexts, atlasPageImages(), caches().packedSheets,
-                   atlasPathOf(atlasManifest().value(name), name));
+    const QString folder = atlasManifest().value(name);
+    loadAtlasFiles(caches().atlasTexts, atlasPageImages(), caches().packedSheets, atlasPathOf(folder, name),
+                   rowsLoadedFirst(folder));
 }
 
 QCoro::Task<ActorAnimationSet::AtlasLoad> ActorAnimationSet::loadActorAtlas(QString name) {
     const QString folder = atlasManifest().value(name, QStringLiteral("pc"));
     const QString path = atlasPathOf(folder, name);
-    LoadedAtlas loaded = co_await loadAtlasFiles(caches().atlasTexts, atlasPageImages(), caches().packedSheets, path);
+    const SheetRows rows = rowsLoadedFirst(folder);
+    LoadedAtlas loaded =
+        co_await loadAtlasFiles(caches().atlasTexts, atlasPageImages(), caches().packedSheets, path, rows);
     if (!loaded.error.isEmpty()) co_return AtlasLoad{nullptr, loaded.error};
-    co_return AtlasLoad{actorSetOf(&loaded.data, loaded.text, loaded.pages, folder, name), {}};
+    std::shared_ptr<ActorAnimationSet> set =
+        actorSetOf(&loaded.data, loaded.text, loaded.pages, folder, name, rows);
+    if (rows.kind == SheetRows::everyday) set->deferredRows = deferredRowsOf(path, loaded);
+    co_return AtlasLoad{std::move(set), {}};
 }
 
 QCoro::Task<ActorAnimationSet::Ptr> ActorAnimationSet::loadActor(QString name) {
@@ -470,7 +642,11 @@ QStringList ActorAnimationSet::pageKeysForSource(const QString& imageSource) {
     QStringList keys;
     for (const QString& key : atlasPageImages().keys()) {
         if (!key.startsWith(stem) || !key.endsWith(QLatin1String(".png"))) continue;
-        const QStringView middle = QStringView(key).mid(stem.size(), key.size() - stem.size() - 4);
+        // A numbered page of the sheet, or the page of a deferred row packed apart ("riot2-attack.png").
+        QStringView middle = QStringView(key).mid(stem.size(), key.size() - stem.size() - 4);
+        for (ActorState state : kDeferredStates)
+            if (const QString suffix = SheetRows{SheetRows::one, state}.suffix(); middle.endsWith(suffix))
+                middle.chop(suffix.size());
         if (std::all_of(middle.begin(), middle.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) keys << key;
     }
     return keys;
@@ -488,8 +664,11 @@ void ActorAnimationSet::clearAtlasPage(const QString& imageSource) {
     // The sheet's text goes with its pages: a later load reads both again, and the text cache stays
     // as small as the set of sheets that are held.
     if (imageSource.endsWith(QLatin1String(".png"))) {
-        caches().atlasTexts.remove(imageSource.chopped(4) + QStringLiteral(".atlas"));
-        caches().packedSheets.remove(imageSource.chopped(4) + QStringLiteral(".atlas"));
+        const QString atlasPath = imageSource.chopped(4) + QStringLiteral(".atlas");
+        caches().atlasTexts.remove(atlasPath);
+        caches().packedSheets.remove(atlasPath);
+        for (ActorState state : kDeferredStates)
+            caches().packedSheets.remove(sheetKey({SheetRows::one, state}, atlasPath));
     }
 }
 

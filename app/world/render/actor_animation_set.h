@@ -41,11 +41,29 @@ public:
     /// Display scale per state; a missing state draws at 1.0.
     std::map<ActorState, double> displayScales;
 
+    using Rows = std::array<std::array<Animation, kDirectionCount>, zone::kActorStateCount>;
+    /// Rows each packed apart from the sheet's others and loaded when first wanted: a monster's attack,
+    /// hit and death, which most monsters in view never show. Shared by the set's holders; UI thread only.
+    struct DeferredRows {
+        enum class Load { notStarted, running, done };
+        QString atlasPath;
+        std::array<bool, zone::kActorStateCount> deferred{};
+        std::array<Load, zone::kActorStateCount> load{};
+        /// Seconds of each deferred slot, known from the atlas text before its frames are loaded.
+        std::array<std::array<double, kDirectionCount>, zone::kActorStateCount> seconds{};
+        Rows animations{};
+    };
+    /// The rows this set loads later; none when it was loaded whole.
+    std::shared_ptr<DeferredRows> deferredRows;
+
     int directionCount() const { return kDirectionCount; }
     /// The animation of (state, direction), else the idle animation of that direction.
     Animation getDir16(ActorState state, int direction) const;
     /// Seconds of one run through the slot, without the idle fallback; 0 when the slot is empty.
     double durationDir16(ActorState state, int direction) const;
+    /// Whether the frames of `state` are there to draw. When its row was packed apart and is not
+    /// loaded yet, starts loading it (once) and answers false until it is in: getDir16 shows idle then.
+    bool rowsReady(ActorState state) const;
     double displayScaleFor(ActorState state) const;
     /// Whether this is the shared set drawn for a sheet that could not be loaded.
     bool isPlaceholder() const;

@@ -103,6 +103,7 @@ void MobComponent::_applyDisplaySize(ActorState state) {
 
 void MobComponent::showCurrentAnimation() {
     if (!animSet_) return;
+    awaitingRows_ = !animSet_->rowsReady(displayState_);
     setAnimation(animSet_->getDir16(displayState_, direction_));
     _applyDisplaySize(displayState_);
     ActorAnimationSet::desyncPhase(*this, static_cast<int>(mobId_));
@@ -124,6 +125,8 @@ void MobComponent::update(double dt) {
     if (displayState_ != shownState_ || direction_ != shownDirection_) {
         shownState_ = displayState_;
         shownDirection_ = direction_;
+        showCurrentAnimation();
+    } else if (awaitingRows_ && animSet_ && animSet_->rowsReady(displayState_)) {
         showCurrentAnimation();
     }
     tickSwapRetry(dt);
@@ -234,6 +237,7 @@ void MobComponent::_requestSpriteSwap() {
         if (isRemoving() || !isMounted() || set->isPlaceholder()) return;
         animSet_ = set;
         loadedKey_ = wanted;
+        awaitingRows_ = !animSet_->rowsReady(displayState_);
         setAnimation(animSet_->getDir16(displayState_, direction_));
         _applyDisplaySize(displayState_);
     });

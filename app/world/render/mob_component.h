@@ -127,6 +127,8 @@ private:
     int shownDirection_ = 4;
     ActorState displayState_ = ActorState::idle;
     ActorState shownState_ = ActorState::idle;
+    /// The shown state's row is still loading: idle shows until it is in.
+    bool awaitingRows_ = false;
     QPointF screenVelocity_;
     ActorOneShot oneShot_;
     game2d::TextComponent* label_ = nullptr;
