@@ -199,6 +199,26 @@ TEST_F(EntryPreviewTest, aSecondHitOnAJustKilledMonsterNeitherKillsItAgainNorSpa
     EXPECT_EQ(scene->mobs().size(), 20u);
 }
 
+// A monster sheet's attack row loads the first time a monster of that kind attacks in the scene: it
+// shows idle until the row is in, then the attack, for the attack's whole length.
+TEST_F(EntryPreviewTest, aMonstersFirstAttackShowsOnceItsRowIsLoaded) {
+    auto scene = readyGame();
+    EntryPreviewActor* mob = scene->mobs().front();
+    const ActorAnimationSet& set = mob->animationSet();
+    const int facing = mob->direction();
+    ASSERT_TRUE(set.deferredRows);
+    ASSERT_EQ(set.deferredRows->load[std::size_t(game::ActorState::attack)],
+              ActorAnimationSet::DeferredRows::Load::notStarted);
+    const auto shown = [&] { return &mob->animationTicker()->animation(); };
+    mob->playOneShot(game::ActorState::attack);
+    EXPECT_EQ(shown(), set.getDir16(game::ActorState::idle, facing).get());
+    ASSERT_TRUE(advanceUntil([&] { return set.rowsReady(game::ActorState::attack); }));
+    step(*scene, kFrame);
+    ASSERT_NE(set.getDir16(game::ActorState::attack, facing), set.getDir16(game::ActorState::idle, facing));
+    EXPECT_EQ(shown(), set.getDir16(game::ActorState::attack, facing).get());
+    EXPECT_EQ(mob->actorState(), game::ActorState::attack);
+}
+
 TEST_F(EntryPreviewTest, everyKillIsReplacedByExactlyOneMonster) {
     auto scene = readyGame();
     for (int second = 0; second < 20; ++second) {

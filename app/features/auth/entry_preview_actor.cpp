@@ -45,6 +45,7 @@ QCoro::Task<> EntryPreviewActor::onLoad() {
 }
 
 void EntryPreviewActor::applyAnimation() {
+    awaitingRows_ = !set_->rowsReady(state_);
     setAnimation(set_->getDir16(state_, direction_));
     setActorScale(state_, *set_);
 }
@@ -80,6 +81,7 @@ bool EntryPreviewActor::isIdle() const {
 void EntryPreviewActor::update(double dt) {
     SpriteAnimationComponent::update(dt);
     advanceFade(dt);
+    if (awaitingRows_ && set_->rowsReady(state_)) applyAnimation();
     if (oneShot_ > 0) {
         oneShot_ -= dt;
         if (oneShot_ <= 0) {

@@ -60,6 +60,8 @@ private:
     QColor tint_;
     double speed_;
     game::ActorState state_ = game::ActorState::idle;
+    /// The state's row is still loading: idle shows until it is in.
+    bool awaitingRows_ = false;
     int direction_ = 4;
     std::optional<QPointF> moveTarget_;
     double oneShot_ = 0;
