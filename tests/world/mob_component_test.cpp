@@ -238,8 +238,8 @@ TEST_F(MobComponentTest, aLateSheetSwapsInAndAStaleReplyIsDropped) {
 }
 
 // A monster sheet's attack row is loaded the first time a monster of its kind attacks: idle shows
-// until the row is in, then the attack plays.
-TEST_F(MobComponentTest, anAttackShowsIdleUntilItsRowIsLoadedThenTheAttack) {
+// until the row is in, then the attack plays. The rows of a fight load once the player targets it.
+TEST_F(MobComponentTest, anAttackShowsIdleUntilItsRowIsLoadedAndATargetLoadsItsFightRows) {
     world_test::useGeneratedAssets();
     ownSheet_ = nullptr;
     [](ActorAnimationSet::Ptr* out) -> QCoro::Task<> {
@@ -256,6 +256,22 @@ TEST_F(MobComponentTest, anAttackShowsIdleUntilItsRowIsLoadedThenTheAttack) {
     step();
     ASSERT_NE(ownSheet_->getDir16(ActorState::attack, facing), ownSheet_->getDir16(ActorState::idle, facing));
     EXPECT_EQ(shown(), ownSheet_->getDir16(ActorState::attack, facing).get());
+
+    // Its hit and death rows load as soon as the player targets it, before either is shown.
+    const auto& load = ownSheet_->deferredRows->load;
+    using Load = ActorAnimationSet::DeferredRows::Load;
+    EXPECT_EQ(load[std::size_t(ActorState::hit)], Load::notStarted);
+    EXPECT_EQ(load[std::size_t(ActorState::death)], Load::notStarted);
+    zone::EntityState hunter = entityAt(2000, 0);
+    hunter.targetMobId = kMobId;
+    self = hunter;
+    step();
+    EXPECT_NE(load[std::size_t(ActorState::hit)], Load::notStarted);
+    EXPECT_NE(load[std::size_t(ActorState::death)], Load::notStarted);
+    ASSERT_TRUE(world_test::pumpUntil(game, [&] {
+        return load[std::size_t(ActorState::hit)] == Load::done &&
+               load[std::size_t(ActorState::death)] == Load::done;
+    }));
     ActorAnimationSet::resetForTesting();
 }
 

@@ -132,6 +132,10 @@ void MobComponent::update(double dt) {
     tickSwapRetry(dt);
     deathFade_.update(*this, displayState_);
     updateTargetMarker(dt, self);
+    // A fight's rows start loading when the player takes this monster on, so that its first hit shows.
+    if (isTarget_ && animSet_)
+        for (ActorState row : {ActorState::attack, ActorState::hit, ActorState::death})
+            animSet_->rowsReady(row);
     updateHpBar(sample);
     updateDamageNumbers(sample);
     syncDepth();
