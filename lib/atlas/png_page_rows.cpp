@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <QFile>
+#include <QImageReader>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,11 @@ public:
             height > 32767)
             return false;
         size_ = QSize(int(width), int(height));
+        // A page the toolkit's decode would refuse as too large is refused here too: its file may be
+        // small, but its rows would take that much memory.
+        const qint64 bytesPerPixel = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
+        const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+        if (limitBytes > 0 && qint64(width) * height * bytesPerPixel > limitBytes) return false;
         if (colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
             format_ = QImage::Format_ARGB32_Premultiplied;
             return true;
@@ -81,8 +87,13 @@ public:
             rows.format() != format_ || read_ + count > size_.height())
             return false;
         if (format_ == QImage::Format_Indexed8) {
-            for (int y = 0; y < count; ++y, ++read_)
-                if (!readRow(png_, rows.scanLine(at + y))) return false;
+            for (int y = 0; y < count; ++y, ++read_) {
+                uchar* row = rows.scanLine(at + y);
+                if (!readRow(png_, row)) return false;
+                // An index past the colour table reads as entry 0, as in the toolkit's decode.
+                for (int x = 0; x < size_.width(); ++x)
+                    if (row[x] >= colours_.size()) row[x] = 0;
+            }
             return true;
         }
         // RGBA bytes to premultiplied colour through the image's own conversion, as the cache's decode does.

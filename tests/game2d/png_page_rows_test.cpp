@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include "game2d/image_cache.h"
@@ -20,6 +21,18 @@ QImage palettePicture() {
     return image;
 }
 
+/// A palette image with indices past its colour table, as a damaged or hostile file may hold.
+QImage strayIndexPicture() {
+    QImage image(16, 16, QImage::Format_Indexed8);
+    // More than 16 entries, so that the file keeps a byte a pixel.
+    QList<QRgb> colours;
+    for (int i = 0; i < 20; ++i) colours.push_back(qRgb(i * 12, 200 - i * 9, 40));
+    image.setColorTable(colours);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.scanLine(y)[x] = uchar((x * 17 + y * 5) % 256);
+    return image;
+}
+
 QImage colourPicture() {
     QImage image(29, 17, QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y)
@@ -32,7 +45,7 @@ QImage colourPicture() {
 
 TEST(PngPageRows, readsPaletteAndColourPagesAsTheCacheDecodesThem) {
     QTemporaryDir dir;
-    for (const QImage& picture : {palettePicture(), colourPicture()}) {
+    for (const QImage& picture : {palettePicture(), strayIndexPicture(), colourPicture()}) {
         const QString path = dir.filePath(QStringLiteral("page.png"));
         ASSERT_TRUE(picture.save(path, "PNG"));
         const QImage expected = game2d::ImageCache::decodeFile(path);
@@ -85,6 +98,19 @@ TEST(PngPageRows, refusesWhatItCannotReadAPageFrom) {
         {"no file", dir.filePath(QStringLiteral("missing.png"))},
     };
     for (const auto& c : refused) EXPECT_FALSE(atlas::openPngPageRows(c.path)) << c.what;
+
+    // A page larger than the toolkit lets a decode allocate: small on disk, refused before any row is read.
+    QImage large(2048, 1024, QImage::Format_Indexed8);
+    QList<QRgb> shades;
+    for (int i = 0; i < 256; ++i) shades.push_back(qRgb(i, 255 - i, 7));  // not grey: kept as a palette
+    large.setColorTable(shades);                                          // a byte a pixel in the file too
+    large.fill(0);
+    const QString largePath = saved(large, "large.png");
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);  // megabytes
+    EXPECT_FALSE(atlas::openPngPageRows(largePath)) << "2 MB of rows against a 1 MB limit";
+    QImageReader::setAllocationLimit(limit);
+    EXPECT_TRUE(atlas::openPngPageRows(largePath));
 
     // A file cut short opens, and the rows past the cut cannot be read.
     QFile whole(saved(palettePicture(), "whole.png"));

@@ -223,8 +223,8 @@ struct LoadedAtlas {
     QHash<QString, QImage> pages;
     QString text;
     QString error;
-    /// The regions of the rows the load left for later.
-    std::vector<atlas::AtlasRegion> setAside;
+    /// The regions of the rows the load left for later, on the sheet's pages as its atlas lists them.
+    atlas::AtlasData setAside;
 };
 
 // The sheet's pages as the image cache holds them now; none when one of them is missing.
@@ -335,6 +335,29 @@ void keepPagesOfRegions(atlas::AtlasData& data) {
                           : -1;
 }
 
+/// Packs, or finds packed, the pages of the rows `rows` takes of an atlas already read into `loaded.data`.
+QCoro::Task<LoadedAtlas> packAtlasRows(game2d::ImageCache& images, PackedSheets& packed, QString path,
+                                       SheetRows rows, LoadedAtlas loaded) {
+    if (rows.kind != SheetRows::all) {
+        // Only the regions of the rows asked for are packed; a region of no row goes with the everyday ones.
+        std::vector<atlas::AtlasRegion>& regions = loaded.data.regions;
+        const auto taken =
+            std::stable_partition(regions.begin(), regions.end(),
+                                  [&](const atlas::AtlasRegion& r) { return rows.takesRegion(r.name); });
+        loaded.setAside.pages = loaded.data.pages;
+        loaded.setAside.regions.assign(std::make_move_iterator(taken),
+                                       std::make_move_iterator(regions.end()));
+        regions.erase(taken, regions.end());
+        keepPagesOfRegions(loaded.data);
+    }
+    const QString folder = folderOf(path);
+    // The pages the cache holds, when it holds them all; else the workers decode them for their packing.
+    if (std::optional<QHash<QString, QImage>> cached = cachedPages(images, folder, loaded.data, rows))
+        loaded.pages = std::move(*cached);
+    co_await usePackedPages(packed, images, folder, path, rows, loaded);
+    co_return loaded;
+}
+
 QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2d::ImageCache& images,
                                         PackedSheets& packed, QString path, SheetRows rows = {}) {
     LoadedAtlas loaded;
@@ -350,22 +373,7 @@ QCoro::Task<LoadedAtlas> loadAtlasFiles(QHash<QString, QByteArray>& texts, game2
     }
     loaded.text = *text;
     loaded.data = std::move(*parsed.atlas);
-    if (rows.kind != SheetRows::all) {
-        // Only the regions of the rows asked for are packed; a region of no row goes with the everyday ones.
-        std::vector<atlas::AtlasRegion>& regions = loaded.data.regions;
-        const auto taken =
-            std::stable_partition(regions.begin(), regions.end(),
-                                  [&](const atlas::AtlasRegion& r) { return rows.takesRegion(r.name); });
-        loaded.setAside.assign(std::make_move_iterator(taken), std::make_move_iterator(regions.end()));
-        regions.erase(taken, regions.end());
-        keepPagesOfRegions(loaded.data);
-    }
-    const QString folder = folderOf(path);
-    // The pages the cache holds, when it holds them all; else the workers decode them for their packing.
-    if (std::optional<QHash<QString, QImage>> cached = cachedPages(images, folder, loaded.data, rows))
-        loaded.pages = std::move(*cached);
-    co_await usePackedPages(packed, images, folder, path, rows, loaded);
-    co_return loaded;
+    co_return co_await packAtlasRows(images, packed, std::move(path), rows, std::move(loaded));
 }
 
 void reportMissing(const QString& name) {
@@ -499,8 +507,8 @@ std::shared_ptr<ActorAnimationSet::DeferredRows> deferredRowsOf(const QString& a
                                                                 const LoadedAtlas& loaded) {
     auto rows = std::make_shared<ActorAnimationSet::DeferredRows>();
     rows->atlasPath = atlasPath;
-    atlas::AtlasData setAside;
-    setAside.regions = loaded.setAside;
+    const atlas::AtlasData& setAside = loaded.setAside;
+    rows->setAside = std::make_shared<const atlas::AtlasData>(setAside);
     for (const RowSpec& row : kAnimationRows) {
         if (!isDeferredState(row.state)) continue;
         for (int d = 0; d < kDirectionCount; ++d) {
@@ -519,8 +527,11 @@ std::shared_ptr<ActorAnimationSet::DeferredRows> deferredRowsOf(const QString& a
 
 QCoro::Task<> loadDeferredRow(std::shared_ptr<ActorAnimationSet::DeferredRows> rows, ActorState state) {
     const SheetRows row{SheetRows::one, state};
-    LoadedAtlas loaded = co_await loadAtlasFiles(caches().atlasTexts, ActorAnimationSet::atlasPageImages(),
-                                                 caches().packedSheets, rows->atlasPath, row);
+    // From the atlas as read for the sheet's first load: the text is not parsed again on this thread.
+    LoadedAtlas read;
+    read.data = *rows->setAside;
+    LoadedAtlas loaded = co_await packAtlasRows(ActorAnimationSet::atlasPageImages(), caches().packedSheets,
+                                                rows->atlasPath, row, std::move(read));
     if (loaded.error.isEmpty())
         fillRows(rows->animations, loaded.data, loaded.pages, row);
     else

@@ -12,6 +12,9 @@
 #include "game2d/sprite_animation.h"
 #include "protocol/snapshot.h"
 
+namespace atlas {
+struct AtlasData;
+}
 namespace game2d {
 class ImageCache;
 class SpriteAnimationComponent;
@@ -47,6 +50,8 @@ public:
     struct DeferredRows {
         enum class Load { notStarted, running, done };
         QString atlasPath;
+        /// The regions of those rows and the sheet's pages, as its atlas was read.
+        std::shared_ptr<const atlas::AtlasData> setAside;
         std::array<bool, zone::kActorStateCount> deferred{};
         std::array<Load, zone::kActorStateCount> load{};
         /// Seconds of each deferred slot, known from the atlas text before its frames are loaded.
