@@ -14,6 +14,16 @@ struct Fail {
     QString message;
 };
 
+/// The largest magnitude of a coordinate or size in the file, far past any page's side: every rectangle,
+/// ring and placement in a frame built from such numbers fits in an int many times over.
+constexpr int kMaxCoordinate = 65535;
+
+/// Whether a page image path stays inside the atlas's folder: relative, without a ".." part.
+bool staysInFolder(const QString& path) {
+    const QString slashed = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return !slashed.startsWith(QLatin1Char('/')) && !slashed.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
 /// Comma-separated integers of a value; empty when any part is not an integer.
 std::optional<std::vector<int>> ints(const QString& value, int count) {
     const QStringList parts = value.split(QLatin1Char(','));
@@ -46,6 +56,7 @@ public:
             const int colon = line.indexOf(QLatin1Char(':'));
             if (colon < 0) {
                 if (!inPage) {
+                    if (!staysInFolder(line)) fail(QStringLiteral("page path leaves the atlas folder"));
                     data.pages.push_back(AtlasPage{});
                     data.pages.back().imagePath = line;
                     inPage = true;
@@ -76,9 +87,18 @@ private:
         return *v;
     }
 
+    /// As `need`, for coordinates and sizes: each within kMaxCoordinate of 0.
+    std::vector<int> coordinates(const QString& key, const QString& value, int count) const {
+        std::vector<int> v = need(key, value, count);
+        for (const int n : v)
+            if (n < -kMaxCoordinate || n > kMaxCoordinate)
+                fail(QStringLiteral("\"%1\" holds a number past %2").arg(key).arg(kMaxCoordinate));
+        return v;
+    }
+
     void pageField(AtlasPage& page, const QString& key, const QString& value) const {
         if (key == QLatin1String("size")) {
-            const auto v = need(key, value, 2);
+            const auto v = coordinates(key, value, 2);
             if (v[0] < 0 || v[1] < 0) fail(QStringLiteral("negative page size"));
             page.size = QSize(v[0], v[1]);
         } else if (key == QLatin1String("format")) {
@@ -96,22 +116,22 @@ private:
 
     void regionField(AtlasRegion& r, const QString& key, const QString& value) const {
         if (key == QLatin1String("xy")) {
-            const auto v = need(key, value, 2);
+            const auto v = coordinates(key, value, 2);
             r.bounds.moveTo(v[0], v[1]);
         } else if (key == QLatin1String("size")) {
-            const auto v = need(key, value, 2);
+            const auto v = coordinates(key, value, 2);
             r.bounds.setSize(QSize(v[0], v[1]));
         } else if (key == QLatin1String("bounds")) {
-            const auto v = need(key, value, 4);
+            const auto v = coordinates(key, value, 4);
             r.bounds = QRect(v[0], v[1], v[2], v[3]);
         } else if (key == QLatin1String("offset")) {
-            const auto v = need(key, value, 2);
+            const auto v = coordinates(key, value, 2);
             r.offset = QPoint(v[0], v[1]);
         } else if (key == QLatin1String("orig")) {
-            const auto v = need(key, value, 2);
+            const auto v = coordinates(key, value, 2);
             r.originalSize = QSize(v[0], v[1]);
         } else if (key == QLatin1String("offsets")) {
-            const auto v = need(key, value, 4);
+            const auto v = coordinates(key, value, 4);
             r.offset = QPoint(v[0], v[1]);
             r.originalSize = QSize(v[2], v[3]);
         } else if (key == QLatin1String("rotate")) {

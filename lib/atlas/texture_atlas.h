@@ -85,7 +85,8 @@ struct AtlasResult {
 /// Reads the atlas text format: blocks separated by blank lines, each a page image name, the
 /// page's "key: value" lines, then regions (a name line followed by its "key: value" lines).
 /// Understands xy/size, bounds, offset/orig, offsets, rotate and index; keeps any other key.
-/// A malformed file gives an error value and one log line.
+/// A malformed file gives an error value and one log line; so does a coordinate or size past 65535 either
+/// way, and a page path that leaves the atlas's folder (absolute, or with a ".." part).
 AtlasResult parseAtlas(const QString& text);
 
 }  // namespace atlas

@@ -111,8 +111,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAtlasCase{"bad_index", "p.png\nr\nindex: two\n", "line 3"},
                       BadAtlasCase{"bad_bounds", "p.png\nr\nbounds: 1,2,3\n", "line 3"},
                       BadAtlasCase{"negative_size", "p.png\nr\nsize: -4,4\n", "line 3"},
-                      BadAtlasCase{"bad_page_size", "p.png\nsize: a,b\n", "line 2"}),
+                      BadAtlasCase{"bad_page_size", "p.png\nsize: a,b\n", "line 2"},
+                      // Numbers whose rectangles, or placements in the frame, would not fit in an int.
+                      BadAtlasCase{"bounds_past_int", "p.png\nr\nbounds: 2147483647,0,3,4\n", "line 3"},
+                      BadAtlasCase{"xy_then_size_past_int", "p.png\nr\nxy: 2147483000,0\nsize: 900,4\n", "line 3"},
+                      BadAtlasCase{"huge_size", "p.png\nr\nsize: 65536,4\n", "line 3"},
+                      BadAtlasCase{"huge_offset", "p.png\nr\noffset: 0,-2147483647\n", "line 3"},
+                      BadAtlasCase{"huge_orig", "p.png\nr\nxy: 0,0\nsize: 4,4\norig: 4,2147483647\n", "line 5"},
+                      BadAtlasCase{"huge_offsets", "p.png\nr\noffsets: 0,0,99999,4\n", "line 3"},
+                      BadAtlasCase{"huge_page_size", "p.png\nsize: 70000,4\n", "line 2"},
+                      // Page paths that leave the atlas's folder.
+                      BadAtlasCase{"parent_page", "../other/p.png\nr\nxy: 0,0\n", "line 1"},
+                      BadAtlasCase{"inner_parent_page", "sub/../../p.png\n", "line 1"},
+                      BadAtlasCase{"backslash_parent_page", "sub\\..\\..\\p.png\n", "line 1"},
+                      BadAtlasCase{"absolute_page", "/etc/p.png\n", "line 1"},
+                      BadAtlasCase{"second_page_absolute", "p.png\n\n\\\\host\\p.png\n", "line 3"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextureAtlas, numbersUpToTheBoundAndPagesInSubfoldersRead) {
+    const auto result = atlas::parseAtlas(QStringLiteral(
+        "sheets/p..1.png\nsize: 65535,65535\nr\nbounds: 65535,65535,65535,65535\noffsets: -65535,-65535,65535,0\n"));
+    ASSERT_TRUE(result) << result.error.toStdString();
+    EXPECT_EQ(result.atlas->pages[0].imagePath, QStringLiteral("sheets/p..1.png"));
+    const atlas::AtlasRegion& r = result.atlas->regions[0];
+    EXPECT_EQ(r.bounds.right(), 65535 + 65535 - 1);
+    // The frame's own height (0) is no size: the region's is taken.
+    EXPECT_EQ(r.placementInFrame(), QRect(-65535, 65535, 65535, 65535));
+}
 
 TEST(TextureAtlas, emptyTextIsAnEmptyAtlas) {
     const auto result = atlas::parseAtlas(QString());
