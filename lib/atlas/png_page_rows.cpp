@@ -56,10 +56,10 @@ public:
             return false;
         size_ = QSize(int(width), int(height));
         // A page the toolkit's decode would refuse as too large is refused here too: its file may be
-        // small, but its rows would take that much memory.
-        const qint64 bytesPerPixel = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
+        // small, but its rows would take that much memory. The toolkit counts 4 bytes a pixel whatever the
+        // image's format, a palette page's too.
         const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-        if (limitBytes > 0 && qint64(width) * height * bytesPerPixel > limitBytes) return false;
+        if (limitBytes > 0 && qint64(width) * 4 * height > limitBytes) return false;
         if (colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
             format_ = QImage::Format_ARGB32_Premultiplied;
             return true;

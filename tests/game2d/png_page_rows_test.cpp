@@ -99,18 +99,34 @@ TEST(PngPageRows, refusesWhatItCannotReadAPageFrom) {
     };
     for (const auto& c : refused) EXPECT_FALSE(atlas::openPngPageRows(c.path)) << c.what;
 
-    // A page larger than the toolkit lets a decode allocate: small on disk, refused before any row is read.
-    QImage large(2048, 1024, QImage::Format_Indexed8);
+    // A page larger than the toolkit lets a decode allocate is refused before any row is read, however
+    // small its file: the reader opens exactly the pages the toolkit's decode reads.
     QList<QRgb> shades;
     for (int i = 0; i < 256; ++i) shades.push_back(qRgb(i, 255 - i, 7));  // not grey: kept as a palette
-    large.setColorTable(shades);                                          // a byte a pixel in the file too
-    large.fill(0);
-    const QString largePath = saved(large, "large.png");
+    const struct {
+        const char* what;
+        QSize size;
+        bool palette;
+        bool opens;  // against a limit of 1 MB
+    } limits[] = {
+        {"a palette page at the limit at 4 bytes a pixel", QSize(512, 512), true, true},
+        {"a palette page past it at 4 bytes a pixel, well within it at 1", QSize(513, 512), true, false},
+        {"a palette page past it at 1 byte a pixel too", QSize(2048, 1024), true, false},
+        {"a colour page at the limit", QSize(512, 512), false, true},
+        {"a colour page past it", QSize(512, 513), false, false},
+    };
     const int limit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(1);  // megabytes
-    EXPECT_FALSE(atlas::openPngPageRows(largePath)) << "2 MB of rows against a 1 MB limit";
-    QImageReader::setAllocationLimit(limit);
-    EXPECT_TRUE(atlas::openPngPageRows(largePath));
+    for (const auto& c : limits) {
+        QImage page(c.size, c.palette ? QImage::Format_Indexed8 : QImage::Format_ARGB32);
+        if (c.palette) page.setColorTable(shades);  // a byte a pixel in the file too
+        page.fill(0);
+        const QString path = saved(page, "large.png");
+        QImageReader::setAllocationLimit(1);  // megabytes
+        EXPECT_EQ(bool(atlas::openPngPageRows(path)), c.opens) << c.what;
+        EXPECT_EQ(!game2d::ImageCache::decodeFile(path).isNull(), c.opens) << c.what << ": the toolkit's decode";
+        QImageReader::setAllocationLimit(limit);
+        EXPECT_TRUE(atlas::openPngPageRows(path)) << c.what << ": within the usual limit";
+    }
 
     // A file cut short opens, and the rows past the cut cannot be read.
     QFile whole(saved(palettePicture(), "whole.png"));
