@@ -14,6 +14,8 @@ LaunchArgs LaunchArgs::parse(const QStringList& args) {
         {QLatin1StringView("--character"), &LaunchArgs::characterName},
     }};
     LaunchArgs result;
+    for (const QString& arg : args)
+        if (arg.startsWith(QLatin1String("--password="))) result.passwordAttached = true;
     for (qsizetype i = 0; i + 1 < args.size(); ++i) {
         for (const auto& [key, field] : kKeys) {
             if (args[i] == key) {
@@ -28,7 +30,7 @@ LaunchArgs LaunchArgs::parse(const QStringList& args) {
 LaunchArgs LaunchArgs::withPasswordFromOutside(const QProcessEnvironment& environment,
                                                const std::function<std::optional<QString>()>& readLine) const {
     LaunchArgs result = *this;
-    if (result.password && *result.password != QLatin1String("-")) {
+    if (result.passwordAttached || (result.password && *result.password != QLatin1String("-"))) {
         // Every local user can read the process list: a password written there is not used.
         base::logLine(QStringLiteral("AUTH"), QString::fromLatin1(kLiteralPasswordRefused));
         result.password.reset();

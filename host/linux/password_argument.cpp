@@ -4,8 +4,10 @@ namespace host {
 
 bool passwordOnCommandLine(const std::vector<std::string>& arguments) {
     // Every argument is examined as a key, a key's value too, as the application reads them.
-    for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
-        if (arguments[i] == "--password" && arguments[i + 1] != "-") return true;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i].rfind("--password=", 0) == 0) return true;
+        if (arguments[i] == "--password" && i + 1 < arguments.size() && arguments[i + 1] != "-") return true;
+    }
     return false;
 }
 

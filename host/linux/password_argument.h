@@ -6,9 +6,9 @@
 namespace host {
 
 /// True when a value other than "-" follows "--password" anywhere in `arguments` (the program's
-/// arguments without its name): a password written there stands in the process list, which every
-/// user of this machine can read. "--password -" (the password on standard input) and a "--password"
-/// in last place, which takes no value, are not.
+/// arguments without its name), or an argument is "--password=" with a value: a password written there
+/// stands in the process list, which every user of this machine can read. "--password -" (the password
+/// on standard input) and a "--password" in last place, which takes no value, are not.
 bool passwordOnCommandLine(const std::vector<std::string>& arguments);
 
 /// What the program prints when it refuses to start for a password on its command line.

@@ -99,8 +99,8 @@ run_client() {
 }
 
 # Reads the client arguments that name the account: sets account, password and character_given.
-# A password written after "--password" is refused (the client refuses it too): every user of the
-# machine can read a command line. Fails with a message then.
+# A password written after "--password", or attached to it with "=", is refused (the client refuses it
+# too): every user of the machine can read a command line. Fails with a message then.
 read_account_args() {
   local args=("$@") i given=""
   account="" password="" character_given=""
@@ -109,6 +109,10 @@ read_account_args() {
     [[ "${args[i]}" == "--password" && "${args[i + 1]}" != "-" ]] && given=1
     [[ "${args[i]}" == "--password" ]] && password="${args[i + 1]}"
     [[ "${args[i]}" == "--character" ]] && character_given=1
+  done
+  # "--password=..." is no option the client reads, but the password stands in its command line all the same.
+  for ((i = 0; i < ${#args[@]}; i++)); do
+    [[ "${args[i]}" == --password=* ]] && given=1
   done
   if [[ -n "$given" ]]; then
     log "a password after \"--password\" is refused: give \"--password -\" and the password on standard input, or set VIRNAK_PASSWORD"

@@ -99,7 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideCase{"standardInput", {"--account", "a@b.c", "--password", "-"}, "from-env", text("from-stdin"),
                     text("from-stdin"), true},
         OutsideCase{"standardInputAtItsEnd", {"--account", "a@b.c", "--password", "-"}, nullptr, std::nullopt,
-                    std::nullopt, true}),
+                    std::nullopt, true},
+        // "--password=" is no key the options are read by, but the password stands in the process list all the same.
+        OutsideCase{"attachedLiteralIsRefused", {"--account", "a@b.c", "--password=s3cret-literal"}, "from-env", {},
+                    std::nullopt, false, true},
+        OutsideCase{"attachedLiteralBeforeStandardInputIsRefused",
+                    {"--account", "a@b.c", "--password=s3cret-literal", "--password", "-"}, nullptr, text("from-stdin"),
+                    std::nullopt, false, true},
+        OutsideCase{"attachedInLastPlaceIsRefused", {"--character", "x", "--password=s3cret-literal"}, nullptr, {},
+                    std::nullopt, false, true}),
     [](const testing::TestParamInfo<OutsideCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

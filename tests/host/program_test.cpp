@@ -129,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordCase{"withAccount", {"--account", "hunter@example.test", "--password", "hunter-pass"}},
         PasswordCase{"aloneWithCharacter", {"--password", "hunter-pass", "--character", "Hunter 1"}},
         PasswordCase{"laterStandardInputDoesNotHideIt", {"--password", "hunter-pass", "--password", "-"}},
-        PasswordCase{"afterAKeyTakenAsAValue", {"--account", "--password", "hunter-pass"}}),
+        PasswordCase{"afterAKeyTakenAsAValue", {"--account", "--password", "hunter-pass"}},
+        PasswordCase{"attachedWithAnEqualsSign", {"--account", "hunter@example.test", "--password=hunter-pass"}},
+        PasswordCase{"attachedInLastPlace", {"--password=hunter-pass"}},
+        PasswordCase{"attachedBeforeStandardInput", {"--password=hunter-pass", "--password", "-"}}),
     [](const testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
 
 // A password on standard input, and a "--password" with nothing after it, start the program as usual.

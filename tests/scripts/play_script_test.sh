@@ -8,7 +8,7 @@
 #   - the client reads the stack's deployment from the stack's own folder, not the build's,
 #   - a run removes its stack record when it ends, unless another run has written it since,
 #   - the zone peer gets the words of VIRNAK_PLAY_ZONE_ARGS as arguments of their own, and nothing more without,
-#   - a password after "--password" stops the run before anything starts.
+#   - a password after "--password", or attached to it with "=", stops the run before anything starts.
 # Usage: play_script_test.sh <checkout>
 set -euo pipefail
 source_root="$1"
@@ -117,7 +117,8 @@ STAND_IN_REWRITE_RECORD=1 play || fail "scripts/play ended with $?: $(cat "$work
 rm -f "$(record_file)"
 
 # --- A password on the command line stops the run before any program starts. ---------------------------
-for args in "--account me@example.test --password own-secret-3" "--password own-secret-3 --password -"; do
+for args in "--account me@example.test --password own-secret-3" "--password own-secret-3 --password -" \
+  "--account me@example.test --password=own-secret-3" "--password=own-secret-3"; do
   status=0
   # shellcheck disable=SC2086
   play $args || status=$?
