@@ -6,6 +6,8 @@
 #include <cstring>
 #include <tuple>
 
+#include "protocol/zone_tokens.h"
+
 namespace zone {
 
 namespace {
@@ -53,6 +55,11 @@ bool sameBytes(const char* a, const char* b, qsizetype length) {
     return word(a + length - 8) == word(b + length - 8);
 }
 
+/// A player name's bytes as text: malformed sequences are replaced, and the name cut as every stream's.
+QString nameText(const char* utf8, qsizetype length) {
+    return tokens::cutToPlayerName(QString::fromUtf8(utf8, length));
+}
+
 /// Player names decoded on this thread, each kept until the process ends and handed out as a view of
 /// its text. A view carries no shared data, so its copies cost no atomic reference count; the text
 /// it points at is never freed or changed, so a view stays valid wherever the name goes.
@@ -69,7 +76,7 @@ public:
         const QByteArray key = QByteArray::fromRawData(utf8, length);
         auto it = texts_.constFind(key);
         if (it == texts_.constEnd()) {
-            QString text = QString::fromUtf8(utf8, length);  // malformed sequences are replaced
+            QString text = nameText(utf8, length);
             if (texts_.size() >= SnapshotDecoder::kKeptNames) return text;
             it = texts_.insert(QByteArray(utf8, length), std::move(text));
         }
@@ -209,7 +216,7 @@ SnapshotDecoder::PlayerRecords SnapshotDecoder::readPlayers(const QByteArray& by
             if (cacheNames_)
                 p.name = name(static_cast<std::size_t>(i), utf8, nameLength);
             else if (nameLength > 0)
-                p.name = QString::fromUtf8(utf8, nameLength);  // malformed sequences are replaced
+                p.name = nameText(utf8, nameLength);
             readPlayer(r, offset, p);
         }
         offset += kPlayerHeadSize + nameLength;

@@ -41,15 +41,19 @@ QString textOr(const QStringList& t, qsizetype i, const QString& fallback) {
     return i >= 0 && i < t.size() ? t[i] : fallback;
 }
 
-QString playerName(const QString& token) {
-    if (token == QLatin1String("-")) return {};
+QString cutToPlayerName(QString name) {
     qsizetype end = 0;
-    for (int codePoints = 0; end < token.size() && codePoints < kPlayerNameMaxCodePoints; ++codePoints) {
-        const bool pair = token[end].isHighSurrogate() && end + 1 < token.size() && token[end + 1].isLowSurrogate();
+    for (int codePoints = 0; end < name.size() && codePoints < kPlayerNameMaxCodePoints; ++codePoints) {
+        const bool pair = name[end].isHighSurrogate() && end + 1 < name.size() && name[end + 1].isLowSurrogate();
         end += pair ? 2 : 1;
     }
-    QString name = token.left(end);
-    return name.replace(QLatin1Char('_'), QLatin1Char(' '));
+    name.truncate(end);
+    return name;
+}
+
+QString playerName(const QString& token) {
+    if (token == QLatin1String("-")) return {};
+    return cutToPlayerName(token).replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
 QString userId(const QString& token) {

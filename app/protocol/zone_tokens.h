@@ -24,9 +24,10 @@ QString textOr(const QStringList& t, qsizetype i, const QString& fallback = {});
 /// The most code points a character name holds.
 inline constexpr int kPlayerNameMaxCodePoints = 16;
 
-/// A player name field: "-" is the empty name and "_" stands for a space. A longer field than any
-/// character name is cut to kPlayerNameMaxCodePoints, so that no screen lays out a name the server
-/// or another player made huge.
+/// A player name as it enters from any stream of the zone: cut to kPlayerNameMaxCodePoints, so that no
+/// screen lays out a name the server or another player made huge (a surrogate pair counts as one).
+QString cutToPlayerName(QString name);
+/// A player name field: "-" is the empty name and "_" stands for a space; cut as cutToPlayerName.
 QString playerName(const QString& token);
 /// A user-id field: "-" is the empty id.
 QString userId(const QString& token);

@@ -1,4 +1,5 @@
 #include "protocol/snapshot_decoder.h"
+#include "protocol/zone_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -205,6 +207,31 @@ TEST(SnapshotDecoder, malformedUtf8InANameIsReplacedNotRefused) {
     EXPECT_EQ(snap->players.get(3)->name, QString("A") + QChar(0xFFFD));
 }
 
+// A name runs to 255 bytes on the wire: it is cut to a character name's 16 code points, as the zone's
+// lines cut theirs, by the one-off and the session's decoders alike.
+TEST(SnapshotDecoder, aNameLongerThanACharacterNameIsCut) {
+    const struct {
+        const char* what;
+        QByteArray sent;
+        QString expected;
+    } cases[] = {
+        {"255 letters", QByteArray(255, 'W'), QString(16, QLatin1Char('W'))},
+        {"three bytes a letter", QString(40, QChar(0xD55C)).toUtf8(), QString(16, QChar(0xD55C))},
+        {"emoji, two UTF-16 units each", QString::fromUcs4(std::u32string(20, U'\U0001F98A').data(), 20).toUtf8(),
+         QString::fromUcs4(std::u32string(16, U'\U0001F98A').data(), 16)},
+        {"a character name whole", QString::fromUtf8("\xED\x95\x9C Hunter_1234567").toUtf8(),
+         QString::fromUtf8("\xED\x95\x9C Hunter_1234567")},
+    };
+    for (const auto& c : cases) {
+        const Bytes b = oneNamedPlayer(c.sent);
+        zone::SnapshotDecoder session;
+        for (const auto& snap : {decode(b), session.decode(b.data, kAt), session.decode(b.data, kAt)}) {
+            ASSERT_TRUE(snap && snap->players.size() == 1u) << c.what;
+            EXPECT_EQ(snap->players.begin()->second.name, c.expected) << c.what;
+        }
+    }
+}
+
 TEST(SnapshotDecoder, aLaterRecordWithTheSameIdWins) {
     Bytes b = fixedPart(0, 3);
     mob(b, 2200, 0, 1);
@@ -257,7 +284,8 @@ TEST(SnapshotDecoder, aSessionDecoderSeesOneChangedByteAnywhereInAName) {
             for (const QByteArray& sent : {name, changed, name}) {
                 const auto snap = session.decode(oneNamedPlayer(sent).data, kAt);
                 ASSERT_TRUE(snap && snap->players.size() == 1u);
-                ASSERT_EQ(snap->players.begin()->second.name, QString::fromLatin1(sent))
+                ASSERT_EQ(snap->players.begin()->second.name,
+                          QString::fromLatin1(sent).left(zone::tokens::kPlayerNameMaxCodePoints))
                     << "length " << length << ", changed at " << at;
             }
         }
