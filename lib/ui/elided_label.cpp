@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace ui {
 
@@ -16,6 +17,13 @@ ElidedLabel::ElidedLabel(QString text, QColor color, QFont font, Qt::Alignment a
     setSizePolicy(policy);
 }
 
+void ElidedLabel::setCutFirst(qsizetype at, qsizetype length) {
+    cutAt_ = std::clamp<qsizetype>(at, 0, text_.size());
+    cutLength_ = std::clamp<qsizetype>(length, 0, text_.size() - cutAt_);
+    linesByWidth_.clear();
+    update();
+}
+
 const QStringList& ElidedLabel::linesFor(int width) const {
     constexpr qsizetype kWidthsKept = 8;
     if (const auto found = linesByWidth_.constFind(width); found != linesByWidth_.constEnd()) return *found;
@@ -26,6 +34,7 @@ const QStringList& ElidedLabel::linesFor(int width) const {
 QStringList ElidedLabel::layOut(int width) const {
     const QFontMetrics metrics(font());
     if (width <= 0) return {};
+    if (maxLines_ == 1 && cutLength_ > 0) return {cutInPart(width)};
     QStringList lines;
     QTextLayout layout(text_, font());
     QTextOption option;
@@ -45,6 +54,19 @@ QStringList ElidedLabel::layOut(int width) const {
     }
     layout.endLayout();
     return lines;
+}
+
+QString ElidedLabel::cutInPart(int width) const {
+    const QFontMetrics metrics(font());
+    if (metrics.horizontalAdvance(text_) <= width) return text_;
+    const QString before = text_.left(cutAt_);
+    const QString after = text_.mid(cutAt_ + cutLength_);
+    const int room = width - metrics.horizontalAdvance(before + after);
+    // Empty when not even the ellipsis fits in the room left.
+    const QString part = metrics.elidedText(text_.mid(cutAt_, cutLength_), Qt::ElideRight, room);
+    const QString line = before + part + after;
+    if (!part.isEmpty() && metrics.horizontalAdvance(line) <= width) return line;
+    return metrics.elidedText(text_, Qt::ElideRight, width);
 }
 
 QString ElidedLabel::shownText() const { return linesFor(width()).join(QLatin1Char('\n')); }

@@ -16,6 +16,9 @@ public:
                    int maxLines = 1, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
+    /// In one line, a text too wide is cut inside the `length` characters from `at` first (a name within
+    /// a sentence), so that the rest stays whole; only when the rest alone is too wide is its end cut.
+    void setCutFirst(qsizetype at, qsizetype length);
     /// The text as drawn at the current width (with its ellipsis, lines joined by "\n").
     QString shownText() const;
     QSize sizeHint() const override;
@@ -31,11 +34,15 @@ private:
     /// The lines at `width`, laid out at the first call for that width.
     const QStringList& linesFor(int width) const;
     QStringList layOut(int width) const;
+    /// The one line at `width`, cut inside the part set by setCutFirst.
+    QString cutInPart(int width) const;
 
     QString text_;
     QColor color_;
     Qt::Alignment align_;
     int maxLines_;
+    qsizetype cutAt_ = 0;
+    qsizetype cutLength_ = 0;  // none set
     mutable int naturalWidth_ = -1;  // the whole text in one line; -1 until measured
     mutable QHash<int, QStringList> linesByWidth_;  // the few widths a layout asks for
 };

@@ -2,6 +2,8 @@
 // where the cards lie and what their buttons answer, the bar's party and trade items, its chat, its
 // overflow menu and its 30 s close.
 #include <QAbstractButton>
+#include <QDir>
+#include <QFontMetrics>
 
 #include "ui/elided_label.h"
 #include "features/game/hud/request_cards.h"
@@ -59,16 +61,62 @@ TEST_F(RequestCardsTest, cardsLieWhereTheyShouldAndTheLeadInvitationCoversThePar
     EXPECT_EQ(cards().tradeRequestCard(), nullptr);
 }
 
-TEST_F(RequestCardsTest, aLongNameIsCutToTwoLinesAndTheTextsFollowTheLanguage) {
+TEST_F(RequestCardsTest, aLongNameIsCutInOneLineAndTheTextsFollowTheLanguage) {
     showHud({}, l10n::Lang::Ko);
     game->pendingInvite.setValue(zone::PartyInvite{21, QString(60, QLatin1Char('W')), QStringLiteral("p9")});
     game->incomingTradeRequest.setValue(zone::TradeRequest{23, QString()});
     settle();
     const QString shown = cards().inviteCard()->messageLabel()->shownText();
-    EXPECT_LE(shown.count(QLatin1Char('\n')), 1);
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QLatin1Char('\n'))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("WW"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QString(QChar(0x2026)) + QStringLiteral(" 님의 파티 초대")))
+        << "the name is cut, what is asked stays whole: " << shown.toStdString();
     EXPECT_EQ(cards().tradeRequestCard()->message(), QStringLiteral("P23 님이 교환을 요청했습니다"));
     EXPECT_EQ(cards().tradeRequestCard()->acceptButton()->accessibleName(), QStringLiteral("수락"));
+}
+
+// The longest name a character may have, in the widest letters of each language, shows on the party and
+// trade cards in one piece: whole, or cut with an ellipsis, never a line cut through by the card's edge.
+// Pictures of the cards are written to the build tree to look at.
+TEST_F(RequestCardsTest, aCharacterNameOfSixteenLettersShowsWholeOrElidedOnTheCards) {
+    const struct {
+        l10n::Lang lang;
+        const char* shot;
+        QString name;
+    } cases[] = {
+        {l10n::Lang::En, "request_cards_en", QString(16, QLatin1Char('W'))},
+        {l10n::Lang::Ko, "request_cards_ko", QString(16, QChar(0xD6CC))},
+        {l10n::Lang::Ja, "request_cards_ja", QString(16, QChar(0x30E0))},
+        {l10n::Lang::Zh, "request_cards_zh", QString(16, QChar(0x9F98))},
+    };
+    for (const auto& c : cases) {
+        delete overlay;
+        showHud({}, c.lang);
+        game->pendingInvite.setValue(zone::PartyInvite{21, c.name, QStringLiteral("p9")});
+        game->incomingTradeRequest.setValue(zone::TradeRequest{23, c.name});
+        settle();
+        for (hud::RequestCard* card : {cards().inviteCard(), cards().tradeRequestCard()}) {
+            ASSERT_NE(card, nullptr);
+            ui::ElidedLabel* label = card->messageLabel();
+            const QStringList lines = label->shownText().split(QLatin1Char('\n'));
+            const int lineHeight = QFontMetrics(label->font()).height();
+            EXPECT_GE(label->height(), int(lines.size()) * lineHeight)
+                << c.shot << ": " << label->shownText().toStdString() << " is cut by the card";
+            EXPECT_EQ(lines.size(), 1) << c.shot << ": " << label->shownText().toStdString();
+            // What is asked stays whole; the name shows whole or cut with an ellipsis.
+            const QString tail = card->message().mid(card->message().indexOf(c.name) + c.name.size());
+            EXPECT_TRUE(lines.first().endsWith(tail)) << c.shot << ": " << lines.first().toStdString();
+            EXPECT_TRUE(lines.first().contains(c.name) || lines.first().contains(QChar(0x2026))) << c.shot;
+            EXPECT_TRUE(card->rect().contains(label->geometry().translated(label->parentWidget()->mapTo(card, QPoint()))))
+                << c.shot;
+        }
+        QDir().mkpath(QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR));
+        // The layer the cards lie on, from above the party card to below the trade card.
+        QWidget* layer = cards().inviteCard()->parentWidget();
+        const QRect area(0, hud::RequestCards::kPartyTop - 10, layer->width(),
+                         cards().tradeRequestCard()->geometry().bottom() - hud::RequestCards::kPartyTop + 20);
+        EXPECT_TRUE(layer->grab(area).save(QStringLiteral("%1/%2.png").arg(VIRNAK_HUD_SCREENSHOT_DIR, c.shot)));
+    }
 }
 
 TEST_F(RequestCardsTest, thePartyItemTakesOneOfItsThreeForms) {

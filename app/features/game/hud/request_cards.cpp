@@ -30,6 +30,15 @@ QString shownName(const QString& name, std::int64_t sid) {
     return name.isEmpty() ? QStringLiteral("P%1").arg(sid) : name;
 }
 
+/// Sets `spec`'s message to `text` of `name`, and where the name lies in it.
+void nameMessage(RequestCardSpec& spec, const std::function<QString(const QString&)>& text, const QString& name) {
+    // A character no text holds marks the name's place.
+    const QChar mark(0xE000);
+    spec.message = text(name);
+    spec.nameAt = std::max<qsizetype>(0, text(QString(mark)).indexOf(mark));
+    spec.nameLength = name.size();
+}
+
 /// The accepting button: a check mark and the label on a tint of the accent.
 QAbstractButton* filledHudActionButton(const QString& label, QColor accent, const QFont& font,
                                        std::function<void()> onTap) {
@@ -89,7 +98,8 @@ RequestCard::RequestCard(RequestCardSpec spec, l10n::Lang lang, QWidget* parent)
     top->setSpacing(8);
     top->addWidget(partyIconLabel(spec.icon, 16, spec.accent), 0, Qt::AlignVCenter);
     message_ = new ui::ElidedLabel(spec.message, QColor(kLightText), ui::Fonts::text(code, 14, QFont::ExtraBold),
-                                  Qt::AlignCenter, 2);
+                                  Qt::AlignCenter);
+    message_->setCutFirst(spec.nameAt, spec.nameLength);
     message_->setObjectName(QStringLiteral("request-card-message"));
     top->addWidget(message_, 1);
     column->addLayout(top);
@@ -127,7 +137,8 @@ RequestCard* buildInviteBox(l10n::Lang lang, const zone::PartyInvite& invite, ga
     RequestCardSpec spec;
     spec.accent = QColor(kCyan);
     spec.icon = Glyph::group;
-    spec.message = party_texts::partyInvite(lang, shownName(invite.name, invite.inviterId));
+    nameMessage(spec, [lang](const QString& name) { return party_texts::partyInvite(lang, name); },
+                shownName(invite.name, invite.inviterId));
     spec.acceptLabel = party_texts::kAccept.in(lang);
     spec.onAccept = [&game] { game.acceptInvite(); };
     spec.declineLabel = party_texts::kDecline.in(lang);
@@ -142,7 +153,8 @@ RequestCard* buildLeadInviteBox(l10n::Lang lang, const zone::PartyLeadInviteRece
     RequestCardSpec spec;
     spec.accent = QColor(kGreen);
     spec.icon = Glyph::directionsWalk;
-    spec.message = party_texts::leadInvite(lang, shownName(invite.leaderName, invite.leaderSid));
+    nameMessage(spec, [lang](const QString& name) { return party_texts::leadInvite(lang, name); },
+                shownName(invite.leaderName, invite.leaderSid));
     spec.acceptLabel = party_texts::kFollow.in(lang);
     spec.onAccept = [&game] { game.acceptLead(); };
     spec.declineLabel = party_texts::kDecline.in(lang);
@@ -156,7 +168,8 @@ RequestCard* buildTradeRequestBox(l10n::Lang lang, const zone::TradeRequest& req
     RequestCardSpec spec;
     spec.accent = QColor(kPurple);
     spec.icon = Glyph::swapHoriz;
-    spec.message = party_texts::tradeRequest(lang, request.displayName());
+    nameMessage(spec, [lang](const QString& name) { return party_texts::tradeRequest(lang, name); },
+                request.displayName());
     spec.acceptLabel = party_texts::kAccept.in(lang);
     spec.onAccept = [&game] { game.acceptTradeRequest(); };
     spec.declineLabel = party_texts::kDecline.in(lang);

@@ -29,14 +29,18 @@ struct RequestCardSpec {
     QColor accent;
     char16_t icon = 0;
     QString message;
+    /// Where the other player's name lies in `message`: cut there first when the message is too wide.
+    qsizetype nameAt = 0;
+    qsizetype nameLength = 0;
     QString acceptLabel;
     std::function<void()> onAccept;
     QString declineLabel;
     std::function<void()> onDecline;
 };
 
-/// A request addressed to the player: the icon and the message (two lines at most) over a filled
-/// accepting and an outlined declining button, on an emphasized action panel at most 340 px wide.
+/// A request addressed to the player: the icon and the message over a filled accepting and an outlined
+/// declining button, on an emphasized action panel at most 340 px wide. The message takes one line: one
+/// too wide is cut inside the other player's name first, so that what is asked stays whole.
 class RequestCard : public QWidget {
 public:
     static constexpr int kMaxWidth = 340;
