@@ -14,6 +14,7 @@ virnak_app_library(app_core
     services/local_prefs.cpp
     services/memory_probe.cpp
     services/preferences_store.cpp
+    services/stored_values.cpp
   LIBS app_l10n base storage desktop Qt6::Core Qt6::Network)
 
 # The local stack's deployment settings (test server key, transport security off) only go into the

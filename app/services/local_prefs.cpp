@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "services/stored_values.h"
 
 namespace core {
 
@@ -33,9 +34,7 @@ QCoro::Task<> LocalPrefs::init() {
     }
     store_ = opened.store;
     lastPlayed_ = co_await store_->read(kLastPlayedKey);
-    // Kept as ids separated by blanks (character ids hold none).
-    const QString bots = (co_await store_->read(kLabBotsKey)).value_or(QString());
-    for (const QString& id : bots.split(QLatin1Char(' '), Qt::SkipEmptyParts)) labBots_.insert(id);
+    labBots_.unite(stored::ids(co_await store_->read(kLabBotsKey)));
 }
 
 std::optional<QString> LocalPrefs::lastPlayedCharacterId() const {
@@ -59,9 +58,7 @@ void LocalPrefs::removeLabBotId(const QString& id) {
 
 void LocalPrefs::storeLabBots() {
     if (store_ == nullptr) return;
-    QStringList ids(labBots_.begin(), labBots_.end());
-    ids.sort();
-    writeDetached(store_, kLabBotsKey, ids.join(QLatin1Char(' ')));
+    writeDetached(store_, kLabBotsKey, stored::writtenIds(labBots_));
 }
 
 }  // namespace core

@@ -277,6 +277,17 @@ TEST(SpeechSettingsTest, storedValuesLoadWithFallbacks) {
     runTask(store.write("tovan.voice_sid", "8"));
     runTask(settings.load());
     EXPECT_EQ(settings.effectiveElumaSid(), 8);
+    // Whatever else stands under the keys leaves the defaults: a volume must be a finite number.
+    for (const char* volume : {"nan", "-nan", "inf", "loud", ""}) {
+        runTask(store.write("tovan.volume", "0.4"));
+        runTask(settings.load());
+        runTask(store.write("tovan.volume", volume));
+        runTask(settings.load());
+        EXPECT_DOUBLE_EQ(settings.volume().value(), voice::TovanSettings::kDefaultVolume) << volume;
+    }
+    runTask(store.write("tovan.volume", "-3"));
+    runTask(settings.load());
+    EXPECT_DOUBLE_EQ(settings.volume().value(), 0.0) << "a number out of range is clamped";
 }
 
 }  // namespace

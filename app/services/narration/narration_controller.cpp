@@ -14,6 +14,7 @@
 #include "net/web_host_request.h"
 #include "services/diagnostics_log.h"
 #include "services/narration/narration_bubble.h"
+#include "services/stored_values.h"
 #include "services/voice/deepseek_chat.h"
 #include "services/voice/deepseek_config.h"
 #include "services/voice/eluma_voice_controller.h"
@@ -223,7 +224,7 @@ QCoro::Task<bool> NarrationController::flag(QString key) {
     const base::LifetimeGuard guard = lifetime_.guard();
     const std::optional<QString> stored = co_await d_.preferences.read(key);
     if (!guard) co_return false;
-    const bool value = stored == QStringLiteral("true");
+    const bool value = core::stored::flag(stored);
     if (!flags_.contains(key)) flags_.insert(key, value);
     co_return flags_.value(key);
 }

@@ -5,6 +5,7 @@
 #include "base/event_loop.h"
 #include "services/diagnostics_log.h"
 #include "services/memory_probe.h"
+#include "services/stored_values.h"
 #include "services/voice/deepseek_config.h"
 
 namespace companion {
@@ -367,7 +368,7 @@ QCoro::Task<> ElumaVoiceController::ensureMicRequestedLoaded() {
     const base::LifetimeGuard guard = lifetime_.guard();
     const std::optional<QString> stored = co_await preferences_.read(kMicRequestedKey);
     if (!guard || micRequestedLoaded_) co_return;
-    micRequestedBefore_ = stored == QStringLiteral("true");
+    micRequestedBefore_ = core::stored::flag(stored);
     micRequestedLoaded_ = true;
 }
 

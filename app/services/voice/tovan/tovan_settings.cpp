@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "services/stored_values.h"
+
 namespace voice {
 namespace {
 
@@ -14,15 +16,9 @@ TovanSettings::TovanSettings(storage::KeyValueStore& preferences, bool staging)
     : preferences_(preferences), staging_(staging) {}
 
 QCoro::Task<> TovanSettings::load() {
-    const std::optional<QString> storedVolume = co_await preferences_.read(kVolumeKey);
-    bool ok = false;
-    const double volume = storedVolume ? storedVolume->toDouble(&ok) : kDefaultVolume;
-    volume_.setValue(ok ? std::clamp(volume, 0.0, 1.0) : kDefaultVolume);
-
-    const std::optional<QString> storedSid = co_await preferences_.read(kVoiceSidKey);
-    ok = false;
-    const int sid = storedSid ? storedSid->toInt(&ok) : kDefaultVoiceSid;
-    voiceSid_.setValue(ok && validSid(sid) ? sid : kDefaultVoiceSid);
+    volume_.setValue(core::stored::fraction(co_await preferences_.read(kVolumeKey)).value_or(kDefaultVolume));
+    const std::optional<int> sid = core::stored::wholeNumber(co_await preferences_.read(kVoiceSidKey));
+    voiceSid_.setValue(sid && validSid(*sid) ? *sid : kDefaultVoiceSid);
 }
 
 QCoro::Task<> TovanSettings::setVolume(double volume) {
