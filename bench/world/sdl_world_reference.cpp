@@ -122,13 +122,15 @@ void SdlWorldReference::frame() {
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.y < b.y; });
 
     const QPointF player = zone.playerPosition();
+    // A frame is copied piece by piece as the game draws it: the packed rectangle, or each band of it.
     auto drawFrame = [&](const game2d::Sprite& sprite, QPointF feet, float size) {
-        const SDL_Rect src{int(sprite.source().x()), int(sprite.source().y()), int(sprite.source().width()),
-                           int(sprite.source().height())};
         const SDL_FPoint tl = toScreen(feet - QPointF(size * 0.5, size * 0.85));
-        const QRectF placed = sprite.placedIn(QRectF(tl.x, tl.y, size, size));
-        const SDL_FRect dst{float(placed.x()), float(placed.y()), float(placed.width()), float(placed.height())};
-        SDL_RenderCopyF(s.renderer, s.texture(sprite.image()), &src, &dst);
+        SDL_Texture* texture = s.texture(sprite.image());
+        sprite.forEachPiece(QRectF(tl.x, tl.y, size, size), [&](const QRectF& source, const QRectF& placed) {
+            const SDL_Rect src{int(source.x()), int(source.y()), int(source.width()), int(source.height())};
+            const SDL_FRect dst{float(placed.x()), float(placed.y()), float(placed.width()), float(placed.height())};
+            SDL_RenderCopyF(s.renderer, texture, &src, &dst);
+        });
         return tl;
     };
     auto drawLabel = [&](const QImage& label, SDL_FPoint centreBottom) {

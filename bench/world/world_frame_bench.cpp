@@ -41,7 +41,9 @@ busy::BusyZone& zoneFor(int which, int actors) {
 /// all alike. A frame is one fixed step of the zone and its drawing; the argument is the number of
 /// moving actors. The raster frame is held against both references: SDL2's accelerated renderer (under
 /// a virtual display OpenGL emulated in software on every core, which slows down the more the machine
-/// is loaded) and SDL2's own software renderer, which draws on one thread as the raster frame does.
+/// is loaded) and SDL2's own software renderer, which draws on one thread. The raster frame hands large
+/// fills to the toolkit's threads, so it may use more than one core: bench/performance-figures also runs
+/// this bench pinned to one core, where every renderer has the same single core.
 void BM_BusyZone_SideBySide(benchmark::State& state) {
     const int actors = int(state.range(0));
     auto gl = game2d::GlOffscreenTarget::create(QSize(busy::kViewW, busy::kViewH));

@@ -32,31 +32,17 @@ QRectF Sprite::placedIn(const QRectF& target) const {
 }
 
 void Sprite::render(Canvas& canvas, const QRectF& target, double opacity) const {
-    if (image_.isNull()) return;
-    const QRectF placed = placedIn(target);
-    if (bandCount_ == 0) {
-        canvas.drawImage(image_, source_, placed, opacity);
-        return;
-    }
-    // The bands do not overlap: each is drawn where it lies in the packed rectangle, at the same scale.
-    const double sx = placed.width() / source_.width(), sy = placed.height() / source_.height();
-    for (int i = firstBand_; i < firstBand_ + bandCount_; ++i) {
-        const SpriteBand& b = (*bands_)[std::size_t(i)];
-        canvas.drawImage(
-            image_, QRectF(b.x, b.y, b.width, b.height),
-            QRectF(placed.x() + b.left * sx, placed.y() + b.top * sy, b.width * sx, b.height * sy), opacity);
-    }
+    // The bands do not overlap: each is drawn where it lies in the packed rectangle.
+    forEachPiece(target, [&](const QRectF& source, const QRectF& destination) {
+        canvas.drawImage(image_, source, destination, opacity);
+    });
 }
 
 void Sprite::paintPacked(QPainter& painter, QPointF at) const {
-    if (bandCount_ == 0) {
-        painter.drawImage(at, image_, source_);
-        return;
-    }
-    for (int i = firstBand_; i < firstBand_ + bandCount_; ++i) {
-        const SpriteBand& b = (*bands_)[std::size_t(i)];
-        painter.drawImage(at + QPointF(b.left, b.top), image_, QRectF(b.x, b.y, b.width, b.height));
-    }
+    // Unscaled: the packed rectangle stretched over a frame of its own size placed so that it starts at `at`.
+    forEachPiece(QRectF(at - placement_, frameSize_), [&](const QRectF& source, const QRectF& destination) {
+        painter.drawImage(destination.topLeft(), image_, source);
+    });
 }
 
 }  // namespace game2d

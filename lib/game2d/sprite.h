@@ -49,6 +49,23 @@ public:
     void render(Canvas& canvas, const QRectF& target, double opacity = 1.0) const;
     /// Paints the packed rectangle, unscaled, with its top left at `at`.
     void paintPacked(QPainter& painter, QPointF at) const;
+    /// Calls `draw(source, destination)` for each rectangle of the image that makes up the frame stretched
+    /// over `target`: the packed rectangle, or each of its bands where it lies in it, at the same scale.
+    template <typename Draw>
+    void forEachPiece(const QRectF& target, Draw&& draw) const {
+        if (image_.isNull()) return;
+        const QRectF placed = placedIn(target);
+        if (bandCount_ == 0) {
+            draw(source_, placed);
+            return;
+        }
+        const double sx = placed.width() / source_.width(), sy = placed.height() / source_.height();
+        for (int i = firstBand_; i < firstBand_ + bandCount_; ++i) {
+            const SpriteBand& b = (*bands_)[std::size_t(i)];
+            draw(QRectF(b.x, b.y, b.width, b.height),
+                 QRectF(placed.x() + b.left * sx, placed.y() + b.top * sy, b.width * sx, b.height * sy));
+        }
+    }
 
 private:
     QImage image_;

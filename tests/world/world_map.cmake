@@ -21,3 +21,16 @@ virnak_add_gtest(NAME world_map_render_tests LABELS world GUI
 target_compile_definitions(world_map_render_tests PRIVATE VIRNAK_ASSET_DIR="${VIRNAK_ASSET_DIR}"
   VIRNAK_WORLD_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/screenshots")
 add_dependencies(world_map_render_tests assets)
+
+# The world-frame bench's SDL2 reference against the raster frame of the same busy-zone step.
+find_package(SDL2 REQUIRED)
+virnak_add_gtest(NAME world_reference_tests LABELS world GUI
+  SOURCES sdl_reference_test.cpp ${CMAKE_SOURCE_DIR}/bench/world/busy_zone.cpp
+    ${CMAKE_SOURCE_DIR}/bench/world/sdl_world_reference.cpp ${CMAKE_SOURCE_DIR}/bench/support/sdl_target.cpp
+  LIBS app_world SDL2::SDL2
+  ENV "SDL_VIDEODRIVER=dummy"
+  TIMEOUT 300)
+target_include_directories(world_reference_tests PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/bench/world)
+target_compile_definitions(world_reference_tests PRIVATE VIRNAK_ASSET_DIR="${VIRNAK_ASSET_DIR}"
+  VIRNAK_WORLD_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/screenshots")
+add_dependencies(world_reference_tests assets)
