@@ -2,8 +2,8 @@
 // the viewer draws it every 120 ms while the player walks (the ground and zone tiles kept, the path and
 // the player's dot drawn over them), a pan step and a zoom step as a drag or the wheel makes them (each
 // target < 4 ms; the tiles a step needs are drawn on worker threads, and how long they take to arrive
-// is reported beside), painting the whole map each time, drawing the view's tiles from nothing (once
-// when the map opens) and recording the walkable picture (once per map).
+// is reported beside), painting the whole map each time, opening the map (its first paint, and how
+// long until its tiles are all in) and recording the walkable picture (once per map).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -112,18 +112,26 @@ void BM_RefreshWhileWalking(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshWhileWalking)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
 
-// Drawing the view's tiles from nothing: once when the map opens, with nothing to show in their place.
-void BM_DrawKeptLayers(benchmark::State& state) {
+// Opening the map: the first paint of new layers on the UI thread (target < 4 ms, within the frame the
+// map opens in: the view's tiles go to the workers and fill in as they arrive), and beside it how long
+// the workers take until the view is whole.
+void BM_OpenMap(benchmark::State& state) {
     const double zoom = double(state.range(0)) / 10;
     QImage image(kViewW, kViewH, QImage::Format_ARGB32_Premultiplied);
     const game_map::MinimapPainter painter = busyPainter(zoom);
+    std::vector<double> whole;
     for (auto _ : state) {
         game_map::MapLayers layers;
-        QPainter p(&image);
-        layers.paint(p, painter, image.size(), 1, zoomedAtCentre(zoom));
+        image.fill(Qt::transparent);
+        state.SetIterationTime(timedPaint(image, layers, painter, zoomedAtCentre(zoom)));
+        state.PauseTiming();
+        whole.push_back(settle(image, layers, painter, zoomedAtCentre(zoom)));
+        state.ResumeTiming();
     }
+    state.counters["tiles_ready_median_ms"] = medianOf(whole);
+    state.SetLabel("target < 4 ms");
 }
-BENCHMARK(BM_DrawKeptLayers)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMap)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A drag across the map at a zoom, 12 pixels a step back and forth: each step is one paint on the UI
 // thread, while the tiles the drag uncovers arrive from the workers between steps as they would.

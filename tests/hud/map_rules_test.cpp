@@ -308,13 +308,16 @@ TEST(MapLayersPicture, refreshesAndPansCopyKeptTilesAndEveryViewEndsAsTheWholePa
     };
 
     // `atOnce`: the step's first paint shows every tile as it is meant to be, without waiting for
-    // the workers. Whatever it shows first, the map ends as the whole paint once the tiles are in.
+    // the workers. `fresh`: the step drops every tile (a new view size, screen or map), so its first
+    // paint has nothing to stand in and draws no tile on the UI thread. Whatever it shows first, the
+    // map ends as the whole paint once the tiles are in.
     const struct {
         const char* change;
         std::function<void(View&)> apply;
         bool atOnce;
+        bool fresh = false;
     } steps[] = {
-        {"first paint", [](View&) {}, true},
+        {"first paint", [](View&) {}, false, true},
         {"the player walked", [](View& v) {
              v.painter.playerCm = QPointF(400, -1500);
              v.painter.pathCm.erase(v.painter.pathCm.begin());
@@ -331,9 +334,9 @@ TEST(MapLayersPicture, refreshesAndPansCopyKeptTilesAndEveryViewEndsAsTheWholePa
              v.painter.lang = l10n::Lang::Ko;
              for (game_map::ZoneLabel& label : v.painter.labels) label.name = QStringLiteral("구역 ") + label.name;
          }, false},
-        {"the view resized", [](View& v) { v.size = QSize(400, 300); }, true},
-        {"a denser screen", [](View& v) { v.dpr = 2; }, true},
-        {"another map", [](View&) { nav::WalkableGrid::switchMapTo(QStringLiteral("busan")); }, true},
+        {"the view resized", [](View& v) { v.size = QSize(400, 300); }, false, true},
+        {"a denser screen", [](View& v) { v.dpr = 2; }, false, true},
+        {"another map", [](View&) { nav::WalkableGrid::switchMapTo(QStringLiteral("busan")); }, false, true},
         {"the player walked on it", [](View& v) { v.painter.playerCm = QPointF(0, 0); }, true},
     };
     MapLayers layers;
@@ -345,14 +348,17 @@ TEST(MapLayersPicture, refreshesAndPansCopyKeptTilesAndEveryViewEndsAsTheWholePa
             QPainter p(&refreshed);
             layers.paint(p, view.painter, view.size, view.dpr, view.transform);
         };
+        const int drawnBefore = layers.renderCount();
         paint();
         EXPECT_EQ(layers.lastPaintWhole(), step.atOnce) << step.change;
+        EXPECT_EQ(layers.renderCount(), drawnBefore) << step.change << ": no tile is drawn on the UI thread";
         const QImage first = refreshed;
         settle(layers, paint);
         paint();
         EXPECT_TRUE(layers.lastPaintWhole()) << step.change;
-        // Until its tiles arrive, the view shows those of the scale before, stretched: never a gap.
-        EXPECT_GE(drawnPixels(first), drawnPixels(refreshed) * 9 / 10) << step.change;
+        // Until its tiles arrive, the view shows those of the scale before, stretched: never a gap,
+        // unless there is no scale before.
+        if (!step.fresh) EXPECT_GE(drawnPixels(first), drawnPixels(refreshed) * 9 / 10) << step.change;
 
         // The kept tiles sit at whole device pixels.
         QTransform rounded = view.transform;

@@ -117,9 +117,10 @@ struct MapLayers::State : std::enable_shared_from_this<State> {
         ++renders;
     }
 
-    /// Sends wanted tiles to the workers while fewer than kInFlight are there.
-    void pump() {
-        while (inFlight.size() < kInFlight && !wanted.empty()) {
+    /// Sends wanted tiles to the workers while fewer than kInFlight are there; with nothing shown yet
+    /// (the map just opened), the view's tiles all go at once, so that they fill in together.
+    void pump(std::size_t limit = kInFlight) {
+        while (inFlight.size() < limit && !wanted.empty()) {
             const Key key = wanted.front();
             wanted.erase(wanted.begin());
             if (tiles.contains(key) || inFlight.contains(key) || !level(key.level)) continue;
@@ -271,11 +272,6 @@ void MapLayers::paint(QPainter& p, const MinimapPainter& painter, QSize size, qr
     for (int j = j0; j <= j1; ++j)
         for (int i = i0; i <= i1; ++i) visible.push_back({s.current, i, j});
 
-    if (s.shown < 0) {
-        // Nothing to stand in for missing tiles yet: the view's are drawn now.
-        for (const Key& key : visible)
-            if (!s.tiles.contains(key)) s.keep(key, renderMapTile(s.job(key)));
-    }
     // The view's missing tiles first, then a ring around it for the next pan.
     s.around = QRect(QPoint(i0 - 1, j0 - 1), QPoint(i1 + 1, j1 + 1));
     s.wanted.clear();
@@ -305,7 +301,8 @@ void MapLayers::paint(QPainter& p, const MinimapPainter& painter, QSize size, qr
         if (s.base < 0) s.base = s.current;
     }
     s.evict();
-    s.pump();
+    // The UI thread never draws a tile: the first frame shows what is ready, the workers fill in the rest.
+    s.pump(s.shown < 0 ? std::max(kInFlight, visible.size()) : kInFlight);
 }
 
 }  // namespace game_map

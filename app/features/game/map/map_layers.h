@@ -16,8 +16,9 @@ namespace game_map {
 /// the zones with their points and names, over it. They are kept in square tiles per view scale and
 /// look, so that a refresh or a pan only copies tiles and draws the path and the player's dot over
 /// them. Tiles that a pan uncovers or a new zoom needs are drawn on worker threads; until they arrive
-/// their place shows the tiles of the scale last shown whole, stretched. Only the very first paint,
-/// with nothing to show yet, draws its tiles on the spot.
+/// their place shows the tiles of the scale last shown whole, stretched. The first paint, with nothing
+/// to stand in yet, shows the path and the player's dot at once and the tiles as they arrive, so that
+/// opening the map never waits for its drawing.
 class MapLayers {
 public:
     MapLayers();
