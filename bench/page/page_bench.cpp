@@ -272,7 +272,7 @@ private:
     std::vector<game2d::FrameTiming> timings_;
 };
 
-/// Percentiles of each part of the frames' times, on stderr.
+/// Percentiles of each part of the frames' times, as a breakdown.
 void printFrameParts(const std::vector<game2d::FrameTiming>& timings) {
     const auto spread = [&](const char* name, auto part) {
         std::vector<double> ms;
@@ -280,8 +280,10 @@ void printFrameParts(const std::vector<game2d::FrameTiming>& timings) {
             ms.push_back(part(timings[i - 1], timings[i]) / 1000.0);
         if (ms.empty()) return;
         const auto at = [&](std::size_t p) { return bench_support::percentile(ms, p); };
-        std::fprintf(stderr, "%-14s p50 %6.2f  p90 %6.2f  p95 %6.2f  p99 %6.2f  max %6.2f ms\n", name, at(50),
-                     at(90), at(95), at(99), at(100));
+        char line[128];
+        std::snprintf(line, sizeof line, "%-14s p50 %6.2f  p90 %6.2f  p95 %6.2f  p99 %6.2f  max %6.2f ms", name,
+                      at(50), at(90), at(95), at(99), at(100));
+        bench_support::printBreakdown(line);
     };
     using T = game2d::FrameTiming;
     spread("tick interval", [](const T& a, const T& b) { return double(b.vsyncStartUs - a.vsyncStartUs); });
@@ -378,11 +380,11 @@ void BusyZone(benchmark::State& state) {
         if (game::IsoHuntGame* g = page->game()) {
             state.counters["monsters_seen"] = static_cast<double>(g->isoWorld().mobs.size());
             // Where the memory goes, by image cache, for whoever reads the bench output.
-            std::fprintf(stderr, "%s\n", qPrintable(g->debugMemoryReport()));
+            bench_support::printBreakdown(g->debugMemoryReport().toStdString());
         }
         // And by kind of mapping: the images above live in the heap and the blocks.
         if (const std::optional<base::ResidentParts> parts = base::currentResidentParts())
-            std::fprintf(stderr, "resident: %s\n", qPrintable(parts->describe()));
+            bench_support::printBreakdown("resident: " + parts->describe().toStdString());
         stack.leave(navigator);
     }
 }

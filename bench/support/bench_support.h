@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -50,6 +51,18 @@ inline std::string loadLabel() {
     std::string one, five, fifteen;
     if (!(file >> one >> five >> fifteen)) return "load unknown";
     return "load " + one + " " + five + " " + fifteen;
+}
+
+/// Prints where a figure's time or memory goes on stderr, each line marked "breakdown: " so that
+/// bench/performance-figures shows it under the figure while leaving the programs' other output out.
+inline void printBreakdown(const std::string& text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::fprintf(stderr, "breakdown: %.*s\n", int(end - start), text.data() + start);
+        start = end + 1;
+    }
 }
 
 /// Runs the benchmarks the command line names (all by default); the program's exit code.
