@@ -1,6 +1,7 @@
 // zone_server: a small authoritative zone world on loopback for local play.
 // Usage: zone_server [--port N] [--seed S] [--host 127.0.0.1|::1] [--monsters N] [--wanderers N]
-// [--spread CM]. Stops on SIGINT or SIGTERM.
+// [--spread CM] [--game-server HOST:PORT --server-key KEY]. With a game server, the levels characters
+// reach are kept there. Stops on SIGINT or SIGTERM.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,10 +10,12 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <memory>
 
 #include "base/clock.h"
 #include "base/log.h"
 #include "base/qt_scheduler.h"
+#include "progress_reporter.h"
 #include "zone_test_peer.h"
 #include "zone_world.h"
 
@@ -54,6 +57,8 @@ int main(int argc, char** argv) {
         {"spread",
          "Monsters start within this many cm of the spawn (without it they live in the hunting zones).",
          "cm"});
+    parser.addOption({"game-server", "The game server's gRPC address, where progression is kept.", "host:port"});
+    parser.addOption({"server-key", "The game server's server key.", "key"});
     parser.process(app);
 
     const QHostAddress host(parser.value("host"));
@@ -72,7 +77,18 @@ int main(int argc, char** argv) {
     if (parser.isSet("monsters")) layout.monsterCount = std::clamp(parser.value("monsters").toInt(), 0, 1000);
     if (parser.isSet("spread")) layout.monsterSpread = std::clamp(parser.value("spread").toDouble(), 100.0, 20000.0);
     layout.wandererCount = std::clamp(parser.value("wanderers").toInt(), 0, 1000);
+    std::unique_ptr<zonepeer::ProgressReporter> reporter;
+    // The server key goes to the game server of this machine only.
+    const QString gameServer = parser.value("game-server");
+    if (parser.isSet("game-server") && !QHostAddress(gameServer.section(QLatin1Char(':'), 0, -2)).isLoopback()) {
+        base::logLine("zone_server", "refusing a game server not on loopback: " + gameServer);
+        return 2;
+    }
+    if (parser.isSet("game-server"))
+        reporter = std::make_unique<zonepeer::ProgressReporter>(parser.value("game-server").toStdString(),
+                                                                parser.value("server-key"));
     zonepeer::ZoneWorld world(peer, scheduler, parser.value("seed").toUInt(), layout);
+    if (reporter) world.setProgressSink([&reporter](const zonepeer::ProgressReport& p) { reporter->report(p); });
     world.start();
     quitOnSignals(app);
     base::logLine("zone_server", "listening on " + peer.udpAddr());

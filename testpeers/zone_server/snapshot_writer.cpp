@@ -15,7 +15,9 @@ SnapshotWriter::SnapshotWriter(const Own& own, int mobCount) {
     u16(own.maxHp);
     u16(own.targetMobId);
     u8(own.shieldTicks);
-    for (int i = 0; i < 3; ++i) u16(0);  // potion timers
+    u16(std::min(own.runPotionTicks, 0xFFFF));
+    u16(std::min(own.aspdPotionTicks, 0xFFFF));
+    u16(std::min(own.critPotionTicks, 0xFFFF));
     u16(own.mp);
     u16(own.maxMp);
     for (int i = 0; i < 5; ++i) u16(0);  // buffs and the heal cooldown

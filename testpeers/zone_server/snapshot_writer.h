@@ -16,6 +16,7 @@ public:
         int state = 0;
         bool autopilot = false, running = false;
         int hp = 0, maxHp = 0, targetMobId = 0, shieldTicks = 0, mp = 0, maxMp = 0;
+        int runPotionTicks = 0, aspdPotionTicks = 0, critPotionTicks = 0;
     };
     struct Mob {
         int id = 0;

@@ -23,36 +23,18 @@ QString itemList(const QList<TownItem>& items) {
     return parts.isEmpty() ? QStringLiteral("-") : parts.join(QLatin1Char(';'));
 }
 
-int* potionCounter(TownStock& stock, const QString& id) {
-    if (id == QLatin1String("potion_hp")) return &stock.hpPotions;
-    if (id == QLatin1String("potion_run")) return &stock.runPotions;
-    if (id == QLatin1String("potion_atkspeed")) return &stock.aspdPotions;
-    if (id == QLatin1String("potion_crit")) return &stock.critPotions;
-    return nullptr;
-}
-
 qint64 owned(TownStock& stock, const QString& id) {
-    if (int* potions = potionCounter(stock, id)) return *potions;
+    if (int* potions = potionCountOf(stock, id)) return *potions;
     return stock.materials.value(id);
 }
 
 void take(TownStock& stock, const QString& id, qint64 count) {
-    if (int* potions = potionCounter(stock, id)) {
+    if (int* potions = potionCountOf(stock, id)) {
         *potions -= int(count);
         return;
     }
     stock.materials[id] -= int(count);
     if (stock.materials[id] <= 0) stock.materials.remove(id);
-}
-
-void give(TownStock& stock, const QString& id, qint64 count) {
-    if (int* potions = potionCounter(stock, id))
-        *potions += int(count);
-    else if (id.startsWith(QLatin1String("material_")) || id.startsWith(QLatin1String("container_")) ||
-             id.startsWith(QLatin1String("keyitem_")))
-        stock.materials[id] += int(count);
-    else
-        stock.stackables[id] += int(count);
 }
 
 QString questResult(const QString& id, const QString& reason) {
@@ -139,7 +121,7 @@ QString TownDesk::turnIn(const QStringList& t, TownStock& stock) const {
     if (const auto refusal = questRefusal(*this, *quest, t.value(3).toInt(), skill, stock))
         return questResult(id, *refusal);
     for (const TownItem& item : quest->requires_) take(stock, item.id, item.count);
-    for (const TownItem& item : quest->rewards) give(stock, item.id, item.count);
+    for (const TownItem& item : quest->rewards) giveItem(stock, item.id, item.count);
     stock.completedQuests << id;
     if (!skill.isEmpty()) stock.learnedSkills << skill;
     return QStringLiteral("QUESTRES %1 1 ok").arg(id);
@@ -157,7 +139,7 @@ QString TownDesk::exchange(const QStringList& t, TownStock& stock) const {
     const qint64 times = std::max<qint64>(1, t.value(3).toLongLong());
     if (owned(stock, recipe->inItem) < times * recipe->inCount) return refuse(QStringLiteral("need_item"));
     take(stock, recipe->inItem, times * recipe->inCount);
-    give(stock, recipe->outItem, times * recipe->outCount);
+    giveItem(stock, recipe->outItem, times * recipe->outCount);
     return QStringLiteral("EXCH %1 1 ok %2").arg(seq).arg(times);
 }
 
@@ -171,6 +153,24 @@ QString inventoryLine(const TownStock& s, int revision) {
         .arg(counts(s.materials))
         .arg(revision)
         .arg(listOrDash(s.completedQuests), listOrDash(s.learnedSkills));
+}
+
+int* potionCountOf(TownStock& stock, const QString& id) {
+    if (id == QLatin1String("potion_hp")) return &stock.hpPotions;
+    if (id == QLatin1String("potion_run")) return &stock.runPotions;
+    if (id == QLatin1String("potion_atkspeed")) return &stock.aspdPotions;
+    if (id == QLatin1String("potion_crit")) return &stock.critPotions;
+    return nullptr;
+}
+
+void giveItem(TownStock& stock, const QString& id, qint64 count) {
+    if (int* potions = potionCountOf(stock, id))
+        *potions += int(count);
+    else if (id.startsWith(QLatin1String("material_")) || id.startsWith(QLatin1String("container_")) ||
+             id.startsWith(QLatin1String("keyitem_")))
+        stock.materials[id] += int(count);
+    else
+        stock.stackables[id] += int(count);
 }
 
 }  // namespace zonepeer

@@ -70,6 +70,12 @@ public:
     QString exchange(const QStringList& tokens, TownStock& stock) const;
 };
 
+/// The count of a potion in a stock; none for an id that is no potion.
+int* potionCountOf(TownStock& stock, const QString& id);
+/// Adds `count` of an item: a potion to its count, a material, crate or key item to the materials,
+/// anything else to the gear.
+void giveItem(TownStock& stock, const QString& id, qint64 count);
+
 /// The INV line of a stock with the given revision (above 0).
 QString inventoryLine(const TownStock& stock, int revision);
 

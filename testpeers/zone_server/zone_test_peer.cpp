@@ -129,7 +129,8 @@ void ZoneTestPeer::handleHello(const QStringList& tokens, const QHostAddress& fr
                             clock_.nowMs()};
     clients_.append(client);
     lastSpeaker_ = client;
-    const QString welcome = welcomeLine_.value_or(QStringLiteral("WELCOME %1").arg(client.sid));
+    QString welcome = welcomeLine_.value_or(QStringLiteral("WELCOME %1").arg(client.sid));
+    if (!welcomeLine_ && !welcomeTail_.isEmpty()) welcome += QLatin1Char(' ') + welcomeTail_;
     sendTo(welcome.toUtf8(), from, port);
     if (commandHandler_) commandHandler_(client, tokens);
 }

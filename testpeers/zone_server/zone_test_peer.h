@@ -61,8 +61,10 @@ public:
     QString udpAddr() const;
 
     void setHelloReply(HelloReply reply) { helloReply_ = reply; }
-    /// The WELCOME line to send; without one the peer sends "WELCOME <sid>".
+    /// The WELCOME line to send; without one the peer sends "WELCOME <sid>" and the tail, if any.
     void setWelcomeLine(QString line) { welcomeLine_ = std::move(line); }
+    /// The tokens that follow the session id in the peer's own WELCOME line (the session's tuning).
+    void setWelcomeTail(QString tail) { welcomeTail_ = std::move(tail); }
     void setKickReason(QString reason) { kickReason_ = std::move(reason); }
     void setAckMode(AckMode mode, int skipFirst = 0);
 
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<QUdpSocket> socket_;
     HelloReply helloReply_ = HelloReply::welcome;
     std::optional<QString> welcomeLine_;
+    QString welcomeTail_;
     QString kickReason_ = QStringLiteral("banned");
     AckMode ackMode_ = AckMode::all;
     int skipFirst_ = 0;

@@ -7,14 +7,15 @@
 #include "base/log.h"
 #include "monster_sites.h"
 #include "snapshot_writer.h"
+#include "zone_tuning.h"
 
 namespace zonepeer {
 
 namespace {
 
-constexpr double kWalkSpeed = 300.0;    // cm/s
+constexpr double kWalkSpeed = tuning::kWalkSpeed;  // cm/s
 constexpr double kStepSeconds = ZoneWorld::kStepMs / 1000.0;
-constexpr double kAttackRange = 250.0;
+constexpr double kAttackRange = tuning::kAttackRangeCm;
 constexpr double kSkillRange = 450.0;
 constexpr double kAggroRange = 600.0;
 constexpr int kFirstMonsterId = 2101;
@@ -28,15 +29,13 @@ double distance(QPointF a, QPointF b) {
     return QLineF(a, b).length();
 }
 
-int xpForLevel(int level) {
-    return 100 * level * level;
-}
-
-/// What a hunter arrives with: a few potions, the first weapon, one battery for the first quest and the
-/// scatter burst.
+/// What a hunter arrives with: a few potions of each kind, the first weapon, one battery for the first
+/// quest, two supply crates and the scatter burst.
 TownStock starterStock() {
     TownStock stock;
     stock.hpPotions = 3;
+    stock.runPotions = stock.aspdPotions = stock.critPotions = 2;
+    stock.materials.insert(QStringLiteral("container_recovered_supply"), 2);
     stock.stackables.insert(QStringLiteral("s1_weapon"), 1);
     stock.weapon = QStringLiteral("s1_weapon");
     stock.materials.insert(QStringLiteral("material_broken_battery"), 1);
@@ -48,6 +47,7 @@ TownStock starterStock() {
 
 ZoneWorld::ZoneWorld(ZoneTestPeer& peer, base::Scheduler& scheduler, std::uint32_t seed, ZoneWorldLayout layout)
     : peer_(peer), scheduler_(scheduler), random_(seed), layout_(layout), tick_(layout.firstTick) {
+    peer_.setWelcomeTail(tuning::welcomeTail());
     // The peer may outlive the world (or get a newer world's handlers): these then do nothing.
     const base::LifetimeGuard alive = lifetime_.guard();
     peer_.setCommandHandler([this, alive](const PeerClient& c, const QStringList& t) {
@@ -83,7 +83,7 @@ void ZoneWorld::start() {
         m.id = kFirstMonsterId + i;
         if (layout_.monsterSpread) {
             m.home = clampToWorld(layout_.spawn + QPointF(roll(-spread, spread), roll(-spread, spread)));
-            m.level = roll(1, std::max(1, layout_.maxMonsterLevel));
+            m.level = roll(std::max(1, layout_.minMonsterLevel), std::max(1, layout_.maxMonsterLevel));
         } else {
             m.home = clampToWorld(sites[i].home);
             m.box = sites[i].box;
@@ -93,7 +93,7 @@ void ZoneWorld::start() {
         m.archetype = roll(0, 40);
         // Bosses guard the farther zones only.
         m.boss = i % 13 == 12 && m.level >= 3;
-        m.maxHp = m.hp = (m.boss ? 400 : layout_.monsterBaseHp) + 12 * m.level;
+        m.maxHp = m.hp = (m.boss ? 400 : layout_.monsterBaseHp) + layout_.monsterHpPerLevel * m.level;
         monsters_.push_back(m);
     }
     const int wanderSpread = static_cast<int>(layout_.wandererSpread);
@@ -135,6 +135,7 @@ void ZoneWorld::join(const PeerClient& client) {
         h.deaths = kept->deaths;
         h.bestStreak = kept->bestStreak;
     }
+    h.hp = h.maxHp = tuning::maxHpAt(h.level);
     hunters_.push_back(h);
     base::logLine(tag(), QStringLiteral("%1 joined as session %2").arg(client.name).arg(client.sid));
     sendProg(hunters_.back(), 0);
@@ -150,6 +151,7 @@ void ZoneWorld::onLeave(const PeerClient& client) {
     h = hunterOf(client);  // releasing may have sent lines, never changed the list; read it again anyway
     if (!h) return;
     kept_.insert(h->client.characterId, Kept{h->stock, h->xp, h->level, h->kills, h->deaths, h->bestStreak});
+    reportProgress(*h);
     std::erase_if(hunters_, [&](const Hunter& o) { return o.client.sid == client.sid; });
     base::logLine(tag(), QStringLiteral("session %1 left").arg(client.sid));
 }
@@ -200,6 +202,8 @@ void ZoneWorld::onCommand(const PeerClient& client, const QStringList& t) {
                                      .arg(h->position.y(), 0, 'f', 0));
     } else if (kind == QLatin1String("ATTACK")) {
         attack(*h, kAttackRange, 8, 20);
+    } else if (kind == QLatin1String("AUTO") && t.size() >= 2) {
+        onAuto(*h, t);
     } else if (kind == QLatin1String("SKILL") && t.size() >= 3) {
         useSkill(*h, t[2]);
     } else if (kind == QLatin1String("PROGREQ")) {
@@ -214,11 +218,10 @@ void ZoneWorld::onCommand(const PeerClient& client, const QStringList& t) {
                            .arg(other ? accountField(other->client.accountId) : QStringLiteral("-"),
                                 other ? nameField(other->client.name) : QStringLiteral("-")),
                        client);
-    } else if (kind == QLatin1String("USEITEM") && t.size() >= 3 && t[2] == QLatin1String("potion_hp") &&
-               h->stock.hpPotions > 0 && h->stock.hpPotions > h->offer.potions.value(t[2])) {
-        --h->stock.hpPotions;
-        h->hp = std::min(h->maxHp, h->hp + 150);
-        sendInv(*h);
+    } else if (kind == QLatin1String("USEITEM") && t.size() >= 3) {
+        useItem(*h, t);
+    } else if (kind == QLatin1String("OPENBOX") && t.size() >= 3) {
+        openBox(*h, t);
     } else if ((kind == QLatin1String("QUEST") || kind == QLatin1String("EXCHANGE")) && t.size() >= 3) {
         h->stock.level = h->level;
         h->stock.trading = h->tradePeerSid != 0;
@@ -253,9 +256,13 @@ void ZoneWorld::attack(Hunter& h, double range, int minDamage, int maxDamage) {
     if (h.hp <= 0) return;
     h.state = kAttackState;
     Monster* m = nearestMonster(h.position, range);
-    if (!m) return;
-    const bool crit = roll(1, 10) == 1;
-    hit(h, *m, roll(minDamage, maxDamage) * (crit ? 2 : 1), crit);
+    if (m) strike(h, *m, minDamage, maxDamage);
+}
+
+void ZoneWorld::strike(Hunter& h, Monster& m, int minDamage, int maxDamage) {
+    const bool crit = roll(1, 100) <= 10 + (h.critTicks > 0 ? tuning::kCritPotionPct : 0);
+    const int damage = roll(minDamage, maxDamage) + (h.level - 1) * tuning::kAttackPerLevel;
+    hit(h, m, damage * (crit ? 2 : 1), crit);
 }
 
 void ZoneWorld::useSkill(Hunter& h, const QString& skillId) {
@@ -286,14 +293,16 @@ void ZoneWorld::kill(Hunter& h, Monster& m) {
     m.state = kDeathState;
     m.respawnSteps = 100;
     broadcast(QStringLiteral("EVENT %1 %2").arg(m.id).arg(kDeathState));
-    const int gained = 10 * m.level + (m.boss ? 200 : 0);
-    h.xp += gained;
+    const int gained = 200 * m.level + (m.boss ? 2000 : 0);
     ++h.kills;
     h.bestStreak = std::max(h.bestStreak, ++h.streak);
-    while (h.xp >= xpForLevel(h.level)) ++h.level;
-    sendProg(h, gained);
+    gainXp(h, gained);
     if (roll(1, 3) == 1) {
-        const QString item = roll(0, 1) ? QStringLiteral("material_broken_battery") : QStringLiteral("material_scrap_part");
+        // One drop in eight is a supply crate.
+        const int pick = roll(0, 7);
+        const QString item = pick == 0   ? QStringLiteral("container_recovered_supply")
+                             : pick % 2 ? QStringLiteral("material_broken_battery")
+                                        : QStringLiteral("material_scrap_part");
         ++h.stock.materials[item];
         peer_.sendLine(QStringLiteral("DROP %1 1").arg(item), h.client);
         sendInv(h);
@@ -375,7 +384,7 @@ void ZoneWorld::stepMonster(Monster& m) {
         return;
     }
     Hunter* prey = nearestHunter(m.position, kAggroRange);
-    if (prey && distance(prey->position, m.position) <= kAttackRange * 0.8) {
+    if (prey && distance(prey->position, m.position) <= tuning::kMonsterReachCm) {
         m.velocity = {};
         m.state = kAttackState;
         if (--m.cooldownSteps <= 0) {
@@ -412,22 +421,27 @@ void ZoneWorld::stepHunter(Hunter& h) {
         } else if (--h.respawnSteps <= 0) {
             h.hp = h.maxHp;
             h.position = layout_.spawn;
+            h.attackCooldownSteps = 0;
             h.shieldSteps = 50;
             h.state = kIdleState;
         }
         return;
     }
     h.mp = std::min(h.maxMp, h.mp + 1);
+    for (int* ticks : {&h.runTicks, &h.aspdTicks, &h.critTicks}) *ticks = std::max(0, *ticks - kTicksPerStep);
+    h.attackCooldownSteps = std::max(0, h.attackCooldownSteps - 1);
     const QPointF input(h.inputX, h.inputY);
     const double length = std::hypot(input.x(), input.y());
-    h.velocity = length > 0 ? input / length * kWalkSpeed : QPointF();
+    if (length == 0 && stepAutoHunt(h)) return;
+    const double speed = h.runTicks > 0 ? tuning::kRunSpeed : kWalkSpeed;
+    h.velocity = length > 0 ? input / length * speed : QPointF();
     h.position = clampToWorld(h.position + h.velocity * kStepSeconds);
     if (h.state != kAttackState || length > 0) h.state = length > 0 ? kWalkState : kIdleState;
 }
 
 std::vector<ZoneWorld::HunterView> ZoneWorld::hunters() const {
     std::vector<HunterView> views;
-    for (const Hunter& h : hunters_) views.push_back({h.client.sid, h.position, h.hp, h.kills});
+    for (const Hunter& h : hunters_) views.push_back({h.client.sid, h.position, h.hp, h.kills, h.level, h.autoHunt});
     return views;
 }
 
@@ -454,9 +468,22 @@ void ZoneWorld::sendSnapshot(const Hunter& h) {
     std::vector<const Monster*> near;
     for (const Monster& m : monsters_)
         if (distance(m.position, h.position) <= kViewRange && near.size() < 99) near.push_back(&m);
-    SnapshotWriter::Own own{tick_, h.position, h.velocity, h.state,       false,
-                            false, h.hp,       h.maxHp,    h.targetMobId, h.shieldSteps * kTicksPerStep,
-                            h.mp,  h.maxMp};
+    SnapshotWriter::Own own;
+    own.tick = tick_;
+    own.position = h.position;
+    own.velocity = h.velocity;
+    own.state = h.state;
+    own.autopilot = h.autoHunt;
+    own.running = h.runTicks > 0 && !h.velocity.isNull();
+    own.hp = h.hp;
+    own.maxHp = h.maxHp;
+    own.targetMobId = h.targetMobId;
+    own.shieldTicks = h.shieldSteps * kTicksPerStep;
+    own.mp = h.mp;
+    own.maxMp = h.maxMp;
+    own.runPotionTicks = h.runTicks;
+    own.aspdPotionTicks = h.aspdTicks;
+    own.critPotionTicks = h.critTicks;
     SnapshotWriter w(own, static_cast<int>(near.size()));
     for (const Monster* m : near)
         w.mob({m->id, m->position, m->velocity, m->state, m->boss, m->hp, m->maxHp, m->level, m->archetype});

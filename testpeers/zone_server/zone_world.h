@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <vector>
@@ -30,10 +31,21 @@ struct ZoneWorldLayout {
     /// they start within this many cm of the spawn on each axis, at levels from 1 to the maximum.
     std::optional<double> monsterSpread;
     int monsterBaseHp = 60;       // a regular monster's HP before its level adds to it
+    int monsterHpPerLevel = 12;   // HP each level adds
+    int minMonsterLevel = 1;      // with a spread, no monster is below this level
     int maxMonsterLevel = 10;     // no monster is above this level
     int wandererCount = 0;        // scripted players with no client that walk about near the spawn
     double wandererSpread = 1200; // they stay within this many cm of the spawn on each axis
     std::uint32_t firstTick = 0;  // the server tick of the first step (a later time of the day)
+};
+
+/// A character's progression as the world reports it to the game server, which keeps it (the
+/// character list and the leaderboards read it there).
+struct ProgressReport {
+    QString accountId;
+    QString characterId;
+    int level = 1;
+    std::int64_t totalXp = 0;
 };
 
 /// A small authoritative world for local play: monsters of several archetypes wander and fight
@@ -48,6 +60,9 @@ public:
     /// Spawns the monsters and starts the step timer.
     void start();
     std::size_t monsterCount() const { return monsters_.size(); }
+    /// Hears every level a character reaches and its experience when it leaves (characters of a
+    /// session without an account are not reported).
+    void setProgressSink(std::function<void(const ProgressReport&)> sink) { progressSink_ = std::move(sink); }
 
     /// What a test may read of the world.
     struct HunterView {
@@ -55,6 +70,8 @@ public:
         QPointF position;
         int hp = 0;
         int kills = 0;
+        int level = 1;
+        bool autoHunt = false;  // the world hunts for it (AUTO)
     };
     struct MonsterView {
         int id = 0;
@@ -108,6 +125,12 @@ private:
         int hp = 300, maxHp = 300, mp = 100, maxMp = 100;
         int xp = 0, level = 1, kills = 0, deaths = 0, streak = 0, bestStreak = 0;
         int targetMobId = 0, respawnSteps = 0, shieldSteps = 0;
+        // Hunting run by the world: on, its anchor and leash, and the steps until its next attack.
+        bool autoHunt = false;
+        QPointF huntAnchor;
+        double huntLeashCm = 0;
+        int attackCooldownSteps = 0;
+        int runTicks = 0, aspdTicks = 0, critTicks = 0;  // potion effects left
         TownStock stock;  // potions, gear, materials, quests and skills
         int invRevision = 0;
         QString partyId;
@@ -143,6 +166,15 @@ private:
     Monster* nearestMonster(const QPointF& at, double range);
     Hunter* nearestHunter(const QPointF& at, double range);
     void attack(Hunter& h, double range, int minDamage, int maxDamage);
+    /// One blow at a monster: a critical hit more likely while a crit potion lasts.
+    void strike(Hunter& h, Monster& m, int minDamage, int maxDamage);
+    void onAuto(Hunter& h, const QStringList& tokens);
+    /// Moves and attacks for a hunter whose hunting the world runs; false when it is not on.
+    bool stepAutoHunt(Hunter& h);
+    void useItem(Hunter& h, const QStringList& tokens);
+    void openBox(Hunter& h, const QStringList& tokens);
+    void gainXp(Hunter& h, int gained);
+    void reportProgress(const Hunter& h);
     void hit(Hunter& h, Monster& m, int damage, bool crit);
     void kill(Hunter& h, Monster& m);
     void useSkill(Hunter& h, const QString& skillId);
@@ -205,6 +237,7 @@ private:
         int rangeCm = 300;
     } lead_;
     std::int64_t leadSeq_ = 0;
+    std::function<void(const ProgressReport&)> progressSink_;
     base::Lifetime lifetime_;
 };
 

@@ -84,6 +84,75 @@ TEST_F(ZoneWorldTest, attacksAndSkillsAreResolvedByTheServer) {
     EXPECT_EQ(controller->client()->pendingCount(), 0u);  // both acknowledged
 }
 
+TEST_F(ZoneWorldTest, theWelcomeCarriesTheNumbersTheWorldPlaysBy) {
+    const auto& connected = std::get<ZoneSessionConnected>(controller->stateValue());
+    EXPECT_EQ(connected.tuning.attackRangeCm, 250) << "a hunter reaches the monsters that reach it";
+    EXPECT_EQ(connected.tuning.walkSpeed, 300);
+    EXPECT_EQ(connected.tuning.runSpeed, 390);
+    EXPECT_EQ(connected.tuning.xpCurveBase, 2000);
+    EXPECT_EQ(connected.tuning.maxHpBase, 300);
+    EXPECT_FALSE(connected.tuning.separationPx) << "left to the client";
+    EXPECT_FALSE(connected.tuning.atkPerPoint);
+}
+
+TEST_F(ZoneWorldTest, eachPotionStartsItsEffectAndOnlyTheCritPotionStacks) {
+    struct Case {
+        const char* potion;
+        int EntityState::*ticks;
+        int afterTwo;  // ticks left right after two in a row, give or take a step
+    };
+    const Case cases[] = {
+        {"potion_run", &EntityState::runPotionTicks, 900},
+        {"potion_atkspeed", &EntityState::aspdPotionTicks, 900},
+        {"potion_crit", &EntityState::critPotionTicks, 1800},
+    };
+    std::optional<Snapshot> last;
+    auto sub = controller->snapshots().listen([&](const Snapshot& s) { last = s; });
+    for (const Case& c : cases) {
+        controller->client()->sendUseItem(c.potion);
+        controller->client()->sendUseItem(c.potion);
+        ASSERT_TRUE(peer.waitFor([&] {
+            int heard = 0;
+            for (const auto& r : peer.receivedOfKind(QStringLiteral("USEITEM"))) heard += r.line.endsWith(c.potion);
+            return heard == 2;
+        }));
+        last.reset();
+        clock.advance(zonepeer::ZoneWorld::kStepMs);
+        ASSERT_TRUE(peer.waitFor([&] { return last.has_value(); })) << c.potion;
+        EXPECT_NEAR(last->self.*c.ticks, c.afterTwo, 8) << c.potion;
+    }
+    // Both of each were drunk; the third use of any finds none.
+    std::vector<InventoryState> invs;
+    auto s2 = controller->inventories().listen([&](const InventoryState& e) { invs.push_back(e); });
+    controller->client()->sendInvRequest();
+    ASSERT_TRUE(peer.waitFor([&] { return !invs.empty(); }));
+    EXPECT_EQ(invs.back().runPotions + invs.back().aspdPotions + invs.back().critPotions, 0);
+}
+
+TEST_F(ZoneWorldTest, aCrateOpensUntilNoneIsLeftAndAnUnknownOneIsRefused) {
+    std::vector<BoxOpenEvent> results;
+    auto sub = controller->boxOpenResults().listen([&](const BoxOpenEvent& e) { results.push_back(e); });
+    const QString crate = QStringLiteral("container_recovered_supply");
+    struct Case {
+        QString id;
+        bool ok;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {crate, true, "ok"},
+        {crate, true, "ok"},
+        {crate, false, "need_container"},  // the starter stock holds two
+        {QStringLiteral("container_mystery"), false, "unknown_container"},
+    };
+    for (const Case& c : cases) {
+        const int seq = controller->client()->sendOpenBox(c.id);
+        ASSERT_TRUE(peer.waitFor([&] { return !results.empty() && results.back().seq == seq; })) << c.reason;
+        EXPECT_EQ(results.back().ok, c.ok) << c.reason;
+        EXPECT_EQ(results.back().reason, QString::fromLatin1(c.reason));
+        EXPECT_EQ(results.back().items.size(), c.ok ? 2 : 0) << c.reason;
+    }
+}
+
 TEST(ZoneWorldLifetime, aWorldGoneBeforeItsPeerLeavesNoHandlerBehindAndANewOneServes) {
     base::ManualClock clock;
     zonepeer::ZoneTestPeer peer{clock};
