@@ -155,6 +155,12 @@ public:
         PeerAccount* account = state_.accountByUserId(*userId);
         if (account == nullptr) return {grpc::StatusCode::NOT_FOUND, "Account not found."};
         if (request->has_username()) {
+            const std::string& username = request->username().value();
+            if (username.empty()) return {grpc::StatusCode::INVALID_ARGUMENT, "Username must not be empty."};
+            if (state_.usernameTaken(username, *userId))
+                return {grpc::StatusCode::ALREADY_EXISTS, "Username is already in use."};
+        }
+        if (request->has_username()) {
             account->username = request->username().value();
             account->usernameChosen = true;
         }
@@ -226,7 +232,16 @@ public:
         if (auto early = begin(context, "RpcFunc", request->id(), request->payload(), &forcedReply)) return *early;
         std::lock_guard lock(mutex_);
         const auto userId = bearerUser(context);
-        if (!userId) return unauthenticated("Auth token invalid");
+        if (!userId) {
+            // Another service of the server (the zone server) calls with the server key instead.
+            if (!basicOk(context)) return unauthenticated("Auth token invalid");
+            const auto result = runServiceFunction(state_, request->id(), request->payload(), config_.nowMs());
+            if (!result) return unauthenticated("Auth token invalid");
+            if (result->code != 0) return {static_cast<grpc::StatusCode>(result->code), result->message};
+            reply->set_id(request->id());
+            reply->set_payload(result->payload);
+            return grpc::Status::OK;
+        }
         if (forcedReply) {
             reply->set_id(request->id());
             reply->set_payload(*forcedReply);
@@ -551,6 +566,11 @@ std::vector<std::string> GameServerPeer::roomContents(const std::string& roomNam
     return contents;
 }
 const PeerConfig& GameServerPeer::config() const { return impl_->config_; }
+
+void GameServerPeer::setBootCheck(BootCheckPolicy policy) {
+    std::lock_guard lock(impl_->mutex_);
+    impl_->config_.bootCheck = std::move(policy);
+}
 
 void GameServerPeer::inject(const std::string& target, InjectedFailure failure, int times) {
     impl_->inject(target, std::move(failure), times);

@@ -12,8 +12,10 @@
 namespace game_server_peer {
 
 /// How "boot_check" answers: a compatibility number below `minCompat` must update, one below
-/// `recommendCompat` is advised to.
+/// `recommendCompat` is advised to; a `status` set ("force_update", "recommend_update" or "ok") is every
+/// client's, whatever its number.
 struct BootCheckPolicy {
+    std::string status;
     int minCompat = 0;
     int recommendCompat = 0;
     int latestCompat = 1010;
@@ -110,6 +112,8 @@ public:
     void stop();
     int port() const;
     const PeerConfig& config() const;
+    /// Answers "boot_check" by this policy from now on.
+    void setBootCheck(BootCheckPolicy policy);
 
     /// Plays `failure` for the next `times` calls of `target` (a method such as "ReadStorageObjects"
     /// or a server function id such as "character_list"); times < 0: for every call.

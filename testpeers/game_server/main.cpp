@@ -2,7 +2,9 @@
 // Options: --port N (0: chosen by the system), --realtime-port N (the realtime socket; none without it),
 // --server-key KEY, --zone-udp HOST:PORT, --project ID, --chat-endpoint URL (the chat-completion
 // service "deepseek_config" names; enabled with a key), --character CUSTOM_ID:NAME (a character the
-// account of that custom id gets when it is created). The chat-completion key comes from the environment
+// account of that custom id gets when it is created), --boot-status STATUS ("force_update",
+// "recommend_update" or "ok": what "boot_check" tells every client, so that the version gate can be tried
+// in local play). The chat-completion key comes from the environment
 // variable VIRNAK_CHAT_KEY, never from the command line, which every user of the machine can read.
 #include <QCoreApplication>
 #include <csignal>
@@ -33,6 +35,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "--chat-key is refused, as every user of this machine can read a command line: "
                                  "set VIRNAK_CHAT_KEY\n");
             return 2;
+        } else if (option == "--boot-status") {
+            if (value != "force_update" && value != "recommend_update" && value != "ok") {
+                std::fprintf(stderr, "--boot-status wants force_update, recommend_update or ok\n");
+                return 2;
+            }
+            config.bootCheck.status = value;
         } else if (option == "--project") {
             config.identityProjectId = value;
         } else if (option == "--character") {

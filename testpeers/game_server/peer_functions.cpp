@@ -69,7 +69,9 @@ FunctionReply characterCreate(Call& call) {
     if (!gender) return refuse(kInvalidArgument, "gender must be one of: male, female");
     auto& list = call.state.characters(call.userId);
     if (list.size() >= kMaxCharacters) return refuse(kFailedPrecondition, "slot full");
-    if (call.state.nameTaken(*name, {})) return refuse(kAlreadyExists, "name already used");
+    // A player goes by the name of the character it plays, so no other player's user name may be taken.
+    if (call.state.nameTaken(*name, {}) || call.state.usernameTaken(*name, call.userId))
+        return refuse(kAlreadyExists, "name already used");
     list.push_back(PeerCharacter{randomHex(12), *name, *gender, call.nowMs});
     call.state.nameAfterFirstCharacter(call.userId);
     return ok(characterJson(list.back()));
@@ -83,7 +85,8 @@ FunctionReply characterUpdate(Call& call) {
     const auto gender = validGender(call.payload);
     if (!name) return refuse(kInvalidArgument, "character name must be 1-16 characters");
     if (!gender) return refuse(kInvalidArgument, "gender must be one of: male, female");
-    if (call.state.nameTaken(*name, id)) return refuse(kAlreadyExists, "name already used");
+    if (call.state.nameTaken(*name, id) || call.state.usernameTaken(*name, call.userId))
+        return refuse(kAlreadyExists, "name already used");
     character->name = *name;
     character->gender = *gender;
     return ok(characterJson(*character));
@@ -102,6 +105,7 @@ FunctionReply characterDelete(Call& call) {
 FunctionReply characterEnter(Call& call) {
     const PeerCharacter* character = ownCharacter(call, base::json::readString(call.payload, "id").value_or(""));
     if (character == nullptr) return refuse(kNotFound, "character_not_found");
+    call.state.nameAfterCharacter(call.userId, character->name);
     const std::string nonce = randomHex(16);
     call.state.nonces().push_back(nonce);
     return ok(Json{{"character", {{"id", character->id}, {"name", character->name}, {"gender", character->gender}}},
@@ -141,9 +145,10 @@ FunctionReply dispatchClaim(Call& call) {
 FunctionReply bootCheck(Call& call) {
     const BootCheckPolicy& policy = call.config.bootCheck;
     const std::int64_t compat = base::json::readInt(call.payload, "compat").value_or(0);
-    const char* status = compat < policy.minCompat         ? "force_update"
-                         : compat < policy.recommendCompat ? "recommend_update"
-                                                           : "ok";
+    const std::string status = !policy.status.empty()             ? policy.status
+                               : compat < policy.minCompat         ? "force_update"
+                               : compat < policy.recommendCompat ? "recommend_update"
+                                                                 : "ok";
     return ok(Json{{"status", status},
                    {"latestCompat", policy.latestCompat},
                    {"storeUrl", policy.storeUrl},

@@ -61,16 +61,38 @@ bool PeerState::nameTaken(const std::string& name, const std::string& exceptId) 
     return false;
 }
 
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool PeerState::usernameTaken(const std::string& name, const std::string& exceptUserId) const {
+    for (const auto& [customId, other] : accountsByCustomId_)
+        if (other.userId != exceptUserId && sameName(other.username, name)) return true;
+    for (const auto& [userId, list] : characters_) {
+        if (userId == exceptUserId) continue;
+        for (const PeerCharacter& character : list)
+            if (sameName(character.name, name)) return true;
+    }
+    return false;
+}
+
 void PeerState::nameAfterFirstCharacter(const std::string& userId) {
     PeerAccount* account = accountByUserId(userId);
     const auto& list = characters_[userId];
     if (account == nullptr || account->usernameChosen || list.empty()) return;
-    const QString wanted = QString::fromStdString(list.front().name);
-    for (const auto& [customId, other] : accountsByCustomId_) {
-        if (other.userId != userId && QString::fromStdString(other.username).compare(wanted, Qt::CaseInsensitive) == 0)
-            return;
-    }
-    account->username = list.front().name;
+    nameAfterCharacter(userId, list.front().name);
+}
+
+void PeerState::nameAfterCharacter(const std::string& userId, const std::string& characterName) {
+    PeerAccount* account = accountByUserId(userId);
+    if (account == nullptr) return;
+    for (const auto& [customId, other] : accountsByCustomId_)
+        if (other.userId != userId && sameName(other.username, characterName)) return;
+    account->username = characterName;
     account->usernameChosen = true;
 }
 

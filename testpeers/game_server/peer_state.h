@@ -19,7 +19,7 @@ namespace game_server_peer {
 struct PeerAccount {
     std::string userId;
     /// Made up at creation ("user_" and ten hexadecimal digits) until the account's first character
-    /// names it, or the player chooses one.
+    /// names it; then the name of the character it last entered, or the one the player chose since.
     std::string username;
     bool usernameChosen = false;
     std::string displayName;
@@ -62,9 +62,15 @@ public:
     const std::map<std::string, std::vector<PeerCharacter>>& allCharacters() const { return characters_; }
     /// True when any account has a character of this name (compared without letter case).
     bool nameTaken(const std::string& name, const std::string& exceptId) const;
+    /// True when an account other than `exceptUserId` goes by this user name, or will when it enters a
+    /// character of that name (compared without letter case).
+    bool usernameTaken(const std::string& name, const std::string& exceptUserId) const;
     /// An account whose user name is still the made-up one takes the name of its first character, as
     /// players know each other by it, unless another account already goes by that name.
     void nameAfterFirstCharacter(const std::string& userId);
+    /// The account goes by the name of the character it enters, as the group chat and the blocked list
+    /// name a player by the character the world shows, unless another account goes by that name.
+    void nameAfterCharacter(const std::string& userId, const std::string& characterName);
 
     std::map<std::string, std::int64_t>& expeditionStarts() { return expeditionStarts_; }
     std::vector<std::string>& nonces() { return nonces_; }
@@ -108,6 +114,11 @@ inline constexpr int kFailedPrecondition = 9;
 inline FunctionReply ok(const base::json::Json& reply) { return {0, {}, base::json::dump(reply)}; }
 /// A refusal with a status code and its message.
 inline FunctionReply refuse(int code, std::string message) { return {code, std::move(message), {}}; }
+
+/// Runs a function that another service of the server calls with the server key, not a player:
+/// "zone_progress" keeps a character's progression as the zone server reports it. None for any other id.
+std::optional<FunctionReply> runServiceFunction(PeerState& state, const std::string& id, const std::string& payload,
+                                                std::int64_t nowMs);
 
 /// Runs the server function `id` for `userId` with the payload text.
 FunctionReply runServerFunction(PeerState& state, const PeerConfig& config, const std::string& userId,
