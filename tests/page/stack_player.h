@@ -69,6 +69,12 @@ protected:
         const auto created = testing_support::runTask(p.characters->create(p.gender, p.name));
         ASSERT_TRUE(created.ok()) << created.failure().text().toStdString();
         p.characterId = created.value().id();
+        makeControllers(p);
+    }
+
+    /// The player's zone session, party and chat controllers, new (after `dropPlayers`, for another
+    /// entry).
+    void makeControllers(StackPlayer& p) {
         p.zone = std::make_shared<zone::ZoneSessionController>(this->zoneClock, this->zoneClock);
         StackPlayer* self = &p;
         p.party = std::make_shared<social::PartyController>(this->realtimeConnector(), this->clock_, this->clock_,

@@ -2,8 +2,9 @@
 // with its own game-server session, party and chat controllers, zone session and game page (with the
 // HUD and the trade window the running client hosts), in one zone peer's world. Every flow is checked
 // from both sides: party invite, accept, leave and kick; a trade both ways and one cancelled half way;
-// direct messages each way and after a block; a player whose program dies during a trade and a party;
-// and the look each sees of the other.
+// direct messages each way and after a block; the name a player goes by in the group chat, the blocked
+// list and the world, on its first character and on a second one; a player whose program dies during a
+// trade and a party; and the look each sees of the other.
 #include <QAbstractButton>
 #include <QLabel>
 
@@ -168,6 +169,39 @@ protected:
         pump();
     }
 
+    /// Checks that `other` goes by its character's name in `self`'s group chat, blocked list and world.
+    void expectOneName(Player& self, Player& other) {
+        runTask(self.chat->ensureJoined(social::GroupChannel::global));
+        runTask(other.chat->ensureJoined(social::GroupChannel::global));
+        ASSERT_EQ(runTask(other.chat->send(social::GroupChannel::global, QStringLiteral("hello all"))), true);
+        const auto lines = [&] { return self.chat->state().value().channelOf(social::GroupChannel::global).messages; };
+        ASSERT_TRUE(waitReal([&] { return !lines().isEmpty(); }));
+        // The chat line names the sender's account by its user name; the world names the player over the
+        // character (as a block from there says). The account goes by the character it entered, so the
+        // two agree, on a second character as on the first.
+        EXPECT_EQ(lines().last().senderName, other.name);
+        EXPECT_TRUE(run([&] { return self.game().isoWorld().remotePcById(other.sid)->displayName() == other.name; }))
+            << self.game().isoWorld().remotePcById(other.sid)->displayName().toStdString();
+
+        runTask(self.chat->blockUser(other.userId()));
+        const QList<social::BlockedUser> blocked = runTask(self.chat->listBlockedDetail());
+        ASSERT_EQ(blocked.size(), 1);
+        EXPECT_EQ(blocked[0], (social::BlockedUser{other.userId(), other.name}));
+    }
+
+    /// The player leaves the zone and comes back on a new character of the same account.
+    void reenterOnANewCharacter(Player& p, const QString& name) {
+        const auto created = runTask(p.characters->create(p.gender, name));
+        ASSERT_TRUE(created.ok()) << created.failure().text().toStdString();
+        dropPlayers({&p});
+        p.characterId = created.value().id();
+        p.name = name;
+        makeControllers(p);
+        enter(p);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(runUntil([&] { return a.game().isoWorld().remotePcById(p.sid) != nullptr; }));
+    }
+
     Player a, b;
 };
 
@@ -276,21 +310,12 @@ TEST_F(TwoPlayers, directMessagesGoBothWaysToTheAccountTheZoneNamesAndStopAtABlo
 }
 
 TEST_F(TwoPlayers, aPlayerGoesByOneNameInTheGroupChatTheBlockedListAndTheWorld) {
-    runTask(a.chat->ensureJoined(social::GroupChannel::global));
-    runTask(b.chat->ensureJoined(social::GroupChannel::global));
-    ASSERT_EQ(runTask(b.chat->send(social::GroupChannel::global, QStringLiteral("hello all"))), true);
-    const auto lines = [&] { return a.chat->state().value().channelOf(social::GroupChannel::global).messages; };
-    ASSERT_TRUE(waitReal([&] { return !lines().isEmpty(); }));
-    // The chat line names the sender's account by its user name; the world names the player over the
-    // character (as a block from there says). The account took its character's name, so the two agree.
-    EXPECT_EQ(lines().last().senderName, b.name);
-    EXPECT_TRUE(run([&] { return a.game().isoWorld().remotePcById(b.sid)->displayName() == b.name; }))
-        << a.game().isoWorld().remotePcById(b.sid)->displayName().toStdString();
+    expectOneName(a, b);
+}
 
-    runTask(a.chat->blockUser(b.userId()));
-    const QList<social::BlockedUser> blocked = runTask(a.chat->listBlockedDetail());
-    ASSERT_EQ(blocked.size(), 1);
-    EXPECT_EQ(blocked[0], (social::BlockedUser{b.userId(), b.name}));
+TEST_F(TwoPlayers, aPlayerOnASecondCharacterGoesByItsNameInTheGroupChatTheBlockedListAndTheWorld) {
+    ASSERT_NO_FATAL_FAILURE(reenterOnANewCharacter(b, QStringLiteral("Kestrel")));
+    expectOneName(a, b);
 }
 
 TEST_F(TwoPlayers, aPlayerWhoseProgramDiesLeavesTheTradeThePartyAndTheZone) {
