@@ -20,17 +20,22 @@ namespace {
 
 constexpr qint64 kSlowChunk = 4096;
 constexpr qint64 kMaxPostBody = 64 * 1024;
+constexpr qint64 kMaxRequestHead = 16 * 1024;
 
 QByteArray statusLine(int status) {
     switch (status) {
         case 200: return "HTTP/1.1 200 OK\r\n";
         case 206: return "HTTP/1.1 206 Partial Content\r\n";
         case 302: return "HTTP/1.1 302 Found\r\n";
+        case 307: return "HTTP/1.1 307 Temporary Redirect\r\n";
         case 400: return "HTTP/1.1 400 Bad Request\r\n";
         case 404: return "HTTP/1.1 404 Not Found\r\n";
         case 405: return "HTTP/1.1 405 Method Not Allowed\r\n";
+        case 408: return "HTTP/1.1 408 Request Timeout\r\n";
         case 413: return "HTTP/1.1 413 Content Too Large\r\n";
         case 416: return "HTTP/1.1 416 Range Not Satisfiable\r\n";
+        case 431: return "HTTP/1.1 431 Request Header Fields Too Large\r\n";
+        case 503: return "HTTP/1.1 503 Service Unavailable\r\n";
         default: return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
     }
 }
@@ -167,9 +172,34 @@ std::optional<WebHostFault> WebHostPeer::takeFault(const QString& path, const QS
 
 void WebHostPeer::onConnection() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
+        if (pending_.size() >= kMaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        pending_.insert(socket, {});
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { pending_.remove(socket); });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        // A request that has not arrived whole in time (a head or a body sent in part) is refused.
+        auto* timer = new QTimer(socket);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, socket] { refuse(socket, 408); });
+        timer->start(requestTimeoutMs_);
     }
+}
+
+void WebHostPeer::refuse(QTcpSocket* socket, int status) {
+    if (socket->property("answered").toBool()) return;
+    socket->setProperty("answered", true);
+    pending_[socket].clear();
+    socket->write(headers(status, 0));
+    closeAfterWrite(socket);
+}
+
+void WebHostPeer::record(WebHostRequest request) {
+    if (requests_.size() >= kMaxKeptRequests) requests_.removeFirst();
+    requests_.append(std::move(request));
 }
 
 void WebHostPeer::onReadable(QTcpSocket* socket) {
@@ -177,10 +207,12 @@ void WebHostPeer::onReadable(QTcpSocket* socket) {
         socket->readAll();
         return;
     }
-    QByteArray buffer = socket->property("request").toByteArray() + socket->readAll();
+    QByteArray& buffer = pending_[socket];
+    // Never more than the largest request the peer takes (a head and a body at their caps) is held.
+    buffer += socket->read(kMaxRequestHead + 4 + kMaxPostBody - buffer.size());
     const qsizetype end = buffer.indexOf("\r\n\r\n");
-    if (end < 0) {
-        socket->setProperty("request", buffer);
+    if (end < 0 || end > kMaxRequestHead) {
+        if (end > kMaxRequestHead || buffer.size() > kMaxRequestHead + 3) refuse(socket, 431);
         return;
     }
     const QList<QByteArray> lines = buffer.left(end).split('\n');
@@ -194,13 +226,12 @@ void WebHostPeer::onReadable(QTcpSocket* socket) {
     }
     const QString method = QString::fromLatin1(requestLine.value(0));
     const QString path = QUrl::fromPercentEncoding(requestLine.value(1));
-    if (method == QLatin1String("POST") && length <= kMaxPostBody && buffer.size() - end - 4 < length) {
-        socket->setProperty("request", buffer);  // the body is still arriving
-        return;
-    }
+    if (method == QLatin1String("POST") && length <= kMaxPostBody && buffer.size() - end - 4 < length)
+        return;  // the body is still arriving
     socket->setProperty("answered", true);
     const QByteArray body = length > 0 && length <= kMaxPostBody ? buffer.mid(end + 4, length) : QByteArray();
-    requests_.append({path, range, method, body});
+    buffer.clear();
+    record({path, range, method, body});
     if (method == QLatin1String("POST")) {
         if (length > kMaxPostBody) {
             socket->write(headers(413, 0));
@@ -213,7 +244,32 @@ void WebHostPeer::onReadable(QTcpSocket* socket) {
     respond(socket, path, range);
 }
 
+bool WebHostPeer::answerFault(QTcpSocket* socket, const WebHostFault& fault) {
+    switch (fault.kind) {
+        case WebHostFault::Kind::redirect:
+            socket->write(headers(fault.bytes > 0 ? static_cast<int>(fault.bytes) : 302, 0,
+                                  "Location: " + fault.location.toUtf8() + "\r\n"));
+            closeAfterWrite(socket);
+            return true;
+        case WebHostFault::Kind::chunkedFlood:
+            socket->write(headers(200, -1, "Transfer-Encoding: chunked\r\n"));
+            sendChunkedFlood(socket, fault.bytes, flood_);
+            return true;
+        case WebHostFault::Kind::status:
+            socket->write(headers(static_cast<int>(fault.bytes), 0));
+            closeAfterWrite(socket);
+            return true;
+        case WebHostFault::Kind::endless:
+            socket->write(headers(200, -1));
+            sendEndlessly(socket);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void WebHostPeer::respondToPost(QTcpSocket* socket, const QString& path, const QByteArray& body) {
+    if (const auto fault = takeFault(path, {}); fault && answerFault(socket, *fault)) return;
     const auto handler = postHandlers_.constFind(path);
     if (handler == postHandlers_.constEnd()) {
         socket->write(headers(files_.contains(path) ? 405 : 404, 0));
@@ -230,21 +286,7 @@ void WebHostPeer::respondToPost(QTcpSocket* socket, const QString& path, const Q
 
 void WebHostPeer::respond(QTcpSocket* socket, const QString& path, const QString& range) {
     const auto fault = takeFault(path, range);
-    if (fault && fault->kind == WebHostFault::Kind::redirect) {
-        socket->write(headers(302, 0, "Location: " + fault->location.toUtf8() + "\r\n"));
-        closeAfterWrite(socket);
-        return;
-    }
-    if (fault && fault->kind == WebHostFault::Kind::chunkedFlood) {
-        socket->write(headers(200, -1, "Transfer-Encoding: chunked\r\n"));
-        sendChunkedFlood(socket, fault->bytes, flood_);
-        return;
-    }
-    if (fault && fault->kind == WebHostFault::Kind::status) {
-        socket->write(headers(static_cast<int>(fault->bytes), 0));
-        closeAfterWrite(socket);
-        return;
-    }
+    if (fault && answerFault(socket, *fault)) return;
     if (!files_.contains(path)) {
         socket->write(headers(404, 0));
         closeAfterWrite(socket);
@@ -253,11 +295,6 @@ void WebHostPeer::respond(QTcpSocket* socket, const QString& path, const QString
     QByteArray content = files_.value(path);
     if (fault && fault->kind == WebHostFault::Kind::wrongBytes)
         for (qsizetype i = 0; i < content.size(); i += 97) content[i] = static_cast<char>(content[i] ^ 0x5a);
-    if (fault && fault->kind == WebHostFault::Kind::endless) {
-        socket->write(headers(200, -1));
-        sendEndlessly(socket);
-        return;
-    }
 
     int status = 200;
     qint64 from = 0;

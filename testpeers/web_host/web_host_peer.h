@@ -16,7 +16,8 @@ class QTcpSocket;
 namespace testpeers {
 
 /// How the peer misbehaves for one path. Each fault applies to the next `times` requests of the path
-/// (with `range` set, only to those whose "Range" header is exactly that).
+/// (with `range` set, only to those whose "Range" header is exactly that). A POST takes the faults that
+/// need no file: redirect, status, endless and chunkedFlood.
 struct WebHostFault {
     enum class Kind {
         dropAfter,    // sends the headers and `bytes` bytes of the body, then closes the connection
@@ -28,7 +29,7 @@ struct WebHostFault {
         endless,      // announces no length and keeps sending bytes until the client hangs up
         chunkedFlood, // sends `bytes` filler bytes as one chunk, as fast as the connection takes them,
                       // busy until done (run the peer on a thread of its own: WebHostPeerThread)
-        redirect,     // answers 302 with `location` as its Location
+        redirect,     // answers `bytes` (302 when 0) with `location` as its Location
     };
     Kind kind = Kind::dropAfter;
     qint64 bytes = 0;
@@ -63,10 +64,16 @@ struct WebHostAnswer {
 using WebHostPostHandler = std::function<WebHostAnswer(const QByteArray& body)>;
 
 /// A web host on loopback for tests and local play: serves files and documents by path over HTTP/1.1
-/// with byte ranges ("Range: bytes=N-"), one request per connection, with scripted faults.
+/// with byte ranges ("Range: bytes=N-"), one request per connection, with scripted faults. It holds
+/// what a server would: a request head of at most 16 KiB (431 past it), a POST body of at most 64 KiB
+/// (413), a request that arrives whole within the request time-out (408 otherwise), at most
+/// kMaxConnections connections at once (more are closed at once) and the last kMaxKeptRequests requests.
 class WebHostPeer final : public QObject {
     Q_OBJECT
 public:
+    static constexpr qsizetype kMaxKeptRequests = 128;
+    static constexpr qsizetype kMaxConnections = 64;
+
     explicit WebHostPeer(QObject* parent = nullptr);
     ~WebHostPeer() override;
 
@@ -87,6 +94,10 @@ public:
     void inject(const QString& path, WebHostFault fault);
     void clearFaults();
 
+    /// How long a connection may take to send its request whole (10 s unless set).
+    void setRequestTimeoutMs(int ms) { requestTimeoutMs_ = ms; }
+
+    /// The last kMaxKeptRequests requests, oldest first.
     const QList<WebHostRequest>& requests() const { return requests_; }
     QList<WebHostRequest> requestsFor(const QString& path) const;
     void clearRequests() { requests_.clear(); }
@@ -98,6 +109,11 @@ private:
     void onReadable(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const QString& path, const QString& range);
     void respondToPost(QTcpSocket* socket, const QString& path, const QByteArray& body);
+    /// Answers with `fault` when it needs no file; false when it does.
+    bool answerFault(QTcpSocket* socket, const WebHostFault& fault);
+    /// Answers `status` without a body and closes, unless the connection was answered.
+    void refuse(QTcpSocket* socket, int status);
+    void record(WebHostRequest request);
     std::optional<WebHostFault> takeFault(const QString& path, const QString& range);
 
     QTcpServer* server_;
@@ -105,6 +121,9 @@ private:
     QHash<QString, WebHostPostHandler> postHandlers_;
     QHash<QString, QList<WebHostFault>> faults_;
     QList<WebHostRequest> requests_;
+    // The bytes of each open connection's request so far (empty once it is answered).
+    QHash<QTcpSocket*, QByteArray> pending_;
+    int requestTimeoutMs_ = 10'000;
     std::shared_ptr<WebHostFloodCount> flood_ = std::make_shared<WebHostFloodCount>();
 };
 
