@@ -4,6 +4,7 @@ virnak_app_library(app_core
   SOURCES
     core/auth_error_message.cpp
     game_data/world_metrics.cpp
+    net/bounded_fetch.cpp
     net/connectivity_controller.cpp
     net/deployment_settings.cpp
     net/web_host_request.cpp

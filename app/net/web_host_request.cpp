@@ -13,10 +13,4 @@ QString webHostProblem(const QUrl& base) {
     return {};
 }
 
-QNetworkRequest webHostRequest(const QUrl& url) {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    return request;
-}
-
 }  // namespace core

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 
@@ -10,10 +9,5 @@ namespace core {
 /// https address with a host, and plain http only on a loopback host (what the web host serves is
 /// downloaded and run).
 QString webHostProblem(const QUrl& base);
-
-/// A request for `url` on the web host. A redirect is followed only within the same origin (scheme,
-/// host and port), so an answer can never move the fetch to another host or from https to http; any
-/// other redirect ends the request with an error.
-QNetworkRequest webHostRequest(const QUrl& url);
 
 }  // namespace core

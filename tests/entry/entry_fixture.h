@@ -127,9 +127,9 @@ protected:
         entry::AccountDeletionService::Deps deps;
         deps.firebase = firebase_.get();
         deps.clock = &clock_;
+        deps.scheduler = &clock_;
         deps.signOutEverywhere = [this]() -> QCoro::Task<> { co_await controller_->logout(); };
         deps.mailEndpoint = mailEndpoint.isEmpty() ? mail.url() : mailEndpoint;
-        deps.mailTimeoutMs = 3000;
         auto container = std::make_unique<ui::ProviderContainer>(std::vector<ui::Override>{
             state::authControllerProvider.overrideWithValue(borrowed(controller_.get())),
             app::nakamaClientProvider.overrideWithValue(borrowed(client_.get())),

@@ -404,6 +404,56 @@ TEST_F(EntryStackTest, deletionMailRequestIsAcceptedWhereTheLocalDeploymentNames
     EXPECT_EQ(webHost.requests()[0].body, R"({"email":"someone@example.org"})");
 }
 
+// The mail request goes nowhere but its endpoint, and an answer past the cap of a function's reply is
+// no acceptance: a redirect to another address (307 keeps the method and the body) fails the request with
+// the address sent nowhere else, and so does an acceptance with a body of a mebibyte.
+TEST_F(EntryStackTest, deletionMailRequestIsNeitherRedirectedElsewhereNorReadPastItsCap) {
+    testpeers::WebHostPeer webHost;
+    testpeers::WebHostPeer elsewhere;
+    testpeers::serveAccountDeletionMail(webHost);
+    testpeers::serveAccountDeletionMail(elsewhere);
+    ASSERT_TRUE(webHost.listen());
+    ASSERT_TRUE(elsewhere.listen());
+    const QString path = testpeers::kLocalAccountDeletionPrefix + "/requestAccountDeletionEmail";
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"redirected to another address",
+         [&] {
+             mailEndpoint = QUrl(webHost.baseUrl() + testpeers::kLocalAccountDeletionPrefix);
+             webHost.inject(path, {testpeers::WebHostFault::Kind::redirect, 307, 0, 1, {},
+                                   QStringLiteral("http://localhost:%1").arg(elsewhere.port()) + path});
+         }},
+        {"accepted with a mebibyte",
+         [&] {
+             mailEndpoint = QUrl();  // the fixture's endpoint
+             mail.body = QByteArray(1 << 20, ' ');
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        startShell();
+        controller_->build();
+        ASSERT_TRUE(waitFor([&] { return screen() == "LoginPage"; }));
+        click(QStringLiteral("entry-delete-account-action"));
+        click(QStringLiteral("delete-mode-forgot"));
+        type(QStringLiteral("delete-email"), QStringLiteral("someone@example.org"));
+        base::LogCapture log;
+        click(QStringLiteral("delete-submit"));
+        ASSERT_TRUE(waitFor([&] {
+            return find(QStringLiteral("delete-success")) != nullptr || find(QStringLiteral("entry-error-box")) != nullptr;
+        }));
+        EXPECT_EQ(find(QStringLiteral("delete-success")), nullptr);
+        EXPECT_EQ(labelText(QStringLiteral("entry-error-box")),
+                  "Couldn't submit your request. Please check your connection and try again.");
+        EXPECT_TRUE(log.matching(QStringLiteral("회신 안내 메일 발송 요청 완료")).isEmpty());
+        EXPECT_TRUE(elsewhere.requests().isEmpty());
+        for (const QString& line : log.lines()) EXPECT_FALSE(line.contains("someone@")) << line.toStdString();
+    }
+}
+
 /// The local endpoint refuses what its cloud function would refuse.
 TEST(LocalDeletionMailEndpoint, acceptsAnAddressAndRefusesAnythingElse) {
     const struct {

@@ -23,7 +23,7 @@ protected:
         : stt({QUrl(host.peer.baseUrl()), host.supportDir(),
                              pinOf(fileBytes(standinRecognizerDir() + "/tokens.txt")),
                              pinOf(fileBytes(standinRecognizerDir() + "/model.int8.onnx"))}),
-          manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin()}),
+          manager(host.network, host.scheduler, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin()}),
           bootstrap(stt, manager, clock) {
         host.peer.serve("/models/sense-voice/tokens.txt", fileBytes(standinRecognizerDir() + "/tokens.txt"));
         host.peer.serve("/models/sense-voice/model.int8.onnx", fileBytes(standinRecognizerDir() + "/model.int8.onnx"));
@@ -73,7 +73,7 @@ protected:
     explicit BootstrapModelCheckTest(const QByteArray& model = fileBytes(vadModelPath()))
         : stt({QUrl(host.peer.baseUrl()), host.supportDir(),
                              pinOf(fileBytes(standinRecognizerDir() + "/tokens.txt")), pinOf(model)}),
-          manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin()}),
+          manager(host.network, host.scheduler, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin()}),
           bootstrap(stt, manager, clock) {
         host.peer.serve("/models/sense-voice/tokens.txt", fileBytes(standinRecognizerDir() + "/tokens.txt"));
         host.peer.serve("/models/sense-voice/model.int8.onnx", model);
@@ -132,7 +132,7 @@ protected:
     explicit BootstrapSynthesizerCheckTest(const QHash<QString, QByteArray>& replaced = {})
         : stt({QUrl(host.peer.baseUrl()), host.supportDir(), pinOf(fileBytes(standinRecognizerDir() + "/tokens.txt")),
                pinOf(fileBytes(standinRecognizerDir() + "/model.int8.onnx"))}),
-          manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin("v1", replaced)}),
+          manager(host.network, host.scheduler, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin("v1", replaced)}),
           bootstrap(stt, manager, clock) {
         host.peer.serve("/models/sense-voice/tokens.txt", fileBytes(standinRecognizerDir() + "/tokens.txt"));
         host.peer.serve("/models/sense-voice/model.int8.onnx", fileBytes(standinRecognizerDir() + "/model.int8.onnx"));

@@ -26,8 +26,8 @@ class ModelManagerTest : public ::testing::Test {
 protected:
     std::unique_ptr<TovanModelManager> makeManager(voice::ModelFilePin manifestPin = standinManifestPin()) {
         return std::make_unique<TovanModelManager>(
-            host.network,
-            TovanModelManager::Config{QUrl(host.peer.baseUrl()), host.supportDir(), manifestPin, 15'000, 10'000});
+            host.network, host.scheduler,
+            TovanModelManager::Config{QUrl(host.peer.baseUrl()), host.supportDir(), manifestPin, 10'000});
     }
     int fileRequests() const {
         int count = 0;
@@ -82,7 +82,7 @@ TEST_F(ModelManagerTest, aRefusedWebHostIsNotAskedAndNoRedirectLeadsElsewhere) {
     };
     for (const auto& c : cases) {
         if (c.arrange) c.arrange();
-        TovanModelManager manager(host.network, {c.base, host.supportDir(), standinManifestPin(), 15'000, 10'000});
+        TovanModelManager manager(host.network, host.scheduler, {c.base, host.supportDir(), standinManifestPin(), 10'000});
         runTask(manager.ensureModel());
         EXPECT_EQ(manager.status().value(), TovanModelStatus::error) << c.name;
         EXPECT_TRUE(manager.error().contains(QString::fromLatin1(c.error))) << c.name << ": " << manager.error().toStdString();

@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(RecognitionRoundTripTest, synthesizedSentenceIsRecognisedBackFromItsWavClip) {
-    voice::TovanModelManager manager(host.network, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin()});
+    voice::TovanModelManager manager(host.network, host.scheduler, {QUrl(host.peer.baseUrl()), host.supportDir(), standinManifestPin()});
     runTask(manager.ensureModel());
     ASSERT_TRUE(manager.ready());
     SpeechRig rig;

@@ -1,16 +1,14 @@
 #include "features/auth/account_deletion_service.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
-#include <QTimer>
-#include <QCoroSignal>
 
 #include "base/json.h"
 #include "base/log.h"
+#include "base/qt_scheduler.h"
 #include "nakama/nakama_client.h"
 #include "nakama/token_claims.h"
+#include "net/bounded_fetch.h"
 #include "net/nakama_client_provider.h"
 #include "services/firebase_auth_service.h"
 #include "state/auth_controller.h"
@@ -114,24 +112,19 @@ QCoro::Task<std::optional<DeletionFailure>> AccountDeletionService::requestDelet
     const QString trimmed = email.trimmed();
     QUrl url = deps_.mailEndpoint;
     url.setPath(url.path() + QStringLiteral("/requestAccountDeletionEmail"));
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
-    request.setTransferTimeout(int(deps_.mailTimeoutMs));
-    const QByteArray body = QByteArray::fromStdString(base::json::dump(base::json::Json{{"email", trimmed.toStdString()}}));
-    QNetworkAccessManager network;
-    std::unique_ptr<QNetworkReply> reply(network.post(request, body));
-    if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray raw = reply->readAll();
+    core::FetchRequest request{url, core::FetchKind::functionReply,
+                               QByteArray::fromStdString(base::json::dump(base::json::Json{{"email", trimmed.toStdString()}})),
+                               "application/json; charset=utf-8"};
+    QNetworkAccessManager network;  // closed with this request
+    const core::FetchResult answer = co_await core::boundedFetch(network, *deps_.scheduler, std::move(request));
+    if (!answer.error.isEmpty()) co_return failure(DeletionFailure::Kind::other, "deletion email failed: " + answer.error);
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(raw);
+    const QString text = decoder(answer.body);
     if (decoder.hasError())
         co_return failure(DeletionFailure::Kind::other, QStringLiteral("deletion email failed: invalid UTF-8 reply"));
-    if (reply->error() != QNetworkReply::NoError && status == 0)
-        co_return failure(DeletionFailure::Kind::other, reply->errorString());
-    if (status != 200)
+    if (answer.status != 200)
         co_return failure(DeletionFailure::Kind::other,
-                          QStringLiteral("deletion email failed: %1 %2").arg(status).arg(text));
+                          QStringLiteral("deletion email failed: %1 %2").arg(answer.status).arg(text));
     // The address is not logged.
     base::logLine(kTag, QStringLiteral("회신 안내 메일 발송 요청 완료"));
     co_return std::nullopt;
@@ -139,10 +132,12 @@ QCoro::Task<std::optional<DeletionFailure>> AccountDeletionService::requestDelet
 
 const ui::Provider<std::shared_ptr<AccountDeletionService>> accountDeletionServiceProvider([](ui::Ref& ref) {
     static const base::SystemClock clock;
+    static base::QtScheduler scheduler;
     const std::shared_ptr<state::AuthController> auth = ref.read(state::authControllerProvider);
     AccountDeletionService::Deps deps;
     deps.firebase = &auth->firebase();
     deps.clock = &clock;
+    deps.scheduler = &scheduler;
     deps.signOutEverywhere = [weak = std::weak_ptr<state::AuthController>(auth)]() -> QCoro::Task<> {
         if (const auto controller = weak.lock()) co_await controller->logout();
     };

@@ -10,8 +10,6 @@
 #include "nakama/session.h"
 #include "ui/provider.h"
 
-class QNetworkAccessManager;
-
 namespace core {
 class FirebaseAuthService;
 }
@@ -48,11 +46,12 @@ public:
     struct Deps {
         core::FirebaseAuthService* firebase = nullptr;
         const base::Clock* clock = nullptr;
+        /// Runs the mail request's deadline.
+        base::Scheduler* scheduler = nullptr;
         /// Signs out of the game server and the identity service (the account controller's log-out).
         std::function<QCoro::Task<>()> signOutEverywhere;
         /// The cloud-functions host of the deletion mail endpoint.
         QUrl mailEndpoint;
-        std::int64_t mailTimeoutMs = 15'000;
         std::int64_t functionTimeoutMs = 10'000;
     };
 

@@ -2,15 +2,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
-#include <QCoro/QCoroSignal>
 #include <algorithm>
 
 #include "base/json.h"
 #include "game_data/landmark_catalog.h"
+#include "net/bounded_fetch.h"
 #include "net/web_host_request.h"
 #include "services/diagnostics_log.h"
 #include "services/narration/narration_bubble.h"
@@ -147,29 +144,10 @@ QCoro::Task<> NarrationController::revalidateFromRemote() {
     }
     QUrl url = d_.webBaseUrl;
     url.setPath(url.path() + (d_.staging ? QStringLiteral("/config/narration-staging.json") : QStringLiteral("/config/narration.json")));
-    QNetworkRequest request = core::webHostRequest(url);
-    request.setTransferTimeout(kRemoteTimeoutMs);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(d_.network.get(request),
-                                                                   [](QNetworkReply* r) { r->deleteLater(); });
-    QByteArray body;
-    bool tooLarge = false;
-    QNetworkReply* raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, [&] {
-        body += raw->readAll();
-        if (body.size() > kMaxRemoteBytes && !tooLarge) {
-            tooLarge = true;
-            raw->abort();
-        }
-    });
-    base::ScopedTimer deadline;
-    deadline.startSingleShot(d_.scheduler, 2 * kRemoteTimeoutMs, [raw] {
-        if (!raw->isFinished()) raw->abort();
-    });
-    if (!raw->isFinished()) co_await qCoro(raw, &QNetworkReply::finished);
-    raw->disconnect();
-    if (!guard) co_return;
-    if (!tooLarge) body += raw->readAll();
-    if (tooLarge || raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) co_return;
+    core::FetchRequest request{url, core::FetchKind::narrationRules};
+    const core::FetchResult answer = co_await core::boundedFetch(d_.network, d_.scheduler, std::move(request));
+    if (!guard || !answer.ok()) co_return;
+    const QByteArray& body = answer.body;
     const NarrationConfig remote = NarrationConfig::parse(body);
     if (!acceptable(remote)) co_return;
     config_ = remote;

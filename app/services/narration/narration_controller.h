@@ -13,6 +13,7 @@
 #include "base/lifetime.h"
 #include "base/value_notifier.h"
 #include "core/process_wide.h"
+#include "net/bounded_fetch.h"
 #include "services/narration/narration_config.h"
 #include "services/narration/narration_context.h"
 #include "services/narration/narration_copy.h"
@@ -61,8 +62,7 @@ public:
         std::function<NarrationGame*()> activeGame;
     };
 
-    static constexpr qint64 kMaxRemoteBytes = 1024 * 1024;
-    static constexpr int kRemoteTimeoutMs = 12000;
+    static constexpr qint64 kMaxRemoteBytes = core::fetchLimits(core::FetchKind::narrationRules).maxBodyBytes;
     static constexpr int kWaitMs = 500;
     static constexpr int kIdleTickMs = 5000;
 

@@ -1,14 +1,10 @@
 #include "services/voice/game_knowledge_init.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
-#include <memory>
 
+#include "net/bounded_fetch.h"
 #include "net/web_host_request.h"
 #include "services/diagnostics_log.h"
 #include "services/voice/game_knowledge.h"
@@ -33,29 +29,10 @@ QCoro::Task<> revalidateFromRemote(GameKnowledgeSource source) {
     QUrl url = source.webBaseUrl;
     url.setPath(url.path() + (source.staging ? QStringLiteral("/config/game_knowledge-staging.json")
                                              : QStringLiteral("/config/game_knowledge.json")));
-    QNetworkRequest request = core::webHostRequest(url);
-    request.setTransferTimeout(kKnowledgeTimeoutMs);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(source.network.get(request),
-                                                                   [](QNetworkReply* r) { r->deleteLater(); });
-    QNetworkReply* raw = reply.get();
-    QByteArray body;
-    bool tooLarge = false;
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, [&] {
-        body += raw->readAll();
-        if (body.size() > kMaxKnowledgeBytes && !tooLarge) {
-            tooLarge = true;
-            raw->abort();
-        }
-    });
-    // The transfer time-out covers silence; this covers a peer that trickles forever.
-    base::ScopedTimer deadline;
-    deadline.startSingleShot(source.scheduler, 3 * kKnowledgeTimeoutMs, [raw] {
-        if (!raw->isFinished()) raw->abort();
-    });
-    if (!raw->isFinished()) co_await qCoro(raw, &QNetworkReply::finished);
-    raw->disconnect();
-    if (!tooLarge) body += raw->readAll();
-    if (tooLarge || raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) co_return;
+    core::FetchRequest request{url, core::FetchKind::gameKnowledge};
+    const core::FetchResult answer = co_await core::boundedFetch(source.network, source.scheduler, std::move(request));
+    if (!answer.ok()) co_return;
+    const QByteArray& body = answer.body;
     const std::optional<GameKnowledge> remote = GameKnowledge::fromJsonText(body);
     if (!remote || !GameKnowledge::adoptIfNewer(*remote)) co_return;
     QDir().mkpath(source.cacheDir);

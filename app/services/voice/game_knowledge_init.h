@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "base/clock.h"
+#include "net/bounded_fetch.h"
 
 class QNetworkAccessManager;
 
@@ -19,8 +20,7 @@ struct GameKnowledgeSource {
     bool staging = false;
 };
 
-inline constexpr qint64 kMaxKnowledgeBytes = 1024 * 1024;
-inline constexpr int kKnowledgeTimeoutMs = 10000;
+inline constexpr qint64 kMaxKnowledgeBytes = core::fetchLimits(core::FetchKind::gameKnowledge).maxBodyBytes;
 
 /// "game_knowledge.json" in `cacheDir`.
 QString gameKnowledgeCachePath(const QString& cacheDir);

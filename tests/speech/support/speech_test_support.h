@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/qt_scheduler.h"
 #include "services/voice/speech_model_pins.h"
 #include "web_host/web_host_peer.h"
 
@@ -44,11 +45,13 @@ QString standinRecognizerDir();
 QString standinSynthesizerDir();
 QString vadModelPath();
 
-/// The web host peer on loopback, a network manager and a fresh application-support folder.
+/// The web host peer on loopback, a network manager, a scheduler on real time and a fresh
+/// application-support folder.
 struct WebHostFixture {
     WebHostFixture();
     testpeers::WebHostPeer peer;
     QNetworkAccessManager network;
+    base::QtScheduler scheduler;
     QTemporaryDir folder;
     QString supportDir() const { return folder.path(); }
 };

@@ -1,15 +1,13 @@
 #include "services/voice/tovan/tovan_model_manager.h"
 
-#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSet>
 #include <algorithm>
 #include <memory>
 
 #include "base/json.h"
+#include "net/bounded_fetch.h"
 #include "net/web_host_request.h"
 #include "services/diagnostics_log.h"
 #include "services/voice/model_file_download.h"
@@ -20,8 +18,6 @@ namespace voice {
 namespace {
 
 using base::json::Json;
-
-constexpr qint64 kMaxManifestBytes = 64 * 1024;
 
 std::optional<TovanManifest> refuse(QString* problem, const QString& why) {
     if (problem != nullptr) *problem = why;
@@ -69,8 +65,8 @@ std::optional<TovanManifest> parseTovanManifest(const QByteArray& json, QString*
     return manifest;
 }
 
-TovanModelManager::TovanModelManager(QNetworkAccessManager& network, Config config)
-    : network_(network), config_(std::move(config)) {}
+TovanModelManager::TovanModelManager(QNetworkAccessManager& network, base::Scheduler& scheduler, Config config)
+    : network_(network), scheduler_(scheduler), config_(std::move(config)) {}
 
 std::optional<QString> TovanModelManager::modelDir() const {
     if (!files_) return std::nullopt;
@@ -156,32 +152,15 @@ QCoro::Task<> TovanModelManager::ensureModel() {
 }
 
 QCoro::Task<std::optional<QByteArray>> TovanModelManager::fetchManifest() {
-    QNetworkRequest request = core::webHostRequest(webUrl(config_.webBaseUrl, {"models", "tovan", "manifest.json"}));
-    request.setTransferTimeout(config_.manifestTimeoutMs);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network_.get(request),
-                                                                   [](QNetworkReply* r) { r->deleteLater(); });
-    QByteArray body;
-    bool tooLarge = false;
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
-        body += reply->readAll();
-        if (body.size() > kMaxManifestBytes && !tooLarge) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
-    reply->disconnect();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (tooLarge) {
-        fail(QStringLiteral("manifest larger than %1 bytes").arg(kMaxManifestBytes));
-        co_return std::nullopt;
-    }
-    if (status != 200 || reply->error() != QNetworkReply::NoError) {
-        fail(QStringLiteral("manifest HTTP %1").arg(status));
-        co_return std::nullopt;
-    }
-    body += reply->readAll();
-    co_return body;
+    core::FetchRequest request{webUrl(config_.webBaseUrl, {"models", "tovan", "manifest.json"}),
+                               core::FetchKind::modelManifest};
+    const core::FetchResult answer = co_await core::boundedFetch(network_, scheduler_, std::move(request));
+    if (answer.ok()) co_return answer.body;
+    if (answer.status != 200 && answer.status != 0)
+        fail(QStringLiteral("manifest HTTP %1").arg(answer.status));
+    else
+        fail("manifest: " + answer.error);
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> TovanModelManager::isComplete(QString folder, QList<TovanManifestFile> files) {

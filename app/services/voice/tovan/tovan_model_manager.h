@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <optional>
 
+#include "base/clock.h"
 #include "base/lifetime.h"
 #include "base/value_notifier.h"
 #include "services/voice/speech_model_pins.h"
@@ -55,11 +56,10 @@ public:
         QUrl webBaseUrl;
         QString supportDir;
         ModelFilePin manifestPin;  // without a digest no manifest is accepted
-        int manifestTimeoutMs = 15'000;
         int fileInactivityTimeoutMs = 30'000;
     };
 
-    TovanModelManager(QNetworkAccessManager& network, Config config);
+    TovanModelManager(QNetworkAccessManager& network, base::Scheduler& scheduler, Config config);
 
     /// Makes the model ready; does nothing when ready or while a run is under way.
     QCoro::Task<> ensureModel();
@@ -81,6 +81,7 @@ private:
     void fail(const QString& reason);
 
     QNetworkAccessManager& network_;
+    base::Scheduler& scheduler_;
     Config config_;
     bool busy_ = false;
     std::optional<TovanModelFiles> files_;
