@@ -8,6 +8,7 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 virnak_app_library(app_speech
   SOURCES
     services/voice/speech_model_pins.cpp
+    services/voice/http_answer_reader.cpp
     services/voice/model_http_get.cpp
     services/voice/model_file_download.cpp
     services/voice/sherpa_vad.cpp

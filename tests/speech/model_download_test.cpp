@@ -235,6 +235,25 @@ TEST_F(ModelDownloadTest, bodyLongerThanThePinnedSizeIsCutOffAndDropped) {
     }
 }
 
+// A body that trickles in, each piece well inside the inactivity time-out, still ends at the transfer's
+// deadline (here the inactivity time-out plus what the file takes at 1 MiB/s); what came is kept for the
+// next attempt, which resumes it.
+TEST_F(ModelDownloadTest, aTricklingBodyFailsAtItsDeadlineAndIsResumedLater) {
+    host.peer.inject(kPath, {WebHostFault::Kind::slow, 0, 100});  // 4 KiB every 100 ms: over 7 s in all
+    ModelFileRequest request{QUrl(host.peer.baseUrl() + kPath), localPath(), pinOf(content), true, {}, 2'000, 1 << 20};
+    const ModelFileResult slow = runTask(ensureModelFile(request));
+    EXPECT_FALSE(slow.ok);
+    EXPECT_EQ(slow.error, QStringLiteral("model download failed: not done within 2 s"));
+    const qint64 held = QFileInfo(partialPath()).size();
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, kModelSize);
+
+    const ModelFileResult resumed = runTask(ensureModelFile(request));
+    ASSERT_TRUE(resumed.ok) << resumed.error.toStdString();
+    EXPECT_EQ(fileBytes(localPath()), content);
+    EXPECT_EQ(host.peer.requestsFor(kPath).last().range, QStringLiteral("bytes=%1-").arg(held));
+}
+
 TEST_F(ModelDownloadTest, partialLargerThanThePinIsDiscardedAndTheFileFetchedWhole) {
     writeFile(partialPath(), content + QByteArray(10, 'x'));
     ASSERT_TRUE(download().ok);
@@ -321,6 +340,10 @@ TEST(ModelDownloadFramingTest, aBrokenAnswerFailsWithoutAFile) {
         {"a head without an end", "HTTP/1.1 200 OK\r\nX-Filler: " + QByteArray(256 * 1024, 'h'), "too long"},
         {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", "not an HTTP answer"},
         {"closed within a chunk", chunked + "ffff\r\nabc", "within its chunks"},
+        {"interim answers without end, then the model",
+         QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(4000) + "HTTP/1.1 200 OK\r\nContent-Length: " +
+             QByteArray::number(kModelSize) + "\r\n\r\n" + model,
+         "too many interim answers"},
     };
     for (const auto& c : cases) {
         CannedServer server(c.answer);

@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -73,8 +74,11 @@ std::optional<ContentRange> contentRange(const QByteArray& header) {
 // whose partial file stays for the next attempt to resume from. A response that ends with all it
 // announced (or announced no length) has ended, and the caller checks the file against the pin.
 QCoro::Task<TransferOutcome> transfer(const ModelFileRequest& request, const QString& partialPath, qint64 held) {
-    auto get = std::make_unique<ModelHttpGet>(
-        request.url, held > 0 ? "bytes=" + QByteArray::number(held) + "-" : QByteArray(), request.inactivityTimeoutMs);
+    const qint64 deadlineMs =
+        request.inactivityTimeoutMs + (request.pin.size - held) * 1000 / std::max<qint64>(1, request.minBytesPerSecond);
+    auto get = std::make_unique<ModelHttpGet>(request.url,
+                                              held > 0 ? "bytes=" + QByteArray::number(held) + "-" : QByteArray(),
+                                              request.inactivityTimeoutMs, deadlineMs);
     ModelHttpGet* raw = get.get();
     QFile file(partialPath);
     TransferOutcome outcome;

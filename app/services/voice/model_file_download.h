@@ -18,6 +18,9 @@ struct ModelFileRequest {
     bool resume = true;  // continue a partial file with a range request
     std::function<void(double)> onProgress;  // bytes held over the pinned size, when the size is known
     int inactivityTimeoutMs = 30'000;  // a transfer that sends nothing for this long fails
+    /// A transfer that has not ended within the inactivity time-out plus the time its missing bytes
+    /// take at this rate fails (its partial file stays for the next attempt).
+    qint64 minBytesPerSecond = 32 * 1024;
 };
 
 struct ModelFileResult {
@@ -35,7 +38,8 @@ struct ModelFileResult {
 /// - never more than the pinned size is written: a longer body, or one announced longer, fails and its
 ///   partial file is deleted;
 /// - the body is written as it arrives: what the download holds in memory stays small whatever the
-///   answer's framing and speed; redirects are not followed (a 3xx fails like any other status).
+///   answer's framing and speed; redirects are not followed (a 3xx fails like any other status);
+/// - a transfer has a deadline from the bytes it misses, so no answer keeps it alive for ever.
 /// A network failure, or a body shorter than its response announced, keeps the partial file for the
 /// next attempt. A pin without a digest or without a size is refused before any request.
 QCoro::Task<ModelFileResult> ensureModelFile(ModelFileRequest request);

@@ -6,34 +6,29 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "base/shared_result.h"
+#include "services/voice/http_answer_reader.h"
 
 class QAbstractSocket;
 class QTimer;
 
 namespace voice {
 
-/// The status line and the headers of an answer that matter to a file download.
-struct HttpHead {
-    int status = 0;
-    std::optional<qint64> contentLength;  // none when absent or when the body is chunked
-    QByteArray contentRange;              // the raw "Content-Range" value, empty when absent
-};
-
 /// One HTTP/1.1 GET over a socket of its own (TLS for https), for files too large to hold: the body
 /// is handed on as it arrives and never more than a small fixed amount of it is held, whatever its
 /// framing (length, chunked, or until the connection closes) and however fast it comes, because the
-/// socket reads no more from the connection until the last piece has been handed on. Redirects are
-/// not followed: a 3xx is an answer like any other. The caller's callbacks may call `abort`.
+/// socket reads no more from the connection until the last piece has been handed on. The answer is
+/// read in blocks by an HttpAnswerReader. Redirects are not followed: a 3xx is an answer like any
+/// other. The transfer fails when nothing arrives for the inactivity time-out, and when it has not
+/// ended by its deadline however it trickles. The caller's callbacks may call `abort`.
 class ModelHttpGet final : public QObject {
 public:
-    /// Bytes held from the connection at most: the socket's buffer (the header and chunk-size lines are
-    /// bounded separately).
+    /// Bytes held from the connection at most: the socket's buffer, and one block read from it (the
+    /// head and the chunk-size lines are bounded by the reader).
     static constexpr qint64 kSocketBufferBytes = 64 * 1024;
 
-    ModelHttpGet(QUrl url, QByteArray range, int inactivityTimeoutMs);
+    ModelHttpGet(QUrl url, QByteArray range, int inactivityTimeoutMs, qint64 deadlineMs);
     ~ModelHttpGet() override;
 
     std::function<void(const HttpHead&)> onHead;
@@ -50,32 +45,24 @@ public:
     /// Why the transfer ended early; empty when the answer was read to its end.
     const QString& error() const { return error_; }
     /// Body bytes received (after the chunk framing is removed).
-    qint64 bodyBytes() const { return bodyBytes_; }
+    qint64 bodyBytes() const { return reader_.bodyBytes(); }
 
 private:
-    enum class Phase { head, body, chunkSize, chunkData, chunkDataEnd, trailer, done };
-
     void sendRequest();
     void onReadable();
     void onClosed();
-    /// Takes what the socket holds, as far as the current phase can use it; false once ended.
+    /// Feeds what the socket holds to the reader, a block at a time; false once the answer has ended.
     bool consume();
-    bool readLine(QByteArray* line, qsizetype limit);
-    void parseHead();
-    void deliver(const QByteArray& bytes);
     void finish(const QString& error);
 
     QUrl url_;
     QByteArray range_;
     int inactivityTimeoutMs_;
+    qint64 deadlineMs_;
     std::unique_ptr<QAbstractSocket> socket_;
     QTimer* inactivity_ = nullptr;
-    Phase phase_ = Phase::head;
-    QByteArray headText_;
-    QByteArray line_;
-    HttpHead head_;
-    qint64 remaining_ = -1;  // body bytes still to come by its length, or in the current chunk
-    qint64 bodyBytes_ = 0;
+    QTimer* deadline_ = nullptr;
+    HttpAnswerReader reader_;
     bool finished_ = false;
     QString error_;
     std::shared_ptr<base::SharedResult<bool>> ended_ = std::make_shared<base::SharedResult<bool>>();
