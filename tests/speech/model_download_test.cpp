@@ -305,15 +305,20 @@ TEST(ModelDownloadChunkedTest, aChunkedBodyIsWrittenAsItComesAndCutOffAtThePin) 
 
 namespace {
 
-/// A server on loopback that answers every connection with `answer` and closes.
+/// A server on loopback that answers every connection with `answer` and closes once it has read the
+/// request (a socket closed with a request unread is reset, and the answer lost with it).
 class CannedServer {
 public:
     explicit CannedServer(QByteArray answer) : answer_(std::move(answer)) {
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+                    socket->setProperty("request", request);
+                    if (request.contains("\r\n\r\n")) socket->disconnectFromHost();
+                });
                 socket->write(answer_);
-                socket->disconnectFromHost();
             }
         });
         server_.listen(QHostAddress::LocalHost);
@@ -354,6 +359,19 @@ TEST(ModelDownloadFramingTest, aBrokenAnswerFailsWithoutAFile) {
         EXPECT_TRUE(result.error.contains(QString::fromLatin1(c.error))) << c.name << ": " << result.error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(localPath)) << c.name;
     }
+}
+
+// Interim answers before the answer are passed over, and an answer sent whole before the connection
+// closes is read to its end.
+TEST(ModelDownloadFramingTest, theAnswerAfterInterimAnswersIsTheModel) {
+    const QByteArray model(kModelSize, 'm');
+    CannedServer server(QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n") +
+                        "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kModelSize) + "\r\n\r\n" + model);
+    QTemporaryDir folder;
+    const QString localPath = folder.filePath("model.int8.onnx");
+    const ModelFileResult result = runTask(ensureModelFile({server.url(), localPath, pinOf(model), false, {}, 10'000}));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(fileBytes(localPath), model);
 }
 
 }  // namespace
