@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "features/game/map/map_layers.h"
+#include "features/game/map/map_tile.h"
 #include "features/game/map/minimap_background.h"
 #include "features/game/map/minimap_painter.h"
 #include "features/game/map/zone_info_card.h"
@@ -405,3 +406,30 @@ TEST(MapLayersPicture, aLongDragDrawsEachTileOnceAndKeepsFewTiles) {
 }
 
 }  // namespace
+
+TEST(MapTilePicture, aTileKeepsOnlyThePixelsDrawnOn) {
+    // Every tile of a view at a few scales: each layer's image is the drawn part alone, and the zones of
+    // most tiles are a name or an edge, far less than the square.
+    MinimapPainter look;
+    for (const nav::MobZoneBox& box : nav::kMobZoneBoxes())
+        if (const auto poi = nav::poiById(box.id)) look.labels.push_back({QPointF(poi->x, poi->y), poi->label, poi->id});
+    const auto walkable = game_map::MinimapBackground::piecesForActiveGrid();
+    const double halfExtent = core::WorldMetrics::instance().worldHalfExtentCm();
+    constexpr int kSize = game_map::MapTileJob::kSize;
+    for (const double scale : {1.0, 2.5}) {
+        qint64 keptBytes = 0, squareBytes = 0;
+        for (int j = 0; j * kSize < 270 * scale; ++j)
+            for (int i = 0; i * kSize < 480 * scale; ++i) {
+                const game_map::MapTile tile = game_map::renderMapTile(
+                    {0, i, j, scale, 1, QSize(480, 270), look, walkable, halfExtent});
+                for (const auto& [image, drawn] : {std::pair(tile.ground, tile.groundDrawn), std::pair(tile.zones, tile.zonesDrawn)}) {
+                    EXPECT_EQ(image.isNull(), drawn.isEmpty());
+                    EXPECT_EQ(image.size(), drawn.size()) << "tile " << i << ", " << j << " at " << scale;
+                    EXPECT_TRUE(QRect(0, 0, kSize, kSize).contains(drawn) || drawn.isEmpty());
+                    keptBytes += image.sizeInBytes();
+                    squareBytes += qint64(kSize) * kSize * 4;
+                }
+            }
+        EXPECT_LT(keptBytes, squareBytes * 2 / 3) << "at " << scale;
+    }
+}

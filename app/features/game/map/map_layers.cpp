@@ -22,8 +22,8 @@ namespace game_map {
 namespace {
 
 constexpr int kTile = MapTileJob::kSize;
-/// Tiles kept at most (two images of 256 KiB each): the view's, a ring around it and a few of other
-/// scales.
+/// Tiles kept at most (two images of at most 256 KiB each, only their drawn parts): the view's, a ring
+/// around it and a few of other scales.
 constexpr std::size_t kMaxTiles = 64;
 /// Tiles drawn on workers at once: few, so that a new zoom's tiles do not queue behind a stale one's.
 constexpr std::size_t kInFlight = 4;
@@ -198,7 +198,7 @@ struct MapLayers::State : std::enable_shared_from_this<State> {
                 const double k = double(target.width()) / kTile;
                 p.drawImage(QRectF(target.x() + drawn.x() * k, target.y() + drawn.y() * k, drawn.width() * k,
                                    drawn.height() * k),
-                            image, QRectF(drawn));
+                            image, QRectF(image.rect()));
             }
             covered += target;
         }
@@ -216,7 +216,7 @@ struct MapLayers::State : std::enable_shared_from_this<State> {
                 it->second.used = paints;
                 if (const QImage& image = imageOf(it->second.tile, layer); !image.isNull()) {
                     const QRect& drawn = drawnOf(it->second.tile, layer);
-                    p.drawImage(at + drawn.topLeft(), image, drawn);
+                    p.drawImage(at + drawn.topLeft(), image);
                 }
             } else {
                 missing += QRect(at, QSize(kTile, kTile));

@@ -48,11 +48,15 @@ MapTile renderMapTile(const MapTileJob& job) {
         p.setTransform(place);
         job.look.paintZones(p, QSizeF(job.mapSize), job.halfExtent);
     }
-    // A blank image is not kept.
-    tile.groundDrawn = drawnArea(tile.ground);
-    if (tile.groundDrawn.isEmpty()) tile.ground = QImage();
-    tile.zonesDrawn = drawnArea(tile.zones);
-    if (tile.zonesDrawn.isEmpty()) tile.zones = QImage();
+    // Only the part drawn on is kept (the zones of most tiles are a name or a box edge), and nothing of
+    // a blank one.
+    const auto keepDrawn = [](QImage& image, QRect& drawn) {
+        drawn = drawnArea(image);
+        if (drawn.isEmpty()) image = QImage();
+        else if (drawn != image.rect()) image = image.copy(drawn);
+    };
+    keepDrawn(tile.ground, tile.groundDrawn);
+    keepDrawn(tile.zones, tile.zonesDrawn);
     return tile;
 }
 

@@ -28,9 +28,9 @@ struct MapTileJob {
     double halfExtent = 0;
 };
 
-/// The ground and the zones of one tile, each a premultiplied image of kSize device pixels square, or
-/// a null image where nothing is drawn (beyond the diamond, away from the zones), with the rectangle
-/// of its pixels that anything was drawn on: only that part is copied.
+/// The ground and the zones of one tile, each the part of a premultiplied square of kSize device pixels
+/// that anything was drawn on, with where that part lies in the square; a null image where nothing is
+/// drawn (beyond the diamond, away from the zones).
 struct MapTile {
     QImage ground;
     QImage zones;
