@@ -6,20 +6,23 @@
 //     first entry of the process (nothing parsed or decoded yet) apart from the later ones (median over
 //     the repetitions). Target < 1 s for both.
 //   BusyZone: a minute in a zone of 99 monsters and 99 other players around the spawn: the frames
-//     drawn a second ("fps"), the 95th percentile of the intervals between frames ("p95_ms", target
-//     <= 16.7 ms) and the client's resident memory at the end ("rss_mb", target < 200 MB).
+//     drawn a second ("fps"), the 95th percentile of the intervals between frames as the game starts
+//     them ("p95_ms") and as they reach the screen ("screen_p95_ms", target <= 16.7 ms; from the
+//     screenframes tool, under X), and the client's resident memory at the end ("rss_mb", target < 200 MB).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -272,6 +275,30 @@ private:
     std::vector<game2d::FrameTiming> timings_;
 };
 
+/// The intervals between the frames of a window as they reach the screen: the screenframes tool beside
+/// the bench watches the X server's damage reports for the window (the frames the toolkit sends, as the
+/// display shows them, not as the game starts to paint them).
+class ScreenFrames {
+public:
+    void start(QWidget* window, int seconds) {
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../../tools/screenframes/screenframes");
+        if (!QFile::exists(tool) || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        process_.start(tool, {QString::number(window->winId()), QString::number(seconds)});
+    }
+    /// Its figures by name (fps, p50_ms, p95_ms, p99_ms, max_ms), none when it did not run.
+    std::map<std::string, double> finish() {
+        std::map<std::string, double> figures;
+        if (process_.state() == QProcess::NotRunning && process_.readAllStandardOutput().isEmpty()) return figures;
+        process_.waitForFinished(10000);
+        const QStringList words = QString::fromUtf8(process_.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+        for (qsizetype i = 0; i + 1 < words.size(); i += 2) figures[words[i].toStdString()] = words[i + 1].toDouble();
+        return figures;
+    }
+
+private:
+    QProcess process_;
+};
+
 /// Percentiles of each part of the frames' times, as a breakdown.
 void printFrameParts(const std::vector<game2d::FrameTiming>& timings) {
     const auto spread = [&](const char* name, auto part) {
@@ -353,6 +380,8 @@ void BusyZone(benchmark::State& state) {
         }
         enteredBefore = true;
         FrameTimes frames(page->game());
+        ScreenFrames onScreen;
+        onScreen.start(navigator->window(), 60);
         // The minute runs in an event loop as the program's does, which sleeps until its next timer:
         // polling it here would add the poll's own delay to every frame's interval.
         std::size_t players = 0;
@@ -367,6 +396,7 @@ void BusyZone(benchmark::State& state) {
         minute.exec();
         census.stop();
         frames.stop();
+        const std::map<std::string, double> screen = onScreen.finish();
         // Where a frame's time goes, for whoever reads the bench output.
         printFrameParts(frames.timings());
         state.counters["rss_mb"] = residentMegabytes();
@@ -375,7 +405,11 @@ void BusyZone(benchmark::State& state) {
         // The spread around it, to tell a few long frames from a slow pace.
         state.counters["p50_ms"] = frames.intervalMs(50);
         state.counters["p99_ms"] = frames.intervalMs(99);
-        state.SetLabel("targets: p95_ms <= 16.7, rss_mb < 200");
+        // The same minute as the display showed it: the figure the target is held against.
+        for (const char* name : {"fps", "p50_ms", "p95_ms", "p99_ms"})
+            if (auto it = screen.find(name); it != screen.end()) state.counters[std::string("screen_") + name] = it->second;
+        state.SetLabel(screen.empty() ? "targets: p95_ms <= 16.7, rss_mb < 200 (no screen figures: build screenframes, run on X)"
+                                      : "targets: screen_p95_ms <= 16.7, rss_mb < 200");
         state.counters["players_seen"] = static_cast<double>(players);
         if (game::IsoHuntGame* g = page->game()) {
             state.counters["monsters_seen"] = static_cast<double>(g->isoWorld().mobs.size());
