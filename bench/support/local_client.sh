@@ -97,4 +97,29 @@ grab_screen() {
   DISPLAY="$lc_display" "$grab" "$root/build/$preset/bench/$1.png" >/dev/null 2>&1 || true
 }
 
+# Input to the client's window as a player gives it: xdotool with the window's own coordinates (the
+# program's logical 1280 x 720 at a scale of 1).
+client_input() {
+  local window; window="$(client_window)"
+  [[ -n "$window" ]] || return 1
+  DISPLAY="$lc_display" xdotool "$@" 2>/dev/null
+}
+click_at() { client_input mousemove --window "$(client_window)" "$1" "$2" click 1; }
+# A drag with the left button from (x1, y1) to (x2, y2) in ten steps.
+drag_from_to() {
+  local x1=$1 y1=$2 x2=$3 y2=$4 i
+  client_input mousemove --window "$(client_window)" "$x1" "$y1" mousedown 1
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    client_input mousemove --window "$(client_window)" $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10))
+    sleep 0.03
+  done
+  client_input mouseup 1
+}
+# Wheel steps at (x, y): up zooms in, down zooms out.
+wheel_at() {
+  local x=$1 y=$2 direction=$3 steps=$4 button=4
+  [[ "$direction" == down ]] && button=5
+  client_input mousemove --window "$(client_window)" "$x" "$y" click --repeat "$steps" --delay 80 "$button"
+}
+
 machine_load() { cut -d' ' -f1-3 /proc/loadavg; }
