@@ -1,6 +1,6 @@
 // Fuzz target: a reply of the chat-completion service, for a narration copy or to be spoken or
 // shown, never crashes the readers and text functions; trimmed replies keep within their limits,
-// and every sentence cut from a reply is non-empty and trimmed.
+// and every sentence cut from a reply is non-empty, trimmed and within the splitter's bound.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -19,7 +19,10 @@ void check(bool condition) {
 }
 
 void checkSentences(const QStringList& sentences) {
-    for (const QString& sentence : sentences) check(!sentence.isEmpty() && sentence == sentence.trimmed());
+    for (const QString& sentence : sentences) {
+        check(!sentence.isEmpty() && sentence == sentence.trimmed());
+        check(sentence.size() <= companion::SentenceSplitter::kMaxPending);
+    }
 }
 
 // The reply streamed in pieces of `pieceSize` characters, as the voice path feeds its deltas.
@@ -27,7 +30,7 @@ void streamInPieces(const QString& text, qsizetype pieceSize) {
     companion::SentenceSplitter splitter;
     for (qsizetype at = 0; at < text.size(); at += pieceSize) checkSentences(splitter.add(text.mid(at, pieceSize)));
     const QString rest = splitter.flush();
-    check(rest == rest.trimmed());
+    check(rest == rest.trimmed() && rest.size() <= companion::SentenceSplitter::kMaxPending);
     check(splitter.flush().isEmpty());
 }
 

@@ -92,6 +92,29 @@ TEST(SentenceSplitter, longRunWithoutAnEndIsGivenOutAsSentences) {
     }
 }
 
+// A run of sentence ends is cut at the same bound: none of its sentences passes it, streamed whole or in
+// pieces, and nothing of the run is lost.
+TEST(SentenceSplitter, longRunOfSentenceEndsIsCutAtTheBound) {
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"one piece of exclamation marks", QString(262'144, u'!')},
+        {"after a word", QStringLiteral("정말") + QString(1'200, u'?')},
+        {"every kind of end", QStringLiteral("?!。！？…").repeated(300) + QStringLiteral(". 다음")},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        for (const qsizetype pieceSize : {qsizetype(7), qsizetype(333), text.size()}) {
+            SCOPED_TRACE(pieceSize);
+            SentenceSplitter splitter;
+            QStringList sentences;
+            for (qsizetype at = 0; at < text.size(); at += pieceSize) sentences << splitter.add(text.mid(at, pieceSize));
+            sentences << splitter.flush();
+            ASSERT_GE(sentences.size(), 3);
+            for (const QString& sentence : sentences) EXPECT_LE(sentence.size(), SentenceSplitter::kMaxPending);
+            EXPECT_EQ(sentences.join(QString()).remove(u' '), QString(text).remove(u' '));
+        }
+    }
+}
+
 TEST(SentenceSplitter, sentenceEndsStillCutAfterALongRun) {
     SentenceSplitter splitter;
     const QStringList first = splitter.add(QString(600, QLatin1Char('a')) + QStringLiteral(" 3.5초야. 다음"));

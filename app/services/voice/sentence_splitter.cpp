@@ -42,7 +42,10 @@ QStringList SentenceSplitter::add(const QString& piece) {
         }
         qsizetype end = i + 1;
         if (c != u'\n') {
-            while (end < size && isTerminator(pending_[end]) && pending_[end] != u'\n') ++end;
+            // A run of ends belongs to its sentence up to the bound; what is left of it starts the next.
+            while (end < size && end - start < kMaxPending && isTerminator(pending_[end]) &&
+                   pending_[end] != u'\n')
+                ++end;
         }
         addTrimmed(sentences, QStringView(pending_).mid(start, end - start));
         start = end;

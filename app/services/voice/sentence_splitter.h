@@ -7,8 +7,9 @@ namespace companion {
 
 /// Cuts a streamed reply into sentences as they complete, so speech can start with the first one.
 /// A final "." is held back until the next piece shows whether it was a decimal point. Each piece
-/// is scanned once, and the pending text never grows past kMaxPending: a longer run without a
-/// sentence end is given out as a sentence of its own, cut after a blank where one is near.
+/// is scanned once, and no sentence and no pending text grows past kMaxPending: a longer run without a
+/// sentence end is given out as a sentence of its own, cut after a blank where one is near, and a longer
+/// run of sentence ends is cut at the bound.
 class SentenceSplitter {
 public:
     /// The most UTF-16 units the splitter holds back waiting for a sentence end.
