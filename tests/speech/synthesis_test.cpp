@@ -10,6 +10,7 @@
 #include "base/event_loop.h"
 #include "base/manual_clock.h"
 #include "base/qt_scheduler.h"
+#include "services/voice/sentence_splitter.h"
 #include "services/voice/sherpa_stt.h"
 #include "services/voice/tovan/tovan_model_manager.h"
 #include "services/voice/tovan/tovan_settings.h"
@@ -133,6 +134,39 @@ TEST(SynthesisWorkerTest, hungSynthesisEndsInATimeOutAndTheCallerGetsNone) {
     EXPECT_FALSE(runTask(worker.generate("en", 3, "hang")).has_value());
     release.set_value();
     EXPECT_TRUE(runTask(worker.generate("en", 3, "after")).has_value());
+}
+
+// A synthesizer that records the length of every text it is given.
+struct RecordingSynthesizer final : voice::TovanSynthesizer {
+    explicit RecordingSynthesizer(std::shared_ptr<std::vector<qsizetype>> lengths) : lengths(std::move(lengths)) {}
+    bool load(const voice::TovanModelFiles&, QString*) override { return true; }
+    TovanPcm generate(const QString& text, const QString&, int) override {
+        lengths->push_back(text.size());
+        return {16000, std::vector<float>(160, 0.1f)};
+    }
+    std::shared_ptr<std::vector<qsizetype>> lengths;
+};
+
+// The front speaks a bounded text only: a longer one never reaches the synthesizer, whose audio grows
+// with the text, and the texts it does get are sentences within the splitter's bound.
+TEST(SynthesisFrontTest, aTextPastTheBoundIsNeverSynthesised) {
+    auto lengths = std::make_shared<std::vector<qsizetype>>();
+    base::QtScheduler scheduler;
+    base::SystemClock clock;
+    audio::Engine engine(audio::OfflineOutput::factory(16000));
+    storage::InMemoryKeyValueStore store;
+    voice::TovanSettings settings(store, false);
+    TovanTts tts(std::make_unique<TovanTtsWorker>(
+                     scheduler, [lengths] { return std::make_unique<RecordingSynthesizer>(lengths); }),
+                 std::make_unique<voice::TovanPcmPlayer>(engine, settings, scheduler, clock));
+    ASSERT_TRUE(runTask(tts.load({})));
+
+    EXPECT_FALSE(runTask(tts.speak(QString(20'000, u'!'), "en", 3)));
+    EXPECT_TRUE(lengths->empty());
+
+    EXPECT_TRUE(runTask(tts.speak(QString(TovanTts::kMaxTextUnits, u'!'), "en", 3)));
+    EXPECT_EQ(lengths->size(), 2u);
+    for (const qsizetype length : *lengths) EXPECT_LE(length, companion::SentenceSplitter::kMaxPending);
 }
 
 TEST(PauseJoinTest, chunksAreJoinedWithPausesOfTwoHundredEightyMilliseconds) {

@@ -44,6 +44,10 @@ QCoro::Task<bool> TovanTts::speak(QString text, QString lang, int sid) {
         core::diagLog("TovanTts.speak: worker 미로드 — false");
         co_return false;
     }
+    if (text.size() > kMaxTextUnits) {
+        core::diagLog(QStringLiteral("TovanTts.speak: 텍스트가 너무 김(%1) — false").arg(text.size()));
+        co_return false;
+    }
     const QString plain = speechTextFor(text, lang);
     if (plain.trimmed().isEmpty()) {
         core::diagLog("TovanTts.speak: 평문화 후 빈 텍스트 — false (원문 \"" + text + "\")");

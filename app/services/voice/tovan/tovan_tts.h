@@ -15,12 +15,17 @@ namespace voice {
 /// sentences is synthesised sentence by sentence, joined with 280 ms pauses and played as one clip.
 class TovanTts {
 public:
+    /// The most UTF-16 units of one text to speak: more than any line the companion says (a narration line,
+    /// a trimmed reply), and little enough that its audio stays small, whatever the text holds.
+    static constexpr qsizetype kMaxTextUnits = 1000;
+
     TovanTts(std::unique_ptr<TovanTtsWorker> worker, std::unique_ptr<TovanPcmPlayer> player);
 
     /// Starts the worker with the model (once); true once loaded. Safe to call before every line.
     QCoro::Task<bool> load(TovanModelFiles files);
     /// Speaks `text` in `lang` ("ko", "en", "ja", "zh") with speaker `sid`; true when audio was handed to
-    /// the player (after playback ended, was stopped or timed out), false when nothing was played.
+    /// the player (after playback ended, was stopped or timed out), false when nothing was played (also
+    /// for a text longer than kMaxTextUnits, which is never synthesised).
     QCoro::Task<bool> speak(QString text, QString lang, int sid);
     QCoro::Task<> stop();
     bool loaded() const { return worker_->isLoaded(); }
