@@ -1,6 +1,6 @@
 # The companion's conversation: the chat-completion client with its settings, the voice controller with
 # the conversation routing, the AI chat service and the narration controller.
-find_package(Qt6 REQUIRED COMPONENTS Network)
+find_package(Qt6 REQUIRED COMPONENTS Concurrent Network)
 
 # What the chat-completion service sends, decoded without the network: complete replies, the event
 # lines of a streamed reply, tool-call arguments.
@@ -20,7 +20,7 @@ virnak_app_library(app_companion
     services/ai_chat/ai_chat_service.cpp
     services/narration/narration_bubble.cpp
     services/narration/narration_controller.cpp
-  LIBS app_chat_wire app_speech app_companion_text app_core nakama base Qt6::Core Qt6::Network)
+  LIBS app_chat_wire app_speech app_companion_text app_core nakama base Qt6::Core Qt6::Network Qt6::Concurrent)
 
 # The companion's screens: the AI guide chat sheet and the microphone dock.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)

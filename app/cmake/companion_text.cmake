@@ -19,5 +19,6 @@ virnak_app_library(app_companion_text
     services/narration/yaml_value.cpp
     services/narration/narration_context.cpp
     services/narration/narration_config.cpp
+    services/narration/narration_fill.cpp
     services/narration/narration_copy.cpp
   LIBS base app_catalogs app_voice_intents yaml-cpp Qt6::Core)

@@ -47,19 +47,24 @@ rules:
     trigger: idle
     say: 조용하네. {recommend_zones} 어때?
     recommend_zones: [practice, nowhere]
+  - id: follow
+    trigger: nearby_player
+    say: 근처에 {name} 님이 있어.
+    set_goal: "{name} 따라가기"
 )";
 
 class FakeGame final : public NarrationGame {
 public:
     NarrationContext buildNarrationContext() const override {
         NarrationContext context;
-        context.values.insert(QStringLiteral("name"), QStringLiteral("하루"));
+        context.values.insert(QStringLiteral("name"), name);
         context.values.insert(QStringLiteral("level"), static_cast<qint64>(level));
         return context;
     }
     void setPlayerGoal(const QString& goal, const std::optional<QString>& note) override {
         goals.append(goal + note.value_or(QString()));
     }
+    QString name = QStringLiteral("하루");
     int level = 12;
     QStringList goals;
 };
@@ -202,6 +207,28 @@ TEST_F(NarrationTest, withoutTheServiceANonKoreanLineIsDroppedAndStaysUnspent) {
     EXPECT_FALSE(preferences.contents().contains(QStringLiteral("narr_once_c1_welcome")));
 }
 
+// A line or goal that the game's values fill past a line's length is neither said nor set, and the rule
+// stays unspent; within the bound the same rules speak and set the goal.
+TEST_F(NarrationTest, aRuleFilledPastALineIsRefused) {
+    game.name = QString(400, u'n');
+    enter(QStringLiteral("c1"));
+    narration->onNearbyPlayer(game);
+    settle();
+    EXPECT_EQ(speech.spoken, (QStringList{"어서 와, " + game.name + "!", "근처에 " + game.name + " 님이 있어."}));
+    EXPECT_EQ(game.goals, QStringList{game.name + " 따라가기"});
+
+    game.name = QString(500, u'n');
+    speech.spoken.clear();
+    game.goals.clear();
+    enter(QStringLiteral("c2"));  // a new character: no cooldown holds the nearby rule back
+    narration->onNearbyPlayer(game);
+    settle();
+    EXPECT_TRUE(speech.spoken.isEmpty());
+    EXPECT_TRUE(game.goals.isEmpty());
+    EXPECT_EQ(narration->queuedJobs(), 0);
+    EXPECT_FALSE(preferences.contents().contains(QStringLiteral("narr_once_c2_welcome")));
+}
+
 TEST_F(NarrationTest, aQuietSpellOfTwentySecondsRaisesTheIdleRule) {
     enter(QStringLiteral("c1"));
     clock.advance(30'000);  // the welcome subtitle is gone by now
@@ -231,7 +258,16 @@ struct RemoteCase {
     QByteArray document;
     int versionAfter;
     bool cached;
+
+    friend void PrintTo(const RemoteCase& c, std::ostream* out) { *out << c.name; }
 };
+
+/// A newer set whose game-entry line names one landmark of `idLength` characters `placeholders` times.
+QByteArray zoneFlood(int idLength, int placeholders, const QByteArray& version = "5") {
+    return R"({"version": )" + version + R"(, "rules": [{"id": "w", "trigger": "game_enter", "recommend_zones": [")" +
+           QByteArray(idLength, 'z') + R"("], "say": ")" + QByteArray("{recommend_zones}").repeated(placeholders) +
+           R"("}]})";
+}
 
 class NarrationRemoteTest : public NarrationTest, public ::testing::WithParamInterface<RemoteCase> {};
 
@@ -250,7 +286,13 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         RemoteCase{"withAWarning",
                    R"({"version": 9, "rules": [{"id": "w", "trigger": "no_such_trigger", "say": "안녕"}]})", 3, false},
-        RemoteCase{"notADocument", "<html>", 3, false}),
+        RemoteCase{"notADocument", "<html>", 3, false},
+        RemoteCase{"aLineWithinALine", zoneFlood(100, 5), 5, true},
+        RemoteCase{"aLandmarkRepeatedPastALine", zoneFlood(100, 6), 3, false},
+        RemoteCase{"aLandmarkPastALine", zoneFlood(40'000, 1), 3, false},
+        RemoteCase{"aVersionPastTheLargest", zoneFlood(1, 1, "2147483648"), 3, false},
+        RemoteCase{"aHexVersionPastTheLargest", zoneFlood(1, 1, "0x80000000"), 3, false},
+        RemoteCase{"aTextVersionPastTheLargest", zoneFlood(1, 1, R"("9999999999")"), 3, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A newer set behind a redirect to another origin is not fetched: the set in use stays.
@@ -278,6 +320,20 @@ TEST_F(NarrationTest, theCachedNewerSetIsUsedAtTheNextStart) {
     EXPECT_EQ(narration->config().version, 6);
     enter(QStringLiteral("c1"));
     EXPECT_EQ(speech.spoken, QStringList{QStringLiteral("다시 왔네")});
+}
+
+// A set cached by an earlier run is checked as a download is before it is used: one whose line runs past
+// a line's length is not, and the shipped rules stay in use.
+TEST_F(NarrationTest, aCachedSetIsCheckedAgainAtStart) {
+    QDir().mkpath(dir.filePath(QStringLiteral("support")));
+    QFile cache(narration->cachePath());
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write(zoneFlood(1'000, 50, "6"));
+    cache.close();
+    QCoro::waitFor(narration->initOta());
+    EXPECT_EQ(narration->config().version, 3);
+    enter(QStringLiteral("c1"));
+    EXPECT_EQ(speech.spoken, QStringList{QStringLiteral("어서 와, 하루!")});
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ TEST(ShippedNarrationLines, everyLineHasItsTranslationInTheOtherLanguages) {
     const auto text = [](const NarrationValue& value) { return std::get<QString>(value); };
     QStringList lines;
     for (const NarrationRule& rule : rules.rules) {
-        lines << substitute(rule.say, values);
-        for (const NarrationRule& sub : rule.subRules) lines << substitute(sub.say, values);
+        lines << substitute(rule.say, values).value_or(QString());
+        for (const NarrationRule& sub : rule.subRules) lines << substitute(sub.say, values).value_or(QString());
     }
     for (const QString& line : lines) {
         for (const char* target : {"English", "Japanese", "Simplified Chinese"}) {

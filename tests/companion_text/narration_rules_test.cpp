@@ -5,6 +5,7 @@
 #include "services/narration/narration_config.h"
 #include "services/narration/narration_context.h"
 #include "services/narration/narration_copy.h"
+#include "services/narration/narration_fill.h"
 #include "services/narration/yaml_value.h"
 
 namespace companion {
@@ -63,6 +64,23 @@ TEST(YamlDocuments, hostileDocumentsAreErrors) {
                   prev + ", *" + prev + ", *" + prev + ", *" + prev + ", *" + prev + ", *" + prev + "]\n";
     }
     EXPECT_TRUE(std::holds_alternative<QString>(parseYaml(laughs)));
+}
+
+// The parser reads a flow collection whole before it gives out a node: a document with more indicators
+// than the node bound could ever need is refused before it is read, here before its syntax error at the
+// end, as a flat list of a mebibyte is.
+TEST(YamlDocuments, tooManyIndicatorsAreRefusedBeforeReading) {
+    const QString tooLarge = QStringLiteral("문서가 너무 크거나 깊음");
+    EXPECT_EQ(std::get<QString>(parseYaml("[" + QByteArray("0,").repeated(40'001) + "0, {]")), tooLarge);
+    EXPECT_EQ(std::get<QString>(parseYaml("[" + QByteArray("0,").repeated(512 * 1024 - 1) + "0]")), tooLarge);
+    EXPECT_EQ(std::get<QString>(parseYaml(QByteArray("- 0\n").repeated(20'001))), tooLarge);
+
+    const auto fits = parseYaml("[" + QByteArray("0,").repeated(10'000) + "0]");
+    ASSERT_TRUE(std::holds_alternative<YamlValue>(fits));
+    EXPECT_EQ(std::get<YamlValue>(fits).items.size(), 10'001u);
+    const auto longText = parseYaml("{\"say\": \"" + QByteArray(1000 * 1024, 'x') + "\"}");
+    ASSERT_TRUE(std::holds_alternative<YamlValue>(longText));
+    EXPECT_EQ(std::get<YamlValue>(longText).find("say")->text.size(), 1000 * 1024);
 }
 
 constexpr const char* kRules = R"(
@@ -203,6 +221,82 @@ TEST(NarrationConfigParse, warningsForEveryProblem) {
     }
 }
 
+QByteArray quoted(const QString& text) { return "'" + text.toUtf8() + "'"; }
+
+// A rule whose line, goal or note, filled with the document's own values, would pass a line's length is
+// refused with a warning, and so is one whose recommended landmarks make too long a value; a document
+// from outside with such a rule is refused whole.
+TEST(NarrationConfigParse, rulesPastALineWhenFilledAreRefused) {
+    const QString atTheBound(kMaxNarrationLineUnits, u'z');
+    const QString pastTheBound(kMaxNarrationLineUnits + 1, u'z');
+    const QString zones = QStringLiteral("{recommend_zones}");
+    struct Case {
+        const char* name;
+        QByteArray rule;
+        int subRules;
+        QStringList refused;
+    };
+    const std::vector<Case> cases{
+        {"a line at the bound", "say: '{recommend_zones}', recommend_zones: [" + quoted(atTheBound) + "]", 0, {}},
+        {"a text past the bound", "say: " + quoted(pastTheBound), 0, {"a"}},
+        {"one landmark past the bound", "say: hi, recommend_zones: [" + quoted(pastTheBound) + "]", 0, {"a"}},
+        {"landmarks joined past the bound",
+         "say: hi, recommend_zones: [" + (quoted(QString(20, u'z')) + ",").repeated(23) + "z]", 0, {"a"}},
+        {"a line of many placeholders", "say: " + quoted(zones.repeated(60)) + ", recommend_zones: [zzzzzzzzzz]",
+         0, {"a"}},
+        {"a goal", "set_goal: " + quoted(zones + zones) + ", recommend_zones: [" + quoted(QString(300, u'z')) + "]",
+         0, {"a"}},
+        {"a goal's note",
+         "set_goal: go, set_goal_note: " + quoted(zones + zones) + ", recommend_zones: [" +
+             quoted(QString(300, u'z')) + "]",
+         0, {"a"}},
+        {"a sub-rule with the rule's landmarks",
+         "say: hi, recommend_zones: [" + quoted(QString(300, u'z')) + "], sub_rules: [{say: " + quoted(zones + zones) +
+             "}, {say: ok}]",
+         1, {"a.sub0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray document = "version: 2\nrules: [{id: a, trigger: idle, " + c.rule + "}]";
+        const NarrationConfig config = NarrationConfig::parse(document);
+        QStringList refused;
+        for (const QString& warning : config.warnings) {
+            EXPECT_TRUE(warning.endsWith(QStringLiteral(": 채운 줄이 너무 김 — skip"))) << warning.toStdString();
+            refused << warning.section(u'"', 1, 1);
+        }
+        EXPECT_EQ(refused, c.refused);
+        const bool ruleKept = !c.refused.contains(QStringLiteral("a"));
+        ASSERT_EQ(config.rules.size(), ruleKept ? 1u : 0u);
+        if (ruleKept) EXPECT_EQ(static_cast<int>(config.rules[0].subRules.size()), c.subRules);
+        EXPECT_EQ(NarrationConfig::parseStrict(document).has_value(), c.refused.isEmpty());
+    }
+}
+
+// A version too large for one is refused however it is written, never clamped to the largest version
+// (which no later document could pass); other values read as before.
+TEST(NarrationConfigParse, versionsTooLargeAreRefused) {
+    constexpr const char* rules = "\nrules: [{id: a, trigger: idle, say: hi}]";
+    for (const char* version : {"2147483648", "0x80000000", "'9999999999'", "-2147483649", "99999999999999999999",
+                                "0xFFFFFFFFFFFFFFFFFF", "'0x80000000'", "1e10", ".inf"}) {
+        SCOPED_TRACE(version);
+        const QByteArray document = QByteArray("version: ") + version + rules;
+        const NarrationConfig config = NarrationConfig::parse(document);
+        ASSERT_EQ(config.warnings.size(), 1);
+        EXPECT_TRUE(config.warnings[0].startsWith(QStringLiteral("version 범위 밖: ")));
+        EXPECT_EQ(config.version, 0);
+        EXPECT_FALSE(NarrationConfig::parseStrict(document));
+    }
+    EXPECT_FALSE(NarrationConfig::parseStrict(R"({"version": 4294967296, "rules": [{"id": "a", "trigger": "idle", "say": "hi"}]})"));
+    const std::vector<std::pair<const char*, int>> fitting{
+        {"2147483647", 2147483647}, {"-2147483648", -2147483648}, {"'12'", 12}, {"0x10", 16}, {"2.5", 1}, {".nan", 1}};
+    for (const auto& [version, expected] : fitting) {
+        SCOPED_TRACE(version);
+        const NarrationConfig config = NarrationConfig::parse(QByteArray("version: ") + version + rules);
+        EXPECT_TRUE(config.warnings.isEmpty()) << config.warnings.join('\n').toStdString();
+        EXPECT_EQ(config.version, expected);
+    }
+}
+
 TEST(NarrationConfigParse, documentsFromOutsideAreRefusedWholeOnAnyWarning) {
     EXPECT_TRUE(NarrationConfig::parseStrict(QByteArray(kRules)));
     const QByteArray oneBadRule = QByteArray(kRules) + "  - id: broken\n    trigger: dance\n    say: x\n";
@@ -279,6 +373,72 @@ TEST(Substitute, placeholdersFromValues) {
     EXPECT_EQ(substitute("{missing}{nothing}{dead}", context), "false");
     EXPECT_EQ(substitute("{ name } {1x} {}", context), "{ name } {1x} {}");
     EXPECT_EQ(context.flags, sampleContext().flags);
+}
+
+TEST(Substitute, aResultPastALineIsNone) {
+    NarrationContext context;
+    context.values["name"] = QString(100, u'n');
+    EXPECT_EQ(substitute(QStringLiteral("{name}").repeated(5), context), QString(500, u'n'));
+    EXPECT_EQ(substitute(QStringLiteral("{name}").repeated(5) + "!", context), std::nullopt);
+    EXPECT_EQ(substitute(QStringLiteral("{name}").repeated(5'000), context), std::nullopt);
+    EXPECT_EQ(substitute(QString(501, u'x'), context), std::nullopt);
+}
+
+// The chosen rule with its sub-rules, filled with the game's values: landmarks by their Korean names, seen
+// by the sub-rules after the rule that names them; a sub-rule whose line would take the joined line past a
+// line's length is left out with its goal; the rule itself past it gives nothing.
+TEST(FillChosenRule, linesGoalsAndTheLineBound) {
+    const NarrationConfig config = NarrationConfig::parse(R"(
+rules:
+  - id: tour
+    trigger: idle
+    say: "{name}, {recommend_zones} 어때?"
+    recommend_zones: [practice, nowhere]
+    set_goal: "{recommend_zones} 가기"
+    sub_rules:
+      - say: "{recommend_zones}!"
+        recommend_zones: [banpo]
+        when: {level: ">= 10"}
+      - say: "다시 {recommend_zones}, {name}"
+        set_goal: 보너스
+        set_goal_note: "{name}"
+      - say: 안 들림
+        when: {level: "> 99"}
+  - id: echo
+    trigger: idle
+    say: "{name} {name}"
+)");
+    ASSERT_TRUE(config.warnings.isEmpty()) << config.warnings.join('\n').toStdString();
+    NarrationContext context;
+    context.values["level"] = qint64{12};
+    const auto fillWithName = [&](const NarrationRule& rule, const QString& name) {
+        context.values["name"] = name;
+        return fillChosenRule(rule, context);
+    };
+
+    const std::optional<NarrationFill> tour = fillWithName(config.rules[0], QStringLiteral("하루"));
+    ASSERT_TRUE(tour);
+    EXPECT_EQ(tour->line, "하루, 연습 사냥터, nowhere 어때? 반포! 다시 반포, 하루");
+    ASSERT_EQ(tour->goals.size(), 2u);
+    EXPECT_EQ(tour->goals[0].goal, "연습 사냥터, nowhere 가기");
+    EXPECT_EQ(tour->goals[0].note, std::nullopt);
+    EXPECT_EQ(tour->goals[1].goal, "보너스");
+    EXPECT_EQ(tour->goals[1].note, "하루");
+    EXPECT_TRUE(tour->refused.isEmpty());
+
+    const std::optional<NarrationFill> fits = fillWithName(config.rules[0], QString(200, u'n'));
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->line.size(), 433);
+    EXPECT_EQ(fits->goals.size(), 2u);
+    const std::optional<NarrationFill> joinedPast = fillWithName(config.rules[0], QString(240, u'n'));
+    ASSERT_TRUE(joinedPast);
+    EXPECT_EQ(joinedPast->line, QString(240, u'n') + ", 연습 사냥터, nowhere 어때? 반포!");
+    EXPECT_EQ(joinedPast->refused, QStringList{"tour.sub1"});
+    EXPECT_EQ(joinedPast->goals.size(), 1u);
+    EXPECT_EQ(fillWithName(config.rules[0], QString(490, u'n')), std::nullopt);
+
+    EXPECT_EQ(fillWithName(config.rules[1], QString(249, u'n'))->line.size(), 499);
+    EXPECT_EQ(fillWithName(config.rules[1], QString(250, u'n')), std::nullopt);
 }
 
 TEST(NarrationCopyJson, bothTextsRequired) {

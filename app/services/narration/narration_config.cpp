@@ -3,7 +3,10 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
+
+#include "services/narration/narration_fill.h"
 
 namespace companion {
 namespace {
@@ -80,6 +83,46 @@ void readSubRules(const YamlValue& node, NarrationRule& rule, QStringList& warni
         auto sub = NarrationRule::fromYaml(subRules->items[i], warnings, rule.id + '.', rule.trigger, static_cast<int>(i));
         if (sub) rule.subRules.push_back(std::move(*sub));
     }
+}
+
+/// Whether the rule and its sub-rules fit a line's length when filled with the document's own values (its
+/// recommended landmarks); a sub-rule that does not is dropped with a warning, and so is a rule.
+bool fitsALine(NarrationRule& rule, QStringList& warnings) {
+    const QString tooLong = QStringLiteral("채운 줄이 너무 김 — skip");
+    NarrationContext own;
+    if (!fillNarrationRule(rule, own)) {
+        warnings << ruleWarning(rule.id, tooLong);
+        return false;
+    }
+    std::erase_if(rule.subRules, [&](const NarrationRule& sub) {
+        if (fillNarrationRule(sub, own)) return false;
+        warnings << ruleWarning(sub.id, tooLong);
+        return true;
+    });
+    return true;
+}
+
+/// The document's version. A number too large for one, however written, is a warning (a downloaded
+/// document is refused): clamped, it would be a version that no later document can pass.
+std::optional<int> versionOf(const YamlValue* value, QStringList& warnings) {
+    static const QRegularExpression integerForm(
+        QStringLiteral("^([-+]?[0-9]+|0x[0-9a-fA-F]+|0o[0-7]+)$"));
+    constexpr qint64 low = std::numeric_limits<int>::min();
+    constexpr qint64 high = std::numeric_limits<int>::max();
+    bool overflows = false;
+    if (value && value->kind == YamlValue::Kind::integer) {
+        overflows = value->integer < low || value->integer > high;
+    } else if (value && value->kind == YamlValue::Kind::real) {
+        overflows = !std::isnan(value->real) && (value->real < low || value->real > high);
+    } else if (value && value->isText() && integerForm.match(value->text.trimmed()).hasMatch()) {
+        const YamlValue typed = resolvePlainScalar(value->text.trimmed());
+        overflows = typed.kind != YamlValue::Kind::integer || typed.integer < low || typed.integer > high;
+    }
+    if (overflows) {
+        warnings << QStringLiteral("version 범위 밖: ") + value->display();
+        return std::nullopt;
+    }
+    return static_cast<int>(yamlAsInt(value, 1));
 }
 
 bool opPrefixed(const QString& part) {
@@ -203,6 +246,7 @@ std::optional<NarrationRule> NarrationRule::fromYaml(const YamlValue& node, QStr
     rule.channel = channelOf(node.find(QStringLiteral("channel")));
     rule.priority = clampedInt(node.find(QStringLiteral("priority")));
     rule.polish = isTrue(node.find(QStringLiteral("polish")));
+    if (!parentTrigger && !fitsALine(rule, warnings)) return std::nullopt;
     if (!rule.hasOutput()) {
         warnings << ruleWarning(rule.id, QStringLiteral("발화(say/text)·액션이 모두 없음 — skip"));
         return std::nullopt;
@@ -222,9 +266,7 @@ NarrationConfig NarrationConfig::parse(const QByteArray& text) {
         config.warnings << QStringLiteral("최상위가 map 이 아님");
         return config;
     }
-    config.version = static_cast<int>(std::clamp<qint64>(yamlAsInt(root.find(QStringLiteral("version")), 1),
-                                                         std::numeric_limits<int>::min(),
-                                                         std::numeric_limits<int>::max()));
+    config.version = versionOf(root.find(QStringLiteral("version")), config.warnings).value_or(0);
     const YamlValue* rules = root.find(QStringLiteral("rules"));
     if (!rules || !rules->isList()) {
         config.warnings << QStringLiteral("rules 가 list 가 아님");

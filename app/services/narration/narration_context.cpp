@@ -78,18 +78,24 @@ bool evaluateWhen(const QString& atom, const NarrationContext& context) {
     return false;
 }
 
-QString substitute(const QString& templateText, const NarrationContext& context) {
+std::optional<QString> substitute(const QString& templateText, const NarrationContext& context) {
     static const RE placeholder(QStringLiteral("\\{([A-Za-z_][A-Za-z0-9_]*)\\}"), RE::CaseInsensitiveOption);
     QString out;
+    const auto append = [&out](QStringView piece) {
+        if (out.size() + piece.size() > kMaxNarrationLineUnits) return false;
+        out += piece;
+        return true;
+    };
     qsizetype last = 0;
     auto it = placeholder.globalMatch(templateText);
     while (it.hasNext()) {
         const auto m = it.next();
-        out += templateText.mid(last, m.capturedStart() - last);
-        out += narrationText(context.values.value(m.captured(1)));
+        if (!append(QStringView(templateText).mid(last, m.capturedStart() - last)) ||
+            !append(narrationText(context.values.value(m.captured(1)))))
+            return std::nullopt;
         last = m.capturedEnd();
     }
-    out += templateText.mid(last);
+    if (!append(QStringView(templateText).mid(last))) return std::nullopt;
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <optional>
 #include <variant>
 
 namespace companion {
@@ -26,7 +27,11 @@ struct NarrationContext {
 /// otherwise (only == and != for texts); a bare name is a flag; an empty atom holds; anything else fails.
 bool evaluateWhen(const QString& atom, const NarrationContext& context);
 
-/// The template with every "{name}" replaced by the text form of that value (nothing when absent or none).
-QString substitute(const QString& templateText, const NarrationContext& context);
+/// The most UTF-16 units of one filled line, goal or note, and of a value that a rule puts into the context.
+inline constexpr qsizetype kMaxNarrationLineUnits = 500;
+
+/// The template with every "{name}" replaced by the text form of that value (nothing when absent or none);
+/// none when the result would pass kMaxNarrationLineUnits, which it is never allowed to grow past.
+std::optional<QString> substitute(const QString& templateText, const NarrationContext& context);
 
 }  // namespace companion

@@ -3,14 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 #include "base/json.h"
-#include "game_data/landmark_catalog.h"
+#include "base/worker_pool.h"
 #include "net/bounded_fetch.h"
 #include "net/web_host_request.h"
 #include "services/diagnostics_log.h"
 #include "services/narration/narration_bubble.h"
+#include "services/narration/narration_fill.h"
 #include "services/stored_values.h"
 #include "services/voice/deepseek_chat.h"
 #include "services/voice/deepseek_config.h"
@@ -119,15 +122,24 @@ const NarrationConfig& NarrationController::config() {
     return *config_;
 }
 
+QCoro::Task<NarrationConfig> NarrationController::parsedOnAWorker(QByteArray text) {
+    QFuture<NarrationConfig> future =
+        QtConcurrent::run(&base::workerPool(), [text = std::move(text)] { return NarrationConfig::parse(text); });
+    co_return co_await future;
+}
+
 bool NarrationController::acceptable(const NarrationConfig& candidate) {
     return candidate.warnings.isEmpty() && !candidate.rules.empty() && candidate.version > config().version;
 }
 
 QCoro::Task<> NarrationController::initOta() {
+    const base::LifetimeGuard guard = lifetime_.guard();
     config();
     QFile cache(cachePath());
-    if (cache.open(QIODevice::ReadOnly)) {
-        const NarrationConfig cached = NarrationConfig::parse(cache.read(kMaxRemoteBytes + 1));
+    if (cache.open(QIODevice::ReadOnly) && cache.size() <= kMaxRemoteBytes) {
+        // Checked as a download is: a set cached by an earlier run may not pass today's checks.
+        const NarrationConfig cached = co_await parsedOnAWorker(cache.readAll());
+        if (!guard) co_return;
         if (acceptable(cached)) {
             config_ = cached;
             core::diagLog(QStringLiteral("Narration: 로컬 캐시 규칙 적용 v%1").arg(cached.version));
@@ -148,8 +160,8 @@ QCoro::Task<> NarrationController::revalidateFromRemote() {
     const core::FetchResult answer = co_await core::boundedFetch(d_.network, d_.scheduler, std::move(request));
     if (!guard || !answer.ok()) co_return;
     const QByteArray& body = answer.body;
-    const NarrationConfig remote = NarrationConfig::parse(body);
-    if (!acceptable(remote)) co_return;
+    const NarrationConfig remote = co_await parsedOnAWorker(body);
+    if (!guard || !acceptable(remote)) co_return;
     config_ = remote;
     QDir().mkpath(d_.cacheDir);
     QSaveFile file(cachePath());  // written whole or not at all
@@ -226,28 +238,6 @@ void NarrationController::markFired(const NarrationRule& rule, const QString& ch
     if (rule.once) setFlag(onceKey(characterId, rule.id));
 }
 
-void NarrationController::applyRule(const NarrationRule& rule, NarrationContext& context, NarrationGame& game,
-                                    QStringList& parts) {
-    if (!rule.recommendZones.isEmpty()) {
-        QStringList names;
-        for (const QString& id : rule.recommendZones) {
-            const game::Landmark* landmark = game::landmarkById(id);
-            names.append(landmark != nullptr ? landmark->koName : id);
-        }
-        context.values.insert(QStringLiteral("recommend_zones"), names.join(QStringLiteral(", ")));
-    }
-    if (!rule.say.isEmpty()) {
-        if (const QString line = substitute(rule.say, context).trimmed(); !line.isEmpty()) parts.append(line);
-    }
-    if (rule.setGoal) {
-        const QString goal = substitute(*rule.setGoal, context).trimmed();
-        const QString noteText = rule.setGoalNote ? substitute(*rule.setGoalNote, context).trimmed() : QString();
-        const std::optional<QString> note = noteText.isEmpty() ? std::nullopt : std::optional<QString>(noteText);
-        game.setPlayerGoal(goal, note);
-        core::diagLog(QStringLiteral("Narration: set_goal → ") + goal + (note ? QStringLiteral(" (") + *note + ')' : QString()));
-    }
-}
-
 QCoro::Task<> NarrationController::dispatch(NarrationTrigger trigger, NarrationGame* game, QString characterId,
                                             QMap<QString, NarrationValue> extra) {
     const base::LifetimeGuard guard = lifetime_.guard();
@@ -268,11 +258,18 @@ QCoro::Task<> NarrationController::dispatch(NarrationTrigger trigger, NarrationG
     });
     if (chosen == rules.end() || queuedIds_.contains(chosen->id)) co_return;
     const NarrationRule rule = *chosen;
-    QStringList parts;
-    applyRule(rule, context, *game, parts);
-    for (const NarrationRule& sub : rule.subRules)
-        if (sub.conditionsMet(context)) applyRule(sub, context, *game, parts);
-    const QString line = parts.join(' ').trimmed();
+    const std::optional<NarrationFill> fill = fillChosenRule(rule, context);
+    if (!fill) {
+        core::diagLog(QStringLiteral("Narration: 줄 길이 초과 — 규칙 거부 ") + rule.id);
+        co_return;
+    }
+    for (const QString& id : fill->refused) core::diagLog(QStringLiteral("Narration: 줄 길이 초과 — 규칙 거부 ") + id);
+    for (const NarrationRuleFill& part : fill->goals) {
+        game->setPlayerGoal(*part.goal, part.note);
+        core::diagLog(QStringLiteral("Narration: set_goal → ") + *part.goal +
+                      (part.note ? QStringLiteral(" (") + *part.note + ')' : QString()));
+    }
+    const QString& line = fill->line;
     const bool markSeen = trigger == NarrationTrigger::gameEnter && context.flags.contains(kFirstTime);
     auto commit = [this, rule, characterId, markSeen] {
         markFired(rule, characterId);

@@ -104,11 +104,12 @@ private:
     };
 
     QCoro::Task<> revalidateFromRemote();
+    /// A document from outside, read off the UI thread.
+    static QCoro::Task<NarrationConfig> parsedOnAWorker(QByteArray text);
     bool acceptable(const NarrationConfig& candidate);
     void dispatchStored(NarrationTrigger trigger, NarrationGame& game, QMap<QString, NarrationValue> extra = {});
     QCoro::Task<> dispatch(NarrationTrigger trigger, NarrationGame* game, QString characterId,
                            QMap<QString, NarrationValue> extra);
-    void applyRule(const NarrationRule& rule, NarrationContext& context, NarrationGame& game, QStringList& parts);
     QCoro::Task<bool> flag(QString key);
     void setFlag(const QString& key);
     bool suppressed(const NarrationRule& rule, const QString& characterId);

@@ -4,10 +4,12 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace companion {
 namespace {
@@ -15,6 +17,12 @@ namespace {
 // Bounds that keep a hostile document (deep nesting, alias expansion) from exhausting stack or memory.
 constexpr int kMaxDepth = 64;
 constexpr int kMaxNodes = 20000;
+// The parser reads a flow collection (a JSON document is one) whole before it gives out its first node,
+// holding a token for every indicator and scalar in it, so the node bound alone comes too late (a
+// mebibyte of "[0,0,...]" took seconds and hundreds of megabytes to reach it): a document with more of
+// the characters that can make tokens than twice the node bound is refused before it is read. Those in
+// texts count too; a rule document has far fewer.
+constexpr qsizetype kMaxTokenCharacters = 2 * kMaxNodes;
 
 struct TooLarge {};
 
@@ -80,6 +88,12 @@ YamlValue convert(const YAML::Node& node, int depth, int& budget) {
     default:
         return value;
     }
+}
+
+/// The characters that can start a token of their own: indicators, quotes and line feeds.
+qsizetype tokenCharacters(const QByteArray& text) {
+    static constexpr std::string_view kStarts = ",[]{}:-?&*!\"'\n";
+    return std::count_if(text.begin(), text.end(), [](char c) { return kStarts.find(c) != std::string_view::npos; });
 }
 
 QString scalarDisplay(const YamlValue& value) {
@@ -152,6 +166,7 @@ YamlValue resolvePlainScalar(const QString& scalar) {
 }
 
 YamlParseResult parseYaml(const QByteArray& text) {
+    if (tokenCharacters(text) > kMaxTokenCharacters) return QStringLiteral("문서가 너무 크거나 깊음");
     try {
         const YAML::Node root = YAML::Load(text.toStdString());
         int budget = 0;
