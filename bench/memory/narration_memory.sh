@@ -44,7 +44,7 @@ load_after="$(machine_load)"
 grab_screen memory/narration
 diag="$lc_work/home/state/virnak/virnak_diag.log"
 # What became of the document: taken up, refused, or refused at a rule.
-grep -a -E 'Narration: (서버 규칙 적용|줄 길이 초과|발화|set_goal)' "$diag" 2>/dev/null | cut -c1-200 | tail -n 5 || true
+grep -a -E 'Narration: (서버 규칙|로컬 캐시 규칙|줄 길이 초과|발화|set_goal)' "$diag" 2>/dev/null | cut -c1-200 | tail -n 5 || true
 peak="$(awk -v k="$peak_kb" 'BEGIN { printf "%.0f", k / 1024 }')"
 verdict="$(awk -v p="$peak" -v t="$target_mb" 'BEGIN { print (p < t) ? "meets" : "misses" }')"
 printf 'real client entering the zone with %s (%s bytes) served as the narration rules: peak %s MB resident (target < %s MB, %s); load %s before, %s after; %s cores\n' \

@@ -128,8 +128,16 @@ QCoro::Task<NarrationConfig> NarrationController::parsedOnAWorker(QByteArray tex
     co_return co_await future;
 }
 
-bool NarrationController::acceptable(const NarrationConfig& candidate) {
-    return candidate.warnings.isEmpty() && !candidate.rules.empty() && candidate.version > config().version;
+bool NarrationController::acceptable(const NarrationConfig& candidate, const QString& source) {
+    if (!candidate.warnings.isEmpty()) {
+        // The first problem, cut short: a warning may quote a whole node of the document.
+        core::diagLog(QStringLiteral("Narration: %1 규칙 거부(경고 %2개) — %3")
+                          .arg(source)
+                          .arg(candidate.warnings.size())
+                          .arg(candidate.warnings.first().left(200)));
+        return false;
+    }
+    return !candidate.rules.empty() && candidate.version > config().version;
 }
 
 QCoro::Task<> NarrationController::initOta() {
@@ -140,7 +148,7 @@ QCoro::Task<> NarrationController::initOta() {
         // Checked as a download is: a set cached by an earlier run may not pass today's checks.
         const NarrationConfig cached = co_await parsedOnAWorker(cache.readAll());
         if (!guard) co_return;
-        if (acceptable(cached)) {
+        if (acceptable(cached, QStringLiteral("로컬 캐시"))) {
             config_ = cached;
             core::diagLog(QStringLiteral("Narration: 로컬 캐시 규칙 적용 v%1").arg(cached.version));
         }
@@ -161,7 +169,7 @@ QCoro::Task<> NarrationController::revalidateFromRemote() {
     if (!guard || !answer.ok()) co_return;
     const QByteArray& body = answer.body;
     const NarrationConfig remote = co_await parsedOnAWorker(body);
-    if (!guard || !acceptable(remote)) co_return;
+    if (!guard || !acceptable(remote, QStringLiteral("서버"))) co_return;
     config_ = remote;
     QDir().mkpath(d_.cacheDir);
     QSaveFile file(cachePath());  // written whole or not at all

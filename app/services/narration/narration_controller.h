@@ -106,7 +106,8 @@ private:
     QCoro::Task<> revalidateFromRemote();
     /// A document from outside, read off the UI thread.
     static QCoro::Task<NarrationConfig> parsedOnAWorker(QByteArray text);
-    bool acceptable(const NarrationConfig& candidate);
+    /// A clean, newer set with rules; a set with warnings is logged as refused, naming its `source`.
+    bool acceptable(const NarrationConfig& candidate, const QString& source);
     void dispatchStored(NarrationTrigger trigger, NarrationGame& game, QMap<QString, NarrationValue> extra = {});
     QCoro::Task<> dispatch(NarrationTrigger trigger, NarrationGame* game, QString characterId,
                            QMap<QString, NarrationValue> extra);
