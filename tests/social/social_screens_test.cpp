@@ -13,6 +13,7 @@
 #include "features/group_chat/chat_dialogs.h"
 #include "features/group_chat/group_chat_sheet.h"
 #include "social_screen_fixture.h"
+#include "ui/button.h"
 #include "ui/text_field.h"
 #include "ui/progress_ring.h"
 
@@ -327,8 +328,21 @@ TEST_F(SocialScreensTest, theWriteViewsLimitsAndItsRefusals) {
         pump();
         return find<QLabel>(QStringLiteral("writeError"))->text() == QStringLiteral("Your message contains a blocked word.");
     }));
+    // While the post is on its way the action gives way to a spinner: a second press sends nothing.
     title->setText(QStringLiteral("Looking for a party"));
-    click(find(QStringLiteral("writePost")));
+    peer_.inject("board_post_create", game_server_peer::InjectedFailure::hold());
+    auto* post = find<ui::Button>(QStringLiteral("writePost"));
+    click(post);
+    ASSERT_TRUE(waitUntil([&] { pump(); return peer_.hangingCalls() == 1; }));
+    auto* spinner = post->findChild<ui::ProgressRing*>();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(spinner->size(), QSize(18, 18));
+    EXPECT_TRUE(post->busy());
+    QTest::mouseClick(post, Qt::LeftButton);
+    pump();
+    EXPECT_EQ(peer_.hangingCalls(), 1);
+    peer_.releaseHangs();
     ASSERT_TRUE(waitUntil([&] { pump(); return result.has_value(); }));
     EXPECT_EQ(*result, std::optional<bool>(true));
     const auto posts = run(social::BoardRepository(*client_, *bob.session).postList(QStringLiteral("free")));

@@ -132,7 +132,7 @@ QCoro::Task<> BoardWriteView::save() {
         co_return;
     }
     saving_ = true;
-    post_->setEnabled(false);
+    post_->setBusy(true);  // a spinner stands in for the action until the request ends
     setError({});
     nakama::Result<social::BoardPost> result = nakama::Failure::malformed({});
     if (editPost_) {
@@ -152,7 +152,7 @@ QCoro::Task<> BoardWriteView::save() {
     }
     setError(social_error_texts::writeError(result.failure().text(), lang_));
     saving_ = false;
-    post_->setEnabled(true);
+    post_->setBusy(false);
 }
 
 QCoro::Task<std::optional<bool>> BoardWriteView::show(ui::Navigator& navigator, l10n::Lang lang, BoardDeps deps,
