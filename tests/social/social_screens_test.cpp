@@ -332,6 +332,7 @@ TEST_F(SocialScreensTest, theWriteViewsLimitsAndItsRefusals) {
     title->setText(QStringLiteral("Looking for a party"));
     peer_.inject("board_post_create", game_server_peer::InjectedFailure::hold());
     auto* post = find<ui::Button>(QStringLiteral("writePost"));
+    EXPECT_TRUE(post->font().bold());
     click(post);
     ASSERT_TRUE(waitUntil([&] { pump(); return peer_.hangingCalls() == 1; }));
     auto* spinner = post->findChild<ui::ProgressRing*>();
@@ -497,6 +498,14 @@ TEST_P(SocialScreenshots, ofTheDirectMessagesAndTheBoard) {
     click(visible(QStringLiteral("boardWrite")));
     ASSERT_NE(visible(QStringLiteral("writeTitle")), nullptr);
     save(QStringLiteral("board_write"), lang);
+    find<ui::TextField>(QStringLiteral("writeTitle"))->setText(QStringLiteral("Selling spare potions"));
+    find<QPlainTextEdit>(QStringLiteral("writeBody"))->setPlainText(QStringLiteral("Ten of them, by the east gate."));
+    peer_.inject("board_post_create", game_server_peer::InjectedFailure::hold());
+    click(visible(QStringLiteral("writePost")));
+    ASSERT_TRUE(waitUntil([&] { pump(); return peer_.hangingCalls() == 1; }));
+    save(QStringLiteral("board_write_saving"), lang);
+    peer_.releaseHangs();
+    ASSERT_TRUE(waitUntil([&] { pump(); return visible(QStringLiteral("writeTitle")) == nullptr; }));
     navigator->popModals();
     while (navigator->depth() > 1) navigator->pop();
     pump();

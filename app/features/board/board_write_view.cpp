@@ -49,6 +49,9 @@ BoardWriteView::BoardWriteView(l10n::Lang lang, BoardDeps deps, QList<social::Bo
     post_ = new ui::Button(board_texts::kPost.in(lang), ui::Button::Style::text, 0, this);
     post_->setObjectName(QStringLiteral("writePost"));
     post_->setColors(Qt::transparent, kWriteAccent);
+    QFont postFont = post_->font();
+    postFont.setBold(true);
+    post_->setFont(postFont);
     connect(post_, &QAbstractButton::clicked, this, [this] { save(); });
     bar->addWidget(post_);
     column->addLayout(bar);
