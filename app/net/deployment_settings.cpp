@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/bounded_read.h"
 #include "base/json.h"
 #include "base/log.h"
 
@@ -180,13 +181,16 @@ DeploymentLoad parseDeploymentSettings(const QByteArray& json, const QProcessEnv
 DeploymentLoad loadDeploymentSettings(const QString& dataDir, const QProcessEnvironment& environment) {
     const QString path = QDir(dataDir).filePath(QStringLiteral("deployment.json"));
     QFile file(path);
-    QByteArray text;
+    std::optional<QByteArray> text = QByteArray();
     if (file.open(QIODevice::ReadOnly))
-        text = file.readAll();
+        text = base::readAtMost(file, kMaxDeploymentFileBytes);
     else
         base::logLine(kTag, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
 
-    DeploymentLoad load = parseDeploymentSettings(text, environment);
+    // A file too large to be one is refused as a malformed one is; the environment still applies.
+    DeploymentLoad load = parseDeploymentSettings(text.value_or(QByteArray()), environment);
+    if (!text)
+        load.problems.prepend(QStringLiteral("deployment.json is larger than %1 bytes").arg(kMaxDeploymentFileBytes));
     for (const QString& problem : std::as_const(load.problems))
         base::logLine(kTag, QStringLiteral("invalid setting: %1").arg(problem));
     if (load.ok()) {

@@ -42,6 +42,9 @@ bool isLoopbackHost(const QString& host);
 /// Reads the JSON text of deployment.json and applies the overrides of `environment`.
 DeploymentLoad parseDeploymentSettings(const QByteArray& json, const QProcessEnvironment& environment);
 
+/// The largest deployment.json read; a larger one is refused as a malformed one is.
+inline constexpr qint64 kMaxDeploymentFileBytes = 256 * 1024;
+
 /// Reads `<dataDir>/deployment.json` with the process environment's overrides and logs the
 /// result: one "[deployment]" line per problem, or one line naming what is used (no secrets).
 DeploymentLoad loadDeploymentSettings(const QString& dataDir, const QProcessEnvironment& environment =

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "base/bounded_read.h"
 #include "base/json.h"
 #include "services/app_paths.h"
 
@@ -39,7 +40,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::open(const QString& path, QS
     if (!file.exists()) return store;
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    store->values_ = decodePreferences(file.readAll());
+    store->values_ = decodePreferences(base::readAtMost(file, kMaxFileBytes).value_or(QByteArray()));
     return store;
 }
 

@@ -18,6 +18,9 @@ QByteArray encodePreferences(const QHash<QString, QString>& values);
 /// file atomically, so a crash leaves the old or the new contents, never half of them.
 class PreferencesStore final : public storage::KeyValueStore {
 public:
+    /// The largest preferences file read; a larger one counts as malformed.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
+
     /// Opens the store at `path` (the file is made at the first write). A malformed file counts as
     /// empty and is replaced at the next write. Fails, with the reason in `error`, when the folder
     /// cannot be made or an existing file cannot be read.

@@ -146,6 +146,30 @@ TEST(DeploymentSettings, loadingLogsProblemsWithoutSecrets) {
     EXPECT_TRUE(capture.matching("not-a-valid-secret").isEmpty());
 }
 
+// A sound file padded to the size bound loads; one byte more and it is refused, the environment still applying.
+TEST(DeploymentSettings, aFileLargerThanTheBoundIsRefused) {
+    struct Case {
+        qint64 size;
+        bool ok;
+    };
+    for (const Case c : {Case{core::kMaxDeploymentFileBytes, true}, Case{core::kMaxDeploymentFileBytes + 1, false}}) {
+        SCOPED_TRACE(c.size);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QFile file(dir.filePath("deployment.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kSound + QByteArray(c.size - kSound.size(), ' '));
+        file.close();
+
+        base::LogCapture capture;
+        const auto load = core::loadDeploymentSettings(dir.path(), env({{"VIRNAK_GAME_SERVER_HOST", "127.0.0.1"}}));
+        EXPECT_EQ(load.ok(), c.ok) << load.problems.join("; ").toStdString();
+        EXPECT_EQ(load.settings.gameServerHost, "127.0.0.1");
+        EXPECT_EQ(load.settings.identityApiKey.isEmpty(), !c.ok);
+        EXPECT_EQ(capture.matching("deployment.json is larger than").isEmpty(), c.ok);
+    }
+}
+
 TEST(DeploymentSettings, theLocalSampleIsSound) {
     QFile sample(QStringLiteral(VIRNAK_SOURCE_DIR "/app/core/deployment.local.json"));
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));

@@ -172,20 +172,26 @@ TEST(PreferencesStore, keepsValuesAcrossReopening) {
     EXPECT_EQ(QCoro::waitFor(store->read("gone")), std::nullopt);
 }
 
-TEST(PreferencesStore, aMalformedFileStartsEmptyAndIsReplaced) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("preferences.json");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{\"last_played_character_id\": ");
+TEST(PreferencesStore, aMalformedOrOversizedFileStartsEmptyAndIsReplaced) {
+    // A well-formed object just past the size bound: its value is not read.
+    QByteArray oversized = "{\"last_played_character_id\": \"c1\"}";
+    oversized.insert(1, QByteArray(core::PreferencesStore::kMaxFileBytes + 1 - oversized.size(), ' '));
+    for (const QByteArray& contents : {QByteArray("{\"last_played_character_id\": "), oversized}) {
+        SCOPED_TRACE(contents.size());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.json");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        QString error;
+        auto store = core::PreferencesStore::open(path, &error);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(QCoro::waitFor(store->read("last_played_character_id")), std::nullopt);
+        EXPECT_TRUE(QCoro::waitFor(store->write("a", "b")));
+        EXPECT_EQ(readAll(path), "{\"a\":\"b\"}");
     }
-    QString error;
-    auto store = core::PreferencesStore::open(path, &error);
-    ASSERT_NE(store, nullptr);
-    EXPECT_EQ(QCoro::waitFor(store->read("last_played_character_id")), std::nullopt);
-    EXPECT_TRUE(QCoro::waitFor(store->write("a", "b")));
-    EXPECT_EQ(readAll(path), "{\"a\":\"b\"}");
 }
 
 TEST(PreferencesStore, anUnusableFolderFailsToOpen) {

@@ -7,6 +7,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
+#include "base/bounded_read.h"
 #include "base/json.h"
 #include "base/worker_pool.h"
 #include "net/bounded_fetch.h"
@@ -117,7 +118,7 @@ const NarrationConfig& NarrationController::config() {
         config_ = NarrationConfig{};
         return *config_;
     }
-    config_ = NarrationConfig::parse(asset.readAll());
+    config_ = NarrationConfig::parse(base::readAtMost(asset, kMaxRemoteBytes).value_or(QByteArray()));
     for (const QString& warning : config_->warnings) core::diagLog(QStringLiteral("Narration: yaml 경고 — ") + warning);
     return *config_;
 }
