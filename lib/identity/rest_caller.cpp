@@ -35,7 +35,10 @@ QString networkErrorText(QNetworkReply::NetworkError error) {
     return QStringLiteral("Network error %1").arg(static_cast<int>(error));
 }
 
-Result<base::json::Json> decodeReply(QNetworkReply& reply) {
+Result<base::json::Json> decodeReply(QNetworkReply& reply, bool tooLarge) {
+    if (tooLarge)
+        return IdentityError{QString::fromLatin1(kInternalError),
+                             QStringLiteral("Reply larger than %1 bytes").arg(RestCaller::kMaxReplyBytes)};
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         return IdentityError{QString::fromLatin1(kNetworkRequestFailed), networkErrorText(reply.error())};
@@ -70,8 +73,21 @@ QCoro::Task<Result<base::json::Json>> RestCaller::post(QUrl url, QByteArray cont
     request.setTransferTimeout(transferTimeoutMs_);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         network_.post(request, body), [](QNetworkReply* r) { r->deleteLater(); });
+    // The body stays in the reply until it ends: Qt buffers at most one byte past the bound, and the
+    // reply is ended as soon as its announced or received length passes it. The abort waits for a later
+    // turn, as aborting at once would resume this request inside Qt's signal.
+    reply->setReadBufferSize(kMaxReplyBytes + 1);
+    bool tooLarge = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+        [&tooLarge, raw = reply.get()](qint64 received, qint64 total) {
+            if (tooLarge || (received <= kMaxReplyBytes && total <= kMaxReplyBytes)) return;
+            tooLarge = true;
+            QMetaObject::invokeMethod(raw, [raw] { raw->abort(); }, Qt::QueuedConnection);
+        });
     co_await reply.get();
-    co_return decodeReply(*reply);
+    QObject::disconnect(watch);
+    co_return decodeReply(*reply, tooLarge);
 }
 
 }  // namespace identity

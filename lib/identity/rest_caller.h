@@ -16,6 +16,9 @@ namespace identity {
 /// error strings (which may quote it).
 class RestCaller {
 public:
+    /// The largest reply body read; a larger reply is cut off and refused as "internal-error".
+    static constexpr qint64 kMaxReplyBytes = 1024 * 1024;
+
     RestCaller(QNetworkAccessManager& network, QString apiKey, int transferTimeoutMs);
 
     /// POSTs `body` as JSON to `url` with the API key added.

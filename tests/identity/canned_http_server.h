@@ -15,6 +15,8 @@ public:
         QByteArray pathPart;
         int status;
         QByteArray body;
+        /// Without a Content-Length the body ends where the connection does.
+        bool announceLength = true;
     };
 
     explicit CannedHttpServer(QList<Route> routes) : routes_(std::move(routes)) {
@@ -43,10 +45,12 @@ private:
                 const Route route = routeFor(request_.left(request_.indexOf("\r\n")));
                 request_.clear();
                 ++requests_;
-                socket->write(
-                    "HTTP/1.1 " + QByteArray::number(route.status) +
-                    " X\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                    QByteArray::number(route.body.size()) + "\r\n\r\n" + route.body);
+                const QByteArray lengthHeader =
+                    route.announceLength ? "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n"
+                                         : QByteArray();
+                socket->write("HTTP/1.1 " + QByteArray::number(route.status) +
+                              " X\r\nContent-Type: application/json\r\nConnection: close\r\n" + lengthHeader +
+                              "\r\n" + route.body);
                 socket->disconnectFromHost();
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/manual_clock.h"
+#include "identity/rest_caller.h"
 #include "canned_http_server.h"
 #include "run_task.h"
 #include "storage/in_memory_key_value_store.h"
@@ -277,6 +278,34 @@ TEST_F(IdentityClientFixture, aTokenLifetimeFromOutsideIsKeptInRange) {
         ASSERT_TRUE(token.ok());
         EXPECT_EQ(token.value(), c.cached ? "t1" : "t2");
         EXPECT_EQ(service.requests(), c.cached ? 1 : 2);
+    }
+}
+
+// A reply is read up to a bound, whether the peer announces its length or not; past it, the sign-in
+// fails as for a reply that is not the service's.
+TEST_F(IdentityClientFixture, aReplyLargerThanTheBoundIsAnInternalError) {
+    const QByteArray reply =
+        R"({"localId":"u1","email":"a@example.org","idToken":"t1","refreshToken":"r1","expiresIn":"3600"})";
+    struct Case {
+        qint64 size;
+        bool announced;
+        bool ok;
+    };
+    for (const Case c : {Case{identity::RestCaller::kMaxReplyBytes, true, true},
+                         Case{identity::RestCaller::kMaxReplyBytes + 1, true, false},
+                         Case{identity::RestCaller::kMaxReplyBytes, false, true},
+                         Case{identity::RestCaller::kMaxReplyBytes + 1, false, false},
+                         Case{64 * identity::RestCaller::kMaxReplyBytes, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.size << (c.announced ? " announced" : " not announced"));
+        testing_support::CannedHttpServer service(
+            {{"accounts:signInWithPassword", 200, reply + QByteArray(c.size - reply.size(), ' '), c.announced}});
+        auto client = makeClient(
+            IdentityConfig::forEndpoint(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(service.port())), "k"),
+            store_);
+        const auto result = runTask(client->signInWithEmail("a@example.org", kPassword));
+        ASSERT_EQ(result.ok(), c.ok);
+        if (!c.ok)
+            EXPECT_EQ(result.error(), (identity::IdentityError{"internal-error", "Reply larger than 1048576 bytes"}));
     }
 }
 
