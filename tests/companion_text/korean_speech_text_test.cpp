@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,12 @@ TEST(KoreanTtsText, readsNumbersWithCountersParticlesAndUnits) {
         {"5킬로미터", "오 킬로미터"},
         {"50%", "오십 퍼센트"},
         {"1,500원", "천오백 원"},
+        // a full stop ends the sentence; it is no decimal point
+        {"물약 3개.", "물약 세 개."},
+        {"12마리.", "열두 마리."},
+        {"HP 50%.", "HP 오십 퍼센트."},
+        {"레벨 3. 가자", "레벨 삼. 가자"},
+        {"3개를.", "세 개를."},
         {"레벨 12,345골드", "레벨 만이천삼백사십오 골드"},
         {"1,2345", "일,이천삼백사십오"},
         // a particle after a bare number is re-chosen for the reading
@@ -123,7 +130,10 @@ TEST(KoreanCount, digitsOrNumeralWordsBeforeCounters) {
         {"물약 0개", std::nullopt},
         {"물약 줘", std::nullopt},
         {"", std::nullopt},
-        {"물약 99999999999개", std::nullopt},
+        // a count past the largest int still counts, at that largest value
+        {"물약 99999999999개", std::numeric_limits<int>::max()},
+        {"물약 99999999999999999999999개", std::numeric_limits<int>::max()},
+        {"물약 0003개", 3},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

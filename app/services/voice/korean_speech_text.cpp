@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace companion {
 namespace {
@@ -56,7 +57,9 @@ const QRegularExpression& numberUnit() {
         QStringList escaped;
         for (const QString& unit : unitsByLenDesc()) escaped << QRegularExpression::escape(unit);
         const QString particles = QStringLiteral("으로|로|이|가|을|를|은|는|와|과");
-        return QRegularExpression(QStringLiteral("(?<![0-9.])([0-9]+)(?:\\s*(%|%1))?(?:(%2)(?![가-힣]))?(?![0-9.])")
+        // A point after the digits is a decimal point only when a digit follows it; otherwise it ends the
+        // sentence, and the number with its counter before it is read as any other.
+        return QRegularExpression(QStringLiteral("(?<![0-9.])([0-9]+)(?:\\s*(%|%1))?(?:(%2)(?![가-힣]))?(?![0-9]|\\.[0-9])")
                                       .arg(escaped.join('|'), particles));
     }();
     return re;
@@ -200,9 +203,12 @@ std::optional<int> parseKoreanCount(const QString& text) {
     const QString lower = text.toLower();
     static const QRegularExpression digitRun(QStringLiteral("[0-9]+"));
     if (const auto m = digitRun.match(lower); m.hasMatch()) {
-        bool ok = false;
-        const int value = m.captured().toInt(&ok);
-        if (ok && value > 0) return value;
+        // A run too long for an int is still a count: it stands at the largest one, for the caller to clamp.
+        QStringView digits = m.capturedView();
+        while (digits.size() > 1 && digits.front() == u'0') digits = digits.mid(1);
+        constexpr qint64 kMax = std::numeric_limits<int>::max();
+        const qint64 value = digits.size() > 18 ? kMax : std::min(digits.toLongLong(), kMax);
+        if (value > 0) return static_cast<int>(value);
     }
     static const QRegularExpression whitespace(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression counted(QStringLiteral("([가-힣]+?)(?:개|병|잔|모금|방울|번|마리|알)"));
