@@ -33,10 +33,10 @@ voice::TovanModelFiles standinFiles() {
     return files;
 }
 
-// Everything the front needs, on an engine that renders nowhere.
+// Everything the front needs, on an engine that renders nowhere (or on the given output).
 struct SpeechRig {
-    SpeechRig()
-        : engine(audio::OfflineOutput::factory(16000)), settings(store, false),
+    explicit SpeechRig(audio::OutputFactory outputs = audio::OfflineOutput::factory(16000))
+        : engine(std::move(outputs)), settings(store, false),
           tts(std::make_unique<TovanTtsWorker>(scheduler),
               std::make_unique<voice::TovanPcmPlayer>(engine, settings, scheduler, clock)) {}
 
@@ -91,6 +91,26 @@ TEST(SynthesisTest, speakBeforeLoadAndTextWithoutWordsPlayNothing) {
     EXPECT_FALSE(runTask(rig.tts.speak("hello", "en", 3)));
     ASSERT_TRUE(runTask(rig.tts.load(standinFiles())));
     EXPECT_FALSE(runTask(rig.tts.speak("** **", "en", 3)));
+}
+
+/// A sound device that cannot be opened: the engine then gives no voice.
+struct MissingDevice final : audio::Output {
+    bool open(std::string& error) override {
+        error = "no audio device";
+        return false;
+    }
+    int sampleRate() const override { return 0; }
+    void start(audio::MixCallback) override {}
+    void close() override {}
+};
+
+TEST(SynthesisTest, aLineNoVoicePlayedIsNotSpoken) {
+    SpeechRig rig([] { return std::make_unique<MissingDevice>(); });
+    ASSERT_TRUE(runTask(rig.tts.load(standinFiles())));
+    for (const char* sentence : {"hello hunter", "hello hunter.", "ready now."})
+        ASSERT_TRUE(runTask(rig.tts.worker().generate("en", 3, sentence)).has_value()) << sentence << ": the voice is made";
+    EXPECT_FALSE(runTask(rig.tts.speak("hello hunter", "en", 3))) << "one sentence";
+    EXPECT_FALSE(runTask(rig.tts.speak("hello hunter. ready now.", "en", 3))) << "two sentences, one clip";
 }
 
 TEST(SynthesisTest, modelFileThatFailsItsDigestIsNeverLoaded) {

@@ -37,11 +37,11 @@ QCoro::Task<> TovanPcmPlayer::stop() {
     co_return;
 }
 
-QCoro::Task<> TovanPcmPlayer::playAll(std::vector<float> samples, int sampleRate) {
+QCoro::Task<bool> TovanPcmPlayer::playAll(std::vector<float> samples, int sampleRate) {
     const std::weak_ptr<bool> alive = alive_;
     co_await ensureInit();
     stopNow();
-    if (samples.empty() || sampleRate <= 0) co_return;
+    if (samples.empty() || sampleRate <= 0) co_return false;
 
     auto source = std::make_shared<audio::PcmStream>(sampleRate, 1);
     currentSource_ = source;
@@ -49,7 +49,7 @@ QCoro::Task<> TovanPcmPlayer::playAll(std::vector<float> samples, int sampleRate
     if (handle == 0) {
         core::diagLog("TovanPcmPlayer playAll EXC: no voice");
         currentSource_.reset();
-        co_return;
+        co_return false;
     }
     currentHandle_ = handle;
 
@@ -61,7 +61,7 @@ QCoro::Task<> TovanPcmPlayer::playAll(std::vector<float> samples, int sampleRate
         co_await base::sleep(scheduler_, 0);
         if (alive.expired() || currentSource_ != source) break;
     }
-    if (alive.expired()) co_return;
+    if (alive.expired()) co_return true;
     if (pushed && currentSource_ == source) source->markEnded();
 
     const auto expectedMs = static_cast<std::int64_t>(
@@ -81,6 +81,7 @@ QCoro::Task<> TovanPcmPlayer::playAll(std::vector<float> samples, int sampleRate
         co_await base::sleep(scheduler_, 50);
     }
     if (!alive.expired()) core::diagLog("TovanPcmPlayer playAll: 재생 완료");
+    co_return true;
 }
 
 void TovanPcmPlayer::applyVolumeToCurrent(double volume) {

@@ -25,8 +25,9 @@ public:
 
     QCoro::Task<> ensureInit();
     /// Plays the clip and completes when it has ended, was replaced or stopped, or ran past its
-    /// expected length plus 2 s.
-    QCoro::Task<> playAll(std::vector<float> samples, int sampleRate);
+    /// expected length plus 2 s: true when a voice played it, false when none did (no samples, or the
+    /// engine gave no voice).
+    QCoro::Task<bool> playAll(std::vector<float> samples, int sampleRate);
     QCoro::Task<> stop();
 
     std::optional<audio::Handle> currentHandle() const { return currentHandle_; }

@@ -76,16 +76,21 @@ QCoro::Task<bool> TovanTts::speak(QString text, QString lang, int sid) {
                           .arg(chunks.size())
                           .arg(joined.size())
                           .arg(sampleRate));
-        co_await player_->playAll(std::move(joined), sampleRate);
-        co_return true;
+        co_return co_await play(std::move(joined), sampleRate);
     }
     std::optional<TovanPcm> pcm = co_await worker_->generate(lang, sid, plain);
     if (!pcm) {
         core::diagLog("TovanTts.speak: generate null(빈오디오/합성 실패) — false");
         co_return false;
     }
-    co_await player_->playAll(std::move(pcm->samples), pcm->sampleRate);
-    co_return true;
+    co_return co_await play(std::move(pcm->samples), pcm->sampleRate);
+}
+
+QCoro::Task<bool> TovanTts::play(std::vector<float> samples, int sampleRate) {
+    // A line counts as spoken only when a voice played it.
+    const bool played = co_await player_->playAll(std::move(samples), sampleRate);
+    if (!played) core::diagLog("TovanTts.speak: 재생할 음성 없음 — false");
+    co_return played;
 }
 
 QCoro::Task<> TovanTts::stop() {

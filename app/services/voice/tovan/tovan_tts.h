@@ -23,9 +23,9 @@ public:
 
     /// Starts the worker with the model (once); true once loaded. Safe to call before every line.
     QCoro::Task<bool> load(TovanModelFiles files);
-    /// Speaks `text` in `lang` ("ko", "en", "ja", "zh") with speaker `sid`; true when audio was handed to
-    /// the player (after playback ended, was stopped or timed out), false when nothing was played (also
-    /// for a text longer than kMaxTextUnits, which is never synthesised).
+    /// Speaks `text` in `lang` ("ko", "en", "ja", "zh") with speaker `sid`; true when a voice played it
+    /// (after playback ended, was stopped or timed out), false when nothing was played (also for a text
+    /// longer than kMaxTextUnits, which is never synthesised).
     QCoro::Task<bool> speak(QString text, QString lang, int sid);
     QCoro::Task<> stop();
     bool loaded() const { return worker_->isLoaded(); }
@@ -34,6 +34,8 @@ public:
     TovanPcmPlayer& player() { return *player_; }
 
 private:
+    QCoro::Task<bool> play(std::vector<float> samples, int sampleRate);
+
     std::unique_ptr<TovanTtsWorker> worker_;
     std::unique_ptr<TovanPcmPlayer> player_;
 };
