@@ -1,8 +1,9 @@
 #include "audio/decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <string>
 
 #include "audio/mp3_decoder.h"
 #include "audio/ogg_decoder.h"
@@ -26,7 +27,7 @@ std::unique_ptr<Decoder> openDecoder(Bytes bytes, std::string& error) {
     return Mp3Decoder::open(std::move(bytes), error);
 }
 
-std::optional<Pcm> decodeAll(Bytes bytes, std::string& error) {
+std::optional<Pcm> decodeAll(Bytes bytes, std::string& error, std::size_t maxSamples) {
     auto decoder = openDecoder(std::move(bytes), error);
     if (!decoder) return std::nullopt;
     Pcm pcm;
@@ -36,10 +37,16 @@ std::optional<Pcm> decodeAll(Bytes bytes, std::string& error) {
     const auto channels = static_cast<std::size_t>(pcm.channels);
     std::size_t used = 0;
     for (;;) {
-        pcm.samples.resize(used + kChunkFrames * channels);
-        const std::size_t got = decoder->read(pcm.samples.data() + used, kChunkFrames);
+        // One frame more than the bound leaves room for tells a longer sound without decoding it.
+        const std::size_t want = std::min(kChunkFrames, (maxSamples - used) / channels + 1);
+        pcm.samples.resize(used + want * channels);
+        const std::size_t got = decoder->read(pcm.samples.data() + used, want);
         used += got * channels;
-        if (got < kChunkFrames) break;
+        if (used > maxSamples) {
+            error = "longer than " + std::to_string(maxSamples) + " samples";
+            return std::nullopt;
+        }
+        if (got < want) break;
     }
     pcm.samples.resize(used);
     if (pcm.samples.empty()) {
@@ -55,10 +62,21 @@ std::optional<Bytes> readFileBytes(const std::string& path, std::string& error) 
         error = "cannot open " + path;
         return std::nullopt;
     }
-    auto bytes = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(file),
-                                                              std::istreambuf_iterator<char>());
+    auto bytes = std::make_shared<std::vector<unsigned char>>();
+    constexpr std::size_t kBlock = 64 * 1024;
+    while (file && bytes->size() <= kMaxSoundFileBytes) {
+        const std::size_t at = bytes->size();
+        const std::size_t want = std::min(kBlock, kMaxSoundFileBytes + 1 - at);
+        bytes->resize(at + want);
+        file.read(reinterpret_cast<char*>(bytes->data() + at), static_cast<std::streamsize>(want));
+        bytes->resize(at + static_cast<std::size_t>(file.gcount()));
+    }
     if (file.bad()) {
         error = "cannot read " + path;
+        return std::nullopt;
+    }
+    if (bytes->size() > kMaxSoundFileBytes) {
+        error = path + " is larger than " + std::to_string(kMaxSoundFileBytes) + " bytes";
         return std::nullopt;
     }
     return Bytes(std::move(bytes));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,10 +26,18 @@ public:
 /// Gives nullptr and fills `error` when the data cannot be decoded.
 std::unique_ptr<Decoder> openDecoder(Bytes bytes, std::string& error);
 
-/// Decodes the whole of `bytes`.
-std::optional<Pcm> decodeAll(Bytes bytes, std::string& error);
+/// The most samples a sound decoded whole may hold: ten minutes of 48 kHz stereo. A few kilobytes of
+/// encoded silence can decode to hours, so the decoded length is bounded, not only the file's size.
+inline constexpr std::size_t kMaxDecodedSamples = std::size_t{10} * 60 * 48000 * 2;
+/// The largest sound file read.
+inline constexpr std::size_t kMaxSoundFileBytes = std::size_t{32} * 1024 * 1024;
 
-/// The contents of a file.
+/// Decodes the whole of `bytes`; refused with a reason when it holds more than `maxSamples` samples
+/// (all channels counted), which are never decoded.
+std::optional<Pcm> decodeAll(Bytes bytes, std::string& error, std::size_t maxSamples = kMaxDecodedSamples);
+
+/// The contents of a file; refused with a reason when it is larger than kMaxSoundFileBytes, of which
+/// at most one byte more is read.
 std::optional<Bytes> readFileBytes(const std::string& path, std::string& error);
 
 }  // namespace audio

@@ -72,6 +72,57 @@ TEST(Decoder, streamedDecodingGivesTheSameFramesAsWholeDecodingAndRestartsAfterR
     }
 }
 
+// A sound is decoded whole only within the bound on its samples, all channels counted.
+TEST(Decoder, aSoundLongerThanTheBoundIsRefusedWithAReason) {
+    for (const char* name : {"tone_440.mp3", "tone_440.ogg", "stereo_22k.mp3", "stereo_22k.ogg"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto bytes = audio::readFileBytes(audio_test::fixture(name), error);
+        ASSERT_TRUE(bytes) << error;
+        const auto whole = audio::decodeAll(*bytes, error);
+        ASSERT_TRUE(whole) << error;
+        const std::size_t samples = whole->samples.size();
+        struct Case {
+            std::size_t maxSamples;
+            bool ok;
+        };
+        for (const Case c : {Case{samples, true}, Case{samples - 1, false}, Case{0, false}}) {
+            SCOPED_TRACE(c.maxSamples);
+            error.clear();
+            const auto bounded = audio::decodeAll(*bytes, error, c.maxSamples);
+            ASSERT_EQ(bounded.has_value(), c.ok);
+            if (bounded)
+                EXPECT_EQ(bounded->samples, whole->samples);
+            else
+                EXPECT_EQ(error, "longer than " + std::to_string(c.maxSamples) + " samples");
+        }
+    }
+}
+
+TEST(Decoder, aFileLargerThanTheBoundIsNotRead) {
+    QTemporaryDir dir;
+    struct Case {
+        std::size_t size;
+        bool ok;
+    };
+    for (const Case c : {Case{audio::kMaxSoundFileBytes, true}, Case{audio::kMaxSoundFileBytes + 1, false}}) {
+        SCOPED_TRACE(c.size);
+        const std::string path = dir.filePath("big.ogg").toStdString();
+        {
+            std::ofstream file(path, std::ios::binary | std::ios::trunc);
+            file.seekp(static_cast<std::streamoff>(c.size) - 1);
+            file.put('x');
+        }
+        std::string error;
+        const auto bytes = audio::readFileBytes(path, error);
+        ASSERT_EQ(bytes.has_value(), c.ok) << error;
+        if (bytes)
+            EXPECT_EQ((*bytes)->size(), c.size);
+        else
+            EXPECT_NE(error.find("is larger than"), std::string::npos) << error;
+    }
+}
+
 TEST(Decoder, dataThatIsNotAudioFailsWithAReason) {
     QTemporaryDir dir;
     const std::string garbage = dir.filePath("garbage.mp3").toStdString();
