@@ -35,7 +35,7 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
     switch (type) {
     case QEvent::MouseButtonPress: {
         QScrollBar* bar = area_->verticalScrollBar();
-        tracking_ = mouse->button() == Qt::LeftButton && bar->value() == bar->minimum();
+        tracking_ = enabled_ && mouse->button() == Qt::LeftButton && bar->value() == bar->minimum();
         startY_ = y;
         pulled_ = 0;
         return false;

@@ -21,6 +21,9 @@ public:
 
     /// How far the current pull has gone (0 when none).
     int pulled() const { return pulled_; }
+    /// A disabled pull does nothing: no ring follows it and no refresh is asked for.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,6 +34,7 @@ private:
     QPointer<QAbstractScrollArea> area_;
     std::function<void()> onRefresh_;
     ProgressRing* ring_;
+    bool enabled_ = true;
     bool tracking_ = false;
     int startY_ = 0;
     int pulled_ = 0;

@@ -162,6 +162,45 @@ TEST_F(SocialScreensTest, theThreadListSpinsWhileLoadingAndReloadsOnAPullFromIts
     EXPECT_EQ(list->threads().size(), 1);
 }
 
+/// A pull down from the top of a thread list's viewport.
+void pullDown(QWidget* viewport) {
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(200, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 120), viewport->mapToGlobal(QPointF(200, 120)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(200, 120));
+}
+
+TEST_F(SocialScreensTest, aThreadListWithoutRowsOffersNoPullToRefresh) {
+    dm::DmListDeps deps{[this]() -> std::optional<social::DmRepository> { return social::DmRepository(*client_, *alice.session); },
+                        [] { return false; },
+                        [](QString, QString) -> QCoro::Task<> { co_return; }};
+    struct Case {
+        const char* name;
+        std::optional<game_server_peer::InjectedFailure> reply;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a failed load keeps its error", game_server_peer::InjectedFailure::refusal("thread list broke"), "dmThreadsError"},
+        {"no threads", std::nullopt, "dmThreadsEmpty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reply) peer_.inject("dm_thread_list", *c.reply);
+        auto* list = new dm::DmThreadList(dm::DmThreadList::Form::page, l10n::Lang::En, deps);
+        navigator->push({}, list);
+        ASSERT_TRUE(waitUntil([&] { pump(); return !list->loading(); }));
+        ASSERT_NE(visible(QString::fromLatin1(c.shown)), nullptr);
+        pullDown(list->findChild<QScrollArea*>()->viewport());
+        EXPECT_FALSE(list->loading()) << "the pull asks for nothing";
+        EXPECT_EQ(list->findChild<QWidget*>(QStringLiteral("pullRing"))->isVisible(), false);
+        pump();
+        EXPECT_NE(visible(QString::fromLatin1(c.shown)), nullptr);
+        navigator->pop();
+        pump();
+    }
+}
+
 /// Every loading state of the social screens is a ring, not a glyph: each screen is opened while the
 /// server holds its first reply, shows its ring until the reply arrives, and then shows no ring.
 TEST_F(SocialScreensTest, everyLoaderIsARingUntilItsReplyArrives) {

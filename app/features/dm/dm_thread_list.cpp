@@ -56,7 +56,7 @@ DmThreadList::DmThreadList(Form form, l10n::Lang lang, DmListDeps deps, QWidget*
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(0);
     column->addWidget(scroll);
-    new ui::PullToRefresh(scroll, [guard = lifetime_.guard(), this] {
+    pull_ = new ui::PullToRefresh(scroll, [guard = lifetime_.guard(), this] {
         if (guard) load();
     });
     rebuild();
@@ -97,6 +97,8 @@ QCoro::Task<> DmThreadList::open(social::DmThread thread) {
 
 void DmThreadList::rebuild() {
     social_widgets::clearLayout(rows_);
+    // Only rows are refreshed by a pull: an error stays until the screen is opened again.
+    pull_->setEnabled(!loading_ && error_.isEmpty() && !threads_.isEmpty());
     const auto centred = [this](const QString& text, QColor color, const char* name) {
         auto* label = plainLabel(text, this, 14, color);
         label->setObjectName(QString::fromLatin1(name));

@@ -13,6 +13,10 @@
 class QLabel;
 class QVBoxLayout;
 
+namespace ui {
+class PullToRefresh;
+}
+
 namespace dm {
 
 /// What the thread lists need: the repository of the moment, and how to open a conversation
@@ -57,6 +61,7 @@ private:
     bool loading_ = true;
     QString error_;
     QVBoxLayout* rows_;
+    ui::PullToRefresh* pull_;
     base::Lifetime lifetime_;
 };
 
