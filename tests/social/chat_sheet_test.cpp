@@ -348,6 +348,10 @@ TEST_F(ChatSheetTest, theInputTakes200CharactersAndSendsThem) {
     ASSERT_TRUE(waitUntil([&] { return alice.room(GroupChannel::trade).joined; }));
     auto* field = sheet()->roomView(GroupChannel::trade)->field();
     auto* sendButton = sheet()->roomView(GroupChannel::trade)->findChild<QWidget*>(QStringLiteral("sendButton"));
+    // The field is a pill: its corner shows the sheet behind it, its top edge the field's own fill.
+    const QImage picture =
+        field->window()->grab(QRect(field->mapTo(field->window(), QPoint(0, 0)), field->size())).toImage();
+    EXPECT_NE(picture.pixel(1, 1), picture.pixel(picture.width() / 2, 1));
     QTest::keyClicks(field, QString(250, u'a'));
     EXPECT_EQ(field->text().size(), 200);
     QTest::keyClick(field, Qt::Key_Return);

@@ -58,6 +58,8 @@ RoomView::RoomView(social::GroupChannel room, l10n::Lang lang, social::ChatContr
     field_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: #1AFFFFFF; border: none; border-radius: 18px;"
                                          " padding: 8px 14px; }")
                               .arg(chat_colors::text().name()));
+    // A radius beyond half the height is dropped by the style: the field is made tall enough for its pill.
+    field_->setMinimumHeight(36);
     bar->addWidget(field_, 1);
     send_ = new ui::Button(QString(), ui::Button::Style::filled, kIconSend, this);
     send_->setObjectName(QStringLiteral("sendButton"));
