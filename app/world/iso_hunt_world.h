@@ -185,8 +185,8 @@ public:
     void _applyVisualSeparation();
     /// The sheet keys that the monsters near the view want now.
     std::vector<MobAnimKey> _mobKeysInUse() const;
-    /// Where monsters keep their sheets: the camera's view grown by kSheetViewMargin of its size on
-    /// every side; none (everywhere) without a game or before the view has a size.
+    /// Where actors keep their sheets: the camera's view grown by kSheetViewMargin of its size and by
+    /// kActorReachPx on every side; none (everywhere) without a game or before the view has a size.
     std::optional<QRectF> _sheetRange() const;
     /// Whether a monster is inside the sheet range (always without one).
     bool _mobNearView(const MobComponent& mob, const std::optional<QRectF>& range) const;
@@ -198,6 +198,10 @@ public:
     /// it comes near.
     void _parkPcSheets(int appearanceCode);
     static constexpr double kSheetViewMargin = 0.25;
+    /// How far an actor's figure reaches from its feet, in screen pixels (a 128 x 128 box).
+    static constexpr double kActorReachPx = 128;
+    /// Asks for the sheets of the parked actors that came within the sheet range.
+    void _wantParkedSheetsNearView();
     /// Releases the decoded sheet pages that no sheet of this world holds (left by an earlier world).
     void _releaseOrphanPages();
     /// The appearance codes that the remote players near the view want or still draw.

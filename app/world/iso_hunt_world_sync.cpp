@@ -113,7 +113,18 @@ void IsoHuntWorld::updateTree(double dt) {
     if (firstSyncPending_) _syncFirstActors();
     cullDecor();
     game2d::Component::updateTree(dt);
+    _wantParkedSheetsNearView();
     _applyVisualSeparation();
+}
+
+void IsoHuntWorld::_wantParkedSheetsNearView() {
+    // At every step rather than at the 0.5 s sync: an actor coming back asks for its sheet as soon as it
+    // is within the range, while the rest of the range still lies between it and the view.
+    const std::optional<QRectF> range = _sheetRange();
+    for (const auto& [id, mob] : mobs)
+        if (mob->sheetParked() && _mobNearView(*mob, range)) mob->wantSheet();
+    for (const auto& [sid, pc] : remotePcs)
+        if (pc->sheetParked() && _pcNearView(*pc, range)) pc->wantSheet();
 }
 
 void IsoHuntWorld::_applyVisualSeparation() {
@@ -287,10 +298,26 @@ void IsoHuntWorld::_syncMobs() {
         mobs.insert(id, add(std::move(mob)));
     }
     const std::int64_t now = nowUs();
+    // Other players in a fight fight the monsters around them: those monsters load their fight rows in
+    // time too (players who only pass by do not).
+    std::vector<QPointF> hunters;
+    for (const auto& [sid, pc] : remotePcs) {
+        const auto state = interp.sampleRemotePlayer(sid);
+        if (state && (state->state == ActorState::attack || state->state == ActorState::hit))
+            hunters.push_back(state->position);
+    }
     for (const auto& [id, mob] : mobs) {
         if (!_mobNearView(*mob, range)) continue;
         mob->wantSheet();
         mobAnimLastUsed.insert(MobAnimKey{mob->archetype(), mob->boss()}, now);
+        const auto state = interp.sampleMob(mob->mobId());
+        if (!state) continue;
+        for (const QPointF& hunter : hunters) {
+            const QPointF d = hunter - state->position;
+            if (d.x() * d.x() + d.y() * d.y() > MobComponent::kFightRowsRangeSq) continue;
+            mob->wantFightRows();
+            break;
+        }
     }
 }
 
@@ -299,7 +326,9 @@ std::optional<QRectF> IsoHuntWorld::_sheetRange() const {
     if (!game) return std::nullopt;
     const QRectF view = game->camera().visibleWorldRect();
     if (view.isEmpty()) return std::nullopt;
-    const double dx = view.width() * kSheetViewMargin, dy = view.height() * kSheetViewMargin;
+    // Positions are the actors' feet: their figures reach up to a box's size beyond them.
+    const double dx = view.width() * kSheetViewMargin + kActorReachPx;
+    const double dy = view.height() * kSheetViewMargin + kActorReachPx;
     return view.adjusted(-dx, -dy, dx, dy);
 }
 

@@ -14,6 +14,7 @@
 #include "world/render/actor_animation_set.h"
 #include "world/render/archetype_kind.h"
 #include "world/render/direction8.h"
+#include "world/render/scaled_actor_visual.h"
 
 namespace game {
 namespace {
@@ -123,6 +124,29 @@ TEST(ActorAnimationSetTest, displayScalesCountOnlyKnownRowsWithPositiveNumbers) 
     EXPECT_DOUBLE_EQ(ActorAnimationSet::parseDisplayScales(QStringLiteral("virnak.actionScale.attack: 1.25"))
                          .at(ActorState::attack),
                      0.8);
+}
+
+// Each frame is drawn at the scale of the row it comes from: a state shown with idle frames (no frames
+// of its own in that direction) takes idle's scale, a run shown with walk frames takes walk's.
+TEST(ActorAnimationSetTest, aStateShownWithAnotherRowsFramesTakesThatRowsScale) {
+    const QString header = QStringLiteral("virnak.actionScale.attack: 1.15\nvirnak.actionScale.run: 2\n"
+                                          "virnak.actionScale.idle: 0.5\n");
+    const auto set = setFrom(atlasText(region("idle_E", 0, 0) + region("idle_S", 8, 0) + region("attack_E", 16, 0) +
+                                           region("walk_S", 24, 0),
+                                       header));
+    ScaledActorVisual visual;
+    const struct {
+        ActorState state;
+        int direction;
+        ActorState frames;
+    } cases[] = {{ActorState::attack, 0, ActorState::attack}, {ActorState::attack, 4, ActorState::idle},
+                 {ActorState::respawn, 0, ActorState::idle},  {ActorState::run, 4, ActorState::walk},
+                 {ActorState::walk, 4, ActorState::walk},     {ActorState::idle, 0, ActorState::idle}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(set->frameState(c.state, c.direction), c.frames) << int(c.state) << " " << c.direction;
+        visual.setActorScale(c.state, c.direction, *set);
+        EXPECT_DOUBLE_EQ(visual.actorScale, set->displayScaleFor(c.frames)) << int(c.state) << " " << c.direction;
+    }
 }
 
 TEST(ActorAnimationSetTest, displayScalesRefuseNonFiniteAndAbsurdValues) {

@@ -237,9 +237,49 @@ TEST_F(MobComponentTest, aLateSheetSwapsInAndAStaleReplyIsDropped) {
     EXPECT_EQ(mob->loadedKey(), (AnimKey{ArchetypeKind::swarm, false}));
 }
 
-// A monster sheet's attack row is loaded the first time a monster of its kind attacks: idle shows
-// until the row is in, then the attack plays. The rows of a fight load once the player targets it.
-TEST_F(MobComponentTest, anAttackShowsIdleUntilItsRowIsLoadedAndATargetLoadsItsFightRows) {
+// A monster sheet's fight rows (attack, hit, death) are packed apart and loaded before a fight needs
+// them: once the monster comes near the player, or the player targets it. Its first attack on the player
+// then shows the attack from its first frame, at the attack's scale.
+TEST_F(MobComponentTest, aMonsterNearThePlayerLoadsItsFightRowsSoItsFirstAttackShowsAtOnce) {
+    world_test::useGeneratedAssets();
+    ownSheet_ = nullptr;
+    [](ActorAnimationSet::Ptr* out) -> QCoro::Task<> {
+        *out = co_await ActorAnimationSet::loadActor(QStringLiteral("riot"));
+    }(&ownSheet_);
+    ASSERT_TRUE(world_test::pumpUntil(game, [&] { return ownSheet_ != nullptr; }));
+    ASSERT_TRUE(ownSheet_->deferredRows);
+    const auto& load = ownSheet_->deferredRows->load;
+    using Load = ActorAnimationSet::DeferredRows::Load;
+    const int riot = static_cast<int>(ArchetypeKind::riot);
+    self = entityAt(5000, 0);
+    spawn(ArchetypeKind::riot);
+    hold(mobState(riot, 1, false, zone::ActorState::walk));
+    EXPECT_EQ(load[std::size_t(ActorState::attack)], Load::notStarted) << "far from the player";
+
+    self = entityAt(900, 0);
+    step();
+    for (ActorState row : {ActorState::attack, ActorState::hit, ActorState::death})
+        EXPECT_NE(load[std::size_t(row)], Load::notStarted) << int(row);
+    ASSERT_TRUE(world_test::pumpUntil(game, [&] {
+        return load[std::size_t(ActorState::attack)] == Load::done && load[std::size_t(ActorState::hit)] == Load::done &&
+               load[std::size_t(ActorState::death)] == Load::done;
+    }));
+
+    show(mobState(riot, 1, false, zone::ActorState::attack), 1);
+    for (int frame = 0; mob->displayState() != ActorState::attack && frame < 20; ++frame) step();
+    ASSERT_EQ(mob->displayState(), ActorState::attack);
+    const int facing = mob->direction();
+    ASSERT_NE(ownSheet_->getDir16(ActorState::attack, facing), ownSheet_->getDir16(ActorState::idle, facing));
+    EXPECT_EQ(&mob->animationTicker()->animation(), ownSheet_->getDir16(ActorState::attack, facing).get());
+    EXPECT_NE(ownSheet_->displayScaleFor(ActorState::attack), 1.0);
+    EXPECT_EQ(mob->actorScale, ownSheet_->displayScaleFor(ActorState::attack));
+    ActorAnimationSet::resetForTesting();
+}
+
+// Where a fight comes before its row is in (a monster far from every player attacked from afar), the
+// frames shown go on at their own scale until the row is in, then the fight's state plays: never the
+// idle fallback drawn at the attack's scale.
+TEST_F(MobComponentTest, aStateWhoseRowIsLoadingKeepsTheFramesShownAtTheirScale) {
     world_test::useGeneratedAssets();
     ownSheet_ = nullptr;
     [](ActorAnimationSet::Ptr* out) -> QCoro::Task<> {
@@ -247,17 +287,36 @@ TEST_F(MobComponentTest, anAttackShowsIdleUntilItsRowIsLoadedAndATargetLoadsItsF
     }(&ownSheet_);
     ASSERT_TRUE(world_test::pumpUntil(game, [&] { return ownSheet_ != nullptr; }));
     spawn(ArchetypeKind::riot);
-    hold(mobState(static_cast<int>(ArchetypeKind::riot), 1, false, zone::ActorState::attack));
-    ASSERT_EQ(mob->displayState(), zone::ActorState::attack);
+    const int riot = static_cast<int>(ArchetypeKind::riot);
+    hold(mobState(riot, 1, false, zone::ActorState::idle));
     const int facing = mob->direction();
     const auto shown = [&] { return &mob->animationTicker()->animation(); };
-    EXPECT_EQ(shown(), ownSheet_->getDir16(ActorState::idle, facing).get());
+    const auto* idle = ownSheet_->getDir16(ActorState::idle, facing).get();
+    ASSERT_EQ(shown(), idle);
+    hold(mobState(riot, 1, false, zone::ActorState::attack));
+    ASSERT_EQ(mob->displayState(), zone::ActorState::attack);
+    if (!ownSheet_->rowsReady(ActorState::attack)) {
+        EXPECT_EQ(shown(), idle) << "the frames shown before go on";
+        EXPECT_EQ(mob->actorScale, ownSheet_->displayScaleFor(ActorState::idle));
+    }
     ASSERT_TRUE(world_test::pumpUntil(game, [&] { return ownSheet_->rowsReady(ActorState::attack); }));
     step();
-    ASSERT_NE(ownSheet_->getDir16(ActorState::attack, facing), ownSheet_->getDir16(ActorState::idle, facing));
+    ASSERT_NE(ownSheet_->getDir16(ActorState::attack, facing).get(), idle);
     EXPECT_EQ(shown(), ownSheet_->getDir16(ActorState::attack, facing).get());
+    EXPECT_EQ(mob->actorScale, ownSheet_->displayScaleFor(ActorState::attack));
+    ActorAnimationSet::resetForTesting();
+}
 
-    // Its hit and death rows load as soon as the player targets it, before either is shown.
+// A monster the player takes on from afar loads its fight rows at once, before any of them is shown.
+TEST_F(MobComponentTest, aTargetLoadsItsFightRows) {
+    world_test::useGeneratedAssets();
+    ownSheet_ = nullptr;
+    [](ActorAnimationSet::Ptr* out) -> QCoro::Task<> {
+        *out = co_await ActorAnimationSet::loadActor(QStringLiteral("riot"));
+    }(&ownSheet_);
+    ASSERT_TRUE(world_test::pumpUntil(game, [&] { return ownSheet_ != nullptr; }));
+    spawn(ArchetypeKind::riot);
+    hold(mobState(static_cast<int>(ArchetypeKind::riot), 1, false, zone::ActorState::idle));
     const auto& load = ownSheet_->deferredRows->load;
     using Load = ActorAnimationSet::DeferredRows::Load;
     EXPECT_EQ(load[std::size_t(ActorState::hit)], Load::notStarted);

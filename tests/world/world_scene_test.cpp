@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
 #include <cmath>
 #include <functional>
 #include <numbers>
 
 #include "base/event_loop.h"
+#include "base/worker_pool.h"
 #include "game2d/image_cache.h"
 #include "game2d/sprite_component.h"
 #include "world/iso_hunt_world.h"
@@ -240,18 +242,67 @@ TEST_F(WorldSceneTest, farMonstersLeaveTheirSheetsToTheFallbackAndTakeThemBackWh
     EXPECT_FALSE(farMob->sheetParked());
     EXPECT_EQ(nearMob->loadedKey(), nearKey);
 
-    // Out of view past the keep window: the sheet and its page go, the monster draws the fallback.
+    // Out of view past the keep window: the sheet and its page go; the monster, which showed its own
+    // look, is not drawn in the fallback's until it has it again.
     pump(static_cast<int>(60 * (kSheetKeepWindowUs / 1e6 + 6)));
     EXPECT_TRUE(nearMob->sheetParked());
     EXPECT_EQ(nearMob->animSet(), world->_fallbackMobAnim);
+    EXPECT_TRUE(nearMob->sheetReleased());
     EXPECT_EQ(world->mobAnims.get(nearKey), nullptr);
     EXPECT_FALSE(ActorAnimationSet::atlasPageImages().fromCache(nearPage).has_value());
     EXPECT_NE(world->mobAnims.get(farKey), nullptr) << "the sheet in view stays";
     EXPECT_NE(world->mobAnims.get(MobAnimKey{ArchetypeKind::crusher, false}), nullptr) << "the fallback stays";
 
+    // The view jumps back (a teleport, a respawn): the monster shows nothing until its sheet is in, never
+    // the fallback's look.
     game.camera().moveTo(QPointF(0, 0));
-    ASSERT_TRUE(pumpUntil([&] { return nearMob->loadedKey() == nearKey; })) << "back in view, the sheet loads again";
+    int fallbackShown = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        if (nearMob->animSet() == world->_fallbackMobAnim && !nearMob->sheetReleased()) ++fallbackShown;
+        return nearMob->loadedKey() == nearKey;
+    })) << "back in view, the sheet loads again";
     EXPECT_NE(nearMob->animSet(), world->_fallbackMobAnim);
+    EXPECT_FALSE(nearMob->sheetReleased());
+    EXPECT_EQ(fallbackShown, 0);
+}
+
+// A monster whose sheet was released far from the view asks for it again at the step it comes within the
+// sheet range, not at the next half-second sync: panning towards it at a run, its sheet is in (the loads
+// let through at each step) before any of its figure enters the view.
+TEST_F(WorldSceneTest, aMonsterReenteringTheViewHasItsOwnSheetBeforeItShows) {
+    const QPointF farAway(20000, 20000);
+    // Archetypes (index * 7) % 41: 0 (the fallback's own) and 7 near the player, 14 far away.
+    mobs = {{QPointF(200, 0), QPointF(0, 0)}, {QPointF(0, 200), QPointF(0, 0)}, {farAway, QPointF(0, 0)}};
+    const MobAnimKey key{archetypeFromIndex(7), false};
+    ASSERT_TRUE(pumpUntil([&] { return world->isMounted() && world->mobs.size() == 3u; }));
+    MobComponent* mob = world->mobById(2102);
+    ASSERT_TRUE(pumpUntil([&] { return mob->loadedKey() == key; }));
+    game.camera().moveTo(worldToScreen(farAway));
+    pump(static_cast<int>(60 * (kSheetKeepWindowUs / 1e6 + 6)));
+    ASSERT_TRUE(mob->sheetReleased());
+
+    // Back towards it at 600 px a second, from two views away.
+    const QPointF target = mob->position();
+    QPointF at = target + QPointF(2 * 1280, 0);
+    game.camera().moveTo(at);
+    pump(2);
+    int stepsInView = 0, wrongInView = 0;
+    while (at.x() > target.x()) {
+        at.setX(std::max(target.x(), at.x() - 10));
+        game.camera().moveTo(at);
+        pump(1);
+        for (int round = 0; round < 3; ++round) {
+            base::workerPool().waitForDone();
+            QCoreApplication::processEvents();
+            base::flushPostedEvents();
+        }
+        const QRectF figure(mob->position() - QPointF(64, 109), QSizeF(128, 128));
+        if (!figure.intersects(game.camera().visibleWorldRect())) continue;
+        ++stepsInView;
+        if (mob->loadedKey() != key || mob->sheetReleased()) ++wrongInView;
+    }
+    EXPECT_GT(stepsInView, 0);
+    EXPECT_EQ(wrongInView, 0) << "steps with the monster in view without its own sheet";
 }
 
 TEST_F(WorldSceneTest, farPlayersLeaveTheirSheetsToTheFallbackAndComeBackWithTheSamePixels) {
@@ -279,6 +330,7 @@ TEST_F(WorldSceneTest, farPlayersLeaveTheirSheetsToTheFallbackAndComeBackWithThe
     pump(static_cast<int>(60 * (kSheetKeepWindowUs / 1e6 + 6)));
     EXPECT_TRUE(nearPc->sheetParked());
     EXPECT_EQ(nearPc->animSet(), world->_fallbackPcAnim);
+    EXPECT_TRUE(nearPc->sheetReleased()) << "not drawn in the fallback's look";
     EXPECT_EQ(world->pcAnims.get(3), nullptr);
     EXPECT_FALSE(ActorAnimationSet::atlasPageImages().fromCache(nearPage).has_value());
     EXPECT_NE(world->pcAnims.get(9), nullptr) << "the sheet in view stays";

@@ -47,7 +47,7 @@ QCoro::Task<> EntryPreviewActor::onLoad() {
 void EntryPreviewActor::applyAnimation() {
     awaitingRows_ = !set_->rowsReady(state_);
     setAnimation(set_->getDir16(state_, direction_));
-    setActorScale(state_, *set_);
+    setActorScale(state_, direction_, *set_);
 }
 
 void EntryPreviewActor::setActorState(game::ActorState state) {

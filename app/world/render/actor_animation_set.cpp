@@ -423,6 +423,42 @@ bool ActorAnimationSet::rowsReady(ActorState state) const {
     return deferredRows->load[row] == Load::done;
 }
 
+void ActorAnimationSet::loadFightRows() const {
+    for (ActorState state : kDeferredStates) rowsReady(state);
+}
+
+ActorState ActorAnimationSet::frameState(ActorState state, int direction) const {
+    const auto row = std::size_t(state), d = std::size_t(direction & 15);
+    if (const Animation& own = animations[row][d]) {
+        const bool walkFrames = state == ActorState::run && own == animations[std::size_t(ActorState::walk)][d];
+        return walkFrames ? ActorState::walk : state;
+    }
+    if (deferredRows && deferredRows->deferred[row] && deferredRows->animations[row][d]) return state;
+    return ActorState::idle;
+}
+
+namespace {
+/// Waits until one more of a set's deferred rows has finished loading.
+struct RowLoaded {
+    ActorAnimationSet::DeferredRows* rows;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) { rows->waiters.push_back(h); }
+    void await_resume() const noexcept {}
+};
+
+bool allRowsLoaded(const ActorAnimationSet::DeferredRows& rows) {
+    for (std::size_t row = 0; row < rows.deferred.size(); ++row)
+        if (rows.deferred[row] && rows.load[row] != ActorAnimationSet::DeferredRows::Load::done) return false;
+    return true;
+}
+}  // namespace
+
+QCoro::Task<> ActorAnimationSet::loadAllRows(Ptr set) {
+    if (!set || !set->deferredRows) co_return;
+    set->loadFightRows();
+    while (!allRowsLoaded(*set->deferredRows)) co_await RowLoaded{set->deferredRows.get()};
+}
+
 double ActorAnimationSet::displayScaleFor(ActorState state) const {
     auto it = displayScales.find(state);
     return it == displayScales.end() ? 1.0 : it->second;
@@ -539,6 +575,7 @@ QCoro::Task<> loadDeferredRow(std::shared_ptr<ActorAnimationSet::DeferredRows> r
                       QStringLiteral("⚠️ 아틀라스 로드 실패 \"%1\" (%2): %3 — idle 로 표시")
                           .arg(rows->atlasPath, row.suffix().mid(1), loaded.error));
     rows->load[std::size_t(state)] = ActorAnimationSet::DeferredRows::Load::done;
+    for (std::coroutine_handle<> waiter : std::exchange(rows->waiters, {})) waiter.resume();
 }
 }  // namespace
 

@@ -4,10 +4,12 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <coroutine>
 #include <map>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "game2d/sprite_animation.h"
 #include "protocol/snapshot.h"
@@ -57,6 +59,8 @@ public:
         /// Seconds of each deferred slot, known from the atlas text before its frames are loaded.
         std::array<std::array<double, kDirectionCount>, zone::kActorStateCount> seconds{};
         Rows animations{};
+        /// Resumed each time one of the rows has finished loading.
+        std::vector<std::coroutine_handle<>> waiters;
     };
     /// The rows this set loads later; none when it was loaded whole.
     std::shared_ptr<DeferredRows> deferredRows;
@@ -69,6 +73,11 @@ public:
     /// Whether the frames of `state` are there to draw. When its row was packed apart and is not
     /// loaded yet, starts loading it (once) and answers false until it is in: getDir16 shows idle then.
     bool rowsReady(ActorState state) const;
+    /// Starts loading the rows of a fight (attack, hit and death) where they were packed apart.
+    void loadFightRows() const;
+    /// The row whose frames getDir16 gives for (state, direction): the state's own, the walk's for a run
+    /// without frames of its own, else idle.
+    ActorState frameState(ActorState state, int direction) const;
     double displayScaleFor(ActorState state) const;
     /// Whether this is the shared set drawn for a sheet that could not be loaded.
     bool isPlaceholder() const;
@@ -77,6 +86,8 @@ public:
 
     /// The loaded sheet, or the shared placeholder when it is missing or broken. Never fails.
     static QCoro::Task<Ptr> loadActor(QString name);
+    /// Loads every row of `set` that was packed apart; resumes once all of them are in.
+    static QCoro::Task<> loadAllRows(Ptr set);
     /// The sheet of a monster kind, regular or boss.
     static QCoro::Task<Ptr> loadMobSheet(int archetypeIndex, bool boss);
     /// The two player base sheets.

@@ -98,7 +98,7 @@ game2d::TextStyle MobComponent::_buildLabelPaint(ArchetypeKind archetype, bool b
 }
 
 void MobComponent::_applyDisplaySize(ActorState state) {
-    if (animSet_) setActorScale(state, *animSet_);
+    if (animSet_) setActorScale(state, direction_, *animSet_);
 }
 
 void MobComponent::showCurrentAnimation() {
@@ -107,6 +107,42 @@ void MobComponent::showCurrentAnimation() {
     setAnimation(animSet_->getDir16(displayState_, direction_));
     _applyDisplaySize(displayState_);
     ActorAnimationSet::desyncPhase(*this, static_cast<int>(mobId_));
+}
+
+void MobComponent::followDisplayState() {
+    const bool changed = displayState_ != shownState_ || direction_ != shownDirection_;
+    if (!animSet_ || (!changed && !awaitingRows_)) return;
+    if (!animSet_->rowsReady(displayState_)) {
+        // An attack, hit or death whose row is still loading does not show as idle: the frames shown
+        // go on until the row is in.
+        awaitingRows_ = true;
+        return;
+    }
+    const game2d::SpriteAnimationTicker* ticker = animationTicker();
+    if (!changed && ticker && &ticker->animation() == animSet_->getDir16(shownState_, shownDirection_).get()) {
+        awaitingRows_ = false;  // back to the state shown before the row was asked for
+        return;
+    }
+    shownState_ = displayState_;
+    shownDirection_ = direction_;
+    showCurrentAnimation();
+}
+
+void MobComponent::wantFightRows() {
+    fightRowsWanted_ = true;
+}
+
+void MobComponent::loadFightRowsInTime(const std::optional<zone::EntityState>& self,
+                                       const std::optional<zone::EntityState>& sample, ActorState sampledState) {
+    // Only the monster's own sheet: the fallback's rows are not what it will show.
+    if (!animSet_ || !animSet_->deferredRows || loadedKey_ != AnimKey{archetype_, boss_}) return;
+    bool soon = fightRowsWanted_ || isTarget_ || sampledState == ActorState::attack ||
+                sampledState == ActorState::hit || sampledState == ActorState::death;
+    if (!soon && self && sample) {
+        const QPointF d = self->position - sample->position;
+        soon = d.x() * d.x() + d.y() * d.y() <= kFightRowsRangeSq;
+    }
+    if (soon) animSet_->loadFightRows();
 }
 
 void MobComponent::update(double dt) {
@@ -122,20 +158,11 @@ void MobComponent::update(double dt) {
     updateFacing(self, sample);
     updateDisplayState(dt, sample.has_value(), sampledState);
 
-    if (displayState_ != shownState_ || direction_ != shownDirection_) {
-        shownState_ = displayState_;
-        shownDirection_ = direction_;
-        showCurrentAnimation();
-    } else if (awaitingRows_ && animSet_ && animSet_->rowsReady(displayState_)) {
-        showCurrentAnimation();
-    }
+    updateTargetMarker(dt, self);
+    loadFightRowsInTime(self, sample, sampledState);
+    followDisplayState();
     tickSwapRetry(dt);
     deathFade_.update(*this, displayState_);
-    updateTargetMarker(dt, self);
-    // A fight's rows start loading when the player takes this monster on, so that its first hit shows.
-    if (isTarget_ && animSet_)
-        for (ActorState row : {ActorState::attack, ActorState::hit, ActorState::death})
-            animSet_->rowsReady(row);
     updateHpBar(sample);
     updateDamageNumbers(sample);
     syncDepth();
@@ -196,6 +223,8 @@ void MobComponent::parkSheet(ActorAnimationSet::Ptr fallback) {
     pendingKey_.reset();
     createdWithSheet_ = false;
     if (!loadedKey_) return;
+    // It showed its own look: it is not drawn in the fallback's until that look is back.
+    sheetReleased_ = true;
     loadedKey_.reset();
     animSet_ = std::move(fallback);
     if (isMounted()) showCurrentAnimation();
@@ -241,6 +270,7 @@ void MobComponent::_requestSpriteSwap() {
         if (isRemoving() || !isMounted() || set->isPlaceholder()) return;
         animSet_ = set;
         loadedKey_ = wanted;
+        sheetReleased_ = false;
         awaitingRows_ = !animSet_->rowsReady(displayState_);
         setAnimation(animSet_->getDir16(displayState_, direction_));
         _applyDisplaySize(displayState_);
@@ -302,6 +332,11 @@ void MobComponent::showAttackHitbox() {
     if (context_.isLowSpec() || !parent() || !context_.spawnMobAttackRing) return;
     const QColor c = mobArchetypeColor(archetype_);
     context_.spawnMobAttackRing(position(), c.red(), c.green(), c.blue());
+}
+
+void MobComponent::renderTree(game2d::Canvas& canvas) {
+    if (sheetReleased_) return;
+    OverheadActorComponent::renderTree(canvas);
 }
 
 void MobComponent::render(game2d::Canvas& canvas) {

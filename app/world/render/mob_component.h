@@ -43,6 +43,8 @@ public:
     static constexpr double kFirstSwapRetryDelay = 3.0;
     static constexpr int kMaxSwapRetries = 4;
     static constexpr double kFaceRangeSq = 250000;  // 500 cm
+    /// A monster this close to the player (1000 cm, squared) loads the rows of a fight before it needs them.
+    static constexpr double kFightRowsRangeSq = 1000000;
     static constexpr double kDimmedOpacity = 0.45;
 
     MobComponent(const ActorContext& context, Resolver resolveAnim, ActorAnimationSet::Ptr animSet,
@@ -67,6 +69,13 @@ public:
     /// Asks for its own sheet again after `parkSheet`.
     void wantSheet();
     bool sheetParked() const { return parked_; }
+    /// Whether its own sheet was released while it was far from the view and is not back yet: it is
+    /// then not drawn at all rather than in the fallback's look.
+    bool sheetReleased() const { return sheetReleased_; }
+    /// Loads the rows of a fight (attack, hit, death) of its own sheet before any is shown: asked for by
+    /// the world for a monster near another player; the player's own target and a monster near the
+    /// player load them by themselves.
+    void wantFightRows();
     double swapRetryDelay() const { return swapRetryDelay_; }
     QPointF screenVelocity() const { return screenVelocity_; }
     bool isTarget() const { return isTarget_; }
@@ -96,6 +105,7 @@ protected:
     QCoro::Task<> onLoad() override;
     void onMount() override;
     void update(double dt) override;
+    void renderTree(game2d::Canvas& canvas) override;
     void render(game2d::Canvas& canvas) override;
 
 private:
@@ -104,6 +114,12 @@ private:
     void updateFacing(const std::optional<zone::EntityState>& self, const std::optional<zone::EntityState>& sample);
     void updateDisplayState(double dt, bool hasSample, ActorState sampledState);
     void showCurrentAnimation();
+    /// Shows the display state and direction once the frames of that state are loaded; until then the
+    /// frames shown go on.
+    void followDisplayState();
+    /// Starts loading the fight rows of its own sheet when a fight may come.
+    void loadFightRowsInTime(const std::optional<zone::EntityState>& self,
+                             const std::optional<zone::EntityState>& sample, ActorState sampledState);
     void tickSwapRetry(double dt);
     void updateTargetMarker(double dt, const std::optional<zone::EntityState>& self);
     void updateHpBar(const std::optional<zone::EntityState>& sample);
@@ -119,6 +135,7 @@ private:
     Resolver resolveAnim_;
     bool createdWithSheet_;
     bool parked_ = false;
+    bool sheetReleased_ = false;
     std::optional<AnimKey> loadedKey_;
     std::optional<AnimKey> pendingKey_;
     int swapRetries_ = 0;
@@ -127,8 +144,9 @@ private:
     int shownDirection_ = 4;
     ActorState displayState_ = ActorState::idle;
     ActorState shownState_ = ActorState::idle;
-    /// The shown state's row is still loading: idle shows until it is in.
+    /// The display state's row is still loading: the animation shown is another state's until it is in.
     bool awaitingRows_ = false;
+    bool fightRowsWanted_ = false;
     QPointF screenVelocity_;
     ActorOneShot oneShot_;
     game2d::TextComponent* label_ = nullptr;

@@ -79,7 +79,7 @@ QCoro::Task<> PlayerComponent::onLoad() {
 void PlayerComponent::applyAnimation(ActorState state, bool restart) {
     if (!animSet_) return;
     setAnimation(animSet_->getDir16(state, direction_));
-    setActorScale(state, *animSet_);
+    setActorScale(state, direction_, *animSet_);
     if (restart) {
         if (auto* ticker = animationTicker()) ticker->reset();
     } else {

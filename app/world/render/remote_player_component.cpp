@@ -42,7 +42,7 @@ QString RemotePlayerComponent::_labelText() const {
 }
 
 void RemotePlayerComponent::_applyDisplaySize(ActorState state) {
-    if (animSet_) setActorScale(state, *animSet_);
+    if (animSet_) setActorScale(state, direction_, *animSet_);
 }
 
 void RemotePlayerComponent::showAnimation() {
@@ -133,6 +133,8 @@ void RemotePlayerComponent::parkSheet(ActorAnimationSet::Ptr fallback) {
     parked_ = true;
     pendingAppearance_.reset();
     if (shownAppearance_ == 0) return;
+    // It showed its own look: it is not drawn in another until that look is back.
+    sheetReleased_ = true;
     shownAppearance_ = 0;
     animSet_ = std::move(fallback);
     if (isMounted()) showAnimation();
@@ -159,6 +161,7 @@ void RemotePlayerComponent::_requestAppearanceSwap() {
         animSet_ = set;
         shownAppearance_ = wanted;
         pendingAppearance_.reset();
+        sheetReleased_ = false;
         setAnimation(animSet_->getDir16(displayState_, direction_));
         _applyDisplaySize(displayState_);
     });
@@ -201,6 +204,7 @@ bool RemotePlayerComponent::nearView(const QRectF& visible) const {
 }
 
 void RemotePlayerComponent::renderTree(game2d::Canvas& canvas) {
+    if (sheetReleased_) return;
     if (game2d::Game* game = findGame(); game && !nearView(game->camera().visibleWorldRect())) return;
     SpriteAnimationComponent::renderTree(canvas);
 }

@@ -80,6 +80,9 @@ public:
     /// Asks for its own sheet again after `parkSheet`.
     void wantSheet();
     bool sheetParked() const { return parked_; }
+    /// Whether its own sheet was released while it was far from the view and is not back yet: it is
+    /// then not drawn at all rather than in the fallback's look.
+    bool sheetReleased() const { return sheetReleased_; }
 
     /// Whether the box, grown by 64 px on every side, overlaps the visible rectangle (strictly).
     bool nearView(const QRectF& visible) const;
@@ -105,6 +108,7 @@ private:
     int shownAppearance_;
     std::optional<int> pendingAppearance_;
     bool parked_ = false;
+    bool sheetReleased_ = false;
     int direction_ = 4;
     int shownDirection_ = 4;
     ActorState displayState_ = ActorState::idle;

@@ -19,8 +19,12 @@ public:
 
     double actorScale = 1.0;
 
-    /// Takes the display scale of `state` from the set; call on every switch of animation.
-    void setActorScale(ActorState state, const ActorAnimationSet& set) { actorScale = set.displayScaleFor(state); }
+    /// Takes from the set the display scale of the frames it shows for (state, direction): a state
+    /// drawn with another row's frames (idle in place of a missing row) takes that row's scale. Call
+    /// on every switch of animation.
+    void setActorScale(ActorState state, int direction, const ActorAnimationSet& set) {
+        actorScale = set.displayScaleFor(set.frameState(state, direction));
+    }
     /// Runs `drawFrame` scaled by actorScale about the pivot (untouched at exactly 1.0).
     void renderScaledSprite(game2d::Canvas& canvas, const std::function<void(game2d::Canvas&)>& drawFrame) const;
 };
