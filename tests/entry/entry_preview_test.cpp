@@ -199,23 +199,20 @@ TEST_F(EntryPreviewTest, aSecondHitOnAJustKilledMonsterNeitherKillsItAgainNorSpa
     EXPECT_EQ(scene->mobs().size(), 20u);
 }
 
-// A monster sheet's attack row loads the first time a monster of that kind attacks in the scene: it
-// shows idle until the row is in, then the attack, for the attack's whole length.
-TEST_F(EntryPreviewTest, aMonstersFirstAttackShowsOnceItsRowIsLoaded) {
+// The scene's monster sheets are loaded with the rows of a fight: a monster's first attack shows the
+// attack from its first frame, at the attack's scale, never idle frames in its place.
+TEST_F(EntryPreviewTest, aMonstersFirstAttackShowsTheAttackFromItsFirstFrame) {
     auto scene = readyGame();
     EntryPreviewActor* mob = scene->mobs().front();
     const ActorAnimationSet& set = mob->animationSet();
     const int facing = mob->direction();
     ASSERT_TRUE(set.deferredRows);
-    ASSERT_EQ(set.deferredRows->load[std::size_t(game::ActorState::attack)],
-              ActorAnimationSet::DeferredRows::Load::notStarted);
-    const auto shown = [&] { return &mob->animationTicker()->animation(); };
+    for (game::ActorState row : {game::ActorState::attack, game::ActorState::hit, game::ActorState::death})
+        EXPECT_EQ(set.deferredRows->load[std::size_t(row)], ActorAnimationSet::DeferredRows::Load::done) << int(row);
     mob->playOneShot(game::ActorState::attack);
-    EXPECT_EQ(shown(), set.getDir16(game::ActorState::idle, facing).get());
-    ASSERT_TRUE(advanceUntil([&] { return set.rowsReady(game::ActorState::attack); }));
-    step(*scene, kFrame);
     ASSERT_NE(set.getDir16(game::ActorState::attack, facing), set.getDir16(game::ActorState::idle, facing));
-    EXPECT_EQ(shown(), set.getDir16(game::ActorState::attack, facing).get());
+    EXPECT_EQ(&mob->animationTicker()->animation(), set.getDir16(game::ActorState::attack, facing).get());
+    EXPECT_EQ(mob->actorScale, set.displayScaleFor(game::ActorState::attack));
     EXPECT_EQ(mob->actorState(), game::ActorState::attack);
 }
 

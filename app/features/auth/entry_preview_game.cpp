@@ -94,7 +94,12 @@ QCoro::Task<> EntryPreviewGame::onLoad() {
         if (!game::ActorAnimationSet::hasActorAtlas(atlas)) continue;
         const auto load = co_await game::ActorAnimationSet::loadActorAtlas(atlas);
         if (!guard) co_return;
-        if (load.set) mobSets_.push_back(load.set);  // a sheet that fails leaves its kind out
+        if (!load.set) continue;  // a sheet that fails leaves its kind out
+        // The scene's monsters fight from their first moments: their sheets come whole, with the rows
+        // of a fight, so that no attack, hit or death shows idle frames first.
+        co_await game::ActorAnimationSet::loadAllRows(load.set);
+        if (!guard) co_return;
+        mobSets_.push_back(load.set);
     }
     if (!mobSets_.empty())
         for (int i = 0; i < kMaxMobs; ++i) _spawnMob(true);
