@@ -289,6 +289,9 @@ public:
     base::ValueNotifier<int> xpPct{0};
     base::ValueNotifier<int> level{1};
     base::ValueNotifier<bool> xpReady{false};
+    /// Turns true, once, at the first step whose player stands where the zone's first snapshot puts it,
+    /// in the camera's view.
+    base::ValueNotifier<bool> selfPlaced{false};
     base::ValueNotifier<int> shieldSec{0};
     base::ValueNotifier<std::optional<QString>> zoneKey{};
     base::ValueNotifier<bool> dungeonReadOnly{false};

@@ -99,6 +99,10 @@ void IsoHuntGame::refreshStepNotifiers() {
     dungeonReadOnly.setValue(lastProg.has_value() && gate >= 1 && currentLevel <= gate);
     xpReady.setValue(!(awaitingFirstProg && !lastProg));
     if (self) zoneKey.setValue(zoneTracker_.resolve(self->position));
+    // Last, so that whoever shows the world on it finds every other notifier of this step set; and only
+    // once the camera has come to the player too.
+    if (self && player() && player()->serverDriven() && camera().visibleWorldRect().contains(player()->position()))
+        selfPlaced.setValue(true);
 }
 
 void IsoHuntGame::updateLowSpecMode(double dt) {

@@ -51,6 +51,7 @@ protected:
         game->mp.setValue(80);
         game->xpReady.setValue(true);
         game->xpPct.setValue(40);
+        game->selfPlaced.setValue(true);  // the zone has placed the player: the bars follow its values
         root.resize(960, 540);
         navigator = new ui::Navigator(nullptr, &root);
         navigator->resize(root.size());

@@ -4,6 +4,7 @@
 // display shows, OpenGL composed in), and no frame on the way may be (nearly) all white or one flat
 // colour, nor may any painter warning be printed.
 #include <QDir>
+#include <QLineF>
 #include <QOpenGLWidget>
 #include <QScreen>
 #include <QWindow>
@@ -13,6 +14,9 @@
 
 #include "game2d/view/game_view.h"
 #include "root_game_fixture.h"
+#include "world/iso_hunt_game.h"
+#include "world/render/iso_projection.h"
+#include "world/render/player_component.h"
 #include "support/painter_warnings.h"
 #include "support/required_service.h"
 #include "support/test_display.h"
@@ -239,6 +243,42 @@ protected:
         }
     }
 
+    /// Whether the player sees the world now: the game view is on screen and no entering screen covers it.
+    bool worldShown() const {
+        game::GamePage* page = gamePage();
+        if (!page || !page->gameView() || !page->gameView()->isVisible()) return false;
+        const QWidget* entering = page->findChild<QWidget*>(QStringLiteral("enteringScreen"));
+        return !entering || !entering->isVisible();
+    }
+
+    /// What the world shows wrongly now, or nothing: it must show the player where the zone has it, with
+    /// its HP (no empty bar, no low-health tint of a player at full health) and the inventory in.
+    QString wrongWorldState() const {
+        game::IsoHuntGame* g = gamePage() ? gamePage()->game() : nullptr;
+        if (!g) return QStringLiteral("no game");
+        const std::optional<zone::EntityState>& self = g->selfState();
+        if (!self) return QStringLiteral("no state of the player from the zone yet");
+        if (!g->player()) return QStringLiteral("no player in the world");
+        const QPointF at = game::worldToScreen(self->position);
+        if (QLineF(g->player()->position(), at).length() > 1)
+            return QStringLiteral("the player stands at (%1, %2), the zone has it at (%3, %4)")
+                .arg(g->player()->position().x())
+                .arg(g->player()->position().y())
+                .arg(at.x())
+                .arg(at.y());
+        if (g->hp.value() != self->hp || g->maxHp.value() != self->maxHp)
+            return QStringLiteral("HP %1/%2 shown, the zone says %3/%4")
+                .arg(g->hp.value())
+                .arg(g->maxHp.value())
+                .arg(self->hp)
+                .arg(self->maxHp);
+        if (!g->camera().visibleWorldRect().contains(g->player()->position()))
+            return QStringLiteral("the view is not on the player");
+        if (!g->inventory.value().ready) return QStringLiteral("the potions are shown before the inventory is in");
+        if (!g->xpReady.value()) return QStringLiteral("the level bar is shown before the progression is in");
+        return {};
+    }
+
     const QString kShots = QStringLiteral(VIRNAK_PAGE_SCREENSHOT_DIR);
     QString currentPhase;
     std::vector<Frame> frames;
@@ -293,6 +333,37 @@ TEST_F(EntryFrames, noFrameIsBlankEnteringLeavingAndEnteringAgain) {
     savePictures(QStringLiteral("leaving"), {left, left + 3, left + 6, left + 9, -1});
     savePictures(QStringLiteral("again"), {0, 8, -1});
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// Entering the zone, no frame shows the world in a state the zone did not give it: the entering screen
+// stays until the player stands where the first snapshot puts it, with its HP and its potions.
+TEST_F(EntryFrames, theWorldShowsOnlyOnceThePlayerStandsWhereTheZonePutsIt) {
+    const QString card = QStringLiteral("character-enter-") + characterId;
+    ASSERT_TRUE(captureUntil(QStringLiteral("list"), [&] { return onCharacterList(); }));
+    ASSERT_NO_FATAL_FAILURE(tap(card, QStringLiteral("entry")));
+    std::vector<std::string> wrong;
+    int shown = 0;
+    int firstShown = -1;
+    ASSERT_TRUE(captureUntil(
+        QStringLiteral("entry"),
+        [&] {
+            if (worldShown()) {
+                if (firstShown < 0) firstShown = int(frames.size()) - 1;
+                ++shown;
+                const QString what = wrongWorldState();
+                if (!what.isEmpty()) {
+                    const QString file = QStringLiteral("%1/entry_world_wrong_%2.png").arg(kShots).arg(frames.size() - 1);
+                    frames.back().image.save(file);
+                    wrong.push_back(QStringLiteral("frame %1: %2 (%3)").arg(frames.size() - 1).arg(what, file).toStdString());
+                }
+            }
+            return inZone() && worldShown();
+        },
+        600))
+        << root->router().location().toStdString();
+    EXPECT_GT(shown, 0);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " frames show the world wrongly, the first " << wrong.front();
+    if (firstShown >= 0) frames[std::size_t(firstShown)].image.save(kShots + QStringLiteral("/entry_world_first.png"));
 }
 
 }  // namespace

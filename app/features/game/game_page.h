@@ -97,6 +97,12 @@ private:
     // Binding and view (game_page_binding.cpp).
     void buildView();
     void layoutView();
+    /// Keeps the entering screen over the world until the world shows the zone's state: the player where
+    /// the first snapshot puts it, in view, and the inventory and progression in (which have at most
+    /// kInventoryWaitMs more).
+    void coverWorldUntilPlaced();
+    void revealWorldWhenReady();
+    static constexpr int kInventoryWaitMs = 2000;
     void setOverlayActive(const QString& name, bool active);
     void rebuild();
     void onSessionStateChanged(const zone::ZoneSessionState& previous, const zone::ZoneSessionState& next);
@@ -197,6 +203,10 @@ private:
     std::optional<QString> previousPartyId_;
     std::vector<base::Subscription> listHolders_;      // exchange and quest lists, replaced at each binding
     std::vector<base::Subscription> settingListeners_;  // the game's notifiers, from bootstrap step 7
+    std::vector<base::Subscription> revealListeners_;   // until the world is shown
+    base::ScopedTimer inventoryWaitTimer_;
+    bool inventoryWaitOver_ = false;
+    bool worldRevealed_ = false;
     base::Lifetime lifetime_;
 };
 

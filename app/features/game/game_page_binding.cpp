@@ -45,10 +45,40 @@ void GamePage::buildView() {
     if (vignette_) vignette_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setOverlayActive(QStringLiteral("hud"), true);
 
-    if (entering_) entering_->hide();
+    coverWorldUntilPlaced();
     layoutView();
     // Keyboard control of the game from the first frame, without a click on it first.
     gameView_->setFocus(Qt::OtherFocusReason);
+}
+
+void GamePage::coverWorldUntilPlaced() {
+    if (!entering_) return;
+    // Before the first snapshot the world would show the player at the map's centre with an empty HP
+    // bar, the low-health tint and no potions: the entering screen stays over it, opaque, until then.
+    entering_->setAutoFillBackground(true);
+    entering_->raise();
+    revealListeners_.push_back(game_->selfPlaced.listen([this](bool) { revealWorldWhenReady(); }));
+    revealListeners_.push_back(
+        game_->inventory.listen([this](const zone::InventoryState&) { revealWorldWhenReady(); }));
+    revealListeners_.push_back(game_->xpReady.listen([this](bool) { revealWorldWhenReady(); }));
+    revealWorldWhenReady();
+}
+
+void GamePage::revealWorldWhenReady() {
+    if (worldRevealed_ || !game_ || !entering_ || !game_->selfPlaced.value()) return;
+    if ((!game_->inventory.value().ready || !game_->xpReady.value()) && !inventoryWaitOver_) {
+        // A lost inventory or progression reply must not keep the world hidden: it shows after a while
+        // without it.
+        if (!inventoryWaitTimer_.isActive())
+            inventoryWaitTimer_.startSingleShot(scheduler(), kInventoryWaitMs, [this] {
+                inventoryWaitOver_ = true;
+                revealWorldWhenReady();
+            });
+        return;
+    }
+    worldRevealed_ = true;
+    inventoryWaitTimer_.cancel();
+    entering_->hide();
 }
 
 void GamePage::setOverlayActive(const QString& name, bool active) {

@@ -204,6 +204,8 @@ void GamePage::dispose() {
     resyncDebouncer_.reset();
     listHolders_.clear();
     settingListeners_.clear();
+    revealListeners_.clear();
+    inventoryWaitTimer_.cancel();
     teleportSubscription_.cancel();
     dungeonExitTimer_.cancel();
     sessionListener_.cancel();

@@ -327,13 +327,26 @@ QWidget* TopBar::buildCollapsed() {
 
 void TopBar::followBars(const std::function<void()>& hp, const std::function<void()>& mp,
                         const std::function<void()>& xp) {
-    hp();
-    mp();
+    // HP and MP follow the zone's values from its first state of the player on: the bars start at those
+    // values instead of filling up from the zeros that stand before it.
+    const auto placed = [this] { return game_.selfPlaced.value(); };
+    const auto followHp = [hp, placed] {
+        if (placed()) hp();
+    };
+    const auto followMp = [mp, placed] {
+        if (placed()) mp();
+    };
+    followHp();
+    followMp();
     xp();
-    blockSubscriptions_.push_back(game_.hp.listen([hp](int) { hp(); }));
-    blockSubscriptions_.push_back(game_.maxHp.listen([hp](int) { hp(); }));
-    blockSubscriptions_.push_back(game_.mp.listen([mp](int) { mp(); }));
-    blockSubscriptions_.push_back(game_.maxMp.listen([mp](int) { mp(); }));
+    blockSubscriptions_.push_back(game_.hp.listen([followHp](int) { followHp(); }));
+    blockSubscriptions_.push_back(game_.maxHp.listen([followHp](int) { followHp(); }));
+    blockSubscriptions_.push_back(game_.mp.listen([followMp](int) { followMp(); }));
+    blockSubscriptions_.push_back(game_.maxMp.listen([followMp](int) { followMp(); }));
+    blockSubscriptions_.push_back(game_.selfPlaced.listen([followHp, followMp](bool) {
+        followHp();
+        followMp();
+    }));
     blockSubscriptions_.push_back(game_.xpReady.listen([xp](bool) { xp(); }));
     blockSubscriptions_.push_back(game_.xpPct.listen([xp](int) { xp(); }));
 }
