@@ -42,7 +42,7 @@ QCoro::Task<> DmConversation::start() {
         errorKind_ = ErrorKind::failure;
         errorDetail_ = lastJoinFailure_->shownText();
     }
-    changed({false, true});
+    changed({false, true, false});
 }
 
 QCoro::Task<RealtimeClientPtr> DmConversation::ensureSocket() {
@@ -96,7 +96,7 @@ void DmConversation::onIncoming(const nakama::ChannelMessage& message) {
     const QString text = decodeDmText(message.content);
     if (text.isEmpty()) return;
     messages_.append(DmMessage{text, message.createTimeMs, message.senderId == myUserId()});
-    changed({false, true});
+    changed({false, true, false});
 }
 
 QCoro::Task<> DmConversation::loadHistory(bool more) {
@@ -129,10 +129,10 @@ QCoro::Task<> DmConversation::loadHistory(bool more) {
     cursor_ = page->nextCursor;
     if (more) {
         messages_ = lines + messages_;
-        changed({true, false});
+        changed({true, false, false});
     } else {
         messages_ = lines;
-        changed({false, true});
+        changed({false, true, false});
     }
 }
 
@@ -178,7 +178,7 @@ QCoro::Task<bool> DmConversation::send(QString text) {
     }
     if (guard) {
         sending_ = false;
-        changed();
+        changed({false, false, true});
     }
     const QString myName = deps.characterName ? deps.characterName() : QString();
     // The zone command gets the cleaned text, and only a peer id of the account-id form.

@@ -72,6 +72,8 @@ public:
     struct Change {
         bool prepended;
         bool toBottom;
+        /// The channel took a sent message: the typed text can go.
+        bool accepted;
     };
     std::function<void(Change)> onChanged;
 
@@ -84,7 +86,7 @@ private:
     void onIncoming(const nakama::ChannelMessage& message);
     void onNetFailure(const nakama::Failure& failure);
     QString myUserId() const;
-    void changed(Change change = Change{false, false}) {
+    void changed(Change change = Change{false, false, false}) {
         if (onChanged) onChanged(change);
     }
 

@@ -307,6 +307,29 @@ TEST_F(SocialScreensTest, theConversationPagesHistoryAndKeepsTheReadersPlace) {
     ASSERT_TRUE(waitUntil([&] { return view->conversation().messages().last().text == QStringLiteral("thanks!"); }));
 }
 
+TEST_F(SocialScreensTest, theConversationEmptiesItsFieldOnceTheChannelTakesTheMessage) {
+    showing.push_back(dm::DmChatView::show(*navigator, l10n::Lang::En, dmDeps(alice, QStringLiteral("Alicia")),
+                                           bob.session->userId(), QStringLiteral("Bobby")));
+    ASSERT_TRUE(waitUntil([&] { pump(); return visible(QStringLiteral("dmStatus")) != nullptr; }));
+    auto* field = visible<ui::TextField>(QStringLiteral("dmField"));
+    ASSERT_NE(field, nullptr);
+    // The thread list is told late: the field is already free for the next message meanwhile.
+    peer_.inject("dm_send_touch", game_server_peer::InjectedFailure::hold());
+    field->setText(QStringLiteral("see you at the gate"));
+    click(visible(QStringLiteral("dmSend")));
+    ASSERT_TRUE(waitUntil([&] { pump(); return peer_.hangingCalls() == 1; }));
+    pump();
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_FALSE(visible<ui::Button>(QStringLiteral("dmSend"))->busy());
+    field->setText(QStringLiteral("and bring potions"));
+    peer_.releaseHangs();
+    ASSERT_TRUE(waitUntil([&] { pump(); return peer_.hangingCalls() == 0 && visible(QStringLiteral("dmTheirs")) == nullptr &&
+                                               visible(QStringLiteral("dmMine")) != nullptr; }));
+    settle();
+    pump();
+    EXPECT_EQ(field->text(), QStringLiteral("and bring potions")) << "what was typed meanwhile stays";
+}
+
 TEST_F(SocialScreensTest, aBubbleIsAsWideAsItsTextUpToSeventyPercentOfTheWindow) {
     const QString shortText = QStringLiteral("see you at the gate");
     const QString longText = QStringLiteral("a long line of words that goes on ").repeated(5).trimmed();

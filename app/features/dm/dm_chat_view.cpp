@@ -169,6 +169,8 @@ void DmChatView::refresh(social::DmConversation::Change change) {
     error_->setText(error);
     error_->setVisible(!error.isEmpty());
     send_->setBusy(conversation_->sending());
+    // The field empties as soon as the channel has the message, before the thread list hears of it.
+    if (change.accepted) field_->clear();
     if (change.toBottom) {
         ui::Frame::addPostFrameCallback([guard = lifetime_.guard(), this] {
             if (guard) list_->verticalScrollBar()->setValue(list_->verticalScrollBar()->maximum());
@@ -198,9 +200,7 @@ void DmChatView::rebuildLines() {
 }
 
 QCoro::Task<> DmChatView::sendFromField() {
-    const auto guard = lifetime_.guard();
-    const bool sent = co_await conversation_->send(field_->text());
-    if (guard && sent) field_->clear();
+    co_await conversation_->send(field_->text());
 }
 
 QCoro::Task<> DmChatView::show(ui::Navigator& navigator, l10n::Lang lang, social::DmConversation::Deps deps,
