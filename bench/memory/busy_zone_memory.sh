@@ -11,7 +11,7 @@
 # build/<preset>/bench/memory/busy_zone.png when the screengrab tool is built.
 # Usage: bench/memory/busy_zone_memory.sh
 # Environment: VIRNAK_MEMORY_SECONDS (seconds measured, default 300), VIRNAK_MEMORY_TIMEOUT (seconds to
-# arrive, default 180), VIRNAK_PLAY_PRESET (the build, default release), VIRNAK_PLAY_ZONE_PORT /
+# arrive, default 180), VIRNAK_MEMORY_MAP (0 leaves the map shut, to compare), VIRNAK_PLAY_PRESET (the build, default release), VIRNAK_PLAY_ZONE_PORT /
 # VIRNAK_PLAY_GAME_PORT (as for scripts/play, to keep apart from another local stack).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -55,6 +55,7 @@ look_at_the_map() {
   client_input key Escape
 }
 map_done=0
+[[ "${VIRNAK_MEMORY_MAP:-1}" == 0 ]] && map_done=1
 load_before="$(machine_load)"
 samples="$lc_work/rss.txt"
 : >"$samples"
