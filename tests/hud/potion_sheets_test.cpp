@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "base/manual_clock.h"
+#include "features/game/hud/design/item_icon.h"
+#include "features/game/hud/potion_quick_bar.h"
 #include "features/game/hud/potion_sheets.h"
 #include "loaded_game.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
 #include "ui/slider.h"
+#include "ui/fonts.h"
 #include "world/iso_hunt_game.h"
 
 namespace {
@@ -105,6 +108,43 @@ TEST_F(PotionSheets, theAutoCombatSheetSwitchesModeRadiusAndPotions) {
     EXPECT_EQ(game->autoCombatMode(), hud::AutoCombatMode::off);
     settle();
     EXPECT_EQ(navigator.depth(), 1) << "choosing off closes the sheet";
+}
+
+TEST_F(PotionSheets, theAutoPotionChipsTheQuickBarAndItsEditorDrawEachPotionsOwnIcon) {
+    ASSERT_TRUE(ui::Fonts::loadItemIcons(QStringLiteral(VIRNAK_ASSET_DIR)));
+    const QString font = ui::Fonts::itemIcons(20).family();
+    const auto expectOwnIcon = [&](QWidget* holder, const QString& id) {
+        ASSERT_NE(holder, nullptr) << id.toStdString();
+        auto* label = holder->findChild<QLabel*>(QStringLiteral("itemIcon"));
+        ASSERT_NE(label, nullptr) << id.toStdString();
+        EXPECT_EQ(label->text(), hud::itemIconOf(id).icon.text) << id.toStdString();
+        EXPECT_EQ(label->font().family(), font) << id.toStdString();
+    };
+    zone::InventoryState inventory;
+    inventory.ready = true;
+    inventory.hpPotions = inventory.runPotions = inventory.aspdPotions = inventory.critPotions = 2;
+    game->inventory.setValue(inventory);
+    const QStringList ids{"potion_hp", "potion_run", "potion_atkspeed", "potion_crit"};
+
+    hud::showAutoCombatSheet(page, *game);
+    settle();
+    QWidget* content = sheet("auto-combat-sheet");
+    ASSERT_NE(content, nullptr);
+    for (const QString& id : ids) expectOwnIcon(content->findChild<QWidget*>("auto-potion-chip-" + id), id);
+    navigator.pop();
+    settle();
+
+    auto* bar = new hud::PotionQuickBar(*game, false, l10n::Lang::En, [] {}, page);
+    bar->show();
+    game->quickSlots().assign(0, QStringLiteral("potion_crit"));
+    settle();
+    EXPECT_TRUE(bar->slotWidget(0)->look().shows.contains(hud::itemIconOf("potion_crit").icon.text))
+        << bar->slotWidget(0)->look().shows.toStdString();
+    bar->editSlot(0);
+    settle();
+    QWidget* editor = sheet("potion-slot-editor");
+    ASSERT_NE(editor, nullptr);
+    for (const QString& id : ids) expectOwnIcon(editor->findChild<QWidget*>("assign-" + id), id);
 }
 
 TEST_F(PotionSheets, aDownwardDragOnTheHandleClosesAndAnUpwardOneDoesNot) {

@@ -15,6 +15,7 @@
 #include "features/game/sheets/gear_sheet.h"
 #include "features/game/sheets/trade_rows.h"
 #include "game_data/gear_catalog.h"
+#include "game_data/gear_slots.h"
 #include "game_data/material_catalog.h"
 #include "game_data/potion_catalog.h"
 #include "gear_desk.h"
@@ -181,6 +182,43 @@ TEST_F(ItemIconsOnScreens, gearSheetTilesDrawEachItemsOwnGlyph) {
     }
     glyphs.removeDuplicates();
     EXPECT_EQ(glyphs.size(), 5);
+}
+
+TEST_F(ItemIconsOnScreens, paperDollSlotsDrawTheWornItemsIconOrTheSlotsOwn) {
+    desk.worn = {{"helmet", "spectre_helmet"}, {"boots", "field_boots"}};
+    const int before = alice.game->inventory.value().revision;
+    peer.sendLine(desk.inv(), peerClient(QStringLiteral("alice")));
+    ASSERT_TRUE(waitFor([&] { return alice.game->inventory.value().revision > before; }));
+    showing.emplace(sheets::showGearPaperdollSheet(*navigator, *alice.game, l10n::Lang::En, {}));
+    pump();
+    auto* sheet = dynamic_cast<sheets::GearSheet*>(find(QStringLiteral("gearSheet")));
+    ASSERT_NE(sheet, nullptr);
+    sheet->selectSection(sheets::GearSheet::Section::armor);
+    pump();
+    const struct {
+        const char* slot;
+        char32_t glyph;
+    } cases[] = {
+        {"helmet", catalogGlyphOf(QStringLiteral("spectre_helmet"))},
+        {"boots", catalogGlyphOf(QStringLiteral("field_boots"))},
+        {"cloak", catalogs::slotIconFallback(u"cloak")},
+        {"gloves", catalogs::slotIconFallback(u"gloves")},
+        {"legs", catalogs::slotIconFallback(u"legs")},
+    };
+    QStringList shown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        QWidget* box = nullptr;
+        for (QWidget* w : sheet->findChildren<QWidget*>(QStringLiteral("slotBox_") + QLatin1String(c.slot)))
+            if (w->isVisible()) box = w;
+        ASSERT_NE(box, nullptr);
+        auto* icon = box->findChild<QLabel*>(QStringLiteral("slotIcon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->text(), hud::catalogIcon(c.glyph).text);
+        shown << icon->text();
+    }
+    shown.removeDuplicates();
+    EXPECT_EQ(shown.size(), 5) << "each slot its own icon";
 }
 
 TEST_F(ItemIconsOnScreens, rewardToastsDrawEachDropsOwnGlyph) {

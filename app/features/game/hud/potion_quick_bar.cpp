@@ -11,6 +11,7 @@
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_icon_button.h"
 #include "features/game/hud/design/hud_style.h"
+#include "features/game/hud/design/item_icon.h"
 #include "game_data/potion_catalog.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
@@ -44,13 +45,12 @@ void badge(QPainter& p, const QRectF& box, const QString& text, QColor textColor
 }
 
 /// A row of the slot editor: icon and name, a tap chooses it.
-QWidget* editorRow(char16_t glyph, QColor color, const QString& text, std::function<void()> onTap) {
+QWidget* editorRow(const CatalogIcon& glyph, QColor color, const QString& text, std::function<void()> onTap) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 10, 4, 10);
-    auto* icon = new ui::KeptLabel(glyphText(glyph));
-    icon->setFont(ui::Fonts::icons(22));
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    QLabel* icon = catalogIconLabel(glyph, color, 22);
+    icon->setObjectName(QStringLiteral("itemIcon"));
     auto* name = new ui::KeptLabel(text);
     name->setTextFormat(Qt::PlainText);
     name->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
@@ -235,9 +235,10 @@ void PotionQuickBar::refreshSlot(int i) {
                      .arg(count)
                      .arg(cooling ? (cooldown + 999) / 1000 : 0)
                      .arg(effectOn ? (ticks + 29) / 30 : 0);
-    const char16_t glyph = glyphForCatalogIcon(def->icon);
+    const CatalogIcon icon = itemIconOf(*id).icon;
+    look.shows += QLatin1Char(' ') + icon.text;
     look.content = [=](QPainter& p, const QRectF& face) {
-        paintHudIcon(p, face, glyph, 17, usable ? c : mix(c, QColor(kMutedGrey), 0.45), 2);
+        paintHudIcon(p, face, icon, 17, usable ? c : mix(c, QColor(kMutedGrey), 0.45), 2);
         const QString countText = QChar(0x00D7) + QString::number(count);
         QFont font = ui::Fonts::text(QStringLiteral("en"), 8, QFont::ExtraBold);
         const double w = QFontMetricsF(font).horizontalAdvance(countText) + 6;
@@ -347,7 +348,7 @@ void PotionQuickBar::editSlot(int index) {
     };
     for (const catalogs::PotionDef& def : catalogs::kPotionCatalog) {
         const QString id = QString::fromLatin1(def.id);
-        auto* row = editorRow(glyphForCatalogIcon(def.icon), QColor::fromRgba(def.color), def.displayLabel(lang_),
+        auto* row = editorRow(itemIconOf(id).icon, QColor::fromRgba(def.color), def.displayLabel(lang_),
                               [choose, id] { choose(id); });
         row->setObjectName(QStringLiteral("assign-") + id);
         layout->addWidget(row);
@@ -356,7 +357,7 @@ void PotionQuickBar::editSlot(int index) {
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,40);"));
     layout->addWidget(divider);
-    auto* clear = editorRow(Glyph::block, QColor(kGrey), kClear.in(lang_), [choose] { choose(std::nullopt); });
+    auto* clear = editorRow(CatalogIcon{glyphText(Glyph::block), false}, QColor(kGrey), kClear.in(lang_), [choose] { choose(std::nullopt); });
     clear->setObjectName(QStringLiteral("assign-clear"));
     layout->addWidget(clear);
     navigator->showModalBottomSheet(content, QStringLiteral("potionSlotEditor"), 0.4);

@@ -50,6 +50,7 @@ public:
 
     void setLook(Look look, SlotMargins margins);
     void setActions(std::function<void()> onTap, std::function<void()> onLongPress);
+    const Look& look() const { return look_; }
     const SlotMargins& margins() const { return margins_; }
     QRect faceRect() const;
 

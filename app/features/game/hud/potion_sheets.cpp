@@ -16,6 +16,7 @@
 #include "base/subscription.h"
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_style.h"
+#include "features/game/hud/design/item_icon.h"
 #include "features/game/hud/sheet_parts.h"
 #include "game_data/auto_combat_mode.h"
 #include "game_data/potion_catalog.h"
@@ -154,9 +155,10 @@ QWidget* autoPotionChip(game::IsoHuntGame& game, const QString& potionId, bool o
     auto* column = new QVBoxLayout(chip);
     column->setContentsMargins(7, 10, 7, 10);
     column->setSpacing(0);
-    column->addWidget(glyphLabel(def ? glyphForCatalogIcon(def->icon) : Glyph::science, 24,
-                                on ? chip->color : withAlpha(Qt::white, 0.38)),
-                      0, Qt::AlignHCenter);
+    const QColor iconColour = on ? chip->color : withAlpha(Qt::white, 0.38);
+    QLabel* icon = def ? catalogIconLabel(itemIconOf(potionId).icon, iconColour, 24) : glyphLabel(Glyph::science, 24, iconColour);
+    icon->setObjectName(QStringLiteral("itemIcon"));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(6);
     auto* name = sheetLabel(def ? def->displayShortLabel(lang) : potionId, 11,
                        on ? QStringLiteral("color: white;") : QStringLiteral("color: rgba(255,255,255,153);"), lang,

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/game/hud/design/hud_glyphs.h"
+#include "features/game/hud/design/item_icon.h"
 #include "game_data/gear_catalog.h"
 #include "game_data/gear_slots.h"
 #include "game_data/gear_stats.h"
@@ -28,7 +30,6 @@ const QColor kBody = QColor::fromRgba(0xFF8A96A5);
 const QColor kLimb = QColor::fromRgba(0xFF667383);
 const QColor kEmptyFill = QColor::fromRgba(0xFF111923);
 const QColor kMannequinText(236, 238, 244);
-constexpr char16_t kMannequinIconGear = 0xe8f9;
 constexpr char16_t kIconCheckOutline = 0xe92d;  // check_circle_outline
 constexpr char16_t kIconCancel = 0xe5c9;         // cancel
 constexpr char16_t kIconMinus = 0xe15d;         // remove_circle_outline
@@ -183,9 +184,12 @@ public:
         colour_ = item ? QColor::fromRgba(catalogs::gearColorOf(*item)) : kMannequinGrey;
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 6, 8, 6);
-        auto* icon = new QLabel(QString(QChar(kMannequinIconGear)), this);
-        icon->setFont(ui::Fonts::icons(20));
-        icon->setStyleSheet(QStringLiteral("color: %1;").arg(colour_.name()));
+        // A filled slot shows its item's own icon, an empty one the icon of the slot.
+        QLabel* icon = item ? hud::catalogIconLabel(hud::itemIconOf(*item).icon, colour_, 20, this)
+                            : hud::catalogIconLabel(catalogs::slotIconFallback(slot), colour_, 20, this);
+        icon->setObjectName(QStringLiteral("slotIcon"));
+        icon->setFixedWidth(26);
+        icon->setAlignment(Qt::AlignCenter);
         row->addWidget(icon);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(0);

@@ -22,7 +22,8 @@ namespace {
 /// What an icon image shows; equal keys draw the same pixels. `box` is the text's box inside the
 /// image, which keeps the box's fraction of a device pixel.
 struct IconKey {
-    char16_t glyph;
+    QString text;
+    bool itemFont;
     int pixelSize;
     QRgb color;
     double shadowBlur;
@@ -33,7 +34,7 @@ struct IconKey {
 };
 
 size_t qHash(const IconKey& k, size_t seed = 0) {
-    return qHashMulti(seed, k.glyph, k.pixelSize, k.color, k.shadowBlur, k.glow.value_or(0), k.glow.has_value(),
+    return qHashMulti(seed, k.text, k.itemFont, k.pixelSize, k.color, k.shadowBlur, k.glow.value_or(0), k.glow.has_value(),
                       k.box.x(), k.box.y(), k.box.width(), k.box.height(), k.dpr);
 }
 
@@ -41,11 +42,11 @@ size_t qHash(const IconKey& k, size_t seed = 0) {
 double iconPad(double shadowBlur) { return std::ceil(shadowBlur * 0.4) + 2; }
 
 /// The glyph with its shadow and glow, each clipped to its box as text drawn into a box is.
-void drawIconText(QPainter& p, const QRectF& box, char16_t glyph, int pixelSize, QColor color, double shadowBlur,
-                  std::optional<QColor> glow) {
+void drawIconText(QPainter& p, const QRectF& box, const CatalogIcon& icon, int pixelSize, QColor color,
+                  double shadowBlur, std::optional<QColor> glow) {
     p.save();
-    p.setFont(ui::Fonts::icons(pixelSize));
-    const QString text = glyphText(glyph);
+    p.setFont(icon.font(pixelSize));
+    const QString& text = icon.text;
     if (glow) {
         p.setPen(*glow);
         for (const QPointF d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
@@ -66,7 +67,7 @@ QPixmap renderIcon(const IconKey& k) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    drawIconText(p, k.box, k.glyph, k.pixelSize, QColor::fromRgba(k.color), k.shadowBlur,
+    drawIconText(p, k.box, CatalogIcon{k.text, k.itemFont}, k.pixelSize, QColor::fromRgba(k.color), k.shadowBlur,
                  k.glow ? std::optional(QColor::fromRgba(*k.glow)) : std::nullopt);
     return image;
 }
@@ -84,12 +85,17 @@ QPixmap iconImage(const IconKey& key) {
 
 void paintHudIcon(QPainter& p, const QRectF& box, char16_t glyph, double pixelSize, QColor color, double shadowBlur,
                   std::optional<QColor> glow) {
+    paintHudIcon(p, box, CatalogIcon{glyphText(glyph), false}, pixelSize, color, shadowBlur, glow);
+}
+
+void paintHudIcon(QPainter& p, const QRectF& box, const CatalogIcon& icon, double pixelSize, QColor color,
+                  double shadowBlur, std::optional<QColor> glow) {
     // Shaping the glyph's text on every paint was the HUD's largest cost: the icon is drawn once into
     // an image that sits on whole device pixels, then that image is drawn.
     const int px = std::max(1, int(std::round(pixelSize)));
     const QTransform& t = p.worldTransform();
     if (t.type() > QTransform::TxTranslate) {
-        drawIconText(p, box, glyph, px, color, shadowBlur, glow);
+        drawIconText(p, box, icon, px, color, shadowBlur, glow);
         return;
     }
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
@@ -97,7 +103,7 @@ void paintHudIcon(QPainter& p, const QRectF& box, char16_t glyph, double pixelSi
     const QRectF onDevice = box.translated(t.dx(), t.dy());
     const QPointF origin(std::floor((onDevice.left() - pad) * dpr) / dpr,
                          std::floor((onDevice.top() - pad) * dpr) / dpr);
-    const IconKey key{glyph, px, color.rgba(), shadowBlur, glow ? std::optional(glow->rgba()) : std::nullopt,
+    const IconKey key{icon.text, icon.itemFont, px, color.rgba(), shadowBlur, glow ? std::optional(glow->rgba()) : std::nullopt,
                       onDevice.translated(-origin), dpr};
     p.drawPixmap(origin - QPointF(t.dx(), t.dy()), iconImage(key));
 }

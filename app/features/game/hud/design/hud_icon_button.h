@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "features/game/hud/design/hud_button_chrome.h"
+#include "features/game/hud/design/hud_glyphs.h"
 #include "ui/tap_effect.h"
 
 namespace hud {
@@ -38,6 +39,9 @@ QColor hudIconColor(const HudIconButtonSpec& spec);
 
 /// Paints an icon glyph centred in `box` with the HUD's icon shadow, and a glow when given.
 void paintHudIcon(QPainter& painter, const QRectF& box, char16_t glyph, double pixelSize, QColor color,
+                  double shadowBlur, std::optional<QColor> glow = std::nullopt);
+/// The same for an item's catalog icon, in the font it resolved to.
+void paintHudIcon(QPainter& painter, const QRectF& box, const CatalogIcon& icon, double pixelSize, QColor color,
                   double shadowBlur, std::optional<QColor> glow = std::nullopt);
 
 /// A round icon button of the HUD: a button face holding the icon, with an optional badge pill at
