@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "base/log.h"
+#include "features/game/game_page_texts.h"
 #include "page_stack_fixture.h"
 
 namespace {
@@ -96,14 +97,34 @@ TEST_F(GamePageStack, aZonePeerThatStopsGivesTheLostConnectionDialogAndTheWayBac
     EXPECT_TRUE(run(500, [&] { return std::holds_alternative<zone::ZoneSessionIdle>(zone->stateValue()); }));
 }
 
-TEST_F(GamePageStack, aRefusedFirstConnectIsALostConnection) {
-    zonePeer->setHelloReply(zonepeer::HelloReply::protoUnsupported);
-    game::GamePage* page = openPage();
-    ASSERT_TRUE(runUntil([&] { return dialog("connectionLostDialog") != nullptr; }));
-    EXPECT_EQ(page->statusText(), "Zone connection failed (already connected or refused)");
-    EXPECT_EQ(wireRejections, 1) << "a refused wire protocol shows the update screen";
-    press("connectionLostDialogButton");
-    EXPECT_EQ(locations, QStringList{"/characters"});
+TEST_F(GamePageStack, aRefusedOrSilentFirstConnectKeepsThePageWithTheFailureOnItsStatusLine) {
+    struct Case {
+        zonepeer::HelloReply reply;
+        int rejections;  // a refused wire protocol also shows the update screen
+    };
+    for (const Case c : {Case{zonepeer::HelloReply::protoUnsupported, 1}, Case{zonepeer::HelloReply::silent, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.reply));
+        wireRejections = 0;
+        zonePeer->setHelloReply(c.reply);
+        game::GamePage* page = openPage();
+        ASSERT_TRUE(runUntil([&] { return page->statusText().startsWith("Zone connection failed"); }));
+        EXPECT_EQ(page->statusText(), "Zone connection failed (already connected or refused)");
+        EXPECT_EQ(wireRejections, c.rejections);
+        // Long past the watchdog's limits: no dialog, and the page stays where it is.
+        run(30000);
+        EXPECT_EQ(navigator->depth(), 1) << navigator->top()->name().toStdString();
+        EXPECT_TRUE(locations.isEmpty());
+        EXPECT_NE(page->game(), nullptr);
+        // The session's own error, when it holds one, else the page's failure text.
+        if (const auto* failed = std::get_if<zone::ZoneSessionError>(&zone->stateValue()))
+            EXPECT_EQ(page->statusLine(), QStringLiteral("✗ ") + failed->text);
+        else
+            EXPECT_EQ(page->statusLine(), page->statusText());
+        navigator.reset();
+        pump();
+        zone->dispose();
+        zone = std::make_shared<zone::ZoneSessionController>(zoneClock, zoneClock);
+    }
 }
 
 TEST_F(GamePageStack, signedOutOrAFailedEnterSaysWhyAndOffersTheWayBack) {
@@ -240,6 +261,31 @@ TEST_F(GamePageStack, theWorldAndTheLostConnectionDialogInEveryLanguage) {
         run(1000);
         ASSERT_TRUE(std::holds_alternative<zone::ZoneSessionIdle>(zone->stateValue())) << code;
         startWorld(8);  // the world as the fixture starts it, for the next language
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamePageStack, theRefusedConnectInEveryLanguage) {
+    zonePeer->setHelloReply(zonepeer::HelloReply::protoUnsupported);
+    const std::pair<l10n::Lang, const char*> langs[] = {
+        {l10n::Lang::En, "en"}, {l10n::Lang::Ko, "ko"}, {l10n::Lang::Ja, "ja"}, {l10n::Lang::Zh, "zh"}};
+    for (const auto& [lang, code] : langs) {
+        auto deps = makeDeps();
+        deps->overlays = game::hostedOverlays();
+        game::GamePage* page = openPage(deps, lang);
+        ASSERT_TRUE(runUntil([&, lang = lang] {
+            return page->statusText() == game_page_texts::kZoneConnectFailed.in(lang);
+        })) << code;
+        run(1500);
+        EXPECT_EQ(navigator->depth(), 1) << code;
+        saveScreenshot(*navigator, QStringLiteral("connect_refused_%1").arg(QLatin1String(code)));
+        navigator.reset();
+        pump();
+        zone->dispose();
+        zone = std::make_shared<zone::ZoneSessionController>(zoneClock, zoneClock);
     }
 }
 

@@ -110,10 +110,9 @@ QCoro::Task<> GamePage::bootstrap() {
     if (const auto* error = std::get_if<zone::ZoneSessionError>(&zone().stateValue());
         error && error->text.contains(QStringLiteral("proto_unsupported")) && deps_->rejectWireProtocol)
         deps_->rejectWireProtocol();
+    // The page stays with the failure on its status line; the player leaves by the HUD's way out.
     statusText_ = game_page_texts::kZoneConnectFailed.in(lang);
     rebuild();
-    // A refused first connect is a lost connection: the blocking dialog, then the character list.
-    showDisconnectedDialog();
 }
 
 void GamePage::restoreAutoCombat() {
