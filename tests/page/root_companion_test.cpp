@@ -2,6 +2,7 @@
 // local stack, with the application's own services: which sheets hide the microphone, how a game panel
 // dims it and the controls, and where it sits as the pad side, the potion bar and the window change.
 #include <QAccessible>
+#include <algorithm>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -17,6 +18,7 @@
 #include "support/pixel_difference.h"
 #include "storage/in_memory_key_value_store.h"
 #include "ui/motion.h"
+#include "ui/ui_feedback.h"
 #include "ui/ticker_mode.h"
 #include "world/iso_hunt_world.h"
 #include "world/render/town_npc_component.h"
@@ -144,6 +146,41 @@ TEST_F(RootCompanion, everySheetOpenedOverTheGameHidesTheMicrophoneUntilItCloses
     EXPECT_TRUE(g.onCloseTopVoiceUi());
     EXPECT_TRUE(waitReal([&] { return navigator().depth() == gameDepth && micShown(); }));
 }
+
+/// The root in a display language of a case's choosing.
+class RootCompanionIn : public RootCompanion, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        localeName = QString::fromLatin1(GetParam());
+        RootCompanion::SetUp();
+    }
+};
+
+TEST_P(RootCompanionIn, theMicrophoneIsNamedInTheDisplayLanguageAndClicksWhenTapped) {
+    game::GamePage* page = enterWithMic();
+    ASSERT_NE(page, nullptr);
+    hud::PulsingMicButton* button = dock()->button();
+    ASSERT_NE(button, nullptr);
+    const QString expected = hud::micText(hud::MicText::voiceCommand, localeName);
+    EXPECT_EQ(button->accessibleName(), expected);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(QAccessible::Name), expected);
+
+    // A tap while the companion thinks does nothing but the click.
+    std::vector<game_audio::AudioCue> cues;
+    app::UiFeedback::setCuePlayer([&](game_audio::AudioCue cue) { cues.push_back(cue); });
+    voice().state().setValue(companion::ElumaVoiceState::thinking);
+    pump();
+    click(button);
+    pump(8);  // any click the root's tap sound would add comes at the end of a frame
+    app::UiFeedback::setCuePlayer({});
+    voice().state().setValue(companion::ElumaVoiceState::idle);
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), game_audio::AudioCue::uiClick), 1);
+    save(QStringLiteral("thinking_") + localeName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RootCompanionIn, ::testing::Values("en", "ko", "ja", "zh"));
 
 TEST_F(RootCompanion, anOpenGamePanelFadesTheMicrophoneHoldsItsPulseAndTakesItsTaps) {
     game::GamePage* page = enterWithMic();

@@ -113,7 +113,8 @@ void GlobalVoiceMicDock::rebuild() {
     if (button_ == nullptr || compact_ == wide) {
         compact_ = !wide;
         delete button_;
-        button_ = new PulsingMicButton(micSize(), deps_.clock, deps_.scheduler, this);
+        button_ = new PulsingMicButton(micSize(), micText(MicText::voiceCommand, lang()), deps_.clock, deps_.scheduler,
+                                       this);
         button_->onTap = [this] { toggle(); };
         button_->onLongPress = [this] { askTyped(); };
         button_->show();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/fonts.h"
+#include "ui/ui_feedback.h"
 #include "ui/ticker_mode.h"
 
 namespace hud {
@@ -34,10 +35,11 @@ MicColors micColorsFor(companion::ElumaVoiceState state) {
 
 int ringPercent(double progress) { return static_cast<int>(std::clamp(std::round(progress * 100.0), 0.0, 100.0)); }
 
-PulsingMicButton::PulsingMicButton(double size, base::Clock& clock, base::Scheduler& scheduler, QWidget* parent)
+PulsingMicButton::PulsingMicButton(double size, const QString& label, base::Clock& clock, base::Scheduler& scheduler,
+                                   QWidget* parent)
     : QWidget(parent), size_(size), clock_(clock), scheduler_(scheduler) {
     setObjectName(QStringLiteral("pulsingMicButton"));
-    setAccessibleName(QStringLiteral("Voice command"));
+    setAccessibleName(label);
     const int extent = static_cast<int>(std::ceil(size_ * 1.1 + 32));
     setFixedSize(extent, extent);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -155,6 +157,9 @@ void PulsingMicButton::paintButton(QPainter& p, double t) const {
 
 void PulsingMicButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    // The dock stands outside the routed screens' tap sound: the button sounds its own, at touch-down as
+    // every round HUD button does.
+    app::UiFeedback::trigger(app::UiFeedbackKind::tap);
     longPressed_ = false;
     longPress_.startSingleShot(scheduler_, kLongPressMs, [this] {
         longPressed_ = true;

@@ -23,10 +23,13 @@ int ringPercent(double progress);
 
 /// The companion's round microphone button: a glow that pulses (1100 ms each way) in every state but idle
 /// while it is shown and not paused (`ui::TickerMode`), the download ring while the speech models are not
-/// ready, and the badge. Taps and long presses are reported; painting only reads the state it was given.
+/// ready, and the badge. A press sounds the tap click; taps and long presses are reported; painting only
+/// reads the state it was given.
 class PulsingMicButton : public QWidget {
 public:
-    PulsingMicButton(double size, base::Clock& clock, base::Scheduler& scheduler, QWidget* parent = nullptr);
+    /// `label` is the accessible name (never drawn).
+    PulsingMicButton(double size, const QString& label, base::Clock& clock, base::Scheduler& scheduler,
+                     QWidget* parent = nullptr);
 
     void setVoiceState(companion::ElumaVoiceState state);
     void setBoot(voice::ElumaBootStatus status, double progress);
