@@ -72,7 +72,8 @@ QColor Button::background() const {
 
 QColor Button::foreground() const {
     if (foreground_.isValid()) return foreground_;
-    return style_ == Style::filled ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Highlight);
+    // A text or outlined button is a text action: the link colour, which a dark surface lightens.
+    return style_ == Style::filled ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Link);
 }
 
 void Button::paintEvent(QPaintEvent*) {

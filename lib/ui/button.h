@@ -13,7 +13,8 @@ namespace ui {
 class ProgressRing;
 
 /// A push button painted to the theme: filled (the primary colour), text only, or outlined, with an
-/// optional Material icon before its label. Colours come from the palette unless set.
+/// optional Material icon before its label. Colours come from the palette unless set: a filled button
+/// takes the highlight, a text or outlined one the link colour (see `onDarkSurface`).
 class Button : public QAbstractButton {
 public:
     enum class Style { filled, text, outlined };

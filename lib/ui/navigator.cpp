@@ -44,6 +44,12 @@ public:
           extent_(options_.extents ? options_.extents->initialExtent : 0) {
         setObjectName(QStringLiteral("route:") + route.name());
         content_->setParent(this);
+        // On a dark surface of its own (the route's, or the background it fills) the content's text actions
+        // take the light tone of the primary.
+        QColor surface = content_->property(kSurfaceColorProperty).value<QColor>();
+        if (!surface.isValid() && content_->autoFillBackground()) surface = content_->palette().color(QPalette::Window);
+        if (surface.isValid() && surface.alpha() > 0 && surface.lightness() < 128)
+            content_->setPalette(onDarkSurface(content_->palette()));
         content_->installEventFilter(this);
         content_->show();
         setGeometry(navigator->rect());

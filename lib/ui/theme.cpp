@@ -34,6 +34,7 @@ ColorScheme ColorScheme::fromSeed(QColor seed) {
     c.scrim = QColor(0, 0, 0);
     c.inverseSurface = n(20);
     c.onInverseSurface = n(95);
+    c.inversePrimary = p(kInversePrimaryTone);
     return c;
 }
 
@@ -53,6 +54,12 @@ QPalette Theme::palette() const {
     pal.setColor(QPalette::ToolTipText, colors.onInverseSurface);
     pal.setColor(QPalette::Link, colors.primary);
     return pal;
+}
+
+QPalette onDarkSurface(const QPalette& palette) {
+    QPalette out = palette;
+    out.setColor(QPalette::Link, toneOf(palette.color(QPalette::Link), kInversePrimaryTone));
+    return out;
 }
 
 }  // namespace ui

@@ -15,6 +15,8 @@ struct ColorScheme {
     QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
     QColor surface, onSurface, surfaceVariant, onSurfaceVariant;
     QColor outline, error, onError, scrim, inverseSurface, onInverseSurface;
+    /// The primary as it shows on a dark surface (its light tone).
+    QColor inversePrimary;
 
     static ColorScheme fromSeed(QColor seed);
 };
@@ -31,5 +33,13 @@ struct Theme {
 
 /// The tone `tone` (0..100) of the colour's hue with its saturation scaled by `chromaScale`.
 QColor toneOf(QColor seed, int tone, double chromaScale = 1.0);
+
+/// The tone of the primary on a dark surface.
+inline constexpr int kInversePrimaryTone = 80;
+
+/// `palette` for content on a dark surface: text actions (text buttons, links), which take the palette's
+/// link colour, take its light tone instead, so that they stand out there as the primary does on the
+/// theme's light surfaces. Only that role is set; the rest keeps following the parent.
+QPalette onDarkSurface(const QPalette& palette);
 
 }  // namespace ui

@@ -36,6 +36,8 @@
 #include "state/board_repository.h"
 #include "storage/in_memory_key_value_store.h"
 #include "support/route_geometry.h"
+#include "support/text_contrast.h"
+#include "ui/button.h"
 #include "world/iso_hunt_game.h"
 #include "world/render/remote_player_component.h"
 #include "world/render/town_npc_component.h"
@@ -194,9 +196,31 @@ protected:
         settle(1);
     }
 
+    /// The text and outlined buttons of the top route whose label does not stand out from what lies
+    /// behind it (below 3:1, the least a control's text may have).
+    QStringList illegibleTextButtons() {
+        const ui::Route* top = navigator().top();
+        if (top == nullptr || top->content() == nullptr) return {};
+        const QImage picture = root->grab().toImage();
+        QStringList found;
+        for (QAbstractButton* widget : top->content()->findChildren<QAbstractButton*>()) {
+            auto* button = dynamic_cast<ui::Button*>(widget);
+            if (button == nullptr || button->style() == ui::Button::Style::filled || button->text().isEmpty() || !button->isVisible() ||
+                !button->isEnabled())
+                continue;
+            const QRect box(button->mapTo(root.get(), QPoint(0, 0)), button->size());
+            const double ratio = testing_support::textContrastIn(picture, box);
+            if (ratio < 3.0)
+                found << QStringLiteral("text button %1 \"%2\" stands out %3:1")
+                             .arg(button->objectName(), button->text())
+                             .arg(ratio, 0, 'f', 1);
+        }
+        return found;
+    }
+
     /// The geometry faults of what is open above the game page (or of the overlay `shows`).
     QStringList faults(const Screen& screen) {
-        if (!screen.overlay) return testing_support::routeGeometryFaults(navigator(), 1);
+        if (!screen.overlay) return testing_support::routeGeometryFaults(navigator(), 1) + illegibleTextButtons();
         QWidget* overlay = shownWidget(QString::fromLatin1(screen.shows));
         if (overlay == nullptr) return {QStringLiteral("the overlay is gone")};
         return testing_support::widgetGeometryFaults(QString::fromLatin1(screen.name), overlay, &navigator(),
