@@ -115,6 +115,13 @@ TEST_F(GamePageStack, aRefusedOrSilentFirstConnectKeepsThePageWithTheFailureOnIt
         EXPECT_EQ(navigator->depth(), 1) << navigator->top()->name().toStdString();
         EXPECT_TRUE(locations.isEmpty());
         EXPECT_NE(page->game(), nullptr);
+        // The entering screen still covers the world: it says why and offers the way back.
+        auto* back = page->findChild<QAbstractButton*>("enteringBack");
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->isVisible());
+        auto* text = page->findChild<QLabel*>("enteringText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), page->statusText());
         // The session's own error, when it holds one, else the page's failure text.
         if (const auto* failed = std::get_if<zone::ZoneSessionError>(&zone->stateValue()))
             EXPECT_EQ(page->statusLine(), QStringLiteral("✗ ") + failed->text);

@@ -110,8 +110,10 @@ QCoro::Task<> GamePage::bootstrap() {
     if (const auto* error = std::get_if<zone::ZoneSessionError>(&zone().stateValue());
         error && error->text.contains(QStringLiteral("proto_unsupported")) && deps_->rejectWireProtocol)
         deps_->rejectWireProtocol();
-    // The page stays with the failure on its status line; the player leaves by the HUD's way out.
+    // The page stays with the failure on its status line, shown on the entering screen that still covers
+    // the world no snapshot placed, with the way back to the character list.
     statusText_ = game_page_texts::kZoneConnectFailed.in(lang);
+    showEnteringFailure();
     rebuild();
 }
 
