@@ -1,7 +1,7 @@
 # scripts/play --second-player: a second client against the stack that a running scripts/play of this
 # checkout started on this loopback. It runs that run's program (so the same deployment.json), with a
-# data folder of its own in the stack's folder and a private keyring, so that its session, settings and
-# downloads stay apart from the first client's. Needs play_stack.sh (with keep_passwords_private done),
+# data folder of its own in the stack's folder and a private keyring kept there too, so that its session,
+# settings and downloads stay apart from the first client's and its settings last from run to run. Needs play_stack.sh (with keep_passwords_private done),
 # $root, $here and log.
 play_second_player() {
   if ! stack_running; then
@@ -25,10 +25,10 @@ play_second_player() {
          XDG_CACHE_HOME="$home/cache"
   log "its data folder: $home"
 
-  # Its own keyring, for this run only: its session never replaces the first client's.
+  # Its own keyring: its session never replaces the first client's.
   # shellcheck source=services.d/20-keyring.sh
   source "$here/lib/services.d/20-keyring.sh"
-  if ! start_keyring >/dev/null; then
+  if ! start_keyring "$home/keyring" >/dev/null; then
     log "no private keyring for the second client (dbus-daemon and gnome-keyring come with scripts/setup)"
     return 1
   fi

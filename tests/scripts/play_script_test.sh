@@ -8,11 +8,14 @@
 #   - the client reads the stack's deployment from the stack's own folder, not the build's,
 #   - a run removes its stack record when it ends, unless another run has written it since,
 #   - the zone peer gets the words of VIRNAK_PLAY_ZONE_ARGS as arguments of their own, and nothing more without,
-#   - a password after "--password", or attached to it with "=", stops the run before anything starts.
+#   - a password after "--password", or attached to it with "=", stops the run before anything starts,
+#   - the identity-service emulator gets the port of the stack's last run again,
+#   - without a session bus, the private keyring's files stay in the stack's folder from run to run.
 # Usage: play_script_test.sh <checkout>
 set -euo pipefail
 source_root="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/virnak-play-script-test.XXXXXX")"
+mkdir -p "$work/tmp"
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -46,6 +49,17 @@ for name in virnak zone_server virnak_chat_completion virnak_game_server virnak_
   ln "$checkout/build/stand-in/bin/stand-in" "$checkout/build/stand-in/bin/$name"
 done
 rm "$checkout/build/stand-in/bin/stand-in"
+# The identity-service emulator: writes down its arguments and listens on the port it is given, or on
+# one of its own choice.
+mkdir -p "$checkout/testpeers/auth" "$work/npm/node_modules/firebase-tools"
+cat >"$checkout/testpeers/auth/auth_emulator.js" <<'EOF'
+const fs = require("fs");
+fs.writeFileSync(`${process.env.STAND_IN_RECORD}/auth.args`, process.argv.slice(2).join("\n") + "\n");
+const port = Number(process.argv[4] || 0) || 40000 + Math.floor(Math.random() * 20000);
+console.log(`port ${port}`);
+setTimeout(() => {}, 300000);
+process.on("SIGTERM", () => process.exit(0));
+EOF
 
 passwords=(play-secret-1 play-secret-2 own-secret-3)
 # Runs scripts/play in the copy with the passwords set and the given arguments; its exit status.
@@ -53,7 +67,8 @@ play() {
   rm -rf "$work/record"
   mkdir -p "$work/record"
   (cd "$checkout" && env STAND_IN_RECORD="$work/record" VIRNAK_PLAY_PRESET=stand-in VIRNAK_PLAY_SKIP_BUILD=1 \
-    DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent VIRNAK_PLAY_PASSWORD="${passwords[0]}" \
+    DBUS_SESSION_BUS_ADDRESS="${bus-unix:path=/nonexistent}" VIRNAK_NPM_PREFIX="$work/npm" TMPDIR="$work/tmp" \
+    VIRNAK_PLAY_PASSWORD="${passwords[0]}" \
     VIRNAK_PLAY_SECOND_PASSWORD="${passwords[1]}" VIRNAK_PASSWORD="${passwords[2]}" \
     timeout 60 scripts/play "$@") >"$work/play.log" 2>&1
 }
@@ -126,6 +141,34 @@ for args in "--account me@example.test --password own-secret-3" "--password own-
   grep -q 'refused' "$work/play.log" || fail "scripts/play $args did not say why it stopped"
   [[ -z "$(ls "$work/record")" ]] || fail "scripts/play $args started $(ls "$work/record")"
 done
+
+# --- A restarted stack's identity emulator keeps its port, so a client still running reaches it. -----------
+play || fail "scripts/play ended with $?: $(cat "$work/play.log")"
+first_port="$(sed -n 3p "$work/record/auth.args")"
+[[ "$first_port" =~ ^[0-9]+$ && "$first_port" != 0 ]] || fail "the identity emulator got no port of a last run: $first_port"
+play || fail "scripts/play ended with $?: $(cat "$work/play.log")"
+[[ "$(sed -n 3p "$work/record/auth.args")" == "$first_port" ]] ||
+  fail "the identity emulator's port changed from $first_port to $(sed -n 3p "$work/record/auth.args")"
+grep -q "\"identityEndpoint\": \"http://127.0.0.1:$first_port\"" "$work/record/deployment.json" ||
+  fail "the client's deployment does not name the kept port: $(cat "$work/record/deployment.json")"
+
+# --- Without a session bus: a private keyring whose files outlive the run, and no bus left behind. ---------
+keyrings() { ls "$checkout"/build/play/net-*/keyring/keyrings/*.keyring 2>/dev/null || true; }
+if command -v gnome-keyring-daemon >/dev/null && command -v dbus-daemon >/dev/null; then
+  for run in first second; do
+    bus="" play || fail "scripts/play without a session bus ended with $?: $(cat "$work/play.log")"
+    grep -q '^DBUS_SESSION_BUS_ADDRESS=unix:path=.*/virnak-keyring\.' "$work/record/virnak.env" ||
+      fail "$run run without a session bus: the client got no private keyring"
+    [[ -n "$(keyrings)" ]] || fail "$run run without a session bus: no keyring kept in the stack's folder"
+    # Something of the first run's in the keyring's folder, which the second must find there.
+    [[ "$run" == first ]] && touch "$(dirname "$(keyrings | head -n 1)")/left-by-the-first-run"
+  done
+  ls "$checkout"/build/play/net-*/keyring/keyrings/left-by-the-first-run >/dev/null 2>&1 ||
+    fail "the second run did not keep the first run's keyring folder"
+  ls -d "$work"/tmp/virnak-keyring.* >/dev/null 2>&1 && fail "a run left its keyring's bus behind"
+elif [[ "${CI:-}" == true ]]; then
+  fail "dbus-daemon and gnome-keyring-daemon are missing (scripts/setup installs them)"
+fi
 
 if ((failures)); then
   echo "$failures check(s) failed; the last run's output:" >&2

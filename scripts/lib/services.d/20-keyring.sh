@@ -1,16 +1,25 @@
 # A private D-Bus session bus with an unlocked keyring (gnome-keyring's Secret Service) for the
 # secure-storage tests; they read its address from VIRNAK_TEST_KEYRING_BUS. Nothing of it lives
 # in the user's home: bus socket and keyring files are in a temporary folder removed at the end.
+# With a folder as argument (scripts/play), the keyring's files are kept there instead, from one run
+# to the next; only the bus socket and the daemon's runtime folder are temporary.
 start_keyring() {
+  local kept="${1:-}"
   _virnak_keyring_dir="$(mktemp -d "${TMPDIR:-/tmp}/virnak-keyring.XXXXXX")"
   mkdir -p "$_virnak_keyring_dir/data" "$_virnak_keyring_dir/run"
   chmod 700 "$_virnak_keyring_dir/run"
+  local data="$_virnak_keyring_dir/data"
+  if [[ -n "$kept" ]]; then
+    mkdir -p "$kept"
+    chmod 700 "$kept"
+    data="$kept"
+  fi
   local bus="unix:path=$_virnak_keyring_dir/bus" info
   info="$(dbus-daemon --session --address="$bus" --fork --print-address=1 --print-pid=1)" || {
     echo "[services] no D-Bus session for the keyring" >&2; return 1; }
   _virnak_keyring_bus_pid="$(sed -n 2p <<<"$info")"
-  # The keyring is created and unlocked with a throw-away password read from standard input.
-  printf 'virnak-test' | env DBUS_SESSION_BUS_ADDRESS="$bus" XDG_DATA_HOME="$_virnak_keyring_dir/data" \
+  # The keyring is created, or a kept one unlocked, with a fixed password read from standard input.
+  printf 'virnak-test' | env DBUS_SESSION_BUS_ADDRESS="$bus" XDG_DATA_HOME="$data" \
     XDG_RUNTIME_DIR="$_virnak_keyring_dir/run" HOME="$_virnak_keyring_dir" \
     gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
   _virnak_keyring_pid=$!
