@@ -47,17 +47,23 @@ ConnectivityController::ConnectivityController(NetworkStateService& network, des
     refresh();
 }
 
-ConnectivityController::~ConnectivityController() {
+ConnectivityController::~ConnectivityController() { stop(); }
+
+void ConnectivityController::stop() {
+    stopped_ = true;
     lifetime_.invalidate();
+    networkEvents_.cancel();
+    recheck_.cancel();
     if (auto race = std::move(lookup_)) {
         scheduler_.cancel(lookupTimeout_);
         resolver_.cancel(lookupId_);
-        race->finish(LookupRace::Outcome::Dropped);  // the suspended probe ends and sees us gone
+        race->finish(LookupRace::Outcome::Dropped);  // the suspended probe ends and sees the checks over
     }
+    inFlight_ = false;
 }
 
 void ConnectivityController::refresh() {
-    if (inFlight_) return;
+    if (inFlight_ || stopped_) return;
     inFlight_ = true;
     runRefresh();
 }

@@ -37,9 +37,16 @@ public:
         return online_.listen([listener = std::move(listener)](const bool& online) { listener(online); });
     }
 
-    /// Runs one probe now unless one is running (the offline notice's Retry button calls it).
+    /// Runs one probe now unless one is running or the checks were stopped (the offline notice's Retry
+    /// button calls it).
     void refresh();
     bool probeInFlight() const { return inFlight_; }
+
+    /// Ends the checks for good, as the application leaves: the pending re-check and a running lookup
+    /// are cancelled, a probe in flight ends without changing the state, and network events and
+    /// refresh() start none again. The last state stays readable.
+    void stop();
+    bool stopped() const { return stopped_; }
 
 private:
     class LookupRace;
@@ -58,6 +65,7 @@ private:
     base::Subscription networkEvents_;
     base::ScopedTimer recheck_;
     bool inFlight_ = false;
+    bool stopped_ = false;
     // The lookup now running, so that disposal can end it.
     std::shared_ptr<LookupRace> lookup_;
     desktop::HostResolver::LookupId lookupId_ = 0;

@@ -167,6 +167,39 @@ TEST_F(ConnectivityControllerTest, aResolverThatNeverAnswersGivesOfflineAfterFou
     EXPECT_EQ(published, (std::vector<bool>{false, true}));
 }
 
+// The application leaves: a running lookup and the pending re-check end at once, and nothing starts
+// another check (the platform's events, Retry, the clock).
+TEST_F(ConnectivityControllerTest, stoppingEndsTheRunningLookupAndThePendingRecheck) {
+    struct Case {
+        const char* name;
+        std::optional<ConnectionKinds> kinds;  // at start: offline (a re-check pending) or a lookup running
+    };
+    for (const Case& c : {Case{"re-check pending", ConnectionKinds{ConnectionKind::None}},
+                          Case{"lookup running", ConnectionKinds{ConnectionKind::Ethernet}}}) {
+        SCOPED_TRACE(c.name);
+        FakeNetworkState localNetwork;
+        FakeResolver localResolver;
+        base::ManualClock localClock;
+        localNetwork.kinds = c.kinds;
+        core::ConnectivityController controller(localNetwork, localResolver, localClock, "web.example.com");
+        const bool online = controller.isOnline();
+        ASSERT_EQ(localClock.pendingTimers(), 1u) << "the re-check or the lookup's time-out";
+
+        controller.stop();
+        EXPECT_TRUE(controller.stopped());
+        EXPECT_FALSE(controller.probeInFlight());
+        EXPECT_EQ(localResolver.running(), 0u);
+        EXPECT_EQ(localClock.pendingTimers(), 0u);
+
+        localNetwork.change({ConnectionKind::Wifi});
+        controller.refresh();
+        localClock.advance(60000);
+        EXPECT_EQ(localNetwork.queries, 1);
+        EXPECT_EQ(localResolver.hosts.size(), c.kinds->front() == ConnectionKind::None ? 0u : 1u);
+        EXPECT_EQ(controller.isOnline(), online) << "the last state stays";
+    }
+}
+
 TEST_F(ConnectivityControllerTest, everyFailedProbeCountsAsOffline) {
     const struct {
         const char* name;
