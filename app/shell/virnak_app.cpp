@@ -1,5 +1,6 @@
 #include "shell/virnak_app.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -166,19 +167,26 @@ void VirnakApp::installLifecycleHandler() {
     lifecycle_ = std::make_unique<engine::MethodChannel>(*messenger_, kLifecycleChannel);
     lifecycle_->setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
         if (call.method == "onCloseRequested")
-            answerCloseRequest(std::move(reply));
+            answerCloseRequest(std::move(reply), true);
+        else if (call.method == "onExitRequested")
+            answerCloseRequest(std::move(reply), false);
         else
             reply.success();
     });
 }
 
-QCoro::Task<> VirnakApp::answerCloseRequest(engine::MethodReply reply) {
-    co_await handleCloseRequested();
+QCoro::Task<> VirnakApp::answerCloseRequest(engine::MethodReply reply, bool ask) {
+    co_await handleCloseRequested(ask);
     reply.success();
 }
 
-QCoro::Task<> VirnakApp::handleCloseRequested() {
-    if (closeInProgress_) co_return;
+QCoro::Task<> VirnakApp::handleCloseRequested(bool ask) {
+    if (closeInProgress_) {
+        // Told to end while the question is open: the answer is "Exit", and the request that asked goes on.
+        if (!ask && closeDialog_)
+            if (auto* exit = closeDialog_->findChild<QAbstractButton*>(QStringLiteral("closeExit"))) exit->click();
+        co_return;
+    }
     closeInProgress_ = true;
     const base::LifetimeGuard guard = lifetime_.guard();
     const std::shared_ptr<ZoneLink> zone = container_->read(zoneLinkProvider);
@@ -186,16 +194,21 @@ QCoro::Task<> VirnakApp::handleCloseRequested() {
 
     ui::Navigator* navigator = rootNavigatorKey.currentState();
     // The navigator counts as mounted only while it is on screen (not replaced by the update page).
-    if (navigator && navigator->isVisibleTo(this)) {
+    if (ask && navigator && navigator->isVisibleTo(this)) {
+        closeDialog_ = buildCloseDialog(zoneLive);
         // Awaited from a local: temporaries inside a co_await expression are not safe with every compiler.
-        ui::RouteResult asked = navigator->showDialog(buildCloseDialog(zoneLive), QStringLiteral("closeDialog"));
+        ui::RouteResult asked = navigator->showDialog(closeDialog_, QStringLiteral("closeDialog"));
         const QVariant choice = co_await asked;
         if (!guard) co_return;
+        closeDialog_ = nullptr;
         if (!(choice.typeId() == QMetaType::Bool && choice.toBool())) {
             closeInProgress_ = false;
             co_return;
         }
     }
+    // No connectivity check starts or stays waiting while the application goes.
+    if (const std::shared_ptr<core::ConnectivityController> connectivity = container_->read(connectivityProvider))
+        connectivity->stop();
     if (zoneLive && zone->disconnect) {
         QCoro::Task<> disconnecting = zone->disconnect();
         co_await std::move(disconnecting);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -27,7 +28,8 @@ class VersionGateOverlay;
 
 /// The application's root widget, alive for the whole run. It owns the provider container, applies the
 /// theme, fonts and title of the display language, shows the routed pages inside the version gate and
-/// the tap sound, answers "onCloseRequested" on "virnak/lifecycle" with its close dialog, and passes
+/// the tap sound, answers "onCloseRequested" on "virnak/lifecycle" with its close dialog and
+/// "onExitRequested" (the program was told to end: Ctrl+C in its terminal) without it, and passes
 /// memory pressure on to the live game world.
 class VirnakApp : public QWidget {
 public:
@@ -48,9 +50,11 @@ public:
 
     /// Set while a close request is being handled; cleared only when the close dialog is cancelled.
     bool closeInProgress() const { return closeInProgress_; }
-    /// Asks whether to close (unless a request is already being handled), disconnects a live zone
-    /// session and then sends "confirmClose".
-    QCoro::Task<> handleCloseRequested();
+    /// Asks whether to close (unless a request is already being handled; with `ask` false it does not
+    /// ask, and a question already open is answered "Exit"), then, on the way out, ends the
+    /// connectivity checks, disconnects a live zone session, writes pending settings and sends
+    /// "confirmClose".
+    QCoro::Task<> handleCloseRequested(bool ask = true);
     /// The platform is short of memory: the live game world drops its sprite sheets.
     void didHaveMemoryPressure();
 
@@ -66,7 +70,7 @@ private:
     void deleteChildren();
     void addMicDock(QWidget& layers);
     void installLifecycleHandler();
-    QCoro::Task<> answerCloseRequest(engine::MethodReply reply);
+    QCoro::Task<> answerCloseRequest(engine::MethodReply reply, bool ask);
     QWidget* buildCloseDialog(bool zoneLive);
     void openStore(const QString& address);
     /// Leaves the game route, when the application is on one, once the update page covers everything.
@@ -82,6 +86,7 @@ private:
     VersionGateOverlay* gate_ = nullptr;
     base::Subscription gateListener_;
     bool closeInProgress_ = false;
+    QPointer<QWidget> closeDialog_;  // the question while it is open
     base::Lifetime lifetime_;
 };
 

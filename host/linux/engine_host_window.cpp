@@ -107,6 +107,7 @@ constexpr const char* kLifecycleChannel = "virnak/lifecycle";
 void EngineHostWindow::installLifecycleChannel(VirnakEngineRef engine) {
     closeConfirmed_ = false;
     closeRequested_ = false;
+    exitRequested_ = false;
     virnak_messenger_set_callback(virnak_engine_get_messenger(engine), kLifecycleChannel,
                                   &EngineHostWindow::onLifecycleMessage, this);
 }
@@ -120,6 +121,32 @@ void EngineHostWindow::requestClose() {
                                &EngineHostWindow::onCloseRequestReply, this)) {
         closeConfirmed_ = true;
         close();
+    }
+}
+
+void EngineHostWindow::requestExit() {
+    if (controller_ == nullptr) {
+        virnak_platform_quit(0);
+        return;
+    }
+    if (exitRequested_ || closeConfirmed_) return;
+    exitRequested_ = true;
+    const engine::Bytes call = engine::method_codec::encodeCall({"onExitRequested", {}});
+    VirnakMessengerRef messenger = virnak_engine_get_messenger(virnak_view_controller_get_engine(controller_));
+    if (!virnak_messenger_send(messenger, kLifecycleChannel, call.data(), call.size(),
+                               &EngineHostWindow::onExitRequestReply, this)) {
+        closeConfirmed_ = true;
+        close();
+    }
+}
+
+// Without an application that listens (an empty reply), the window closes; otherwise it closes on the
+// application's "confirmClose".
+void EngineHostWindow::onExitRequestReply(const uint8_t*, size_t replySize, void* window) {
+    auto* self = static_cast<EngineHostWindow*>(window);
+    if (replySize == 0 && !self->closeConfirmed_) {
+        self->closeConfirmed_ = true;
+        QMetaObject::invokeMethod(self, [self] { self->close(); }, Qt::QueuedConnection);
     }
 }
 

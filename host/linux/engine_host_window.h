@@ -13,7 +13,8 @@ namespace host {
 /// window event is offered to the engine first; closing it releases the engine. A request to close
 /// the window is handed to the application ("onCloseRequested" on "virnak/lifecycle"), which may ask
 /// the player first; the window closes when the application answers "confirmClose", or at once when
-/// the application does not listen on that channel.
+/// the application does not listen on that channel. requestExit() asks the application to end without
+/// asking the player ("onExitRequested"), as after choosing "Exit".
 class EngineHostWindow : public QWidget {
 public:
     explicit EngineHostWindow(HostProject project);
@@ -27,6 +28,11 @@ public:
     void setQuitOnDestroy(bool quit) { quitOnDestroy_ = quit; }
 
     VirnakViewControllerRef viewController() const { return controller_; }
+
+    /// The program was told to end (Ctrl+C in its terminal): the application goes out as after its
+    /// question was answered "Exit" (a live zone hears goodbye, pending settings are written) and
+    /// answers "confirmClose"; without an application listening, the window closes at once.
+    void requestExit();
 
 protected:
     bool event(QEvent* event) override;
@@ -42,6 +48,7 @@ private:
     void installLifecycleChannel(VirnakEngineRef engine);
     void requestClose();
     static void onCloseRequestReply(const uint8_t* reply, size_t replySize, void* window);
+    static void onExitRequestReply(const uint8_t* reply, size_t replySize, void* window);
     static void onLifecycleMessage(VirnakMessengerRef messenger, const char* channel, const uint8_t* message,
                                    size_t messageSize, VirnakMessageResponseRef response, void* window);
 
@@ -51,6 +58,7 @@ private:
     bool quitOnDestroy_ = false;
     bool closeConfirmed_ = false;   // the application agreed: the next close request closes
     bool closeRequested_ = false;   // "onCloseRequested" sent and not yet answered
+    bool exitRequested_ = false;    // "onExitRequested" sent
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // The program: starts the engine with the application library in "data" beside it, passing its
 // arguments on, and runs the UI loop until the window is closed. A password written on the command line
-// stops it before anything starts.
+// stops it before anything starts. Ctrl+C in its terminal (or SIGTERM) ends it as closing the window
+// and choosing "Exit" does; a second one ends it at once.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine_host_window.h"
 #include "host_project.h"
 #include "password_argument.h"
+#include "termination_signals.h"
 #include "virnak_engine.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
         host::EngineHostWindow window(std::move(project));
         if (window.openWindow(QStringLiteral("virnak"), QPoint(10, 10), QSize(1280, 720))) {
             window.setQuitOnDestroy(true);
+            host::TerminationSignals terminationSignals([&window] { window.requestExit(); });
             exitCode = virnak_platform_run_loop();
         }
     }

@@ -113,6 +113,21 @@ TEST(StartUp, runsTheRootInsideOneContainerWithTheParsedLaunchArgs) {
     EXPECT_TRUE(identity.methods.empty()) << identity.methods.front();
     // The session restoration the shell started asks the (absent) plug-ins too; let it end.
     engine_test::pump(50);
+
+    // The host is told to end (Ctrl+C in the terminal): the application confirms the close without its
+    // question, and no connectivity check is left waiting.
+    bool stoppedAtConfirm = false;
+    engine::MethodChannel lifecycle(binding.pair.platform(), app::VirnakApp::kLifecycleChannel);
+    lifecycle.setMethodCallHandler([&](const engine::MethodCall& call, engine::MethodReply reply) {
+        if (call.method == "confirmClose") stoppedAtConfirm = root->container().read(app::connectivityProvider)->stopped();
+        reply.success();
+    });
+    bool answered = false;
+    lifecycle.invokeMethod("onExitRequested", {}, [&](const engine::MethodResult&) { answered = true; });
+    ASSERT_TRUE(engine_test::pumpUntil([&] { return answered; }));
+    EXPECT_TRUE(stoppedAtConfirm);
+    EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("closeDialog")), nullptr) << "no question";
+    lifecycle.setMethodCallHandler({});
 }
 
 TEST(StartUp, launchArgsProviderAloneHoldsNoOptions) {

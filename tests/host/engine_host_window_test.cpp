@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine_host_window.h"
 #include "plugin_registration.h"
 #include "pump.h"
+#include "termination_signals.h"
 
 namespace {
 
@@ -197,6 +199,70 @@ TEST(EngineHostWindow, reopeningReplacesTheEngine) {
     ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
     EXPECT_TRUE(firstView.isNull());
     EXPECT_EQ(engineOf(window).channelRegistrations().size(), 9u);
+}
+
+// Ctrl+C in the program's terminal (SIGINT) and SIGTERM reach the application as an exit request on
+// "virnak/lifecycle": the window closes once the application confirms, without asking anything; the
+// signal then has its default action back, so that a second one ends the program at once.
+bool hasDefaultAction(int signal) {
+    struct sigaction current = {};
+    sigaction(signal, nullptr, &current);
+    return current.sa_handler == SIG_DFL;
+}
+
+class TerminationSignals : public testing::TestWithParam<int> {};
+
+TEST_P(TerminationSignals, askTheApplicationToExitOnceAndCloseTheWindowOnItsConfirmation) {
+    const int signal = GetParam();
+    host::EngineHostWindow window(testProject());
+    ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    ASSERT_TRUE(pumpUntil([&] { return window.isVisible(); }));
+    std::vector<std::string> requests;
+    std::vector<engine::MethodReply> pending;
+    engine::MethodChannel lifecycle(engineOf(window).messenger(), "virnak/lifecycle");
+    lifecycle.setMethodCallHandler([&](const engine::MethodCall& call, engine::MethodReply reply) {
+        requests.push_back(call.method);
+        pending.push_back(std::move(reply));
+    });
+
+    {
+        host::TerminationSignals handlers([&window] { window.requestExit(); });
+        ASSERT_FALSE(hasDefaultAction(signal));
+        std::raise(signal);
+        ASSERT_TRUE(pumpUntil([&] { return requests.size() == 1; }));
+        EXPECT_EQ(requests[0], "onExitRequested");
+        EXPECT_TRUE(hasDefaultAction(signal)) << "a second signal ends the program at once";
+        window.requestExit();  // told again while the application goes: no second request
+        engine_test::pump(20);
+        EXPECT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(window.isVisible());
+
+        std::optional<engine::MethodResult> confirmed;
+        lifecycle.invokeMethod("confirmClose", {}, [&](const engine::MethodResult& result) { confirmed = result; });
+        for (engine::MethodReply& reply : pending) reply.success();
+        pending.clear();
+        ASSERT_TRUE(pumpUntil([&] { return window.viewController() == nullptr; }));
+        EXPECT_FALSE(window.isVisible());
+        ASSERT_TRUE(confirmed.has_value());
+        EXPECT_TRUE(confirmed->isSuccess());
+    }
+    EXPECT_TRUE(hasDefaultAction(SIGINT));
+    EXPECT_TRUE(hasDefaultAction(SIGTERM));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignals, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "interrupt" : "terminate");
+                         });
+
+// The test application does not listen on "virnak/lifecycle": an exit request closes at once.
+TEST(EngineHostWindow, anExitRequestWithoutAnApplicationListeningClosesAtOnce) {
+    host::EngineHostWindow window(testProject());
+    ASSERT_TRUE(window.openWindow("virnak", {10, 10}, {320, 180}));
+    ASSERT_TRUE(pumpUntil([&] { return window.isVisible(); }));
+    window.requestExit();
+    ASSERT_TRUE(pumpUntil([&] { return window.viewController() == nullptr; }));
+    EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace

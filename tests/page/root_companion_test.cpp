@@ -325,27 +325,56 @@ TEST_F(RootCompanion, theMicrophoneStaysWhereItIsOnScreenAfterTheControlMenuClos
     ui::Motion::setReducedOverride(true);
 }
 
+/// How the player quits: by the close question, by Ctrl+C in the terminal (the host's exit request), or
+/// by Ctrl+C while the question is open.
+struct QuitCase {
+    const char* name;
+    bool closeRequest;  // the window's close request first, which asks
+    bool exitRequest;   // the host's exit request (after the question shows, when it was asked)
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
+class RootQuit : public RootCompanion, public testing::WithParamInterface<QuitCase> {};
+
 // Quitting right after a change of a sound setting: the change is written before the application
-// tells the platform it may close.
-TEST_F(RootCompanion, aSoundSettingChangedJustBeforeQuittingIsSavedBeforeTheCloseIsConfirmed) {
+// tells the platform it may close, whichever way the player quits.
+TEST_P(RootQuit, aSoundSettingChangedJustBeforeIsSavedBeforeTheCloseIsConfirmed) {
+    const QuitCase& c = GetParam();
     game_audio::AudioService& audio = app::AppServices::current()->audio;
     const double master = audio.volume(game_audio::SoundCategory::master).value();
     std::optional<QString> storedAtConfirm;
+    bool askedByConfirm = false;  // a question was shown by the time the close is confirmed
     engine::MethodChannel lifecycle(pair_.platform(), app::VirnakApp::kLifecycleChannel);
     lifecycle.setMethodCallHandler([&](const engine::MethodCall& call, engine::MethodReply reply) {
-        if (call.method == "confirmClose")
+        if (call.method == "confirmClose") {
             storedAtConfirm = page_test::appSecureStore().contents().value(QStringLiteral("sound_settings_v1"));
+            askedByConfirm = askedByConfirm || root->findChild<QWidget*>(QStringLiteral("closeDialog")) != nullptr;
+        }
         reply.success();
     });
     audio.setVolume(game_audio::SoundCategory::master, 0.27);
-    lifecycle.invokeMethod("onCloseRequested");
-    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("closeExit")) != nullptr; }));
-    click(visible(QStringLiteral("closeExit")));
+    if (c.closeRequest) {
+        lifecycle.invokeMethod("onCloseRequested");
+        ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("closeExit")) != nullptr; }));
+        askedByConfirm = true;
+    }
+    if (c.exitRequest)
+        lifecycle.invokeMethod("onExitRequested");
+    else
+        click(visible(QStringLiteral("closeExit")));
     ASSERT_TRUE(waitReal([&] { return storedAtConfirm.has_value(); })) << "the close was confirmed";
     EXPECT_TRUE(storedAtConfirm->contains(QStringLiteral("\"master\":0.27"))) << storedAtConfirm->toStdString();
+    EXPECT_EQ(askedByConfirm, c.closeRequest) << "the exit request alone asks nothing";
+    EXPECT_TRUE(waitReal([&] { return visible(QStringLiteral("closeExit")) == nullptr; })) << "the question stays open";
     lifecycle.setMethodCallHandler({});
     audio.setVolume(game_audio::SoundCategory::master, master);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, RootQuit,
+                         testing::Values(QuitCase{"closeQuestion", true, false}, QuitCase{"exitRequest", false, true},
+                                         QuitCase{"exitRequestWhileAsked", true, true}),
+                         [](const testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
 
 /// The HUD's controls that give way to a game panel, in the root without the companion.
 TEST_F(RootGame, aGamePanelPausesTheDimmedControlsAndTakesThemOutOfTheAccessibilityTree) {
