@@ -206,9 +206,11 @@ QCoro::Task<> VirnakApp::handleCloseRequested(bool ask) {
             co_return;
         }
     }
-    // No connectivity check starts or stays waiting while the application goes.
+    // No connectivity check starts or stays waiting while the application goes, and what waits on an
+    // open sheet or dialog is answered now, while the loop still turns, rather than left suspended.
     if (const std::shared_ptr<core::ConnectivityController> connectivity = container_->read(connectivityProvider))
         connectivity->stop();
+    if (navigator) navigator->popModals();
     if (zoneLive && zone->disconnect) {
         QCoro::Task<> disconnecting = zone->disconnect();
         co_await std::move(disconnecting);

@@ -345,14 +345,23 @@ TEST_P(RootQuit, aSoundSettingChangedJustBeforeIsSavedBeforeTheCloseIsConfirmed)
     const double master = audio.volume(game_audio::SoundCategory::master).value();
     std::optional<QString> storedAtConfirm;
     bool askedByConfirm = false;  // a question was shown by the time the close is confirmed
+    bool sheetAnswered = false, sheetAnsweredByConfirm = false;
     engine::MethodChannel lifecycle(pair_.platform(), app::VirnakApp::kLifecycleChannel);
     lifecycle.setMethodCallHandler([&](const engine::MethodCall& call, engine::MethodReply reply) {
         if (call.method == "confirmClose") {
             storedAtConfirm = page_test::appSecureStore().contents().value(QStringLiteral("sound_settings_v1"));
             askedByConfirm = askedByConfirm || root->findChild<QWidget*>(QStringLiteral("closeDialog")) != nullptr;
+            sheetAnsweredByConfirm = sheetAnswered;
         }
         reply.success();
     });
+    // A sheet open when the player quits: what waits on it goes on before the close is confirmed.
+    const auto waitOnSheet = [](ui::Navigator& navigator, bool& answered) -> QCoro::Task<> {
+        ui::RouteResult shown = navigator.showModalBottomSheet(new QWidget, QStringLiteral("openSheet"));
+        co_await shown;
+        answered = true;
+    };
+    QCoro::Task<> waiting = waitOnSheet(navigator(), sheetAnswered);
     audio.setVolume(game_audio::SoundCategory::master, 0.27);
     if (c.closeRequest) {
         lifecycle.invokeMethod("onCloseRequested");
@@ -366,6 +375,7 @@ TEST_P(RootQuit, aSoundSettingChangedJustBeforeIsSavedBeforeTheCloseIsConfirmed)
     ASSERT_TRUE(waitReal([&] { return storedAtConfirm.has_value(); })) << "the close was confirmed";
     EXPECT_TRUE(storedAtConfirm->contains(QStringLiteral("\"master\":0.27"))) << storedAtConfirm->toStdString();
     EXPECT_EQ(askedByConfirm, c.closeRequest) << "the exit request alone asks nothing";
+    EXPECT_TRUE(sheetAnsweredByConfirm) << "the code waiting on the open sheet is left suspended";
     EXPECT_TRUE(waitReal([&] { return visible(QStringLiteral("closeExit")) == nullptr; })) << "the question stays open";
     lifecycle.setMethodCallHandler({});
     audio.setVolume(game_audio::SoundCategory::master, master);
