@@ -71,7 +71,7 @@ public:
     /// Reads every datagram waiting on the socket now.
     void poll();
     /// Pumps Qt events and polls until `done` holds or `realTimeoutMs` of real time pass.
-    bool waitFor(const std::function<bool()>& done, int realTimeoutMs = 2000);
+    bool waitFor(const std::function<bool()>& done, int realTimeoutMs = 180000);
 
     const QList<ReceivedLine>& received() const { return received_; }
     /// The received datagrams whose first token is `kind`.

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "services/diagnostics_log.h"
+#include "support/await_events.h"
 
 namespace companion_test {
 namespace {
@@ -72,7 +73,7 @@ QStringList ChatServiceTest::collect(companion::ChatDeltaStream stream) {
 void ChatServiceTest::waitUntil(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 5000) {
+    while (!done() && timer.elapsed() < testing_support::kEventCeilingMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(2);
     }

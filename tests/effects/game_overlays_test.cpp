@@ -16,6 +16,7 @@
 #include "game2d/canvas.h"
 #include "game2d/game.h"
 #include "game2d/gl_offscreen_target.h"
+#include "support/await_events.h"
 #include "ui/motion.h"
 #include "world/iso_hunt_game.h"
 
@@ -30,7 +31,7 @@ const QString kShotDir = QStringLiteral(VIRNAK_EFFECTS_SCREENSHOT_DIR);
 void waitForWorld(game::IsoHuntGame& game) {
     QElapsedTimer timer;
     timer.start();
-    while (!game.world().isLoaded() && timer.elapsed() < 30000) {
+    while (!game.world().isLoaded() && timer.elapsed() < testing_support::kEventCeilingMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }

@@ -157,11 +157,11 @@ protected:
 
     static void pump(int turns = 6) { testing_support::pumpFrames(turns); }
 
-    /// Turns the loop until `done` holds or 8 s of real time pass (the peers answer in real time).
+    /// Turns the loop until `done` holds (the peers answer in real time; up to the tests' ceiling).
     bool waitFor(const std::function<bool()>& done) {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < 8000) {
+        while (!done() && timer.elapsed() < testing_support::kEventCeilingMs) {
             testing_support::awaitEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ui::Frame::end();

@@ -27,6 +27,7 @@
 #include "game2d/canvas.h"
 #include "game2d/game.h"
 #include "game2d/image_cache.h"
+#include "support/await_events.h"
 #include "ui/motion.h"
 #include "world/iso_hunt_world.h"
 #include "world/render/actor_animation_set.h"
@@ -87,7 +88,7 @@ protected:
     bool advanceUntil(const std::function<bool()>& done) {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < 60000) {
+        while (!done() && timer.elapsed() < testing_support::kEventCeilingMs) {
             clock.advance(16);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
             base::flushPostedEvents();

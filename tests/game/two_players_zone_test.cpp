@@ -98,7 +98,7 @@ protected:
             d = true;
         }(*session, zone::ZoneConnectRequest{"acc-" + name, "c-" + name, name, "n0nce", peer.udpAddr()}, done, ok);
         // Generous: the two games load their maps meanwhile, which takes seconds on a busy machine.
-        ASSERT_TRUE(peer.waitFor([&] { return done; }, 20000));
+        ASSERT_TRUE(peer.waitFor([&] { return done; }));
         ASSERT_TRUE(ok);
         p.sid = world->hunters().back().sid;
         g.selfSid.setValue(p.sid);

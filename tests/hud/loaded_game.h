@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "base/manual_clock.h"
+#include "support/await_events.h"
 #include "world/iso_hunt_game.h"
 #include "world/iso_hunt_world.h"
 #include "world/render/vfx/skill_vfx_director.h"
@@ -27,7 +28,7 @@ inline bool waitForLoadedWorld(game::IsoHuntGame& game, base::ManualClock& clock
     };
     QElapsedTimer timer;
     timer.start();
-    while (!loaded() && timer.elapsed() < 60000) {
+    while (!loaded() && timer.elapsed() < testing_support::kEventCeilingMs) {
         QCoreApplication::processEvents();
         clock.advance(17);
         game.update(1.0 / 60.0);

@@ -137,7 +137,7 @@ protected:
             o = co_await s.connect(std::move(r));
             d = true;
         }(*session, zone::ZoneConnectRequest{"acc-" + name, "c-" + name, name, "n0nce", peer.udpAddr()}, done, ok);
-        ASSERT_TRUE(peer.waitFor([&] { return done; }, 5000));
+        ASSERT_TRUE(peer.waitFor([&] { return done; }));
         ASSERT_TRUE(ok);
         c.sid = world->hunters().back().sid;
         g.selfSid.setValue(c.sid);

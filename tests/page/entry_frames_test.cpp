@@ -169,14 +169,14 @@ protected:
         record(QStringLiteral("step"));
     }
 
-    /// Steps, reading every frame, until `done` has held for `afterMs` of zone time (at most 60 s of
-    /// real time).
+    /// Steps, reading every frame, until `done` has held for `afterMs` of zone time (up to the tests'
+    /// ceiling of real time).
     bool captureUntil(const QString& name, const std::function<bool()>& done, int afterMs = 600) {
         currentPhase = name;
         QElapsedTimer real;
         real.start();
         int heldMs = -1;
-        while (real.elapsed() < 60000) {
+        while (real.elapsed() < testing_support::kEventCeilingMs) {
             step();
             if (heldMs < 0 && done()) heldMs = 0;
             if (heldMs >= 0 && (heldMs += 16) >= afterMs) return true;

@@ -119,11 +119,11 @@ protected:
     }
 
     /// Runs the zone side in 16 ms steps until `done`, giving the workers that load the world real time
-    /// too (at most 60 s of it).
+    /// too (up to the tests' ceiling).
     bool runUntil(const std::function<bool()>& done) {
         QElapsedTimer real;
         real.start();
-        while (!done() && real.elapsed() < 60000) {
+        while (!done() && real.elapsed() < testing_support::kEventCeilingMs) {
             pump(1);
             zoneClock.advance(16);
             QThread::msleep(1);
@@ -145,11 +145,12 @@ protected:
         return done();
     }
 
-    /// Turns the loop without moving the zone clock until `done` holds or 10 s of real time pass.
+    /// Turns the loop without moving the zone clock until `done` holds (up to the tests' ceiling of real
+    /// time).
     bool waitReal(const std::function<bool()>& done) {
         QElapsedTimer real;
         real.start();
-        while (!done() && real.elapsed() < 10000) {
+        while (!done() && real.elapsed() < testing_support::kEventCeilingMs) {
             pump(1);
             testing_support::awaitEvents(1);
         }

@@ -212,7 +212,7 @@ protected:
     }
 
     /// Runs the zone in 16 ms steps until `done`, for at most `realMs` of real time.
-    bool until(const std::function<bool()>& done, int realMs = 8000) {
+    bool until(const std::function<bool()>& done, int realMs = testing_support::kEventCeilingMs) {
         QElapsedTimer real;
         real.start();
         while (!done() && real.elapsed() < realMs) {
@@ -363,7 +363,7 @@ protected:
         for (const Step& step : row.reach)
             if (auto failed = perform(step)) return "reaching: " + *failed;
         const QString shows = QString::fromLatin1(row.shows);
-        if (!until([&] { return shown(shows) != nullptr; }, 20000))
+        if (!until([&] { return shown(shows) != nullptr; }))
             return "nothing named " + shows.toStdString() + " shows (at " + whereNow() + ")";
         settle(1);
         pump();
@@ -397,7 +397,7 @@ protected:
                 navigator().pop();
                 pump();
             }
-            ASSERT_TRUE(until(home, 20000)) << "the tour cannot go on after " << row.name;
+            ASSERT_TRUE(until(home)) << "the tour cannot go on after " << row.name;
         }
     }
 
@@ -435,7 +435,7 @@ TEST_P(PlayerTour, everyScreenOpensFromItsControlAndCloses) {
     const auto roster = [&] {
         return root->router().location() == QStringLiteral("/characters") && shown(QStringLiteral("roster-menu"));
     };
-    ASSERT_TRUE(until(roster, 20000)) << root->router().location().toStdString();
+    ASSERT_TRUE(until(roster)) << root->router().location().toStdString();
     walkAll(entryRows(), 50, roster);
 
     // Signed out by the list's menu, then sign-up and deletion from the sign-in page.
@@ -443,7 +443,7 @@ TEST_P(PlayerTour, everyScreenOpensFromItsControlAndCloses) {
     ASSERT_NO_FATAL_FAILURE(must(tap("roster-menu-logout")));
     ASSERT_NO_FATAL_FAILURE(must(tap("logoutDialogConfirm")));
     const auto signIn = [&] { return shown(QStringLiteral("login-signup")) != nullptr; };
-    ASSERT_TRUE(until(signIn, 20000)) << root->router().location().toStdString();
+    ASSERT_TRUE(until(signIn)) << root->router().location().toStdString();
     walkAll({{"sign-up", {tap("login-signup")}, "signup-submit", {tap("signup-login")}},
              {"terms", {tap("login-signup"), tap("signup-terms")}, "termsBody", {tap("termsClose"), tap("signup-login")},
               "termsSheet signup-submit"},

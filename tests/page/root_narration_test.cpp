@@ -82,12 +82,12 @@ protected:
 
     app::CompanionServices& companion() { return *app::AppServices::current()->companion; }
 
-    /// Turns the loop, the zone's clock with it, until `done` or a minute of real time (the speech
-    /// models load on workers, slowly under the sanitizers).
+    /// Turns the loop, the zone's clock with it, until `done` (up to the tests' ceiling of real time:
+    /// the speech models load on workers, slowly under the sanitizers).
     bool waitLong(const std::function<bool()>& done) {
         QElapsedTimer real;
         real.start();
-        while (!done() && real.elapsed() < 60000) {
+        while (!done() && real.elapsed() < testing_support::kEventCeilingMs) {
             pump(1);
             zoneClock.advance(16);
             testing_support::awaitEvents(1);

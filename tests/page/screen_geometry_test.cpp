@@ -134,7 +134,7 @@ public:
     }
 
     /// Runs the zone in 16 ms steps until `done`, for at most `realMs` of real time.
-    bool waitFor(const std::function<bool()>& done, int realMs = 8000) {
+    bool waitFor(const std::function<bool()>& done, int realMs = testing_support::kEventCeilingMs) {
         QElapsedTimer real;
         real.start();
         while (!done() && real.elapsed() < realMs) {

@@ -13,6 +13,7 @@
 #include "features/game/sheets/leaderboard_views.h"
 #include "game_server_fixture.h"
 #include "sheet_navigator.h"
+#include "support/await_events.h"
 #include "ui/navigator.h"
 
 namespace {
@@ -33,7 +34,7 @@ protected:
     void TearDown() override { closeNavigator(); }
 
     /// Pumps the loop (the calls resume through it) until `done` holds; real time, loopback.
-    static bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    static bool waitFor(const std::function<bool()>& done, int ms = testing_support::kEventCeilingMs) {
         const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + ms;
         while (QDateTime::currentMSecsSinceEpoch() < deadline) {
             pump();

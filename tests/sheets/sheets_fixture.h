@@ -13,6 +13,7 @@
 #include "base/subscription.h"
 #include "sheet_navigator.h"
 #include "state/zone_session_controller.h"
+#include "support/await_events.h"
 #include "support/shown_navigator.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
@@ -85,14 +86,14 @@ protected:
             game::IsoHuntGameEnv{clock, clock}, [] {}, [](bool, int, int, int) {}, [](int, int) {},
             character::CharacterGender::female, name, std::move(options));
         // A world dropped while it loads leaks its load: let it finish first.
-        ASSERT_TRUE(waitFor([&] { return client.game->world().isLoaded(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return client.game->world().isLoaded(); }));
         bool done = false;
         bool ok = false;
         [](zone::ZoneSessionController& c, zone::ZoneConnectRequest r, bool& d, bool& o) -> QCoro::Task<> {
             o = co_await c.connect(std::move(r));
             d = true;
         }(*session, zone::ZoneConnectRequest{"acc-" + name, "char-" + name, name, "n0nce", peer.udpAddr()}, done, ok);
-        ASSERT_TRUE(peer.waitFor([&] { return done; }, 5000));
+        ASSERT_TRUE(peer.waitFor([&] { return done; }));
         ASSERT_TRUE(ok);
         game::IsoHuntGame& g = *client.game;
         g.attachLvUpStream(session->lvUpPoints());
@@ -123,7 +124,7 @@ protected:
     static void pump() { pumpFrames(); }
 
     /// Pumps the loop and the peer until `done` holds (real time, loopback).
-    bool waitFor(const std::function<bool()>& done, int ms = 3000) {
+    bool waitFor(const std::function<bool()>& done, int ms = testing_support::kEventCeilingMs) {
         return peer.waitFor([&] {
             pump();
             return done();

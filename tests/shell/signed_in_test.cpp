@@ -11,6 +11,7 @@
 #include "shell_fixture.h"
 #include "state/auth_providers.h"
 #include "state/providers.h"
+#include "support/await_events.h"
 #include "ui/motion.h"
 
 namespace {
@@ -60,11 +61,11 @@ protected:
         return page ? page->screen() : top->content()->objectName();
     }
 
-    /// Turns the loop until `done` holds or 5 s of real time pass (the peers answer in real time).
+    /// Turns the loop until `done` holds (the peers answer in real time; up to the tests' ceiling).
     bool waitFor(const std::function<bool()>& done) {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < 5000) {
+        while (!done() && timer.elapsed() < testing_support::kEventCeilingMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }

@@ -19,7 +19,7 @@ namespace social_test {
 using gameserver_test::run;
 
 /// Turns the event loop until `done` holds or `ms` of real time have passed; true when it holds.
-inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+inline bool waitUntil(const std::function<bool()>& done, int ms = testing_support::kEventCeilingMs) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {

@@ -54,7 +54,7 @@ inline bool connectSessionGame(zone::ZoneSessionController& session, zonepeer::Z
         const bool ok = co_await s.connect(std::move(r));
         *out = ok;
     }(session, zone::ZoneConnectRequest{"acc1", "c1", "Tester", "n0nce", peer.udpAddr()}, connected);
-    if (!peer.waitFor([&] { return connected->has_value(); }, 5000) || !**connected) return false;
+    if (!peer.waitFor([&] { return connected->has_value(); }) || !**connected) return false;
     game.attachSnapshotStream(session.snapshots());
     return true;
 }

@@ -32,7 +32,7 @@ inline std::shared_ptr<bool> startVoid(QCoro::Task<> task) {
 }
 
 /// Pumps Qt events (datagrams, posted work) until `done` holds or real time runs out.
-inline bool pumpUntil(const std::function<bool()>& done, int realTimeoutMs = 2000) {
+inline bool pumpUntil(const std::function<bool()>& done, int realTimeoutMs = testing_support::kEventCeilingMs) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {

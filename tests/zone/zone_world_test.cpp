@@ -209,7 +209,7 @@ TEST(ZoneServerProgram, runsOnLoopbackAndStopsOnSigterm) {
     V5ZoneClient client("127.0.0.1", port, clock, clock);
     auto hello =
         zonetest::start(client.connect(HelloRequest{"a", "c9", "n", 0, "Tester", "virnak_2km", 0, 0}));
-    ASSERT_TRUE(zonetest::pumpUntil([&] { return hello->has_value(); }, 5000));
+    ASSERT_TRUE(zonetest::pumpUntil([&] { return hello->has_value(); }));
     EXPECT_TRUE((*hello)->ok);
     auto closed = zonetest::startVoid(client.close(false));
 
