@@ -428,6 +428,52 @@ TEST_F(SocialScreensTest, thePostViewShowsOneLevelOfReplies) {
     EXPECT_EQ(ids, (QStringList{"A", "B", "C", "F"}));
 }
 
+/// Every rebuild of the post page (the load, a mode change, a send) replaces the post's header line:
+/// one author, one time and one "(edited)" stand under the title.
+TEST_F(SocialScreensTest, thePostPageKeepsOneHeaderLineThroughItsRebuilds) {
+    const social::BoardRepository board(*client_, *alice.session);
+    const QString title = QStringLiteral("Scrap yard run tonight at the east gate: bring potions, spare parts and a friend");
+    const auto created = run(board.postCreate(QStringLiteral("free"), title, QStringLiteral("body"), QStringLiteral("Alicia")));
+    ASSERT_TRUE(created);
+    const auto post = run(board.postUpdate(QStringLiteral("free"), created->key, title, QStringLiteral("body, edited")));
+    ASSERT_TRUE(post);
+    ASSERT_TRUE(run(board.commentCreate(QStringLiteral("free"), post->key, post->postId, QStringLiteral("first"), {}, {})));
+    showing.push_back([](ui::Navigator& n, board::BoardDeps d, social::BoardPost p) -> QCoro::Task<> {
+        co_await board::BoardPostView::show(n, l10n::Lang::En, d, p);
+    }(*navigator, boardDeps(alice), *post));
+    ASSERT_TRUE(waitUntil([&] { pump(); return visible(QStringLiteral("commentReply")) != nullptr; }));
+
+    const auto shownCount = [&](const char* name) {
+        int count = 0;
+        for (QWidget* widget : navigator->findChildren<QWidget*>(QLatin1String(name))) count += widget->isVisible();
+        return count;
+    };
+    const auto expectOneHeader = [&](const char* after) {
+        SCOPED_TRACE(after);
+        pump();
+        for (const char* name : {"postAuthor", "postTime", "postEdited", "postTitle"}) EXPECT_EQ(shownCount(name), 1) << name;
+        const QWidget* titleLabel = visible(QStringLiteral("postTitle"));
+        const QWidget* author = visible(QStringLiteral("postAuthor"));
+        ASSERT_TRUE(titleLabel && author);
+        EXPECT_GE(author->mapTo(navigator, QPoint()).y(),
+                  titleLabel->mapTo(navigator, QPoint(0, titleLabel->height())).y())
+            << "the header line stands under the whole title";
+    };
+    expectOneHeader("the load");
+    click(visible(QStringLiteral("commentReply")));
+    expectOneHeader("answering");
+    click(visible(QStringLiteral("commentCancel")));
+    expectOneHeader("leaving the mode");
+    auto* input = visible<ui::TextField>(QStringLiteral("commentInput"));
+    ASSERT_NE(input, nullptr);
+    input->setText(QStringLiteral("second"));
+    click(visible(QStringLiteral("commentSend")));
+    ASSERT_TRUE(waitUntil([&] { pump(); return shownCount("commentEdit") == 2; })) << "both own comments are listed";
+    expectOneHeader("a sent comment");
+    navigator->pop();
+    pump();
+}
+
 TEST_F(SocialScreensTest, theBoardListFollowsTheServersRepliesOfOneTable) {
     // "free" holds two pages of posts, "trade" one (its cursor comes back empty).
     const social::BoardRepository board(*client_, *alice.session);

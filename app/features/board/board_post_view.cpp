@@ -319,8 +319,12 @@ void BoardPostView::rebuild() {
     content_->addWidget(title);
     auto* meta = new QHBoxLayout();
     meta->setSpacing(8);
-    meta->addWidget(wrapped(post_.authorName, this, 13, Qt::white, true));
-    meta->addWidget(wrapped(board_texts::boardTime(post_.createdAt), this, 12, kDim));
+    auto* author = wrapped(post_.authorName, this, 13, Qt::white, true);
+    author->setObjectName(QStringLiteral("postAuthor"));
+    meta->addWidget(author);
+    auto* time = wrapped(board_texts::boardTime(post_.createdAt), this, 12, kDim);
+    time->setObjectName(QStringLiteral("postTime"));
+    meta->addWidget(time);
     if (post_.editedAt > 0) {
         auto* edited = wrapped(board_texts::kEdited.in(lang_), this, 12, QColor(0x80, 0x83, 0x94));
         edited->setObjectName(QStringLiteral("postEdited"));

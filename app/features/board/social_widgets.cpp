@@ -67,11 +67,15 @@ QScrollArea* clearScrollArea(QWidget* parent, const QString& bodyName) {
 }
 
 namespace {
-/// Deletes a layout item taken out of its layout, and its widget after the event.
+/// Deletes a layout item taken out of its layout, and its widget after the event. A nested layout's
+/// widgets go with it: deleting a layout leaves its widgets standing in the parent widget.
 void discardItem(QLayoutItem* item) {
     if (QWidget* gone = item->widget()) {
         gone->hide();
         gone->deleteLater();
+    }
+    if (QLayout* nested = item->layout()) {
+        while (QLayoutItem* inner = nested->takeAt(0)) discardItem(inner);
     }
     delete item;
 }
