@@ -87,6 +87,7 @@ QCoro::Task<std::optional<nakama::Failure>> DmConversation::joinRoom(RealtimeCli
     if (const auto repository = deps_.repository()) {
         const auto read = co_await repository->threadRead(peerId_);
         if (!read) co_return read.failure();
+        if (guard) *readLive_ = false;
     }
     co_return std::nullopt;
 }
@@ -95,7 +96,9 @@ void DmConversation::onIncoming(const nakama::ChannelMessage& message) {
     if (message.channelId != channelId_) return;
     const QString text = decodeDmText(message.content);
     if (text.isEmpty()) return;
-    messages_.append(DmMessage{text, message.createTimeMs, message.senderId == myUserId()});
+    const bool mine = message.senderId == myUserId();
+    messages_.append(DmMessage{text, message.createTimeMs, mine});
+    if (!mine) *readLive_ = true;
     changed({false, true, false});
 }
 

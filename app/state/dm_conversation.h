@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -51,6 +52,10 @@ public:
 
     /// Runs the join (after the view's first frame).
     QCoro::Task<> start();
+    /// True once a line of the peer has come live since the thread was last marked read; it outlives
+    /// the conversation, so that whoever closes it can mark the thread read (a line read live is not
+    /// left counted as unread in the thread list).
+    std::shared_ptr<const bool> readLive() const { return readLive_; }
     QCoro::Task<> loadHistory(bool more);
     /// Sends the trimmed text; true when the channel accepted it (the view then clears its input).
     QCoro::Task<bool> send(QString text);
@@ -105,6 +110,7 @@ private:
     int joinedGeneration_ = -1;
     std::optional<QString> cursor_;
     std::optional<nakama::Failure> lastJoinFailure_;
+    std::shared_ptr<bool> readLive_ = std::make_shared<bool>(false);
     base::Lifetime lifetime_;
 };
 

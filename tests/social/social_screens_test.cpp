@@ -131,6 +131,37 @@ TEST_F(SocialScreensTest, theThreadListShowsTheNewMessageWithItsBadgeAndOpensThe
     ASSERT_TRUE(waitUntil([&] { pump(); return opened == 1 && !list->loading(); }));
 }
 
+/// A line that comes live into the open conversation is read: back on the list, its thread shows no
+/// unread count.
+TEST_F(SocialScreensTest, aLineReadLiveInTheOpenConversationIsNotLeftUnread) {
+    bobWrites(1, QStringLiteral("before "));
+    dm::DmListDeps deps{[this]() -> std::optional<social::DmRepository> { return social::DmRepository(*client_, *alice.session); },
+                        [] { return false; },
+                        [this](QString peerId, QString peerName) {
+                            return dm::DmChatView::show(*navigator, l10n::Lang::En, dmDeps(alice, QStringLiteral("Alicia")),
+                                                        peerId, peerName);
+                        }};
+    auto* list = new dm::DmThreadList(dm::DmThreadList::Form::tab, l10n::Lang::En, deps);
+    navigator->push({}, list);
+    ASSERT_TRUE(waitUntil([&] { pump(); return !list->loading() && list->threads().size() == 1; }));
+    QTest::mouseClick(visible(QStringLiteral("thread_") + bob.session->userId()), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { pump(); return visible(QStringLiteral("dmTheirs")) != nullptr; })) << "the conversation is open";
+    const int shownBefore = int(navigator->findChildren<QWidget*>(QStringLiteral("dmTheirs")).size());
+    bobWrites(1, QStringLiteral("live "));
+    ASSERT_TRUE(waitUntil([&] { pump(); return int(navigator->findChildren<QWidget*>(QStringLiteral("dmTheirs")).size()) > shownBefore; }))
+        << "the line comes live";
+    navigator->pop();
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !list->loading() && list->threads().size() == 1 && list->threads()[0].lastMessage.startsWith(QStringLiteral("live"));
+    })) << "the list is loaded again after the conversation";
+    EXPECT_EQ(list->threads()[0].unread, 0);
+    QWidget* row = visible(QStringLiteral("thread_") + bob.session->userId());
+    ASSERT_NE(row, nullptr);
+    const QLabel* badge = row->findChild<QLabel*>(QStringLiteral("unreadBadge"));
+    EXPECT_TRUE(badge == nullptr || !badge->isVisible()) << "no unread badge";
+}
+
 TEST_F(SocialScreensTest, theThreadListSpinsWhileLoadingAndReloadsOnAPullFromItsTop) {
     bobWrites(1);
     dm::DmListDeps deps{[this]() -> std::optional<social::DmRepository> { return social::DmRepository(*client_, *alice.session); },

@@ -203,24 +203,45 @@ QCoro::Task<> DmChatView::sendFromField() {
     co_await conversation_->send(field_->text());
 }
 
+namespace {
+
+/// Once the conversation has closed: when a line of the peer was read live in it, the thread is marked
+/// read before the caller goes on (a thread list reloads then, and would count that line as unread).
+QCoro::Task<> markReadLiveLines(std::function<std::optional<social::DmRepository>()> repository, QString peerId,
+                                std::shared_ptr<const bool> readLive) {
+    if (!*readLive || !repository) co_return;
+    const std::optional<social::DmRepository> current = repository();
+    if (!current) co_return;
+    // A failure is not shown: the thread is marked again when the conversation is next opened.
+    co_await current->threadRead(peerId);
+}
+
+}  // namespace
+
 QCoro::Task<> DmChatView::show(ui::Navigator& navigator, l10n::Lang lang, social::DmConversation::Deps deps,
                                QString peerId, QString peerName) {
-    auto* view = new DmChatView(std::move(peerId), std::move(peerName), Presentation::page, lang, std::move(deps));
+    auto repository = deps.repository;
+    auto* view = new DmChatView(peerId, std::move(peerName), Presentation::page, lang, std::move(deps));
+    const auto readLive = view->conversation().readLive();
     ui::RouteOptions options;
     options.kind = ui::RouteKind::page;
     options.name = QStringLiteral("/dm");
     co_await navigator.push(options, view);
+    co_await markReadLiveLines(std::move(repository), std::move(peerId), readLive);
 }
 
 QCoro::Task<> DmChatView::showAsSheet(ui::Navigator& navigator, l10n::Lang lang, social::DmConversation::Deps deps,
                                       QString peerId, QString peerName) {
-    auto* view = new DmChatView(std::move(peerId), std::move(peerName), Presentation::sheet, lang, std::move(deps));
+    auto repository = deps.repository;
+    auto* view = new DmChatView(peerId, std::move(peerName), Presentation::sheet, lang, std::move(deps));
+    const auto readLive = view->conversation().readLive();
     ui::RouteOptions options;
     options.kind = ui::RouteKind::bottomSheet;
     options.name = QStringLiteral("dmSheet");
     options.maxHeightFactor = 0.95;
     ui::setRouteSurface(view, QColor(0x14, 0x17, 0x20, 0xF2), 18);
     co_await navigator.push(options, view);
+    co_await markReadLiveLines(std::move(repository), std::move(peerId), readLive);
 }
 
 }  // namespace dm
