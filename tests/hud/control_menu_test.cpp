@@ -13,6 +13,7 @@
 #include "features/game/hud/menu/control_menu_sheet.h"
 #include "features/game/hud/menu/game_info_dialog.h"
 #include "hud_fixture.h"
+#include "timed_drag.h"
 #include "services/settings/overhead_settings_controller.h"
 #include "storage/in_memory_key_value_store.h"
 #include "ui/slider.h"
@@ -285,20 +286,55 @@ TEST_F(ControlMenu, pagesOpenInsideTheMenuAndTheListIsWhereItWasLeft) {
         << "a newly opened menu starts at the top";
 }
 
-TEST_F(ControlMenu, aDownwardFlingOnTheHandleClosesTheMenuAndAnUpwardOneDoesNot) {
+TEST_F(ControlMenu, aDownwardFlingOnTheHandleClosesTheMenuAndNoOtherDragDoes) {
     open();
     QWidget* handle = inMenu<QWidget>(QStringLiteral("sheet-handle"));
     ASSERT_NE(handle, nullptr);
-    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(100, 14));
-    QTest::mouseMove(handle, QPoint(100, 8));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(100, 2));
+    using hud_test::DragPoint;
+    const struct {
+        const char* drag;
+        std::vector<DragPoint> points;
+        qint64 releaseMs;
+    } keptOpen[] = {
+        {"a fling up", {{0, 16}, {16, 10}, {32, 4}}, 40},
+        {"down, then back up at the end", {{0, 2}, {150, 40}, {300, 60}, {360, 50}, {390, 44}}, 395},
+        {"down, then resting before the release", {{0, 2}, {50, 20}, {100, 40}}, 300},
+    };
+    for (const auto& c : keptOpen) {
+        SCOPED_TRACE(c.drag);
+        hud_test::timedDrag(handle, c.points, c.releaseMs);
+        frames(3);
+        EXPECT_TRUE(menuShown());
+    }
+    hud_test::timedDrag(handle, {{0, 2}, {16, 8}, {32, 14}}, 36);
     frames(3);
-    EXPECT_TRUE(menuShown());
-    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(100, 2));
-    QTest::mouseMove(handle, QPoint(100, 8));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(100, 14));
-    frames(3);
-    EXPECT_TRUE(closed);
+    EXPECT_TRUE(closed) << "a fling down";
+}
+
+/// Tab and Shift+Tab move through the menu's rows and stop at its first and last, without leaving
+/// it or coming round to the other end.
+TEST_F(ControlMenu, tabFocusStopsAtTheEdgesOfTheMenu) {
+    open();
+    hud::ControlMenuSheet* sheet = menu();
+    ASSERT_NE(sheet, nullptr);
+    QApplication::setActiveWindow(sheet->window());
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, int times) {
+        for (int i = 0; i < times; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : sheet, key, modifiers);
+        }
+        return QApplication::focusWidget();
+    };
+    QWidget* first = press(Qt::Key_Tab, Qt::NoModifier, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(sheet->isAncestorOf(first));
+    QWidget* last = press(Qt::Key_Tab, Qt::NoModifier, 200);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(sheet->isAncestorOf(last)) << "the focus stays in the menu";
+    EXPECT_EQ(last->objectName(), QStringLiteral("control-menu-log-out")) << "and stops at its last row";
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::NoModifier, 1), last);
+    QWidget* back = press(Qt::Key_Backtab, Qt::ShiftModifier, 200);
+    EXPECT_EQ(back, first) << "Shift+Tab stops at the first";
 }
 
 TEST_F(ControlMenu, theMenuIsASidePanelOnWideScreensAndAHalfHeightSheetOtherwise) {

@@ -6,9 +6,12 @@
 
 #include "base/manual_clock.h"
 #include "features/game/hud/design/item_icon.h"
+#include "features/game/hud/auto_attack_settings_sheet.h"
+#include "features/game/hud/destination_sheet.h"
 #include "features/game/hud/potion_quick_bar.h"
 #include "features/game/hud/potion_sheets.h"
 #include "loaded_game.h"
+#include "timed_drag.h"
 #include "ui/motion.h"
 #include "ui/navigator.h"
 #include "ui/slider.h"
@@ -147,20 +150,73 @@ TEST_F(PotionSheets, theAutoPotionChipsTheQuickBarAndItsEditorDrawEachPotionsOwn
     for (const QString& id : ids) expectOwnIcon(editor->findChild<QWidget*>("assign-" + id), id);
 }
 
-TEST_F(PotionSheets, aDownwardDragOnTheHandleClosesAndAnUpwardOneDoesNot) {
-    hud::showPotionSheet(page, *game);
-    settle();
-    QWidget* handle = sheet("potion-sheet")->findChild<QWidget*>(QStringLiteral("sheet-handle"));
-    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(100, 10));
-    QTest::mouseMove(handle, QPoint(100, 5));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(100, 2));
-    settle();
-    EXPECT_EQ(navigator.depth(), 2) << "an upward drag leaves it open";
-    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(100, 10));
-    QTest::mouseMove(handle, QPoint(100, 14));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(100, 18));
-    settle();
-    EXPECT_EQ(navigator.depth(), 1);
+/// The sheets over the game dim the world only faintly: the barrier over a white page is the sheet's own.
+TEST_F(PotionSheets, eachSheetOverTheGameHasItsOwnFaintBarrier) {
+    QPalette white = page->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    page->setPalette(white);
+    page->setAutoFillBackground(true);
+    struct Case {
+        const char* sheet;
+        std::function<void()> open;
+        int barrierAlpha;
+    };
+    const Case cases[] = {
+        {"potion sheet", [&] { hud::showPotionSheet(page, *game); }, 0x10},
+        {"auto-combat sheet", [&] { hud::showAutoCombatSheet(page, *game); }, 0x18},
+        {"destination sheet", [&] { hud::showDestinationSheet(page, *game); }, 0x10},
+        {"auto-attack settings sheet", [&] { hud::showAutoAttackSettingsSheet(page, *game); }, 0x10},
+        {"potion slot editor",
+         [&] {
+             auto* bar = new hud::PotionQuickBar(*game, false, l10n::Lang::En, [] {}, page);
+             bar->move(200, 100);
+             bar->show();
+             // The fifth slot is empty by default: a tap opens its editor.
+             QTest::mouseClick(bar->findChild<QWidget*>(QStringLiteral("potion-slot-5")), Qt::LeftButton);
+         },
+         0x10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        c.open();
+        settle();
+        ASSERT_EQ(navigator.depth(), 2);
+        const QColor corner = navigator.grab().toImage().pixelColor(4, 4);
+        EXPECT_NEAR(corner.red(), 255 * (1 - c.barrierAlpha / 255.0), 2);
+        EXPECT_NEAR(corner.blue(), 255 * (1 - c.barrierAlpha / 255.0), 2);
+        navigator.pop();
+        settle();
+    }
+}
+
+/// The handle judges a drag by how it moves when let go, not by where it ends.
+TEST_F(PotionSheets, onlyADragStillMovingDownWhenLetGoClosesTheSheet) {
+    using hud_test::DragPoint;
+    struct Case {
+        const char* drag;
+        std::vector<DragPoint> points;
+        qint64 releaseMs;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"a fling down", {{0, 4}, {16, 10}, {32, 16}}, 40, true},
+        {"a fling up", {{0, 16}, {16, 10}, {32, 4}}, 40, false},
+        {"down, then back up at the end", {{0, 4}, {200, 60}, {300, 80}, {350, 70}, {390, 62}}, 395, false},
+        {"down, then resting before the release", {{0, 4}, {50, 30}, {100, 50}}, 400, false},
+        {"a press without movement", {{0, 10}}, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drag);
+        hud::showPotionSheet(page, *game);
+        settle();
+        QWidget* handle = sheet("potion-sheet")->findChild<QWidget*>(QStringLiteral("sheet-handle"));
+        ASSERT_NE(handle, nullptr);
+        hud_test::timedDrag(handle, c.points, c.releaseMs);
+        settle();
+        EXPECT_EQ(navigator.depth(), c.closes ? 1 : 2);
+        while (navigator.depth() > 1) navigator.pop();
+        settle();
+    }
 }
 
 }  // namespace

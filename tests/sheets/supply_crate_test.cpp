@@ -150,6 +150,19 @@ TEST_F(SupplyCrateDialogTest, refusalsAndNoCrateAreSaidInTheStatusLine) {
     EXPECT_EQ(requests(), 1);
 }
 
+TEST_F(SupplyCrateDialogTest, theWorldDarkensBehindTheDialogAndATapOnItCloses) {
+    setCrates(1);
+    open();
+    const ui::Route* route = navigator->top();
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->options().barrierColor.value_or(Qt::transparent).rgba(), 0xB8000000u) << "black at 72 %";
+    QWidget* barrier = navigator->findChild<QWidget*>(QStringLiteral("route:supplyCrateDialog"));
+    ASSERT_NE(barrier, nullptr);
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(4, 4));
+    pump();
+    EXPECT_EQ(dialog(), nullptr) << "a tap on the barrier closes the dialog";
+}
+
 TEST_F(SupplyCrateDialogTest, screenshotsInFourLanguages) {
     setCrates(4);
     answer = QStringLiteral("ok - potion_hp:12,material_npu_chip:1000,mystery_item:2");

@@ -12,6 +12,7 @@
 #include "features/game/hud/design/hud_icon_button.h"
 #include "features/game/hud/design/hud_style.h"
 #include "features/game/hud/design/item_icon.h"
+#include "features/game/hud/sheet_parts.h"
 #include "game_data/potion_catalog.h"
 #include "ui/fonts.h"
 #include "ui/navigator.h"
@@ -360,7 +361,9 @@ void PotionQuickBar::editSlot(int index) {
     auto* clear = editorRow(CatalogIcon{glyphText(Glyph::block), false}, QColor(kGrey), kClear.in(lang_), [choose] { choose(std::nullopt); });
     clear->setObjectName(QStringLiteral("assign-clear"));
     layout->addWidget(clear);
-    navigator->showModalBottomSheet(content, QStringLiteral("potionSlotEditor"), 0.4);
+    navigator->push({.kind = ui::RouteKind::bottomSheet, .name = QStringLiteral("potionSlotEditor"), .maxHeightFactor = 0.4,
+                     .barrierColor = QColor::fromRgba(kFaintBarrier)},
+                    content);
 }
 
 }  // namespace hud

@@ -62,21 +62,19 @@ void SheetHandle::paintEvent(QPaintEvent*) {
 void SheetHandle::mousePressEvent(QMouseEvent* event) {
     event->accept();
     dragging_ = true;
-    pressY_ = lastY_ = event->position().y();
+    velocity_.reset();
+    velocity_.add(qint64(event->timestamp()), event->position());
 }
 
 void SheetHandle::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_) lastY_ = event->position().y();
+    if (dragging_) velocity_.add(qint64(event->timestamp()), event->position());
 }
 
 void SheetHandle::mouseReleaseEvent(QMouseEvent* event) {
     if (!dragging_) return;
     dragging_ = false;
-    const double endY = event->position().y();
-    // A drag that ends moving downward closes; any other drag does nothing.
-    if (endY > lastY_ || (endY == lastY_ && endY > pressY_)) {
-        if (onClose_) onClose_();
-    }
+    // Only a drag still moving down when let go closes: one that turned back up, or rested, does not.
+    if (velocity_.atRelease(qint64(event->timestamp())).y() > 0 && onClose_) onClose_();
 }
 
 QCoro::Task<> showPotionSheet(QWidget* context, game::IsoHuntGame& game) {
@@ -327,7 +325,7 @@ QCoro::Task<> showAutoCombatSheet(QWidget* context, game::IsoHuntGame& game) {
     column->addSpacing(4);
     column->addWidget(autoPotionChipRow(game, content->subscriptions));
     column->addStretch(1);
-    co_await runSheet(context, content, QStringLiteral("autoCombatSheet"), 0.7);
+    co_await runSheet(context, content, QStringLiteral("autoCombatSheet"), 0.7, kAutoCombatBarrier);
 }
 
 }  // namespace hud

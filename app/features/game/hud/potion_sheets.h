@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/subscription.h"
+#include "ui/drag_velocity.h"
 
 namespace game {
 class IsoHuntGame;
@@ -27,8 +28,7 @@ protected:
 
 private:
     std::function<void()> onClose_;
-    double pressY_ = 0;
-    double lastY_ = 0;
+    ui::DragVelocity velocity_;
     bool dragging_ = false;
 };
 

@@ -8,7 +8,8 @@ namespace {
 constexpr QRgb kSheetBackground = 0xB01A1D24;
 }
 
-QCoro::Task<> runSheet(QWidget* context, SheetContent* content, const QString& name, double maxHeight) {
+QCoro::Task<> runSheet(QWidget* context, SheetContent* content, const QString& name, double maxHeight,
+                       QRgb barrier) {
     ui::Navigator* navigator = context ? ui::Navigator::of(context) : nullptr;
     if (!navigator) {
         delete content;
@@ -17,7 +18,7 @@ QCoro::Task<> runSheet(QWidget* context, SheetContent* content, const QString& n
     ui::setRouteSurface(content, QColor::fromRgba(kSheetBackground), 16);
     // The content starts with its own `SheetHandle`, so the route draws none.
     co_await navigator->push({.kind = ui::RouteKind::bottomSheet, .name = name, .maxHeightFactor = maxHeight,
-                              .dragHandle = false},
+                              .dragHandle = false, .barrierColor = QColor::fromRgba(barrier)},
                              content);
 }
 

@@ -20,10 +20,15 @@ struct SheetContent : QWidget {
     std::vector<base::Subscription> subscriptions;
 };
 
+/// The faint barriers of the sheets over the game: the world stays in view behind them.
+inline constexpr QRgb kFaintBarrier = 0x10000000;
+inline constexpr QRgb kAutoCombatBarrier = 0x18000000;
+
 /// Shows the content as a modal bottom sheet (at most `maxHeight` of the screen) on the navigator of
-/// `context`, on the sheets' dark surface with 16 px top corners; completes when it closes. Without a
-/// navigator the content is dropped.
-QCoro::Task<> runSheet(QWidget* context, SheetContent* content, const QString& name, double maxHeight);
+/// `context`, on the sheets' dark surface with 16 px top corners, over a barrier of `barrier`;
+/// completes when it closes. Without a navigator the content is dropped.
+QCoro::Task<> runSheet(QWidget* context, SheetContent* content, const QString& name, double maxHeight,
+                       QRgb barrier = kFaintBarrier);
 
 using sheet_kit::closerFor;
 using sheet_kit::darkScrollArea;

@@ -339,7 +339,10 @@ QCoro::Task<> showSupplyCrateDialog(ui::Navigator& navigator, game::IsoHuntGame&
     auto* dialog = new SupplyCrateDialog(game, std::move(containerId), lang);
     // The dialog paints its own framed surface.
     ui::setRouteSurface(dialog, Qt::transparent, 18);
-    co_await navigator.showDialog(dialog, QStringLiteral("supplyCrateDialog"), true);
+    // Black at 72 %: the crate's glow stands out against a darkened world.
+    co_await navigator.push({.kind = ui::RouteKind::dialog, .name = QStringLiteral("supplyCrateDialog"),
+                             .barrierColor = QColor::fromRgba(0xB8000000)},
+                            dialog);
 }
 
 }  // namespace sheets

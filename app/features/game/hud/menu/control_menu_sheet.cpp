@@ -265,17 +265,17 @@ void ControlMenuSheet::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ControlMenuSheet::focusNextPrevChild(bool next) {
-    // Focus moves circle inside the menu instead of leaving it for the game screen.
-    QWidget* current = focusWidget();
-    QWidget* candidate = current ? (next ? current->nextInFocusChain() : current->previousInFocusChain()) : nullptr;
-    for (int guard = 0; candidate && guard < 1000; ++guard) {
-        if (isAncestorOf(candidate) && candidate->isVisible() && candidate->isEnabled() &&
-            (candidate->focusPolicy() & Qt::TabFocus)) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+    // Focus moves stop at the menu's first and last control: they neither leave the menu for the game
+    // screen nor come round to its other end.
+    QList<QWidget*> order;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) order.append(w);
     }
+    if (order.isEmpty()) return true;
+    QWidget* current = focusWidget();
+    const qsizetype at = current ? order.indexOf(current) : -1;
+    const qsizetype to = at < 0 ? (next ? 0 : order.size() - 1) : std::clamp<qsizetype>(at + (next ? 1 : -1), 0, order.size() - 1);
+    if (to != at) order[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 
