@@ -10,7 +10,8 @@ namespace app {
 
 /// Press-and-release wrapper: shrinks its child to `pressedScale` while held (90 ms in, 170 ms back
 /// with a slight overshoot), plays its kind's sound at touch-down and runs `onTap` on a completed tap.
-/// It takes every press inside its bounds (the child gets none).
+/// It takes every press inside its bounds (the child gets none). Assistive technology sees it as a
+/// button whose press action runs `onTap`.
 class TapEffect : public QWidget {
 public:
     static constexpr double kPressedScale = 0.94;
@@ -24,6 +25,8 @@ public:
     /// The child's current scale: 1.0 at rest.
     double scale() const { return scale_; }
     QSize sizeHint() const override;
+    /// Runs the tap as a completed press would (the press action of assistive technology).
+    void activate();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

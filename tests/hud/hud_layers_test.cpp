@@ -131,11 +131,37 @@ TEST_F(HudLayers, theSixthToastPushesOutTheOldestAndUnknownItemsStillShow) {
 
 TEST_F(HudLayers, toastsFollowThePadToTheOtherEdge) {
     hud::GameHudOverlay& hud = showHud();
+    game->controlPadPlacement.setValue(hud::ControlPadPlacement::leftBottom);
     drop("potion_hp", 2);
     const QWidget* chip = hud.rewardToasts()->toasts().front().chip;
-    EXPECT_EQ(chip->geometry().right(), 960 - 8 - 1) << "right edge for the default placement";
+    EXPECT_EQ(chip->geometry().right(), 960 - 8 - 1) << "right edge with the pad on the left";
     game->controlPadPlacement.setValue(hud::ControlPadPlacement::rightCenter);
     EXPECT_EQ(chip->x(), 8) << "moved to the left edge at once";
+}
+
+/// Toasts on the pad's side never lie over the pad's buttons: where the centred column would stand
+/// across the pad, it stands beside it.
+TEST_F(HudLayers, toastsStandBesideThePadNotOverItsButtons) {
+    for (const QSize window : {QSize(960, 540), QSize(1280, 720)}) {
+        SCOPED_TRACE(window.height());
+        navigator.resize(window);
+        hud::GameHudOverlay& hud = showHud();
+        for (const char* id : {"potion_hp", "potion_run", "material_scrap_part"}) drop(id, 2);
+        endFrame();
+        hud::GameControlPad* pad = hud.controlPad();
+        ASSERT_NE(pad, nullptr);
+        const QRect hide(pad->closeButton()->mapTo(&hud, QPoint(0, 0)), pad->closeButton()->size());
+        const QRect box = pad->box().toAlignedRect().translated(pad->mapTo(&hud, QPoint(0, 0)));
+        for (const auto& toast : hud.rewardToasts()->toasts()) {
+            const QRect chip(toast.chip->mapTo(&hud, QPoint(0, 0)), toast.chip->size());
+            EXPECT_FALSE(chip.intersects(hide)) << "clear of the Hide controls button";
+            EXPECT_FALSE(chip.intersects(box)) << "clear of the pad";
+            EXPECT_NEAR(chip.center().y(), window.height() / 2, 60) << "still about the middle of the screen";
+        }
+        delete overlay;
+        overlay = nullptr;
+        endFrame();
+    }
 }
 
 TEST_F(HudLayers, theZoneBannerComesAndGoesOnTime) {

@@ -1,5 +1,6 @@
 // The HUD over a game view whose game is connected to the zone test peer: what the player does on the
 // pad and the potion bar reaches the peer as zone commands, and game panels dim the controls.
+#include <QAccessible>
 #include <QLabel>
 #include <cmath>
 
@@ -11,6 +12,7 @@
 #include "features/game/hud/potion_quick_bar.h"
 #include "features/game/hud/skill_pad_button.h"
 #include "features/game/hud/top_bar.h"
+#include "game_data/skill_catalog.h"
 #include "hud_fixture.h"
 
 namespace {
@@ -59,6 +61,35 @@ TEST_F(HudOverZonePeer, draggingTheJoystickSendsTheRoundedDirectionAndReleaseSto
     QTest::mouseRelease(stick, Qt::LeftButton, {}, QPoint(45, 36));
 }
 
+/// A full push draws the whole knob, past the joystick's touch box and past the pad's box on the side
+/// of the screen edge, while the buttons beside the joystick keep their touches.
+TEST_F(HudOverZonePeer, aFullPushShowsTheWholeKnobAndTheButtonsBesideKeepTheirTouches) {
+    hud::GameHudOverlay& hud = showHud();
+    hud::GameControlPad* pad = hud.controlPad();
+    ASSERT_NE(pad, nullptr);
+    hud::ControlJoystick* stick = pad->joystick();
+    const QPoint centre = pad->joystickCentre().toPoint();
+    const auto alphaAt = [&](QPoint offset) { return qAlpha(pad->grab().toImage().pixel(centre + offset)); };
+    // 48 px out lies inside the knob on the rim (36 + 15) and outside the face's shadows at rest.
+    const QPoint toEdge(48, 0), down(0, 48);
+    EXPECT_LT(alphaAt(toEdge), 60) << "nothing drawn there at rest";
+    for (const QPoint& push : {toEdge, down}) {
+        QTest::mousePress(stick, Qt::LeftButton, {}, QPoint(36, 36));
+        QTest::mouseMove(stick, QPoint(36, 36) + push * 4);
+        runMs(200);
+        EXPECT_GT(alphaAt(push), 150) << "the knob at " << push.x() << "," << push.y();
+        QTest::mouseRelease(stick, Qt::LeftButton, {}, QPoint(36, 36) + push * 4);
+        runMs(200);
+    }
+    QWidget* window = navigator.get();
+    QWidget* attack = pad->control(hud::ControlAction::attack);
+    // The attack button's touch box reaches to 43 px left of the joystick centre, where the joystick's
+    // drawing lies too.
+    const QPoint nearStick = pad->mapTo(window, centre + QPoint(-46, -30));
+    QWidget* hit = window->childAt(nearStick);
+    EXPECT_TRUE(hit == attack || attack->isAncestorOf(hit)) << "the attack button takes the touch";
+}
+
 TEST_F(HudOverZonePeer, aSkillButtonStartsItsCooldownRingAndThePeerReceivesTheSkill) {
     hud::GameHudOverlay& hud = showHud();
     zone::InventoryState inventory;
@@ -69,6 +100,13 @@ TEST_F(HudOverZonePeer, aSkillButtonStartsItsCooldownRingAndThePeerReceivesTheSk
     ASSERT_NE(button, nullptr) << "the basic slot holds the learned skill";
     EXPECT_FALSE(button->cooling());
     EXPECT_EQ(hud.controlPad()->control(hud::ControlAction::skillParty)->property("emptySkillSlot").toBool(), true);
+
+    // Assistive technology hears a button named after the skill.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button->findChild<QWidget*>(QStringLiteral("skill-tap")));
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name),
+              catalogs::kSkillCatalog.find(QStringLiteral("skill_scatter_burst"))->displayLabel(l10n::Lang::En));
 
     QTest::mouseClick(button->findChild<QWidget*>(QStringLiteral("skill-tap")), Qt::LeftButton);
     const auto skills = receivedAfterFrames(QStringLiteral("SKILL"));

@@ -2,12 +2,12 @@
 
 #include <QPixmap>
 #include <QPointF>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <tuple>
 
-#include "ui/cached_paint.h"
 #include "ui/tween.h"
 
 namespace hud {
@@ -22,11 +22,17 @@ struct JoystickReading {
 /// The virtual joystick: dragging the knob calls `onMove` with a screen direction of length 100
 /// (or (0, 0) inside the dead zone); the end or cancellation of the drag returns the knob to the
 /// centre and calls `onRelease`. A press without movement does nothing.
+///
+/// The widget is the touch box; its drawing lies on a layer above it in the same parent (made when
+/// the joystick is given one), because the knob on the rim and the glows reach past the box.
 class ControlJoystick : public QWidget {
 public:
     using MoveCallback = std::function<void(int x, int y)>;
 
     static constexpr double kDeadZone = 10;
+    /// How far the drawing reaches past the touch box on every side: the knob on the rim stands out by
+    /// half its width, and its glow by 14 px more.
+    static constexpr int kOverflow = 30;
 
     ControlJoystick(int size, MoveCallback onMove, std::function<void()> onRelease, QWidget* parent = nullptr);
     ~ControlJoystick() override;
@@ -37,20 +43,29 @@ public:
 
     QPointF knob() const { return knob_; }
     bool active() const { return !knob_.isNull(); }
+    /// The layer that draws the joystick, or none without a parent.
+    QWidget* visual() const { return visual_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    friend class JoystickVisual;
+
     void panUpdate(QPointF point);
     void end();
-    const QPixmap& staticFace();
-    void paintKnob(QPainter& p, double look) const;
-    void paintPad(QPainter& p);
+    void startLook(double target);
+    void placeVisual();
+    /// Draws the guide, the face and the knob around `centre`.
+    void paintJoystick(QPainter& p, QPointF centre);
+    const QPixmap& guideRings();
+    const QPixmap& face();
+    void paintKnob(QPainter& p, QPointF centre) const;
 
     int size_;
     MoveCallback onMove_;
@@ -58,11 +73,12 @@ private:
     QPointF knob_;
     bool pressed_ = false;
     bool dragging_ = false;
+    QPixmap guide_;
     QPixmap face_;
     bool faceActive_ = false;
     double look_ = 0;  // 0 idle .. 1 active
     ui::Tween lookTween_;
-    ui::CachedPaint<std::tuple<double, double, double>> painted_;
+    QPointer<QWidget> visual_;
 };
 
 }  // namespace hud

@@ -79,7 +79,8 @@ GameControlPad::GameControlPad(game::IsoHuntGame& game, ControlPadPlacement plac
       layout_(padLayout(mirrorSign(placement))) {
     setObjectName(QStringLiteral("game-control-pad"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(int(std::ceil(layout_.boxSize.width())), int(std::ceil(layout_.boxSize.height())));
+    static_assert(kOverflow >= ControlJoystick::kOverflow, "the joystick's drawing stays inside the pad");
+    setFixedSize(int(std::ceil(layout_.boxSize.width())) + kOverflow, int(std::ceil(layout_.boxSize.height())));
     buildButtons();
     subscriptions_.push_back(game_.inventory.listen([this](const zone::InventoryState&) {
         rebuildSkillSlots();
@@ -97,7 +98,7 @@ QWidget* GameControlPad::control(ControlAction action) const {
 }
 
 QRect GameControlPad::layoutBox(const PadButton& b) const {
-    const QPointF c = layout_.joystickCentre + b.offset;
+    const QPointF c = joystickCentre() + b.offset;
     return QRectF(c.x() - b.layoutSize / 2, c.y() - b.layoutSize / 2, b.layoutSize, b.layoutSize).toAlignedRect();
 }
 
@@ -167,7 +168,7 @@ void GameControlPad::buildButtons() {
     joystick_ = new ControlJoystick(
         int(kJoystickSize), [this](int x, int y) { game_.setVirtualMoveInput(x, y); },
         [this] { game_.stopVirtualMoveInput(); }, this);
-    joystick_->move((layout_.joystickCentre - QPointF(kJoystickSize / 2, kJoystickSize / 2)).toPoint());
+    joystick_->move((joystickCentre() - QPointF(kJoystickSize / 2, kJoystickSize / 2)).toPoint());
 
     HudIconButtonSpec close;
     close.icon = Glyph::close;
@@ -185,7 +186,7 @@ void GameControlPad::buildButtons() {
     close_ = new HudIconButton(close, this);
     close_->setObjectName(QStringLiteral("control-close"));
     close_->face()->setObjectName(QStringLiteral("control-close-compact-visual"));
-    const QPointF cc = layout_.joystickCentre - QPointF(0, kCloseLift);
+    const QPointF cc = joystickCentre() - QPointF(0, kCloseLift);
     close_->setGeometry(QRectF(cc.x() - kCloseLayout / 2, cc.y() - kCloseLayout / 2, kCloseLayout, kCloseLayout).toRect());
     refreshUtilityLooks();
     rebuildSetLabel();
@@ -279,7 +280,7 @@ void GameControlPad::paintEvent(QPaintEvent*) {
         const auto arc = [&](double r, QPen pen) {
             pen.setCapStyle(Qt::RoundCap);
             p.setPen(pen);
-            const QPointF c = layout_.joystickCentre;
+            const QPointF c = joystickCentre();
             p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), int(-start * 16), int(-sweep * 16));
         };
         for (int i = 3; i >= 1; --i) arc(kOrbitRadius, QPen(withAlpha(QColor(kCyan), 0.12 / 3), 5 + 3 * i));

@@ -30,10 +30,17 @@ public:
                    QWidget* parent = nullptr);
     ~GameControlPad() override;
 
+    /// Room beside the pad's box on its screen-edge side, inside the widget: the joystick stands 36 px
+    /// from that side, and its knob on the rim with its glow reaches past the box there; it is not cut
+    /// off. Presses there reach the world.
+    static constexpr int kOverflow = 30;
+
     ControlPadPlacement placement() const { return placement_; }
     const PadLayout& layout() const { return layout_; }
-    /// The joystick centre in the pad's box.
-    QPointF joystickCentre() const { return layout_.joystickCentre; }
+    /// The pad's box in the widget: its size is the layout's box size.
+    QRectF box() const { return QRectF(QPointF(padOnLeft(placement_) ? kOverflow : 0, 0), layout_.boxSize); }
+    /// The joystick centre in the widget.
+    QPointF joystickCentre() const { return layout_.joystickCentre + box().topLeft(); }
     ControlJoystick* joystick() const { return joystick_; }
     /// The control of an action (a button, a skill button or an empty skill slot).
     QWidget* control(ControlAction action) const;

@@ -277,11 +277,13 @@ void GameHudOverlay::rebuildSubtitle() {
 
 void GameHudOverlay::placePadSlot() {
     if (!padSlot_) return;
-    const QSize s = padSlot_->size();
+    // The pad's box is placed; the room beside it for its drawing lies past the side margin.
+    const int overflow = controlPad() ? GameControlPad::kOverflow : 0;
+    const QSize s = padSlot_->size() - QSize(overflow, 0);
     const bool left = padOnLeft(game_.controlPadPlacement.value());
     const ControlPadPlacement p = game_.controlPadPlacement.value();
     const bool bottom = p == ControlPadPlacement::rightBottom || p == ControlPadPlacement::leftBottom;
-    const int x = left ? 12 : width() - 12 - s.width();
+    const int x = left ? 12 - overflow : width() - 12 - s.width();
     const int y = bottom ? height() - 16 - s.height() : (height() - s.height()) / 2;
     padSlot_->move(x, y);
 }
@@ -310,6 +312,10 @@ void GameHudOverlay::relayout() {
         tradeMessage_->fitTo(layer.width());
         tradeMessage_->move(aligned(layer, tradeMessage_->size(), -0.2));
     }
+    std::optional<QRect> padBox;
+    if (const GameControlPad* pad = controlPad()) padBox = pad->box().toAlignedRect().translated(padSlot_->pos());
+    else if (padSlot_) padBox = padSlot_->geometry();
+    toasts_->setPadBox(padBox);
     toasts_->relayout(layer);
     banner_->relayout(layer);
     if (selectedBar_) selectedBar_->place(layer);

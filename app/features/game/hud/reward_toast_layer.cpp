@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "features/game/hud/design/hud_glyphs.h"
 #include "features/game/hud/design/hud_style.h"
@@ -142,17 +143,31 @@ void RewardToastLayer::relayout(QSize layerSize) {
     if (layer_.isEmpty()) return;
     setGeometry(0, 0, layer_.width(), layer_.height());
     int total = 0;
-    for (const Toast& t : toasts_)
-        if (t.chip) total += t.chip->height() + 6;
+    int widest = 0;
+    for (const Toast& t : toasts_) {
+        if (!t.chip) continue;
+        total += t.chip->height() + 6;
+        widest = std::max(widest, t.chip->width());
+    }
     int y = (layer_.height() - total) / 2;
     const bool left = onLeft();
+    // Against the edge, or beside the pad's box when the column would stand across it.
+    int edge = left ? 8 : layer_.width() - 8;
+    const QRect column(left ? edge : edge - widest, y, widest, total);
+    if (padBox_ && column.intersects(*padBox_)) edge = left ? padBox_->right() + 1 + 8 : padBox_->left() - 8;
     for (const Toast& t : toasts_) {
         if (!t.chip) continue;
         y += 3;
-        const int x = left ? 8 : layer_.width() - 8 - t.chip->width();
+        const int x = left ? edge : edge - t.chip->width();
         t.chip->move(x, y);
         y += t.chip->height() + 3;
     }
+}
+
+void RewardToastLayer::setPadBox(std::optional<QRect> box) {
+    if (padBox_ == box) return;
+    padBox_ = box;
+    relayout(layer_);
 }
 
 ZoneBannerLayer::ZoneBannerLayer(game::IsoHuntGame& game, l10n::Lang lang, QWidget* parent)

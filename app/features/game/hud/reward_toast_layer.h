@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
+#include <optional>
 #include <list>
 #include <memory>
 
@@ -36,6 +38,9 @@ public:
     const std::list<Toast>& toasts() const { return toasts_; }
     /// Places the column in a layer of the given size.
     void relayout(QSize layerSize);
+    /// The control pad's box on the layer, or none: a column on the pad's side that would stand across
+    /// it stands beside it instead, so that no toast lies over the pad's buttons.
+    void setPadBox(std::optional<QRect> box);
     bool onLeft() const;
 
 private:
@@ -46,6 +51,7 @@ private:
     std::list<Toast> toasts_;
     int nextId_ = 0;
     QSize layer_;
+    std::optional<QRect> padBox_;
     std::vector<base::Subscription> subscriptions_;
 };
 

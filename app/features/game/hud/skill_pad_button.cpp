@@ -30,7 +30,6 @@ SkillPadButton::SkillPadButton(game::IsoHuntGame& game, QString skillId, int lay
     }
     cooldownSec_ = def->cooldownSec;
     mpCost_ = def->mpCost;
-    setAccessibleName(def->displayLabel(lang));
     const QColor color = QColor::fromRgba(def->color);
     const char16_t glyph = glyphForCatalogIcon(def->icon);
     face_ = new HudButtonChrome(layoutSize, {color, false, false, true, true}, {}, double(drawnSize) / layoutSize);
@@ -67,6 +66,8 @@ SkillPadButton::SkillPadButton(game::IsoHuntGame& game, QString skillId, int lay
     // The face fills the touch box; it draws itself at the smaller drawn size.
     auto* tap = new app::TapEffect(face_, [this] { game_.useSkill(skillId_); }, app::UiFeedbackKind::confirm, this);
     tap->setObjectName(QStringLiteral("skill-tap"));
+    // The button, not its frame, carries the skill's name.
+    tap->setAccessibleName(def->displayLabel(lang));
     tap->setGeometry(rect());
     refresh();
 }
