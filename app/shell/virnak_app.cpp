@@ -103,12 +103,13 @@ void VirnakApp::buildShell() {
     auto* navigator = new ui::Navigator(&rootNavigatorKey);
     navigator->setTheme(theme_);
     navigator->addObserver(&soundObserver_);
-    // Two layers: the routed page with its tap sound, and the companion's microphone dock over it.
+    // The routed page with its tap sound, and the companion's microphone dock over that page (under
+    // the dialogs, sheets and pages shown over it).
     auto* layers = new QWidget;
     auto* fill = new QVBoxLayout(layers);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(new GlobalTapSound(navigator));
-    addMicDock(*layers);  // places itself over the page; not in the layout
+    addMicDock(*navigator);  // places itself over the page; not in the layout
     gate_ = new VersionGateOverlay(layers, container_->read(gateStateProvider), lang(),
                                    [this](const QString& address) { openStore(address); }, this);
     router_ = container_->read(routerProvider);
@@ -120,14 +121,14 @@ void VirnakApp::buildShell() {
     container_->read(connectivityProvider);
 }
 
-void VirnakApp::addMicDock(QWidget& layers) {
+void VirnakApp::addMicDock(ui::Navigator& navigator) {
     AppServices* services = AppServices::current();
     if (!services || !services->companion) return;  // a shell without the application's services (tests)
     CompanionServices& companion = *services->companion;
     voice::ElumaModelBootstrap& bootstrap = companion.speech().bootstrap();
     ui::ProviderContainer* container = container_.get();
     const QString localeCode = localizations_->localeName();
-    new hud::GlobalVoiceMicDock(
+    auto* dock = new hud::GlobalVoiceMicDock(
         hud::VoiceMicDeps{
             companion.voice(), bootstrap.status(), bootstrap.combinedProgress(),
             [&bootstrap](bool immediate) { bootstrap.start(immediate); }, [&bootstrap] { bootstrap.retry(); },
@@ -144,8 +145,13 @@ void VirnakApp::addMicDock(QWidget& layers) {
             [container] { return container->read(state::authControllerProvider)->session(); },
             [container] { return container->read(nakamaClientProvider).get(); },
             [localeCode] { return localeCode; }, [] { return rootNavigatorKey.currentState(); },
-            services->clock, services->scheduler},
-        &layers);
+            services->clock, services->scheduler,
+            [&companion] { return companion.bubble().current().value().has_value(); },
+            [&companion](std::function<void()> changed) {
+                return companion.bubble().current().listen([changed = std::move(changed)](const auto&) { changed(); });
+            }},
+        &navigator);
+    navigator.setPageLayer(dock);
 }
 
 void VirnakApp::resizeEvent(QResizeEvent*) { gate_->setGeometry(rect()); }

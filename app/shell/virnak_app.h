@@ -68,7 +68,7 @@ private:
     void buildShell();
     /// Deletes the child widgets (the routed pages among them) before the members they depend on.
     void deleteChildren();
-    void addMicDock(QWidget& layers);
+    void addMicDock(ui::Navigator& navigator);
     void installLifecycleHandler();
     QCoro::Task<> answerCloseRequest(engine::MethodReply reply, bool ask);
     QWidget* buildCloseDialog(bool zoneLive);

@@ -351,8 +351,15 @@ Navigator::Navigator(NavigatorKey* key, QWidget* parent)
 }
 
 bool Navigator::eventFilter(QObject* watched, QEvent* event) {
-    if (!isCloseKey(event) || routes_.empty()) return QWidget::eventFilter(watched, event);
+    if (!isCloseKey(event)) return QWidget::eventFilter(watched, event);
     const auto* target = qobject_cast<const QWidget*>(watched);
+    // An open popup menu is the topmost thing on screen: the key closes it, and only it.
+    if (PopupLayer* popup = openPopup(); popup && target && target->window() == window()) {
+        event->accept();
+        popup->dismiss();
+        return true;
+    }
+    if (routes_.empty()) return QWidget::eventFilter(watched, event);
     const Entry& topEntry = routes_.back();
     if (target == nullptr || topEntry.route->kind() == RouteKind::page || coveredFromOutside()) return false;
     const bool inside = target == this || isAncestorOf(target) || target == window();
@@ -453,6 +460,7 @@ void Navigator::holdReplacedPages() {
 void Navigator::removeAt(std::size_t index) {
     Entry entry = std::move(routes_[index]);
     routes_.erase(routes_.begin() + std::ptrdiff_t(index));
+    snackBars_->layout();
     const Route* previous = index > 0 ? routes_[index - 1].route.get() : nullptr;
     for (auto* observer : observers_) observer->didRemove(*entry.route, previous);
     RouteResult::complete(entry.route->result_, {});
@@ -465,6 +473,7 @@ bool Navigator::pop(QVariant result) {
     Entry entry = std::move(routes_.back());
     routes_.pop_back();
     updatePageVisibility();
+    snackBars_->layout();
     for (auto* observer : observers_) observer->didPop(*entry.route, top());
     RouteResult::complete(entry.route->result_, std::move(result));
     RouteHost* host = entry.host;
@@ -526,6 +535,14 @@ void Navigator::showPopup(PopupLayer* popup) {
     for (auto* observer : observers_) observer->didShowPopup();
 }
 
+PopupLayer* Navigator::openPopup() const {
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
+        auto* popup = dynamic_cast<PopupLayer*>(it->data());
+        if (popup && !popup->dismissed_ && popup->isVisible()) return popup;
+    }
+    return nullptr;
+}
+
 void Navigator::popupDismissed() {
     for (auto* observer : observers_) observer->didDismissPopup();
 }
@@ -562,7 +579,30 @@ std::vector<RouteHost*> Navigator::hosts() const {
     return result;
 }
 
+void Navigator::setPageLayer(QWidget* layer) {
+    pageLayer_ = layer;
+    layer->setParent(this);
+    raiseLayers();
+}
+
 void Navigator::raiseLayers() {
+    if (QWidget* layer = pageLayer_.data()) {
+        // Right above the top page: under whatever widget comes after that page.
+        layer->raise();
+        const auto topPage = std::find_if(routes_.rbegin(), routes_.rend(),
+                                          [](const Entry& e) { return e.route->kind() == RouteKind::page; });
+        if (topPage != routes_.rend()) {
+            const QObjectList& order = children();
+            const qsizetype page = order.indexOf(topPage->host);
+            for (qsizetype i = page + 1; page >= 0 && i < order.size(); ++i) {
+                auto* above = qobject_cast<QWidget*>(order[i]);
+                if (above && above != layer) {
+                    layer->stackUnder(above);
+                    break;
+                }
+            }
+        }
+    }
     std::erase_if(overlays_, [](const QPointer<QWidget>& w) { return w.isNull(); });
     for (auto& overlay : overlays_) overlay->raise();
     snackBars_->layout();

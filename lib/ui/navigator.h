@@ -102,6 +102,10 @@ public:
 
     /// Places the widget over every route until the entry goes.
     OverlayEntry insertOverlay(QWidget* widget);
+    /// Makes `layer` (a child of the navigator that places itself) a layer of the top page: it lies over
+    /// that page and under everything shown above it (the dialogs, sheets and panels over the page, with
+    /// their barriers, the popups and the snack bars).
+    void setPageLayer(QWidget* layer);
     /// Places a popup menu over every route, covering the navigator, and tells the observers; they
     /// hear again when it is dismissed. The popup deletes itself once dismissed.
     void showPopup(PopupLayer* popup);
@@ -117,7 +121,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    /// Escape (or the back key) closes the top dialog, sheet or side panel, wherever the focus is.
+    /// Escape (or the back key) closes the open popup menu, else the top dialog, sheet or side panel,
+    /// wherever the focus is.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -134,6 +139,8 @@ private:
     std::vector<RouteHost*> hosts() const;
     void raiseLayers();
     void popupDismissed();
+    /// The popup shown last that is still open, or none.
+    PopupLayer* openPopup() const;
     void updatePageVisibility();
     /// True when this navigator lies in a route of an outer navigator that is not its top one.
     bool coveredFromOutside() const;
@@ -148,6 +155,7 @@ private:
     std::vector<Entry> routes_;
     std::vector<NavigatorObserver*> observers_;
     std::vector<QPointer<QWidget>> overlays_;
+    QPointer<QWidget> pageLayer_;
     SnackBarHost* snackBars_ = nullptr;
 };
 

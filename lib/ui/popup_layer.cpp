@@ -1,5 +1,7 @@
 #include "ui/popup_layer.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -16,6 +18,7 @@ QRect keptInside(QRect popup, QSize bounds, int margin) {
 
 PopupLayer::PopupLayer(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
     if (parent) setGeometry(parent->rect());
 }
 
@@ -34,14 +37,32 @@ void PopupLayer::placeBox(QPoint topLeft, int margin) {
 void PopupLayer::dismiss() {
     if (dismissed_) return;
     dismissed_ = true;
+    const bool hadFocus = hasFocus() || isAncestorOf(QApplication::focusWidget());
     hide();
     deleteLater();
+    if (hadFocus && focusBefore_ && focusBefore_->isVisible()) focusBefore_->setFocus(Qt::PopupFocusReason);
     if (Navigator* navigator = shownBy_.data()) navigator->popupDismissed();
 }
 
 void PopupLayer::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (!box_ || !box_->geometry().contains(event->position().toPoint())) dismiss();
+}
+
+void PopupLayer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
+        event->accept();
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PopupLayer::showEvent(QShowEvent*) {
+    // The menu takes the keys while open, so that Escape reaches it.
+    if (QWidget* focused = QApplication::focusWidget(); focused && focused != this && !isAncestorOf(focused))
+        focusBefore_ = focused;
+    setFocus(Qt::PopupFocusReason);
 }
 
 }  // namespace ui

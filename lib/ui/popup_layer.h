@@ -13,8 +13,9 @@ QRect keptInside(QRect popup, QSize bounds, int margin = 8);
 class Navigator;
 
 /// A transparent layer over the whole of its parent that holds one popup box (a menu). A press outside
-/// the box dismisses the popup; a press inside it that no child of the box takes does nothing. Shown
-/// by a navigator (`Navigator::showPopup`), it tells that navigator's observers when it is dismissed.
+/// the box or Escape dismisses the popup; a press inside it that no child of the box takes does
+/// nothing. It holds the keyboard focus while shown and gives it back when dismissed. Shown by a
+/// navigator (`Navigator::showPopup`), it tells that navigator's observers when it is dismissed.
 class PopupLayer : public QWidget {
 public:
     explicit PopupLayer(QWidget* parent);
@@ -30,11 +31,14 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class Navigator;
 
     QWidget* box_ = nullptr;
+    QPointer<QWidget> focusBefore_;
     QPointer<Navigator> shownBy_;
     bool dismissed_ = false;
 };

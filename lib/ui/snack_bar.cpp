@@ -109,7 +109,14 @@ void SnackBarHost::layout() {
     if (!widget) return;
     const int width = std::min(navigator_->width() - 2 * kMargin, 560);
     const int height = widget->heightFor(width);
-    widget->setGeometry((navigator_->width() - width) / 2, navigator_->height() - kMargin - height, width, height);
+    // Over an open bottom sheet the notice stands above the sheet, not over its rows.
+    const auto* navigator = static_cast<Navigator*>(navigator_);
+    int bottom = navigator_->height() - kMargin;
+    if (const Route* top = navigator->top(); top && top->kind() == RouteKind::bottomSheet) {
+        const QRect sheet = navigator->surfaceAt(navigator->depth() - 1);
+        if (!sheet.isEmpty()) bottom = std::max(height + kMargin, std::min(bottom, sheet.top() - kMargin));
+    }
+    widget->setGeometry((navigator_->width() - width) / 2, bottom - height, width, height);
     widget->raise();
 }
 

@@ -10,7 +10,7 @@
 
 namespace ui {
 
-/// A short notice floating at the bottom of the navigator.
+/// A short notice floating at the bottom of the navigator (above a bottom sheet while one is open).
 struct SnackBar {
     QString text;
     /// Empty: the theme's inverse surface.

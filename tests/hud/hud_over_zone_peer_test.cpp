@@ -1,6 +1,7 @@
 // The HUD over a game view whose game is connected to the zone test peer: what the player does on the
 // pad and the potion bar reaches the peer as zone commands, and game panels dim the controls.
 #include <QAccessible>
+#include <QDir>
 #include <QLabel>
 #include <cmath>
 
@@ -78,6 +79,11 @@ TEST_F(HudOverZonePeer, aFullPushShowsTheWholeKnobAndTheButtonsBesideKeepTheirTo
         QTest::mouseMove(stick, QPoint(36, 36) + push * 4);
         runMs(200);
         EXPECT_GT(alphaAt(push), 150) << "the knob at " << push.x() << "," << push.y();
+        // The joystick and its neighbours, three times as large, to look at.
+        QDir().mkpath(QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR));
+        const QRect around(centre - QPoint(100, 100), QSize(200, 200));
+        pad->grab().toImage().copy(around).scaled(600, 600).save(
+            QDir(QStringLiteral(VIRNAK_HUD_SCREENSHOT_DIR)).filePath(QStringLiteral("joystick_push_%1_%2.png").arg(push.x()).arg(push.y())));
         QTest::mouseRelease(stick, Qt::LeftButton, {}, QPoint(36, 36) + push * 4);
         runMs(200);
     }

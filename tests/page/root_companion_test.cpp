@@ -2,9 +2,10 @@
 // local stack, with the application's own services: which sheets hide the microphone, how a game panel
 // dims it and the controls, and where it sits as the pad side, the potion bar and the window change.
 #include <QAccessible>
-#include <algorithm>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "features/game/hud/design/game_panel.h"
 #include "features/game/hud/global_voice_mic_dock.h"
@@ -181,6 +182,60 @@ TEST_P(RootCompanionIn, theMicrophoneIsNamedInTheDisplayLanguageAndClicksWhenTap
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RootCompanionIn, ::testing::Values("en", "ko", "ja", "zh"));
+
+/// The microphone lies over the game page and under what is shown over it: a dialog's barrier dims it
+/// and takes its taps, and a snack bar covers it.
+TEST_F(RootCompanion, dialogsAndSnackBarsLieOverTheMicrophone) {
+    game::GamePage* page = enterWithMic();
+    ASSERT_NE(page, nullptr);
+    const QPoint centre = micRect().center();
+    const auto micOnTopAt = [&](QPoint point) {
+        QWidget* hit = root->childAt(point);
+        return hit != nullptr && (hit == dock() || dock()->isAncestorOf(hit));
+    };
+    EXPECT_TRUE(micOnTopAt(centre)) << "over the game";
+
+    const int gameDepth = navigator().depth();
+    navigator().showDialog(new QLabel(QStringLiteral("A dialog")), QStringLiteral("testDialog"), true);
+    ASSERT_TRUE(waitReal([&] { return navigator().depth() > gameDepth && !navigator().animating(); }));
+    EXPECT_FALSE(micOnTopAt(centre)) << "under the dialog's barrier";
+    navigator().pop();
+    ASSERT_TRUE(waitReal([&] { return navigator().depth() == gameDepth && !navigator().animating() && micOnTopAt(centre); }))
+        << "on top again once the dialog has gone";
+
+    ui::SnackBar bar;
+    bar.text = QStringLiteral("A message long enough to reach the middle of the bottom of the screen");
+    bar.durationMs = 60000;
+    navigator().showSnackBar(bar);
+    ASSERT_TRUE(waitReal([&] { return navigator().currentSnackBar() != nullptr; }));
+    QWidget* snack = navigator().currentSnackBar();
+    const QRect snackRect(snack->mapTo(root.get(), QPoint(0, 0)), snack->size());
+    const QRect both = snackRect.intersected(micRect());
+    ASSERT_FALSE(both.isEmpty()) << "the snack bar stands where the microphone is";
+    // The snack bar lets touches through, so it is found by its place among the navigator's layers.
+    const QObjectList& layers = navigator().children();
+    EXPECT_GT(layers.indexOf(snack), layers.indexOf(dock())) << "the snack bar is drawn over the microphone";
+    navigator().clearSnackBars();
+}
+
+/// While the companion's subtitle is on screen the microphone's hint waits: both stand above the
+/// bottom of the screen, and the subtitle says what the companion says now.
+TEST_F(RootCompanion, theMicrophoneHintGivesWayToTheNarrationSubtitle) {
+    game::GamePage* page = enterWithMic();
+    ASSERT_NE(page, nullptr);
+    const companion::MicPermissionState permission = voice().micPermission().value();
+    voice().micPermission().setValue(companion::MicPermissionState::denied);
+    QWidget* hint = dock()->findChild<QWidget*>(QStringLiteral("micHint"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(waitReal([&] { return hint->isVisible(); })) << "the hint while the microphone is denied";
+    companion::NarrationBubble& bubble = app::AppServices::current()->companion->bubble();
+    bubble.show(QStringLiteral("The east gate is quiet tonight; the scrap yard is not."));
+    ASSERT_TRUE(waitReal([&] { return visible(QStringLiteral("narration-subtitle-card")) != nullptr; }));
+    EXPECT_FALSE(hint->isVisible()) << "the hint gives way to the subtitle";
+    bubble.hide();
+    EXPECT_TRUE(waitReal([&] { return hint->isVisible(); })) << "and comes back after it";
+    voice().micPermission().setValue(permission);
+}
 
 TEST_F(RootCompanion, anOpenGamePanelFadesTheMicrophoneHoldsItsPulseAndTakesItsTaps) {
     game::GamePage* page = enterWithMic();

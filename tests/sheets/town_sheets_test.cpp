@@ -187,6 +187,9 @@ TEST_F(TownSheetsTest, aQuestTakenFromACharacterIsCompletedAndRemembered) {
     EXPECT_TRUE(questSheet()->bannerOk());
     EXPECT_EQ(*questSheet()->bannerText(), QStringLiteral("Recover a Broken Battery complete — reward granted!"));
     EXPECT_EQ(snackText(), *questSheet()->bannerText());
+    ASSERT_NE(navigator->currentSnackBar(), nullptr);
+    EXPECT_LT(navigator->currentSnackBar()->geometry().bottom(), navigator->surfaceAt(navigator->depth() - 1).top())
+        << "the message stands above the sheet, clear of its rows";
     EXPECT_TRUE(alice.game->aiMemory.value().completedQuests.contains(QStringLiteral("quest_1")));
 
     ASSERT_TRUE(waitFor([&] { return alice.game->inventory.value().completedQuests.contains(QStringLiteral("quest_1")); }));

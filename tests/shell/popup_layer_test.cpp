@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "shell_fixture.h"
+#include "support/shown_navigator.h"
 #include "ui/popup_layer.h"
 
 namespace {
@@ -76,6 +77,45 @@ TEST_F(PopupLayerTest, aPressOutsideTheBoxDismissesThePopupAndOneInsideDoesNot) 
     EXPECT_FALSE(layer->isVisible()) << "hidden at once";
     pump();
     EXPECT_TRUE(layer.isNull());
+}
+
+TEST_F(PopupLayerTest, escapeDismissesThePopupAndGivesTheFocusBack) {
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    before->show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus();
+    layer->hide();
+    layer->show();  // shown again while the button holds the focus
+    EXPECT_TRUE(layer->hasFocus()) << "the menu takes the keys";
+    QTest::keyClick(layer, Qt::Key_Escape);
+    EXPECT_FALSE(layer->isVisible());
+    EXPECT_TRUE(before->hasFocus()) << "the focus goes back where it was";
+    pump();
+    EXPECT_TRUE(layer.isNull());
+}
+
+/// Escape over a popup menu shown by a navigator closes the menu, not the sheet under it, wherever
+/// the focus is; the next Escape closes the sheet.
+TEST(NavigatorPopup, escapeClosesTheOpenMenuFirstThenTheSheet) {
+    testing_support::ShownNavigator shown(QSize(600, 400));
+    ui::Navigator& navigator = *shown.navigator;
+    auto* sheetContent = new QPushButton(QStringLiteral("In the sheet"));
+    navigator.showModalBottomSheet(sheetContent, QStringLiteral("sheet"));
+    pump();
+    ASSERT_EQ(navigator.depth(), 2);
+    QPointer<ui::PopupLayer> menu = new ui::PopupLayer(&navigator);
+    auto* box = new QWidget;
+    box->resize(120, 80);
+    menu->setBox(box);
+    navigator.showPopup(menu);
+    pump();
+    QTest::keyClick(sheetContent, Qt::Key_Escape);
+    pump();
+    EXPECT_TRUE(menu.isNull()) << "the menu is closed";
+    EXPECT_EQ(navigator.depth(), 2) << "the sheet stays";
+    QTest::keyClick(sheetContent, Qt::Key_Escape);
+    pump();
+    EXPECT_EQ(navigator.depth(), 1) << "the next Escape closes the sheet";
 }
 
 }  // namespace

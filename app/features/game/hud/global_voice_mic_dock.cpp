@@ -86,6 +86,7 @@ GlobalVoiceMicDock::GlobalVoiceMicDock(VoiceMicDeps deps, QWidget* parent) : QWi
     subscriptions_.push_back(deps_.bootStatus.listen(refresh));
     subscriptions_.push_back(deps_.bootProgress.listen(refresh));
     if (deps_.watchActiveGame) gameSub_ = deps_.watchActiveGame([this] { rebuild(); });
+    if (deps_.watchSubtitle) subscriptions_.push_back(deps_.watchSubtitle([this] { rebuild(); }));
     rebuild();
 }
 
@@ -124,8 +125,10 @@ void GlobalVoiceMicDock::rebuild() {
     button_->setBoot(deps_.bootStatus.value(), deps_.bootProgress.value());
     hint_->setText(micText(MicText::turnOnMic, lang()));
     hint_->adjustSize();
+    // While the companion's subtitle is on screen the hint waits: both would stand in the same place.
+    const bool subtitle = deps_.subtitleShown && deps_.subtitleShown();
     hint_->setVisible(deps_.voice.state().value() == companion::ElumaVoiceState::idle &&
-                      deps_.voice.micPermission().value() == companion::MicPermissionState::denied);
+                      deps_.voice.micPermission().value() == companion::MicPermissionState::denied && !subtitle);
     const bool listening = deps_.voice.state().value() == companion::ElumaVoiceState::listening;
     // A new turn's bars start at the level as it is; from then on they move with it.
     if (listening && bars_->isHidden()) bars_->resetTo(deps_.voice.level().value());
@@ -190,7 +193,6 @@ void GlobalVoiceMicDock::place() {
     if (hint_->isVisible()) region += hint_->geometry().adjusted(0, 0, 0, 7);
     if (bars_->isVisibleTo(this)) region += bars_->geometry();
     setMask(region);
-    raise();
 }
 
 void GlobalVoiceMicDock::paintEvent(QPaintEvent*) {

@@ -53,6 +53,11 @@ struct VoiceMicDeps {
     std::function<ui::Navigator*()> navigator;
     base::Clock& clock;
     base::Scheduler& scheduler;
+    /// Whether the companion's narration subtitle is on screen, and a way to hear when that changes:
+    /// the microphone's hint gives way to it (both stand above the bottom of the screen). None: no
+    /// subtitle is ever shown.
+    std::function<bool()> subtitleShown = {};
+    std::function<base::Subscription(std::function<void()>)> watchSubtitle = {};
 };
 
 /// Texts of the microphone in a language code ("ko", "ja", "zh", else English).
