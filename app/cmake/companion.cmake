@@ -31,7 +31,7 @@ virnak_app_library(app_companion_ui
     features/game/hud/mic_level_bars.cpp
     features/game/hud/pulsing_mic_button.cpp
     features/game/hud/global_voice_mic_dock.cpp
-  LIBS app_companion app_control_records ui Qt6::Widgets)
+  LIBS app_companion app_control_records app_shell_kit ui Qt6::Widgets)
 
 # The companion's view of the running game: the microphone's game, the AI guide's snapshot, narration's source.
 virnak_app_library(app_companion_game
