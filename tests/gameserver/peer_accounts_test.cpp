@@ -10,17 +10,18 @@
 #include "base/json.h"
 #include "game_server_fixture.h"
 #include "progress_reporter.h"
+#include "support/await_events.h"
 
 namespace gameserver_test {
 namespace {
 
 using base::json::Json;
 
-/// Waits up to 10 s of real time for `done` (the peer answers on threads of its own).
+/// Waits in real time for `done` (the peer answers on threads of its own), up to the shared ceiling.
 bool waitUntil(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 10000) QThread::msleep(5);
+    while (!done() && timer.elapsed() < testing_support::kEventCeilingMs) QThread::msleep(5);
     return done();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/await_events.h"
 #include "web_host/web_host_peer_thread.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(WebHostLimitsTest, aConnectionPastTheLimitIsClosedAtOnce) {
     QElapsedTimer waited;
     waited.start();
     int status = 0;
-    while (status != 200 && waited.elapsed() < 5000) {
+    while (status != 200 && waited.elapsed() < testing_support::kEventCeilingMs) {
         Exchange next(port, "GET /a.json HTTP/1.1\r\n\r\n");
         status = next.status();
     }

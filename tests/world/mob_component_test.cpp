@@ -44,6 +44,17 @@ protected:
         step();
     }
 
+    /// Makes the monster's own sheet the generated one of `name`, loaded as the game loads it (its fight
+    /// rows apart); false when it did not arrive.
+    bool loadGeneratedSheet(const QString& name) {
+        world_test::useGeneratedAssets();
+        ownSheet_ = nullptr;
+        [](ActorAnimationSet::Ptr* out, QString actor) -> QCoro::Task<> {
+            *out = co_await ActorAnimationSet::loadActor(actor);
+        }(&ownSheet_, name);
+        return world_test::pumpUntil(game, [&] { return ownSheet_ != nullptr; });
+    }
+
     ActorAnimationSet::Ptr ownSheet_ = makeTestSheet(Qt::red);
     ActorAnimationSet::Ptr fallback_ = makeTestSheet(Qt::gray, QStringLiteral("mob/crusher/crusher.png"));
     std::function<PendingAnimationSetPtr(ArchetypeKind, bool)> resolverReply;
@@ -241,12 +252,7 @@ TEST_F(MobComponentTest, aLateSheetSwapsInAndAStaleReplyIsDropped) {
 // them: once the monster comes near the player, or the player targets it. Its first attack on the player
 // then shows the attack from its first frame, at the attack's scale.
 TEST_F(MobComponentTest, aMonsterNearThePlayerLoadsItsFightRowsSoItsFirstAttackShowsAtOnce) {
-    world_test::useGeneratedAssets();
-    ownSheet_ = nullptr;
-    [](ActorAnimationSet::Ptr* out) -> QCoro::Task<> {
-        *out = co_await ActorAnimationSet::loadActor(QStringLiteral("riot"));
-    }(&ownSheet_);
-    ASSERT_TRUE(world_test::pumpUntil(game, [&] { return ownSheet_ != nullptr; }));
+    ASSERT_TRUE(loadGeneratedSheet(QStringLiteral("riot")));
     ASSERT_TRUE(ownSheet_->deferredRows);
     const auto& load = ownSheet_->deferredRows->load;
     using Load = ActorAnimationSet::DeferredRows::Load;
@@ -280,12 +286,7 @@ TEST_F(MobComponentTest, aMonsterNearThePlayerLoadsItsFightRowsSoItsFirstAttackS
 // frames shown go on at their own scale until the row is in, then the fight's state plays: never the
 // idle fallback drawn at the attack's scale.
 TEST_F(MobComponentTest, aStateWhoseRowIsLoadingKeepsTheFramesShownAtTheirScale) {
-    world_test::useGeneratedAssets();
-    ownSheet_ = nullptr;
-    [](ActorAnimationSet::Ptr* out) -> QCoro::Task<> {
-        *out = co_await ActorAnimationSet::loadActor(QStringLiteral("riot"));
-    }(&ownSheet_);
-    ASSERT_TRUE(world_test::pumpUntil(game, [&] { return ownSheet_ != nullptr; }));
+    ASSERT_TRUE(loadGeneratedSheet(QStringLiteral("riot")));
     spawn(ArchetypeKind::riot);
     const int riot = static_cast<int>(ArchetypeKind::riot);
     hold(mobState(riot, 1, false, zone::ActorState::idle));
@@ -309,12 +310,7 @@ TEST_F(MobComponentTest, aStateWhoseRowIsLoadingKeepsTheFramesShownAtTheirScale)
 
 // A monster the player takes on from afar loads its fight rows at once, before any of them is shown.
 TEST_F(MobComponentTest, aTargetLoadsItsFightRows) {
-    world_test::useGeneratedAssets();
-    ownSheet_ = nullptr;
-    [](ActorAnimationSet::Ptr* out) -> QCoro::Task<> {
-        *out = co_await ActorAnimationSet::loadActor(QStringLiteral("riot"));
-    }(&ownSheet_);
-    ASSERT_TRUE(world_test::pumpUntil(game, [&] { return ownSheet_ != nullptr; }));
+    ASSERT_TRUE(loadGeneratedSheet(QStringLiteral("riot")));
     spawn(ArchetypeKind::riot);
     hold(mobState(static_cast<int>(ArchetypeKind::riot), 1, false, zone::ActorState::idle));
     const auto& load = ownSheet_->deferredRows->load;
