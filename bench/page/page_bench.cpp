@@ -284,11 +284,12 @@ public:
         const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../../tools/screenframes/screenframes");
         if (!QFile::exists(tool) || QGuiApplication::platformName() != QLatin1String("xcb")) return;
         process_.start(tool, {QString::number(window->winId()), QString::number(seconds)});
+        started_ = true;
     }
     /// Its figures by name (fps, p50_ms, p95_ms, p99_ms, max_ms), none when it did not run.
     std::map<std::string, double> finish() {
         std::map<std::string, double> figures;
-        if (process_.state() == QProcess::NotRunning && process_.readAllStandardOutput().isEmpty()) return figures;
+        if (!started_) return figures;
         process_.waitForFinished(10000);
         const QStringList words = QString::fromUtf8(process_.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
         for (qsizetype i = 0; i + 1 < words.size(); i += 2) figures[words[i].toStdString()] = words[i + 1].toDouble();
@@ -297,6 +298,7 @@ public:
 
 private:
     QProcess process_;
+    bool started_ = false;
 };
 
 /// Percentiles of each part of the frames' times, as a breakdown.
