@@ -1,3 +1,4 @@
+#include "support/missing_audio_device.h"
 #include "support/service_fixture.h"
 
 namespace {
@@ -170,16 +171,7 @@ TEST_F(ServiceTest, initialisationAppliesStoredSettingsLoadsEachFileOnceAndLogsM
 
 TEST_F(ServiceTest, engineThatCannotStartLeavesAReadyServiceWithoutSound) {
     audio::Engine broken([] {
-        struct NoDevice final : audio::Output {
-            bool open(std::string& error) override {
-                error = "no audio device";
-                return false;
-            }
-            int sampleRate() const override { return 0; }
-            void start(audio::MixCallback) override {}
-            void close() override {}
-        };
-        return std::make_unique<NoDevice>();
+        return std::make_unique<testing_support::MissingAudioDevice>();
     });
     placeAllEffects();
     service = std::make_unique<game_audio::AudioService>(

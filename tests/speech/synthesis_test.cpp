@@ -17,6 +17,7 @@
 #include "services/voice/tovan/tovan_tts.h"
 #include "services/voice/voice_recorder.h"
 #include "storage/in_memory_key_value_store.h"
+#include "support/missing_audio_device.h"
 #include "support/speech_test_support.h"
 
 using namespace speech_test;
@@ -93,19 +94,8 @@ TEST(SynthesisTest, speakBeforeLoadAndTextWithoutWordsPlayNothing) {
     EXPECT_FALSE(runTask(rig.tts.speak("** **", "en", 3)));
 }
 
-/// A sound device that cannot be opened: the engine then gives no voice.
-struct MissingDevice final : audio::Output {
-    bool open(std::string& error) override {
-        error = "no audio device";
-        return false;
-    }
-    int sampleRate() const override { return 0; }
-    void start(audio::MixCallback) override {}
-    void close() override {}
-};
-
 TEST(SynthesisTest, aLineNoVoicePlayedIsNotSpoken) {
-    SpeechRig rig([] { return std::make_unique<MissingDevice>(); });
+    SpeechRig rig([] { return std::make_unique<testing_support::MissingAudioDevice>(); });
     ASSERT_TRUE(runTask(rig.tts.load(standinFiles())));
     for (const char* sentence : {"hello hunter", "hello hunter.", "ready now."})
         ASSERT_TRUE(runTask(rig.tts.worker().generate("en", 3, sentence)).has_value()) << sentence << ": the voice is made";

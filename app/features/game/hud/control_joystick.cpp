@@ -19,6 +19,14 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+/// A clear square pixmap of `side` logical pixels at `dpr` device pixels each.
+QPixmap clearSquare(int side, qreal dpr) {
+    QPixmap pixmap(QSize(side, side) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
 int roundHalfAway(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 void strokeArc(QPainter& p, QPointF c, double r, double startRad, double sweepRad, QPen pen) {
@@ -153,10 +161,7 @@ void ControlJoystick::end() {
 const QPixmap& ControlJoystick::guideRings() {
     // The guide's rings and ticks never change: one image.
     if (!guide_.isNull()) return guide_;
-    const qreal dpr = visual_ ? visual_->devicePixelRatioF() : devicePixelRatioF();
-    guide_ = QPixmap(QSize(size_, size_) * dpr);
-    guide_.setDevicePixelRatio(dpr);
-    guide_.fill(Qt::transparent);
+    guide_ = clearSquare(size_, visual_ ? visual_->devicePixelRatioF() : devicePixelRatioF());
     QPainter p(&guide_);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(size_ / 2.0, size_ / 2.0);
@@ -177,11 +182,8 @@ const QPixmap& ControlJoystick::face() {
     // The face changes only between idle and active (its glow): one image, with room for its shadows.
     if (!face_.isNull() && faceActive_ == active()) return face_;
     faceActive_ = active();
-    const qreal dpr = visual_ ? visual_->devicePixelRatioF() : devicePixelRatioF();
     const int side = size_ + 2 * kOverflow;
-    face_ = QPixmap(QSize(side, side) * dpr);
-    face_.setDevicePixelRatio(dpr);
-    face_.fill(Qt::transparent);
+    face_ = clearSquare(side, visual_ ? visual_->devicePixelRatioF() : devicePixelRatioF());
     QPainter p(&face_);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(side / 2.0, side / 2.0);
